@@ -1,0 +1,67 @@
+// Command-line parsing with CLI11: positional arguments keep their positions whatever options stand
+// between them.
+#include "host/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <iostream>
+
+namespace {
+constexpr const char* kVersion = "zanplayer 0.1.0";
+
+TScreenshotRequest ParseScreenshot(const std::string& text) {
+  auto colon = text.find(':');
+  TScreenshotRequest request;
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+    throw CLI::ValidationError("--screenshot", "expects N:FILE, got '" + text + "'");
+  auto [end, ec] = std::from_chars(text.data(), text.data() + colon, request.Frame);
+  if (ec != std::errc() || end != text.data() + colon || request.Frame == 0)
+    throw CLI::ValidationError("--screenshot", "'" + text.substr(0, colon) + "' is not a frame number");
+  request.Path = text.substr(colon + 1);
+  return request;
+}
+} // namespace
+
+TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
+  TCommandLineResult result;
+  TCommandLine& line = result.Line;
+  CLI::App app{"Zan Player: plays role-playing games made with the editor.", "zanplayer"};
+  app.set_version_flag("--version", kVersion);
+  app.positionals_at_end(false);
+  app.allow_windows_style_options(false);
+  app.footer("Positional arguments: [MODE] [TITLE] [WINDOW] [TROOP]\n"
+             "  MODE    \"TestPlay\" for test play, \"BattleTest\" for a battle test\n"
+             "  TITLE   \"HideTitle\" to hide the title picture and music\n"
+             "  WINDOW  \"Window\" to start in a window instead of full screen\n"
+             "  TROOP   the troop number of a battle test");
+  std::vector<std::string> positionals;
+  app.add_option("arguments", positionals, "MODE TITLE WINDOW TROOP")->expected(0, 4);
+  app.add_option("--game", line.GameFolder, "the game folder");
+  std::string runtime;
+  auto* runtimeOption = app.add_option("--runtime-package", runtime, "the runtime package folder for this run");
+  app.add_option("--config", line.ConfigFile, "the per-user settings file");
+  app.add_flag("--headless", line.Headless, "no window, no audio device, no frame pacing");
+  uint64_t frames = 0;
+  auto* framesOption = app.add_option("--frames", frames, "end the run at frame N")->check(CLI::PositiveNumber);
+  app.add_option("--input", line.InputScript, "scripted input file");
+  app.add_option("--state-out", line.StateOut, "write the game state as JSON at exit");
+  std::vector<std::string> screenshots;
+  app.add_option("--screenshot", screenshots, "write the board as PNG at frame N (N:FILE, repeatable)")
+      ->allow_extra_args(false)
+      ->take_all();
+  uint32_t seed = 0;
+  auto* seedOption = app.add_option("--seed", seed, "seed of the random number generator");
+  try {
+    app.parse(argc, argv);
+    for (const auto& text : screenshots) line.Screenshots.push_back(ParseScreenshot(text));
+  } catch (const CLI::ParseError& e) {
+    result.ExitStatus = app.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
+    return result;
+  }
+  for (size_t i = 0; i < positionals.size() && i < line.Arguments.size(); ++i) line.Arguments[i] = positionals[i];
+  if (*runtimeOption) line.RuntimePackage = runtime;
+  if (*framesOption) line.Frames = frames;
+  if (*seedOption) line.Seed = seed;
+  return result;
+}

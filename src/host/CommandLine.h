@@ -1,0 +1,37 @@
+// The player's command line: the four positional arguments the editor passes, and our options.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TScreenshotRequest {
+  uint64_t Frame = 0;
+  std::string Path;
+};
+
+struct TCommandLine {
+  // Positions 1 to 4: mode ("TestPlay", "BattleTest"), title ("HideTitle"), window ("Window"), troop.
+  // A missing argument reads as an empty string.
+  std::array<std::string, 4> Arguments;
+  std::string GameFolder;          // --game
+  std::optional<std::string> RuntimePackage;  // --runtime-package
+  std::string ConfigFile;          // --config
+  bool Headless = false;
+  std::optional<uint64_t> Frames;  // --frames
+  std::string InputScript;         // --input
+  std::string StateOut;            // --state-out
+  std::vector<TScreenshotRequest> Screenshots;
+  std::optional<uint32_t> Seed;
+};
+
+// What parsing decided: run, or exit at once with a status (help, version, usage error), the text
+// to print having been printed.
+struct TCommandLineResult {
+  TCommandLine Line;
+  std::optional<int> ExitStatus;
+};
+
+TCommandLineResult ParseCommandLine(int argc, const char* const* argv);

@@ -1,0 +1,118 @@
+// Lookup of media files by bare name in the game folder and the runtime package, and the small
+// path utilities (delimiters, temporary and documents folders, the RIFF test) that go with it.
+#pragma once
+
+#include "base/ZanMath.h" // Clamp, used everywhere the game state clamps values
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The path delimiter of this platform.
+inline constexpr char PathDelimiter = '/';
+
+// Extension lists, tried in the order given (a bmp file shadows a png file of the same name).
+using TExtensionList = std::span<const std::string_view>;
+inline constexpr std::array<std::string_view, 3> ImageExtensions{"bmp", "png", "xyz"};
+inline constexpr std::array<std::string_view, 2> MusicExtensions{"mid", "wav"};
+inline constexpr std::array<std::string_view, 1> SoundExtensions{"wav"};
+inline constexpr std::array<std::string_view, 2> MovieExtensions{"avi", "mpg"};
+
+// The media folders, the same below the game folder and below the runtime package.
+inline constexpr std::string_view BackdropFolder = "Backdrop";
+inline constexpr std::string_view BattleFolder = "Battle";
+inline constexpr std::string_view CharSetFolder = "CharSet";
+inline constexpr std::string_view ChipSetFolder = "ChipSet";
+inline constexpr std::string_view FaceSetFolder = "FaceSet";
+inline constexpr std::string_view GameOverFolder = "GameOver";
+inline constexpr std::string_view MonsterFolder = "Monster";
+inline constexpr std::string_view PanoramaFolder = "Panorama";
+inline constexpr std::string_view PictureFolder = "Picture";
+inline constexpr std::string_view SystemFolder = "System";
+inline constexpr std::string_view TitleFolder = "Title";
+inline constexpr std::string_view MusicFolder = "Music";
+inline constexpr std::string_view SoundFolder = "Sound";
+inline constexpr std::string_view MovieFolder = "Movie";
+
+// A media folder together with the extension list its files are looked up with.
+struct TMediaFolder {
+  std::string_view Name;
+  TExtensionList Extensions;
+};
+inline constexpr std::array<TMediaFolder, 14> MediaFolders{{
+    {BackdropFolder, ImageExtensions},
+    {BattleFolder, ImageExtensions},
+    {CharSetFolder, ImageExtensions},
+    {ChipSetFolder, ImageExtensions},
+    {FaceSetFolder, ImageExtensions},
+    {GameOverFolder, ImageExtensions},
+    {MonsterFolder, ImageExtensions},
+    {PanoramaFolder, ImageExtensions},
+    {PictureFolder, ImageExtensions},
+    {SystemFolder, ImageExtensions},
+    {TitleFolder, ImageExtensions},
+    {MusicFolder, MusicExtensions},
+    {SoundFolder, SoundExtensions},
+    {MovieFolder, MovieExtensions},
+}};
+
+// Resolves bare media names to files, keeping the listing of every folder it has looked into for
+// the rest of the run (media folders do not change while a game runs). Names, folders and
+// extensions match without regard to ASCII letter case; names are code-page-932 bytes and are found
+// whether the file name on disk is UTF-8 or the raw bytes.
+class TResourceFinder {
+public:
+  // The path of the file, or the name itself when it is found nowhere (see FindResourceFile).
+  std::string Find(std::string_view name, std::string_view folder, TExtensionList extensions);
+  // Forgets every listing (for tests that change folders between lookups).
+  void Clear() { Listings_.clear(); }
+  // How many folders have been listed so far.
+  size_t ListedFolderCount() const { return Listings_.size(); }
+
+private:
+  struct TEntry {
+    std::string DiskName; // the name's bytes as they are on disk
+    std::string Cp932Name; // the same name as code-page-932 bytes (the disk bytes when not UTF-8)
+    bool IsFile = false;
+    bool IsDirectory = false;
+  };
+  // Entries of one folder by their case-folded code-page-932 names.
+  using TListing = std::unordered_multimap<std::string, TEntry>;
+
+  const TListing& Listing(const std::string& folderPath);
+  // The entry of `folderPath` called `cp932Name` (the exact spelling wins over a case-folded one).
+  const TEntry* FindEntry(const std::string& folderPath, const std::string& cp932Name, bool wantDirectory);
+  std::string FindBelow(const std::string& base, std::string_view folder,
+                        const std::vector<std::string>& components, TExtensionList extensions);
+
+  std::unordered_map<std::string, TListing> Listings_;
+};
+
+// The lookup of the running game; owned by the host. While it is null every lookup probes the file
+// system afresh.
+extern TResourceFinder* ResourceFinder;
+
+// Name, media folder and extension list to a path: the game folder first, then the runtime package
+// (the current directory when none is configured). An empty name gives an empty string; a name
+// found nowhere, or one that would leave its media folder (".." components, an absolute path), is
+// returned unchanged.
+std::string FindResourceFile(std::string_view name, std::string_view folder, TExtensionList extensions);
+// False for names that may not be opened at all: ones that would leave their media folder.
+bool IsSafeResourceName(std::string_view name);
+
+// The runtime package folder with a trailing delimiter, or empty when none is configured.
+std::string GetRuntimePackageFolder();
+// True when the file starts with the four bytes "RIFF" (a wave file); false on any failure.
+bool IsRiffFile(const std::string& path);
+// The path with a trailing delimiter (an empty path becomes the delimiter alone).
+std::string AddPathDelimiter(const std::string& path);
+// The system's temporary folder, with a trailing delimiter.
+std::string GetTempFolder();
+// The user's documents folder with a trailing delimiter (the home folder when there is none).
+std::string GetDocumentsFolder();
+// The documents folder as found from the given home folder and configuration folder (the
+// XDG_CONFIG_HOME, empty for home/.config); for tests and GetDocumentsFolder.
+std::string GetDocumentsFolderFrom(const std::string& home, const std::string& configHome);

@@ -1,0 +1,81 @@
+// Parsing and lookup of headless input scripts.
+#include "media/platform/headless/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace {
+constexpr const char* kNames[] = {"up", "down",  "left", "right", "decide", "cancel", "shift",
+                                  "ctrl", "f4", "f5", "f9",   "f10",   "f12"};
+
+bool ParseFrame(std::string_view text, uint64_t& value) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+} // namespace
+
+const char* TInputScript::ButtonName(TScriptButton button) { return kNames[static_cast<size_t>(button)]; }
+
+TInputScript TInputScript::Parse(std::string_view text) {
+  TInputScript script;
+  std::istringstream lines{std::string(text)};
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    auto fail = [&](const std::string& what) {
+      throw EInputScriptError("input script line " + std::to_string(number) + ": " + what);
+    };
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string frames;
+    if (!(words >> frames)) continue;
+    uint64_t first = 0, last = 0;
+    auto dash = frames.find('-');
+    std::string_view view(frames);
+    if (dash == std::string::npos) {
+      if (!ParseFrame(view, first)) fail("'" + frames + "' is not a frame number");
+      last = first;
+    } else if (!ParseFrame(view.substr(0, dash), first) || !ParseFrame(view.substr(dash + 1), last)) {
+      fail("'" + frames + "' is not a frame range N-M");
+    }
+    if (first < 1) fail("frames are numbered from 1");
+    if (last < first) fail("the range '" + frames + "' ends before it starts");
+    std::string word;
+    bool any = false;
+    while (words >> word) {
+      std::string lower = word;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      auto it = std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return lower == n; });
+      if (it == std::end(kNames)) fail("unknown button '" + word + "'");
+      script.Spans_[it - std::begin(kNames)].push_back({first, last});
+      any = true;
+    }
+    if (!any) fail("no button after the frame number");
+  }
+  return script;
+}
+
+TInputScript TInputScript::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EInputScriptError("cannot read the input script " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str());
+}
+
+bool TInputScript::IsDown(TScriptButton button, uint64_t frame) const {
+  for (const TSpan& span : Spans_[static_cast<size_t>(button)])
+    if (frame >= span.First && frame <= span.Last) return true;
+  return false;
+}
+
+uint64_t TInputScript::LastFrame() const {
+  uint64_t last = 0;
+  for (const auto& spans : Spans_)
+    for (const TSpan& span : spans) last = std::max(last, span.Last);
+  return last;
+}

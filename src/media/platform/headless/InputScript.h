@@ -1,0 +1,45 @@
+// The scripted input of a headless run: which buttons are down in which frame.
+//
+// One entry per line, '#' starts a comment:
+//     N  BUTTON [BUTTON ...]      the buttons are down during frame N only (one press)
+//     N-M BUTTON [BUTTON ...]     held during frames N to M inclusive
+// Frames are numbered from 1: frame N runs from the return of the (N-1)-th frame wait to the
+// N-th frame wait.
+#pragma once
+
+#include "base/Errors.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TScriptButton { Up, Down, Left, Right, Decide, Cancel, Shift, Ctrl, F4, F5, F9, F10, F12, Count };
+
+// A malformed script; the message names the line and what is wrong with it.
+class EInputScriptError : public EZanError {
+public:
+  using EZanError::EZanError;
+};
+
+class TInputScript {
+public:
+  TInputScript() = default;
+  // Parses the text of a script; raises EInputScriptError.
+  static TInputScript Parse(std::string_view text);
+  // Reads and parses a script file; raises EInputScriptError when it cannot be read.
+  static TInputScript Load(const std::string& path);
+
+  bool IsDown(TScriptButton button, uint64_t frame) const;
+  // The button's name as scripts write it ("decide").
+  static const char* ButtonName(TScriptButton button);
+  // The last frame in which any button is down (0 for an empty script).
+  uint64_t LastFrame() const;
+
+private:
+  struct TSpan {
+    uint64_t First, Last;
+  };
+  std::array<std::vector<TSpan>, static_cast<size_t>(TScriptButton::Count)> Spans_;
+};
