@@ -1,0 +1,66 @@
+// Start-up decisions made before the main form exists.
+#include "host/Startup.h"
+
+#include "base/FileSystem.h"
+#include "host/GameEnvironment.h"
+#include "host/Settings.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+const char* const kDefaultGameTitle = "Zan Player";
+
+namespace {
+std::string WithDelimiter(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+} // namespace
+
+std::string ResolveGameFolder(const std::string& gameOption, const std::string& currentDirectory,
+                              const std::string& executablePath) {
+  if (!gameOption.empty()) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(gameOption, ec);
+    return WithDelimiter((ec ? fs::path(gameOption) : absolute).lexically_normal().string());
+  }
+  if (FindPathNoCase(currentDirectory, "ZAN_RT.kdb")) return WithDelimiter(currentDirectory);
+  return WithDelimiter(fs::path(executablePath).parent_path().string());
+}
+
+std::string FolderNameOf(const std::string& folder) {
+  std::string trimmed = folder;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  auto slash = trimmed.find_last_of('/');
+  return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+bool ApplyPositionalArguments(const std::array<std::string, 4>& arguments) {
+  IsBattleTest = arguments[0] == "BattleTest";
+  IsTestPlay = IsBattleTest || arguments[0] == "TestPlay";
+  LogoPending = !IsTestPlay;
+  ShowTitle = arguments[1] != "HideTitle";
+  return arguments[2] == "Window";
+}
+
+std::string ReadGameTitle(const std::string& gameFolder, const std::string& executableBaseName) {
+  std::optional<fs::path> ini = FindPathNoCase(gameFolder, executableBaseName + ".ini");
+  if (!ini) ini = FindPathNoCase(gameFolder, "ZAN_RT.ini");
+  if (!ini) return kDefaultGameTitle;
+  return TIniFile::Load(ini->string()).ReadString("ZAN_RT", "GameTitle", kDefaultGameTitle);
+}
+
+bool ReadFullPackageFlag(const std::string& gameFolder) {
+  auto ini = FindPathNoCase(gameFolder, "ZAN_RT.ini");
+  return ini && TIniFile::Load(ini->string()).ReadBool("ZAN_RT", "FullPackageFlag", false);
+}
+
+bool IsFolderReadOnly(const std::string& folder) { return access(folder.c_str(), W_OK) != 0; }
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.string();
+}

@@ -1,0 +1,34 @@
+// Start-up decisions: which folder is the game, what the positional arguments mean, the game's
+// title, and whether the runtime package is configured.
+#pragma once
+
+#include "host/CommandLine.h"
+
+#include <string>
+
+// The game folder, ending in '/': --game when given, else the current directory when it holds the
+// database ZAN_RT.kdb (any letter case), else the executable's folder.
+std::string ResolveGameFolder(const std::string& gameOption, const std::string& currentDirectory,
+                              const std::string& executablePath);
+
+// The last component of a folder path that ends in a delimiter ("/games/quest/" gives "quest").
+std::string FolderNameOf(const std::string& folder);
+
+// Sets IsBattleTest, IsTestPlay, LogoPending and ShowTitle from positions 1 and 2 (exact,
+// case-sensitive comparisons) and tells whether position 3 asks for a window.
+bool ApplyPositionalArguments(const std::array<std::string, 4>& arguments);
+
+// "GameTitle" of section "ZAN_RT": from the ini file named like the executable when the game folder
+// has one, else from ZAN_RT.ini (the file the editor writes next to its own player); the built-in
+// title when neither has it.
+std::string ReadGameTitle(const std::string& gameFolder, const std::string& executableBaseName);
+extern const char* const kDefaultGameTitle;
+
+// "FullPackageFlag" of ZAN_RT.ini in the game folder.
+bool ReadFullPackageFlag(const std::string& gameFolder);
+
+// True when the game folder cannot be written (save files then go to the documents folder).
+bool IsFolderReadOnly(const std::string& folder);
+
+// The path of the running executable.
+std::string ExecutablePath();

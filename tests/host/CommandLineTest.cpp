@@ -1,0 +1,55 @@
+// The command line: positional arguments keep their places around options; bad options are usage errors.
+#include "host/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TCommandLineResult Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "zanplayer");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  auto result = ParseCommandLine(static_cast<int>(args.size()), args.data());
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  return result;
+}
+} // namespace
+
+TEST(CommandLine, OptionsNeverShiftThePositionalArguments) {
+  auto r = Parse({"--headless", "TestPlay", "--frames", "120", "HideTitle", "--game", "/g", "Window", "--seed", "7"});
+  ASSERT_FALSE(r.ExitStatus);
+  EXPECT_EQ(r.Line.Arguments[0], "TestPlay");
+  EXPECT_EQ(r.Line.Arguments[1], "HideTitle");
+  EXPECT_EQ(r.Line.Arguments[2], "Window");
+  EXPECT_EQ(r.Line.Arguments[3], "");
+  EXPECT_TRUE(r.Line.Headless);
+  EXPECT_EQ(r.Line.Frames, 120u);
+  EXPECT_EQ(r.Line.GameFolder, "/g");
+  EXPECT_EQ(r.Line.Seed, 7u);
+  EXPECT_FALSE(r.Line.RuntimePackage);
+}
+
+TEST(CommandLine, EmptyPositionsAndAllOptions) {
+  auto r = Parse({"", "", "Window", "--runtime-package", "/rt", "--config", "c.ini", "--input", "in.txt",
+                  "--state-out", "s.json", "--screenshot", "5:a.png", "--screenshot", "9:b.png"});
+  ASSERT_FALSE(r.ExitStatus);
+  EXPECT_EQ(r.Line.Arguments[2], "Window");
+  EXPECT_EQ(r.Line.RuntimePackage, "/rt");
+  EXPECT_EQ(r.Line.ConfigFile, "c.ini");
+  EXPECT_EQ(r.Line.InputScript, "in.txt");
+  EXPECT_EQ(r.Line.StateOut, "s.json");
+  ASSERT_EQ(r.Line.Screenshots.size(), 2u);
+  EXPECT_EQ(r.Line.Screenshots[0].Frame, 5u);
+  EXPECT_EQ(r.Line.Screenshots[1].Path, "b.png");
+  EXPECT_FALSE(r.Line.Frames);
+}
+
+TEST(CommandLine, UsageErrorsExitWithTwoAndHelpWithZero) {
+  for (std::vector<const char*> bad : std::vector<std::vector<const char*>>{
+           {"--bogus"}, {"--frames", "abc"}, {"--frames", "0"}, {"--screenshot", "x.png"},
+           {"--screenshot", "0:x.png"}, {"a", "b", "c", "d", "e"}, {"--seed", "-1"}}) {
+    EXPECT_EQ(Parse(bad).ExitStatus, 2) << bad[0];
+  }
+  EXPECT_EQ(Parse({"--help"}).ExitStatus, 0);
+  EXPECT_EQ(Parse({"--version"}).ExitStatus, 0);
+}

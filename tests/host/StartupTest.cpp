@@ -1,0 +1,60 @@
+// Start-up: the game folder, the positional arguments, the title and the package flag.
+#include "host/GameEnvironment.h"
+#include "host/Startup.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+TEST(Startup, GameFolderFromOptionElseCurrentDirectoryWithDatabaseElseExecutable) {
+  TTempDir dir;
+  dir.Write("game/zan_rt.KDB", "x");
+  fs::create_directories(dir.Path() / "empty");
+  const std::string game = (dir.Path() / "game").string();
+  const std::string empty = (dir.Path() / "empty").string();
+  EXPECT_EQ(ResolveGameFolder(game, empty, "/usr/bin/zanplayer"), game + "/");
+  EXPECT_EQ(ResolveGameFolder("", game, "/usr/bin/zanplayer"), game + "/");
+  EXPECT_EQ(ResolveGameFolder("", empty, "/opt/zan/zanplayer"), "/opt/zan/");
+  EXPECT_EQ(FolderNameOf("/games/My Quest/"), "My Quest");
+}
+
+TEST(Startup, PositionalArgumentsAreExactAndCaseSensitive) {
+  struct Case {
+    std::array<std::string, 4> args;
+    bool battleTest, testPlay, logos, title, window;
+  };
+  const Case cases[] = {
+      {{"", "", "", ""}, false, false, true, true, false},
+      {{"TestPlay", "HideTitle", "Window", ""}, false, true, false, false, true},
+      {{"testplay", "hidetitle", "window", ""}, false, false, true, true, false},
+      {{"BattleTest", "", "", "3"}, true, true, false, true, false},
+      {{"TestPlay", "", "Window", ""}, false, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    ResetGameEnvironment();
+    bool window = ApplyPositionalArguments(c.args);
+    EXPECT_EQ(IsBattleTest, c.battleTest) << c.args[0];
+    EXPECT_EQ(IsTestPlay, c.testPlay) << c.args[0];
+    EXPECT_EQ(LogoPending, c.logos) << c.args[0];
+    EXPECT_EQ(ShowTitle, c.title) << c.args[1];
+    EXPECT_EQ(window, c.window) << c.args[2];
+  }
+  ResetGameEnvironment();
+}
+
+TEST(Startup, TitleFromTheExecutablesIniElseTheGamesAndFlagAlwaysFromTheGames) {
+  TTempDir dir;
+  std::string folder = dir.Path().string() + "/";
+  EXPECT_EQ(ReadGameTitle(folder, "zanplayer"), kDefaultGameTitle);
+  EXPECT_FALSE(ReadFullPackageFlag(folder));
+  dir.Write("ZAN_RT.ini", "[ZAN_RT]\nGameTitle=Quest\nFullPackageFlag=1\n");
+  EXPECT_EQ(ReadGameTitle(folder, "zanplayer"), "Quest");
+  dir.Write("MyGame.INI", "[ZAN_RT]\nGameTitle=Renamed\nFullPackageFlag=0\n");
+  EXPECT_EQ(ReadGameTitle(folder, "MyGame"), "Renamed");
+  EXPECT_TRUE(ReadFullPackageFlag(folder));
+  dir.Write("Section.ini", "[Other]\nGameTitle=Wrong\n");
+  EXPECT_EQ(ReadGameTitle(folder, "Section"), kDefaultGameTitle);
+}
