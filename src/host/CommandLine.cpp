@@ -39,11 +39,13 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("arguments", positionals, "MODE TITLE WINDOW TROOP")->expected(0, 4);
   app.add_option("--game", line.GameFolder, "the game folder");
   std::string runtime;
-  auto* runtimeOption = app.add_option("--runtime-package", runtime, "the runtime package folder for this run");
+  auto* runtimeOption =
+      app.add_option("--runtime-package", runtime, "the runtime package folder for this run");
   app.add_option("--config", line.ConfigFile, "the per-user settings file");
   app.add_flag("--headless", line.Headless, "no window, no audio device, no frame pacing");
   uint64_t frames = 0;
-  auto* framesOption = app.add_option("--frames", frames, "end the run at frame N")->check(CLI::PositiveNumber);
+  auto* framesOption =
+      app.add_option("--frames", frames, "end the run at frame N")->check(CLI::PositiveNumber);
   app.add_option("--input", line.InputScript, "scripted input file");
   app.add_option("--state-out", line.StateOut, "write the game state as JSON at exit");
   std::vector<std::string> screenshots;
@@ -59,7 +61,8 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     result.ExitStatus = app.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
     return result;
   }
-  for (size_t i = 0; i < positionals.size() && i < line.Arguments.size(); ++i) line.Arguments[i] = positionals[i];
+  for (size_t i = 0; i < positionals.size() && i < line.Arguments.size(); ++i)
+    line.Arguments[i] = positionals[i];
   if (*runtimeOption) line.RuntimePackage = runtime;
   if (*framesOption) line.Frames = frames;
   if (*seedOption) line.Seed = seed;

@@ -16,13 +16,13 @@ struct TCommandLine {
   // Positions 1 to 4: mode ("TestPlay", "BattleTest"), title ("HideTitle"), window ("Window"), troop.
   // A missing argument reads as an empty string.
   std::array<std::string, 4> Arguments;
-  std::string GameFolder;          // --game
-  std::optional<std::string> RuntimePackage;  // --runtime-package
-  std::string ConfigFile;          // --config
+  std::string GameFolder;                    // --game
+  std::optional<std::string> RuntimePackage; // --runtime-package
+  std::string ConfigFile;                    // --config
   bool Headless = false;
-  std::optional<uint64_t> Frames;  // --frames
-  std::string InputScript;         // --input
-  std::string StateOut;            // --state-out
+  std::optional<uint64_t> Frames; // --frames
+  std::string InputScript;        // --input
+  std::string StateOut;           // --state-out
   std::vector<TScreenshotRequest> Screenshots;
   std::optional<uint32_t> Seed;
 };

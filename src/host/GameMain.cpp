@@ -1,4 +1,295 @@
 // The main form of the player: start-up, the singletons it owns and the main loop.
 #include "host/GameMain.h"
 
-int RunZanPlayer(int, char**) { return 0; }
+#include "base/Errors.h"
+#include "base/Random.h"
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "data/MapUnit.h"
+#include "host/GameEnvironment.h"
+#include "host/Settings.h"
+#include "host/Startup.h"
+#include "host/StateDump.h"
+#include "media/Cadenza.h"
+#include "media/MultiInput.h"
+#include "media/PngWriter.h"
+#include "media/VitrelDraw.h"
+#include "media/platform/headless/HeadlessDisplay.h"
+#include "media/platform/headless/HeadlessInput.h"
+#include "media/platform/headless/RecordingCadenza.h"
+#include "media/platform/sdl/SdlCadenza.h"
+#include "media/platform/sdl/SdlDisplay.h"
+#include "media/platform/sdl/SdlInput.h"
+#include "scenes/KyrScene.h"
+#include "world/KyrgSystem.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+// What a headless run adds to the frame waits: the input script, the frame limit and screenshots.
+struct TFormKyrGameMain::THeadlessRun {
+  TInputScript Script;
+};
+
+namespace {
+// Function keys the display device reacts to, as the input script names them.
+struct TFunctionKey {
+  TScriptButton Button;
+  int VirtualKey;
+};
+constexpr TFunctionKey kFunctionKeys[] = {
+    {TScriptButton::F4, VK_F4}, {TScriptButton::F5, VK_F5}, {TScriptButton::F12, VK_F12}};
+} // namespace
+
+TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
+    : Line_(options.Line), Headless_(options.Line.Headless), SoundFont_(options.SoundFont) {
+  // The input script is read first: a malformed one must fail before any window opens.
+  Run_ = std::make_unique<THeadlessRun>();
+  if (!Line_.InputScript.empty()) Run_->Script = TInputScript::Load(Line_.InputScript);
+
+  CreateDisplay(options);
+  Draw_->OnMain = [this] { VitrelDrawMain(); };
+  Draw_->OnFrameWait = [this] { OnFrameWait(); };
+  Draw_->OnFrameStart = [this] { OnFrameStart(); };
+  Draw_->SetFrameRate(60);
+  Draw_->SetMaxLag(20);
+  Draw_->SetScreenZoom(true);
+  Draw_->SetUseMovie(true);
+  const bool window = ApplyPositionalArguments(Line_.Arguments);
+  Draw_->SetScreenMode(window ? smWindow : smFullScreen);
+  ExeReadOnly = IsFolderReadOnly(GameFolder);
+  GameFolderName = FolderNameOf(GameFolder);
+  Draw_->Start(ReadGameTitle(GameFolder, options.ExecutableBaseName));
+}
+
+void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
+  std::unique_ptr<IVitrelDisplayBackend> display;
+  if (Headless_) {
+    auto headless = std::make_unique<THeadlessDisplay>();
+    HeadlessDisplay_ = headless.get();
+    display = std::move(headless);
+    auto recording = std::make_unique<TRecordingCadenza>();
+    RecordingSound_ = recording.get();
+    Sound_ = std::move(recording);
+  } else {
+    display = std::make_unique<TSdlDisplay>();
+    auto sdl = std::make_unique<TSdlCadenza>();
+    if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
+    Sound_ = std::move(sdl);
+  }
+  // The sound library is "loaded" from here on.
+  CadenzaBind(Sound_.get());
+  Draw_ = std::make_unique<TVitrelDraw>(std::move(display));
+  VitrelDraw = Draw_.get();
+}
+
+TFormKyrGameMain::~TFormKyrGameMain() {
+  CadenzaRelease();
+  // Freed in the order they were created, after the input and before the display device.
+  for (auto& scene : Scenes_) scene.reset();
+  if (KyrgSystem == System_.get()) KyrgSystem = nullptr;
+  System_.reset();
+  if (MultiInput == Input_.get()) MultiInput = nullptr;
+  Input_.reset();
+  if (KyrMap == Map_.get()) KyrMap = nullptr;
+  Map_.reset();
+  if (KyrMapTree == MapTree_.get()) KyrMapTree = nullptr;
+  MapTree_.reset();
+  DataBase_.reset();
+  CadenzaBind(nullptr);
+  Sound_.reset();
+  if (VitrelDraw == Draw_.get()) VitrelDraw = nullptr;
+  Draw_.reset();
+}
+
+void TFormKyrGameMain::FormShow() {
+  Draw_->Present();
+  CadenzaCreate();
+  CadenzaInitMidi();
+  CadenzaInitWave();
+  SeedRandom(Line_.Seed ? *Line_.Seed
+                        : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::unique_ptr<TInputSource> source;
+  if (Headless_) {
+    auto headless = std::make_unique<THeadlessInput>(Run_->Script);
+    HeadlessInput_ = headless.get();
+    source = std::move(headless);
+  } else {
+    source = std::make_unique<TSdlInput>();
+  }
+  Input_ = std::make_unique<TMultiInput>(std::move(source));
+  MultiInput = Input_.get();
+  if (HeadlessInput_) HeadlessInput_->SampleFrame(1);
+
+  MapTree_ = std::make_unique<TKyrMapTree>();
+  KyrMapTree = MapTree_.get();
+  Map_ = std::make_unique<TKyrMap>();
+  KyrMap = Map_.get();
+  MapTree_->Load(GameFolder);
+  DataBase_ = std::make_unique<TKyrDataBase>();
+  DataBase_->LoadDataBase(GameFolder);
+
+  // The game state; the save-data container that will own all of it takes this over.
+  System_ = std::make_unique<TKyrgSystem>();
+  KyrgSystem = System_.get();
+  ResetGame();
+  // Scenes are created here in the order field, menu, battle, shop, name, save/load, title, game
+  // over, debug as each is built; a slot without its scene stays empty.
+}
+
+bool TFormKyrGameMain::FormCloseQuery() {
+  for (int i = 0; i < 2; ++i) {
+    Draw_->Board().Clear();
+    Draw_->Present();
+  }
+  CadenzaRelease();
+  return true;
+}
+
+TKyrScene* TFormKyrGameMain::Scene(int sceneId) const {
+  return sceneId >= 0 && sceneId < SceneCount ? Scenes_[sceneId].get() : nullptr;
+}
+
+void TFormKyrGameMain::SetScene(int sceneId, std::unique_ptr<TKyrScene> scene) {
+  if (sceneId < 0 || sceneId >= SceneCount) throw EInternalError("no scene slot " + std::to_string(sceneId));
+  Scenes_[sceneId] = std::move(scene);
+}
+
+bool TFormKyrGameMain::FieldForcesDraw() const { return false; }
+
+std::string TFormKyrGameMain::ErrorMessage() const { return Draw_ ? Draw_->ErrorMessage() : std::string(); }
+
+void TFormKyrGameMain::ResetGame() { KyrgSystem->Reset(); }
+
+void TFormKyrGameMain::BattleTestSetUp() {
+  KyrgSystem->SceneId = siBattle;
+  const std::string& troop = Line_.Arguments[3];
+  int troopId = 0;
+  const char* begin = troop.data() + (!troop.empty() && troop[0] == '+' ? 1 : 0);
+  auto [end, ec] = std::from_chars(begin, troop.data() + troop.size(), troopId);
+  if (troop.empty() || ec != std::errc() || end != troop.data() + troop.size())
+    throw EZanError("Invalid Monsters Group");
+  // The battle scene, the party and the heroes take the troop and the test party from here once
+  // they exist.
+  (void)troopId;
+}
+
+void TFormKyrGameMain::VitrelDrawMain() {
+  TVitrelDraw& draw = *Draw_;
+  CadenzaStopMusic();
+  CadenzaStopSound();
+  draw.Board().Clear();
+  draw.Board().Brightness = 0;
+  draw.Present();
+  ResetGame();
+  for (int id : {siField, siMenu, siBattle, siShop, siName, siSaveFile, siTitle, siGameOver})
+    if (Scenes_[id]) Scenes_[id]->Reset();
+  // Holding F12 keeps the screen black; 20 more frames pass after it is released.
+  while (MultiInput->IsKeyHeld(VK_F12)) draw.WaitFrame();
+  for (int i = 0; i < 20; ++i) draw.WaitFrame();
+  if (IsBattleTest)
+    BattleTestSetUp();
+  else
+    KyrgSystem->SceneId = siTitle;
+
+  for (;;) {
+    if (IsBattleTest && KyrgSystem->SceneId != siBattle) {
+      FormCloseQuery();
+      draw.Terminate();
+      return;
+    }
+    const int previous = KyrgSystem->SceneId;
+    ++KyrgSystem->FrameCount;
+    MultiInput->Poll();
+    TKyrScene* scene = Scene(previous);
+    if (scene) scene->Update();
+    // A scene switch runs the new scene's first update at once: no drawing, no wait.
+    if (KyrgSystem->SceneId != previous) continue;
+    if (draw.Lag() < draw.MaxLag() / 2 || (previous == siField && FieldForcesDraw())) {
+      if (scene) scene->Draw();
+      draw.Present();
+    }
+    draw.WaitFrame();
+  }
+}
+
+void TFormKyrGameMain::OnFrameWait() {
+  ++FrameNumber_;
+  if (HeadlessDisplay_) {
+    for (const TFunctionKey& key : kFunctionKeys)
+      if (Run_->Script.IsDown(key.Button, FrameNumber_) && !Run_->Script.IsDown(key.Button, FrameNumber_ - 1))
+        HeadlessDisplay_->QueueKeyDown(key.VirtualKey);
+  }
+  for (const TScreenshotRequest& shot : Line_.Screenshots)
+    if (shot.Frame == FrameNumber_) WritePng(Draw_->Board(), shot.Path);
+  if (Line_.Frames && FrameNumber_ >= *Line_.Frames) throw EVitrelDrawAbort();
+}
+
+void TFormKyrGameMain::OnFrameStart() {
+  if (RecordingSound_) RecordingSound_->AdvanceFrames(1);
+  if (HeadlessInput_) HeadlessInput_->SampleFrame(FrameNumber_ + 1);
+}
+
+int TFormKyrGameMain::Run() {
+  try {
+    FormShow();
+  } catch (const std::exception& error) {
+    Draw_->AppException(error);
+    return Draw_->Terminated() && !Draw_->ErrorMessage().empty() ? 1 : 0;
+  }
+  int status = Draw_->Run();
+  return status;
+}
+
+namespace {
+// Reports an error that happened before or outside the display device's own handler.
+void ReportStartupError(const TCommandLine& line, const std::string& caption, const std::string& message) {
+  if (line.Headless) {
+    THeadlessDisplay().ShowMessageBox(caption, message);
+  } else {
+    TSdlDisplay().ShowMessageBox(caption, message);
+  }
+  if (!line.StateOut.empty()) WriteStateFile(line.StateOut, nullptr, message);
+}
+} // namespace
+
+int RunZanPlayer(int argc, char** argv) {
+  TCommandLineResult parsed = ParseCommandLine(argc, argv);
+  if (parsed.ExitStatus) return *parsed.ExitStatus;
+  const TCommandLine& line = parsed.Line;
+
+  ResetGameEnvironment();
+  const TUserSettings settings =
+      TUserSettings::Load(line.ConfigFile.empty() ? DefaultSettingsPath() : line.ConfigFile);
+  RuntimePackagePath = line.RuntimePackage ? *line.RuntimePackage : settings.RuntimePackagePath;
+  const std::string executable = ExecutablePath();
+  std::error_code ec;
+  GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
+
+  // Games that do not carry all their media need the runtime package configured.
+  if (!ReadFullPackageFlag(GameFolder) && RuntimePackagePath.empty()) {
+    ReportStartupError(line, "Zan Atelier", "RunTime Package not found. Install Zanpak.exe");
+    return 1;
+  }
+
+  TPlayerOptions options;
+  options.Line = line;
+  options.SoundFont = settings.SoundFont;
+  if (!executable.empty()) options.ExecutableBaseName = std::filesystem::path(executable).stem().string();
+  std::unique_ptr<TFormKyrGameMain> form;
+  try {
+    form = std::make_unique<TFormKyrGameMain>(options);
+  } catch (const EInputScriptError& error) {
+    std::cerr << "zanplayer: " << error.what() << "\n";
+    return 2;
+  } catch (const std::exception& error) {
+    ReportStartupError(line, kDefaultGameTitle, error.what());
+    return 1;
+  }
+  int status = form->Run();
+  if (!line.StateOut.empty()) WriteStateFile(line.StateOut, form.get(), form->ErrorMessage());
+  return status;
+}

@@ -1,5 +1,112 @@
-// The main form of the player: start-up, the singletons it owns and the main loop.
+// The main form of the player: start-up, the singletons it owns, and the main loop that drives the
+// scenes once per frame.
 #pragma once
+
+#include "host/CommandLine.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TVitrelDraw;
+class TMultiInput;
+class ICadenzaBackend;
+class IVitrelDisplayBackend;
+class TInputSource;
+class THeadlessDisplay;
+class THeadlessInput;
+class TRecordingCadenza;
+class TKyrScene;
+class TKyrDataBase;
+class TKyrMapTree;
+class TKyrMap;
+class TKyrgSystem;
+
+// Scene numbers of KyrgSystem's SceneId.
+enum TKyrSceneId : int {
+  siField = 0,
+  siMenu = 1,
+  siBattle = 2,
+  siShop = 3,
+  siName = 4,
+  siSaveFile = 5,
+  siTitle = 6,
+  siGameOver = 7,
+  siDebug = 8,
+  SceneCount = 9
+};
+
+// Everything start-up decided before the form is created.
+struct TPlayerOptions {
+  TCommandLine Line;
+  std::string ExecutableBaseName = "zanplayer";
+  std::string SoundFont; // from the user's settings; empty for the default
+};
+
+// The main form. It owns every singleton of the program (the display device, the input, the sound
+// back end, the data files, the game state and the nine scenes) and frees them in its destructor.
+// In a headless run it also counts frames for --frames and --screenshot and feeds the input script.
+class TFormKyrGameMain {
+public:
+  // Builds the form with the platform back ends of the run (SDL, or headless for --headless).
+  explicit TFormKyrGameMain(const TPlayerOptions& options);
+  ~TFormKyrGameMain();
+  TFormKyrGameMain(const TFormKyrGameMain&) = delete;
+  TFormKyrGameMain& operator=(const TFormKyrGameMain&) = delete;
+
+  // The form becomes visible: sound, input, data files, game state and scenes are created.
+  void FormShow();
+  // Blacks both display buffers and lets the sound output go; closing is always allowed.
+  bool FormCloseQuery();
+  // The display device's OnMain: the reset, then the frame loop until it is unwound or ends.
+  void VitrelDrawMain();
+  // FormShow, then the idle loop until the program ends; returns the exit status
+  // (0, or 1 after an error message).
+  int Run();
+
+  // The scene of a slot; empty slots (scenes not built yet) update and draw nothing.
+  TKyrScene* Scene(int sceneId) const;
+  void SetScene(int sceneId, std::unique_ptr<TKyrScene> scene);
+
+  // Frames waited since the process started (the N of --frames and --screenshot).
+  uint64_t FrameNumber() const { return FrameNumber_; }
+  bool Headless() const { return Headless_; }
+  THeadlessDisplay* HeadlessDisplayBackend() const { return HeadlessDisplay_; }
+  TRecordingCadenza* RecordingSound() const { return RecordingSound_; }
+  // The text of the error message that ended the run, empty if none.
+  std::string ErrorMessage() const;
+  // Whether the field scene asks for every frame to be drawn (seam for the field scene).
+  bool FieldForcesDraw() const;
+
+private:
+  void CreateDisplay(const TPlayerOptions& options);
+  void ResetGame();
+  void BattleTestSetUp();
+  void OnFrameWait();
+  void OnFrameStart();
+
+  TCommandLine Line_;
+  bool Headless_ = false;
+  uint64_t FrameNumber_ = 0;
+  std::string SoundFont_;
+
+  std::unique_ptr<TVitrelDraw> Draw_;
+  std::unique_ptr<ICadenzaBackend> Sound_;
+  std::unique_ptr<TMultiInput> Input_;
+  std::unique_ptr<TKyrMapTree> MapTree_;
+  std::unique_ptr<TKyrMap> Map_;
+  std::unique_ptr<TKyrDataBase> DataBase_;
+  std::unique_ptr<TKyrgSystem> System_;
+  std::array<std::unique_ptr<TKyrScene>, SceneCount> Scenes_;
+
+  THeadlessDisplay* HeadlessDisplay_ = nullptr;
+  THeadlessInput* HeadlessInput_ = nullptr;
+  TRecordingCadenza* RecordingSound_ = nullptr;
+  struct THeadlessRun;
+  std::unique_ptr<THeadlessRun> Run_;
+};
 
 // Runs the player with the process's command line; returns the exit status.
 int RunZanPlayer(int argc, char** argv);

@@ -12,7 +12,9 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string Key(const std::string& section, const std::string& key) { return Lower(section) + "\n" + Lower(key); }
+std::string Key(const std::string& section, const std::string& key) {
+  return Lower(section) + "\n" + Lower(key);
+}
 
 int Store(void* user, const char* section, const char* name, const char* value) {
   auto* values = static_cast<std::map<std::string, std::string>*>(user);

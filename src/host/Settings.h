@@ -13,14 +13,15 @@ public:
   static TIniFile Load(const std::string& path);
   static TIniFile Parse(const std::string& text);
   std::optional<std::string> ReadString(const std::string& section, const std::string& key) const;
-  std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback) const;
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& fallback) const;
   // An integer value; a missing or non-numeric value gives the fallback.
   long ReadInteger(const std::string& section, const std::string& key, long fallback) const;
   // True when the value is a non-zero integer; a missing or non-numeric value gives the fallback.
   bool ReadBool(const std::string& section, const std::string& key, bool fallback) const;
 
 private:
-  std::map<std::string, std::string> Values_;  // "section\nkey" in lower case
+  std::map<std::string, std::string> Values_; // "section\nkey" in lower case
 };
 
 // The per-user settings file ($XDG_CONFIG_HOME/zanplayer/settings.ini), all keys in section [zanplayer]

@@ -42,12 +42,16 @@ TEST(Random, SameSeedSameSequenceAndInRange) {
 
 TEST(Cp932, ConvertsBothWaysAndRefusesBadBytes) {
   // "あA" in code page 932 and UTF-8; half-width katakana "ｱ" is one byte 0xB1.
-  const std::string cp932 = "\x82\xA0" "A" "\xB1";
+  const std::string cp932 = "\x82\xA0"
+                            "A"
+                            "\xB1";
   auto utf8 = Cp932ToUtf8(cp932);
   ASSERT_TRUE(utf8);
-  EXPECT_EQ(*utf8, "\xE3\x81\x82" "A" "\xEF\xBD\xB1");
+  EXPECT_EQ(*utf8, "\xE3\x81\x82"
+                   "A"
+                   "\xEF\xBD\xB1");
   EXPECT_EQ(Utf8ToCp932(*utf8), cp932);
-  EXPECT_FALSE(Cp932ToUtf8("\x82"));  // a lone lead byte
+  EXPECT_FALSE(Cp932ToUtf8("\x82")); // a lone lead byte
   EXPECT_EQ(Cp932ToUtf8Lossy("A\x82"), "A\xEF\xBF\xBD");
   EXPECT_TRUE(IsCp932LeadByte(0x82));
   EXPECT_FALSE(IsCp932LeadByte(0xB1));

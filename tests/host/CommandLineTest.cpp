@@ -16,7 +16,8 @@ TCommandLineResult Parse(std::vector<const char*> args) {
 } // namespace
 
 TEST(CommandLine, OptionsNeverShiftThePositionalArguments) {
-  auto r = Parse({"--headless", "TestPlay", "--frames", "120", "HideTitle", "--game", "/g", "Window", "--seed", "7"});
+  auto r = Parse(
+      {"--headless", "TestPlay", "--frames", "120", "HideTitle", "--game", "/g", "Window", "--seed", "7"});
   ASSERT_FALSE(r.ExitStatus);
   EXPECT_EQ(r.Line.Arguments[0], "TestPlay");
   EXPECT_EQ(r.Line.Arguments[1], "HideTitle");
@@ -45,9 +46,13 @@ TEST(CommandLine, EmptyPositionsAndAllOptions) {
 }
 
 TEST(CommandLine, UsageErrorsExitWithTwoAndHelpWithZero) {
-  for (std::vector<const char*> bad : std::vector<std::vector<const char*>>{
-           {"--bogus"}, {"--frames", "abc"}, {"--frames", "0"}, {"--screenshot", "x.png"},
-           {"--screenshot", "0:x.png"}, {"a", "b", "c", "d", "e"}, {"--seed", "-1"}}) {
+  for (std::vector<const char*> bad : std::vector<std::vector<const char*>>{{"--bogus"},
+                                                                            {"--frames", "abc"},
+                                                                            {"--frames", "0"},
+                                                                            {"--screenshot", "x.png"},
+                                                                            {"--screenshot", "0:x.png"},
+                                                                            {"a", "b", "c", "d", "e"},
+                                                                            {"--seed", "-1"}}) {
     EXPECT_EQ(Parse(bad).ExitStatus, 2) << bad[0];
   }
   EXPECT_EQ(Parse({"--help"}).ExitStatus, 0);

@@ -9,7 +9,7 @@ TEST(IniFile, KeysAreFoundWithoutRegardToCaseAndMissingOnesGiveDefaults) {
   EXPECT_EQ(ini.ReadString("zan_rt", "GAMETITLE", "default"), "My Quest");
   EXPECT_TRUE(ini.ReadBool("ZAN_RT", "FullPackageFlag", false));
   EXPECT_FALSE(ini.ReadBool("ZAN_RT", "Missing", false));
-  EXPECT_TRUE(ini.ReadBool("ZAN_RT", "Broken", true));  // not a number: the default
+  EXPECT_TRUE(ini.ReadBool("ZAN_RT", "Broken", true)); // not a number: the default
   EXPECT_EQ(ini.ReadInteger("Other", "X", 0), 5);
   EXPECT_EQ(ini.ReadString("Missing", "GameTitle", "default"), "default");
   EXPECT_FALSE(ini.ReadBool("ZAN_RT", "flag0", false));

@@ -7,8 +7,8 @@
 #include <sstream>
 
 namespace {
-constexpr const char* kNames[] = {"up", "down",  "left", "right", "decide", "cancel", "shift",
-                                  "ctrl", "f4", "f5", "f9",   "f10",   "f12"};
+constexpr const char* kNames[] = {"up",   "down", "left", "right", "decide", "cancel", "shift",
+                                  "ctrl", "f4",   "f5",   "f9",    "f10",    "f12"};
 
 bool ParseFrame(std::string_view text, uint64_t& value) {
   if (text.empty()) return false;
@@ -48,7 +48,8 @@ TInputScript TInputScript::Parse(std::string_view text) {
     bool any = false;
     while (words >> word) {
       std::string lower = word;
-      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
       auto it = std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return lower == n; });
       if (it == std::end(kNames)) fail("unknown button '" + word + "'");
       script.Spans_[it - std::begin(kNames)].push_back({first, last});

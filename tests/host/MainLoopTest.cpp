@@ -1,0 +1,231 @@
+// The main loop through the headless form: scene switching, frame skipping, the frame counter, the
+// F12 reset from a nested wait, and the end of a battle test.
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "host/GameEnvironment.h"
+#include "host/GameMain.h"
+#include "media/MultiInput.h"
+#include "media/VitrelDraw.h"
+#include "media/platform/headless/HeadlessDisplay.h"
+#include "scenes/KyrScene.h"
+#include "support/TempDir.h"
+#include "world/KyrgSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+// One event of a fake scene: which scene, what it did, in which frame and at which frame count.
+struct TEvent {
+  int Scene;
+  std::string What;
+  uint64_t Frame;
+  int32_t FrameCount;
+};
+
+class TRecordingScene : public TKyrScene {
+public:
+  TRecordingScene(int id, std::vector<TEvent>& log, const TFormKyrGameMain*& form)
+      : Id_(id), Log_(log), Form_(form) {}
+  std::function<void(int updateNumber)> OnUpdate;
+  int Updates = 0;
+  void Reset() override {
+    TKyrScene::Reset();
+    Record("reset");
+  }
+  void Update() override {
+    ++Updates;
+    Record("update");
+    if (OnUpdate) OnUpdate(Updates);
+  }
+  void Draw() override { Record("draw"); }
+
+private:
+  void Record(const char* what) {
+    Log_.push_back({Id_, what, Form_ ? Form_->FrameNumber() : 0, KyrgSystem ? KyrgSystem->FrameCount : -1});
+  }
+  int Id_;
+  std::vector<TEvent>& Log_;
+  const TFormKyrGameMain*& Form_;
+};
+
+class MainLoop : public testing::Test {
+protected:
+  void SetUp() override {
+    ResetGameEnvironment();
+    Dir_.Write("ZAN_RT.ini", "[ZAN_RT]\nFullPackageFlag=1\n");
+    {
+      TKyrMapTree tree;
+      Dir_.Write("ZAN_RT.kmt", tree.SaveFileBytes());
+      TKyrDataBase database;
+      Dir_.Write("ZAN_RT.kdb", database.SaveToBytes());
+    }
+    GameFolder = Dir_.Path().string() + "/";
+  }
+  void TearDown() override { ResetGameEnvironment(); }
+
+  // Builds a headless form ending at frame `frames`, with the given positional arguments and script.
+  void MakeForm(uint64_t frames, std::array<std::string, 4> arguments = {}, const std::string& script = "") {
+    TPlayerOptions options;
+    options.Line.Headless = true;
+    options.Line.Frames = frames;
+    options.Line.Arguments = arguments;
+    if (!script.empty()) options.Line.InputScript = Dir_.Write("input.txt", script).string();
+    Form_ = std::make_unique<TFormKyrGameMain>(options);
+    FormView_ = Form_.get();
+  }
+  TRecordingScene& AddScene(int id) {
+    auto scene = std::make_unique<TRecordingScene>(id, Log_, FormView_);
+    TRecordingScene& ref = *scene;
+    Form_->SetScene(id, std::move(scene));
+    return ref;
+  }
+  std::vector<TEvent> Events(int scene, const std::string& what) const {
+    std::vector<TEvent> found;
+    for (const TEvent& e : Log_)
+      if (e.Scene == scene && e.What == what) found.push_back(e);
+    return found;
+  }
+
+  TTempDir Dir_;
+  std::unique_ptr<TFormKyrGameMain> Form_;
+  const TFormKyrGameMain* FormView_ = nullptr;
+  std::vector<TEvent> Log_;
+};
+} // namespace
+
+TEST_F(MainLoop, StartsWithTheResetThenTwentyFramesThenTheTitle) {
+  MakeForm(40);
+  TRecordingScene& title = AddScene(siTitle);
+  TRecordingScene& debug = AddScene(siDebug);
+  EXPECT_EQ(Form_->Run(), 0);
+  ASSERT_FALSE(Log_.empty());
+  EXPECT_EQ(Log_.front().What, "reset");
+  EXPECT_EQ(Events(siDebug, "reset").size(), 0u); // the debug scene is never reset
+  auto updates = Events(siTitle, "update");
+  ASSERT_FALSE(updates.empty());
+  // 20 frame waits pass first: the title's first update runs in frame 21 as loop turn 1.
+  EXPECT_EQ(updates.front().Frame, 20u);
+  EXPECT_EQ(updates.front().FrameCount, 1);
+  // Frame 40 ends the run: turns 1 to 20 ran.
+  EXPECT_EQ(title.Updates, 20);
+  EXPECT_EQ(debug.Updates, 0);
+}
+
+TEST_F(MainLoop, ASwitchingSceneIsNotDrawnAndTheNewSceneUpdatesAtOnce) {
+  MakeForm(30);
+  TRecordingScene& title = AddScene(siTitle);
+  AddScene(siField);
+  title.OnUpdate = [](int n) {
+    if (n == 3) KyrgSystem->SceneId = siField;
+  };
+  Form_->Run();
+  auto titleUpdates = Events(siTitle, "update");
+  auto titleDraws = Events(siTitle, "draw");
+  auto fieldUpdates = Events(siField, "update");
+  ASSERT_EQ(titleUpdates.size(), 3u);
+  EXPECT_EQ(titleDraws.size(), 2u); // the switching turn draws nothing
+  ASSERT_FALSE(fieldUpdates.empty());
+  // Same frame, next turn: the field's first update follows the title's last at once.
+  EXPECT_EQ(fieldUpdates.front().Frame, titleUpdates.back().Frame);
+  EXPECT_EQ(fieldUpdates.front().FrameCount, titleUpdates.back().FrameCount + 1);
+  // Every turn counts, the switching one too.
+  EXPECT_EQ(KyrgSystem->FrameCount, static_cast<int32_t>(titleUpdates.size() + fieldUpdates.size()));
+}
+
+TEST_F(MainLoop, DrawsBelowHalfTheMaximumLagAndSkipsFromIt) {
+  MakeForm(30);
+  TRecordingScene& title = AddScene(siTitle);
+  std::vector<int> lagAtUpdate;
+  title.OnUpdate = [&](int n) {
+    auto& clock = Form_->HeadlessDisplayBackend()->VirtualClock();
+    int wanted = n == 2 ? 9 : n == 4 ? 10 : -1;
+    if (wanted > 0)
+      while (VitrelDraw->Lag() < wanted) clock.Advance(1);
+    lagAtUpdate.push_back(VitrelDraw->Lag());
+  };
+  Form_->Run();
+  auto updates = Events(siTitle, "update");
+  auto draws = Events(siTitle, "draw");
+  auto drawnAt = [&](int32_t frameCount) {
+    for (const TEvent& e : draws)
+      if (e.FrameCount == frameCount) return true;
+    return false;
+  };
+  ASSERT_GE(updates.size(), 5u);
+  EXPECT_EQ(lagAtUpdate[1], 9);
+  EXPECT_EQ(lagAtUpdate[3], 10);
+  EXPECT_TRUE(drawnAt(updates[1].FrameCount));  // lag 9: drawn
+  EXPECT_FALSE(drawnAt(updates[3].FrameCount)); // lag 10: skipped, but updated all the same
+  EXPECT_EQ(KyrgSystem->FrameCount, static_cast<int32_t>(updates.size()));
+}
+
+TEST_F(MainLoop, F12InsideANestedWaitUnwindsToAFreshReset) {
+  // F12 goes down in frame 30, while the title is inside a long wait of its own.
+  MakeForm(100, {}, "30 f12\n");
+  TRecordingScene& title = AddScene(siTitle);
+  title.OnUpdate = [](int n) {
+    if (n == 2) {
+      for (int i = 0; i < 20; ++i) VitrelDraw->WaitFrame();
+      ADD_FAILURE() << "the reset did not unwind the nested wait";
+    }
+  };
+  EXPECT_EQ(Form_->Run(), 0);
+  auto resets = Events(siTitle, "reset");
+  ASSERT_EQ(resets.size(), 2u);
+  EXPECT_EQ(resets[1].Frame, 30u);
+  auto updates = Events(siTitle, "update");
+  // After the reset: the frame counter starts again; F12 is still down in frame 30, so one wait
+  // passes while it is held, then 20 more before the title runs.
+  bool restarted = false;
+  for (const TEvent& e : updates)
+    if (e.Frame > 30) {
+      EXPECT_EQ(e.FrameCount, 1);
+      EXPECT_EQ(e.Frame, 51u);
+      restarted = true;
+      break;
+    }
+  EXPECT_TRUE(restarted);
+  EXPECT_TRUE(Form_->ErrorMessage().empty());
+}
+
+TEST_F(MainLoop, HoldingF12KeepsTheScreenBlackUntilReleased) {
+  MakeForm(120, {}, "30-60 f12\n");
+  AddScene(siTitle);
+  Form_->Run();
+  auto resets = Events(siTitle, "reset");
+  ASSERT_EQ(resets.size(), 2u);
+  auto updates = Events(siTitle, "update");
+  for (const TEvent& e : updates)
+    if (e.Frame > 30) {
+      // Held through frame 60, then 20 more frames.
+      EXPECT_EQ(e.Frame, 80u);
+      break;
+    }
+}
+
+TEST_F(MainLoop, ABattleTestEndsTheProgramWhenTheBattleSceneIsLeft) {
+  MakeForm(200, {"BattleTest", "", "", "7"});
+  TRecordingScene& battle = AddScene(siBattle);
+  TRecordingScene& title = AddScene(siTitle);
+  battle.OnUpdate = [](int n) {
+    if (n == 5) KyrgSystem->SceneId = siTitle;
+  };
+  EXPECT_EQ(Form_->Run(), 0);
+  EXPECT_EQ(battle.Updates, 5);
+  EXPECT_EQ(title.Updates, 0);
+  EXPECT_LT(Form_->FrameNumber(), 200u);
+  EXPECT_TRUE(VitrelDraw->Terminated());
+}
+
+TEST_F(MainLoop, ABattleTestWithoutATroopNumberFailsWithItsMessage) {
+  MakeForm(200, {"BattleTest", "", "", "abc"});
+  AddScene(siBattle);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Form_->Run(), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Form_->ErrorMessage(), "Invalid Monsters Group");
+}

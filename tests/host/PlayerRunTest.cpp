@@ -1,0 +1,100 @@
+// The player binary end to end in headless mode: exit statuses, the state file, input scripts,
+// screenshots and the start-up errors.
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "support/PlayerProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+// A game folder with an empty database and map tree that carries all its media.
+class PlayerRun : public testing::Test {
+protected:
+  void SetUp() override {
+    Dir_.Write("game/ZAN_RT.ini", "[ZAN_RT]\nFullPackageFlag=1\nGameTitle=Test Quest\n");
+    TKyrMapTree tree;
+    Dir_.Write("game/ZAN_RT.kmt", tree.SaveFileBytes());
+    TKyrDataBase database;
+    Dir_.Write("game/ZAN_RT.kdb", database.SaveToBytes());
+    // An empty settings file, so the user's own settings never leak into a test.
+    Config_ = Dir_.Write("settings.ini", "").string();
+  }
+  std::string Game() const { return (Dir_.Path() / "game").string(); }
+  std::vector<std::string> Headless(std::vector<std::string> more) const {
+    std::vector<std::string> args{"--headless", "--game", Game(), "--config", Config_};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  TTempDir Dir_;
+  std::string Config_;
+};
+} // namespace
+
+TEST_F(PlayerRun, EndsAtTheRequestedFrameWithItsState) {
+  auto r = RunPlayer(Headless({"--frames", "120"}));
+  EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+  ASSERT_TRUE(r.State.is_object()) << r.Stderr;
+  EXPECT_EQ(r.State["frame"], 120);
+  EXPECT_EQ(r.State["scene"], 6);
+  // 20 frames of the start-up reset, then one loop turn per frame.
+  EXPECT_EQ(r.State["frame_count"], 100);
+  EXPECT_TRUE(r.State["error"].is_null());
+  EXPECT_TRUE(r.State.contains("map"));
+}
+
+TEST_F(PlayerRun, F12InTheInputScriptResetsToTheTitle) {
+  auto script = Dir_.Write("f12.txt", "# reset in frame 60\n60 f12\n");
+  auto r = RunPlayer(Headless({"--frames", "120", "--input", script.string()}));
+  EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["scene"], 6);
+  // The counter restarted: one frame while F12 is still down, 20 more, then turns 82 to 120.
+  EXPECT_EQ(r.State["frame_count"], 39);
+}
+
+TEST_F(PlayerRun, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
+  auto bad = Dir_.Write("bad.txt", "10 decide\n12 jump\n");
+  auto r = RunPlayer(Headless({"--frames", "10", "--input", bad.string()}));
+  EXPECT_EQ(r.ExitStatus, 2);
+  EXPECT_NE(r.Stderr.find("line 2: unknown button 'jump'"), std::string::npos) << r.Stderr;
+  r = RunPlayer(Headless({"--no-such-option"}));
+  EXPECT_EQ(r.ExitStatus, 2);
+  EXPECT_NE(r.Stderr.find("--no-such-option"), std::string::npos) << r.Stderr;
+  r = RunPlayer(Headless({"--input", (Dir_.Path() / "missing.txt").string()}));
+  EXPECT_EQ(r.ExitStatus, 2);
+}
+
+TEST_F(PlayerRun, AMissingDatabaseEndsWithAMessageNamingTheFile) {
+  std::filesystem::remove(Dir_.Path() / "game/ZAN_RT.kdb");
+  auto r = RunPlayer(Headless({"--frames", "60"}));
+  EXPECT_EQ(r.ExitStatus, 1);
+  EXPECT_NE(r.Stderr.find("ZAN_RT.kdb"), std::string::npos) << r.Stderr;
+  ASSERT_TRUE(r.State.is_object());
+  EXPECT_NE(r.State["error"].get<std::string>().find("ZAN_RT.kdb"), std::string::npos);
+}
+
+TEST_F(PlayerRun, AGameWithoutItsMediaNeedsTheRuntimePackage) {
+  Dir_.Write("game/ZAN_RT.ini", "[ZAN_RT]\nGameTitle=Test Quest\n");
+  auto r = RunPlayer(Headless({"--frames", "30"}));
+  EXPECT_EQ(r.ExitStatus, 1);
+  EXPECT_NE(r.Stderr.find("RunTime Package not found. Install Zanpak.exe"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.State["error"], "RunTime Package not found. Install Zanpak.exe");
+  // Given on the command line or in the settings file, it is enough that it is set.
+  r = RunPlayer(Headless({"--frames", "30", "--runtime-package", Dir_.Path().string()}));
+  EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+  Dir_.Write("settings.ini", "RuntimePackagePath=/nonexistent/rtp\n");
+  r = RunPlayer(Headless({"--frames", "30"}));
+  EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+}
+
+TEST_F(PlayerRun, WritesScreenshotsAsPngFiles) {
+  auto shot = Dir_.Path() / "shot.png";
+  auto r = RunPlayer(Headless({"--frames", "40", "--screenshot", "30:" + shot.string()}));
+  EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+  std::ifstream in(shot, std::ios::binary);
+  char signature[8] = {};
+  in.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}

@@ -1,0 +1,59 @@
+// Child processes for end-to-end tests: arguments passed without a shell, output captured in files.
+#include "support/PlayerProcess.h"
+
+#include "support/TempDir.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+} // namespace
+
+std::string BuildExecutable(const std::string& name) { return std::string(ZAN_BINARY_DIR) + "/" + name; }
+
+TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState) {
+  TTempDir dir;
+  const std::string out = (dir.Path() / "stdout").string(), err = (dir.Path() / "stderr").string();
+  const std::string state = (dir.Path() / "state.json").string();
+  std::vector<std::string> args{BuildExecutable("zanplayer")};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  if (withState) {
+    args.push_back("--state-out");
+    args.push_back(state);
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  TPlayerResult result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.Stdout = ReadText(out);
+  result.Stderr = ReadText(err);
+  if (withState && std::filesystem::exists(state)) {
+    std::string text = ReadText(state);
+    result.State = nlohmann::json::parse(text, nullptr, false);
+  }
+  return result;
+}

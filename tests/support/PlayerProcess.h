@@ -1,0 +1,18 @@
+// Runs the zanplayer executable of the build as a child process, for end-to-end tests.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+struct TPlayerResult {
+  int ExitStatus = -1;
+  std::string Stdout, Stderr;
+  nlohmann::json State; // the --state-out file when the run wrote one, else null
+};
+
+// Runs the player with these arguments (a --state-out file is added unless `withState` is false).
+TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState = true);
+// The path of an executable at the top of the build directory.
+std::string BuildExecutable(const std::string& name);
