@@ -1,0 +1,50 @@
+// The input source of a headless run.
+#include "media/platform/headless/HeadlessInput.h"
+
+int THeadlessInput::VirtualKeyOf(TScriptButton button) {
+  switch (button) {
+  case TScriptButton::Up:
+    return VK_UP;
+  case TScriptButton::Down:
+    return VK_DOWN;
+  case TScriptButton::Left:
+    return VK_LEFT;
+  case TScriptButton::Right:
+    return VK_RIGHT;
+  case TScriptButton::Decide:
+    return VK_RETURN;
+  case TScriptButton::Cancel:
+    return VK_ESCAPE;
+  case TScriptButton::Shift:
+    return VK_SHIFT;
+  case TScriptButton::Ctrl:
+    return VK_CONTROL;
+  case TScriptButton::F4:
+    return VK_F4;
+  case TScriptButton::F5:
+    return VK_F5;
+  case TScriptButton::F9:
+    return VK_F9;
+  case TScriptButton::F10:
+    return VK_F10;
+  case TScriptButton::F12:
+    return VK_F12;
+  case TScriptButton::Count:
+    break;
+  }
+  return 0;
+}
+
+void THeadlessInput::SampleFrame(uint64_t frame) {
+  Frame_ = frame;
+  Down_.reset();
+  for (int i = 0; i < static_cast<int>(TScriptButton::Count); ++i) {
+    const auto button = static_cast<TScriptButton>(i);
+    if (Script_.IsDown(button, frame)) Down_.set(static_cast<size_t>(VirtualKeyOf(button)));
+  }
+  if (Listener_ != nullptr) Listener_->SampleDevices();
+}
+
+bool THeadlessInput::IsKeyDown(int virtualKey) const {
+  return virtualKey > 0 && virtualKey < VirtualKeyCount && Down_.test(static_cast<size_t>(virtualKey));
+}

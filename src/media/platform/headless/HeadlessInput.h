@@ -1,0 +1,37 @@
+// The input source of a headless run: the buttons of the input script, sampled once per frame.
+#pragma once
+
+#include "media/InputSource.h"
+#include "media/platform/headless/InputScript.h"
+
+#include <bitset>
+#include <cstdint>
+#include <utility>
+
+// Plays back an input script. The host calls SampleFrame at the start of every frame; the next
+// poll sees that sample, and a press made during a blocking wait (a fade) stays latched until the
+// next poll, just as with a real keyboard. Script buttons act as the keys a keyboard would press.
+class THeadlessInput : public TInputSource {
+public:
+  THeadlessInput() = default;
+  explicit THeadlessInput(TInputScript script) : Script_(std::move(script)) {}
+
+  // Takes the sample of frame `frame` (numbered from 1) and tells the listener.
+  void SampleFrame(uint64_t frame);
+  // The last frame sampled (0 before the first).
+  uint64_t Frame() const { return Frame_; }
+  // The virtual key a script button stands for.
+  static int VirtualKeyOf(TScriptButton button);
+
+  void SetListener(TInputListener* listener) override { Listener_ = listener; }
+  bool IsActive() const override { return true; }
+  bool IsKeyDown(int virtualKey) const override;
+  bool GetJoystickRange(TJoystickRange&) const override { return false; }
+  bool ReadJoystick(TJoystickState&) const override { return false; }
+
+private:
+  TInputScript Script_;
+  TInputListener* Listener_ = nullptr;
+  std::bitset<VirtualKeyCount> Down_;
+  uint64_t Frame_ = 0;
+};
