@@ -1,0 +1,299 @@
+// The SDL2 display back end: window, desktop full screen, nearest-neighbour stretched board.
+#include "media/platform/sdl/SdlDisplay.h"
+
+#include "base/Cp932.h"
+#include "media/VitrelSheet.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// The key-down events the display device handles, as virtual-key codes (0 for any other key).
+int DeviceKey(SDL_Keycode key) {
+  switch (key) {
+  case SDLK_F4:
+    return VitrelKeyF4;
+  case SDLK_F5:
+    return VitrelKeyF5;
+  case SDLK_F12:
+    return VitrelKeyF12;
+  case SDLK_RETURN:
+  case SDLK_KP_ENTER:
+    return VitrelKeyEnter;
+  default:
+    return 0;
+  }
+}
+
+// False for SDL's video drivers that draw nowhere (no focus, no message boxes).
+bool HasDesktop() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+} // namespace
+
+void TSdlDisplay::TWindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+void TSdlDisplay::TRendererDeleter::operator()(SDL_Renderer* renderer) const {
+  SDL_DestroyRenderer(renderer);
+}
+void TSdlDisplay::TTextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+
+TSdlDisplay::TSdlDisplay() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EVitrelDisplayError(SdlFailure("SDL video"));
+}
+
+TSdlDisplay::~TSdlDisplay() {
+  Texture_.reset();
+  Renderer_.reset();
+  Window_.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void TSdlDisplay::RequireWindow() const {
+  if (!Window_) throw EInternalError("the SDL display is used before it was opened");
+}
+
+void TSdlDisplay::Open(const std::string& title) {
+  if (Window_) return;
+  const std::string caption = Cp932ToUtf8Lossy(title);
+  Window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+  if (!Window_) throw EVitrelDisplayError(SdlFailure("window"));
+  SDL_SetWindowMinimumSize(Window_.get(), 160, 120);
+  // The frame clock paces the game, so presenting must not also wait for the vertical blank.
+  Renderer_.reset(SDL_CreateRenderer(Window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!Renderer_) Renderer_.reset(SDL_CreateRenderer(Window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!Renderer_) throw EVitrelDisplayError(SdlFailure("renderer"));
+}
+
+bool TSdlDisplay::SetFullScreen(int, int, int) {
+  // The desktop keeps its own mode; any output size the game asks for is scaled onto it, so the
+  // requested size and refresh rate are always available.
+  RequireWindow();
+  if (SDL_SetWindowFullscreen(Window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    throw EVitrelDisplayError(SdlFailure("full screen"));
+  SDL_ShowWindow(Window_.get());
+  SDL_RaiseWindow(Window_.get());
+  Shown_ = true;
+  ClearAndPresent();
+  return true;
+}
+
+void TSdlDisplay::SetWindowed(int clientWidth, int clientHeight) {
+  RequireWindow();
+  SDL_Window* window = Window_.get();
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    if (SDL_SetWindowFullscreen(window, 0) != 0) throw EVitrelDisplayError(SdlFailure("window mode"));
+  }
+  if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window);
+  SDL_SetWindowSize(window, clientWidth, clientHeight);
+  // Centre the whole window, frame included, in the usable area of its display.
+  int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0) display = 0;
+  SDL_Rect area;
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) {
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  } else {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const int outerWidth = clientWidth + left + right, outerHeight = clientHeight + top + bottom;
+    const int x = area.x + std::max(0, (area.w - outerWidth) / 2) + left;
+    const int y = area.y + std::max(0, (area.h - outerHeight) / 2) + top;
+    SDL_SetWindowPosition(window, x, y);
+  }
+  SDL_ShowWindow(window);
+  if (!Shown_) SDL_RaiseWindow(window);
+  Shown_ = true;
+}
+
+TPoint TSdlDisplay::OutputSize() {
+  if (!Renderer_) return TPoint{};
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(Renderer_.get(), &width, &height) != 0)
+    SDL_GetWindowSize(Window_.get(), &width, &height);
+  return TPoint{width, height};
+}
+
+void TSdlDisplay::ClearAndPresent() {
+  SDL_SetRenderDrawColor(Renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(Renderer_.get());
+  SDL_RenderPresent(Renderer_.get());
+}
+
+void TSdlDisplay::Show(const TVitrelBoard& board, const TRect& target) {
+  RequireWindow();
+  if (board.Width() <= 0 || board.Height() <= 0) return;
+  if (!Texture_ || TextureWidth_ != board.Width() || TextureHeight_ != board.Height()) {
+    Texture_.reset(SDL_CreateTexture(Renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                     board.Width(), board.Height()));
+    if (!Texture_) throw EVitrelDisplayError(SdlFailure("board texture"));
+    SDL_SetTextureScaleMode(Texture_.get(), SDL_ScaleModeNearest);
+    TextureWidth_ = board.Width();
+    TextureHeight_ = board.Height();
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(Texture_.get(), nullptr, &pixels, &pitch) != 0)
+    throw EVitrelDisplayError(SdlFailure("board texture"));
+  const size_t rowBytes = static_cast<size_t>(board.Width()) * sizeof(uint16_t);
+  for (int y = 0; y < board.Height(); ++y)
+    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, board.ScanLine(y),
+                rowBytes);
+  SDL_UnlockTexture(Texture_.get());
+  SDL_SetRenderDrawColor(Renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(Renderer_.get());
+  if (!target.IsEmpty()) {
+    const SDL_Rect destination{target.Left, target.Top, target.Width(), target.Height()};
+    SDL_RenderCopy(Renderer_.get(), Texture_.get(), nullptr, &destination);
+  }
+  SDL_RenderPresent(Renderer_.get());
+}
+
+void TSdlDisplay::ShowNotice(const std::string&) {
+  // The desktop depth never falls below 16 bits here, so the notice is never asked for; the
+  // drawing area is still cleared so nothing stale shows if it were.
+  RequireWindow();
+  ClearAndPresent();
+}
+
+bool TSdlDisplay::PollEvent(TVitrelDisplayEvent& event) {
+  // Every event is taken from the queue in turn; SDL has already shown each one to the event
+  // watchers (the input) when it was queued, so nothing is hidden from them here.
+  SDL_Event sdl;
+  const Uint32 ours = Window_ ? SDL_GetWindowID(Window_.get()) : 0;
+  while (SDL_PollEvent(&sdl)) {
+    event = TVitrelDisplayEvent{};
+    switch (sdl.type) {
+    case SDL_QUIT:
+      event.Kind = TVitrelDisplayEvent::Close;
+      return true;
+    case SDL_KEYDOWN:
+      if (sdl.key.repeat) break;
+      event.VirtualKey = DeviceKey(sdl.key.keysym.sym);
+      if (event.VirtualKey == 0) break;
+      event.Kind = TVitrelDisplayEvent::KeyDown;
+      event.Alt = (sdl.key.keysym.mod & KMOD_ALT) != 0;
+      return true;
+    case SDL_MOUSEMOTION:
+      if (sdl.motion.windowID != ours) break;
+      event.Kind = TVitrelDisplayEvent::MouseMove;
+      return true;
+    case SDL_WINDOWEVENT:
+      if (sdl.window.windowID != ours) break;
+      switch (sdl.window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        event.Kind = TVitrelDisplayEvent::Close;
+        return true;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        const TPoint size = OutputSize();
+        event.Kind = TVitrelDisplayEvent::Resized;
+        event.Width = size.X;
+        event.Height = size.Y;
+        return true;
+      }
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED:
+        event.Kind = TVitrelDisplayEvent::Activated;
+        return true;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        event.Kind = TVitrelDisplayEvent::Deactivated;
+        return true;
+      case SDL_WINDOWEVENT_EXPOSED:
+        event.Kind = TVitrelDisplayEvent::Paint;
+        return true;
+      default:
+        break;
+      }
+      break;
+    default:
+      break;
+    }
+  }
+  return false;
+}
+
+void TSdlDisplay::WaitMessage() {
+  // Waits without taking the event, so the next ProcessMessages still sees it. The timeout only
+  // bounds the wait; the caller checks again and waits anew.
+  SDL_WaitEventTimeout(nullptr, 100);
+}
+
+void TSdlDisplay::WaitVerticalBlank() {
+  // SDL offers no wait for the vertical blank apart from a synchronised present; the frame clock
+  // alone paces the game.
+}
+
+bool TSdlDisplay::IsActive() {
+  if (!Window_) return false;
+  // Drivers without a desktop never give any window the focus; there the game always runs.
+  if (!HasDesktop()) return true;
+  const Uint32 flags = SDL_GetWindowFlags(Window_.get());
+  return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0 &&
+         (flags & SDL_WINDOW_SHOWN) != 0;
+}
+
+int TSdlDisplay::ColorDepth() { return 16; }
+
+void TSdlDisplay::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+bool TSdlDisplay::GetMousePosition(TPoint& position) {
+  if (!Window_ || SDL_GetMouseFocus() != Window_.get()) return false;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  // The mouse reports window coordinates; the output may have more pixels (high density).
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(Window_.get(), &windowWidth, &windowHeight);
+  const TPoint output = OutputSize();
+  if (windowWidth > 0 && windowHeight > 0) {
+    x = x * output.X / windowWidth;
+    y = y * output.Y / windowHeight;
+  }
+  position = TPoint{x, y};
+  return true;
+}
+
+void TSdlDisplay::SetMousePosition(const TPoint& position) {
+  if (!Window_ || SDL_GetMouseFocus() != Window_.get()) return;
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(Window_.get(), &windowWidth, &windowHeight);
+  const TPoint output = OutputSize();
+  int x = position.X, y = position.Y;
+  if (output.X > 0 && output.Y > 0) {
+    x = x * windowWidth / output.X;
+    y = y * windowHeight / output.Y;
+  }
+  SDL_WarpMouseInWindow(Window_.get(), x, y);
+}
+
+bool TSdlDisplay::ScreenSaverEnabled() { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+
+void TSdlDisplay::SetScreenSaverEnabled(bool enabled) {
+  if (enabled)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
+
+void TSdlDisplay::ShowMessageBox(const std::string& title, const std::string& text) {
+  const std::string caption = Cp932ToUtf8Lossy(title);
+  const std::string message = Cp932ToUtf8Lossy(text);
+  if (HasDesktop()) {
+    // Passing the window keeps the box on the same video driver as the game.
+    if (Window_) SDL_SetWindowFullscreen(Window_.get(), 0);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), Window_.get()) == 0)
+      return;
+  }
+  std::string line = caption + ": " + message;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  std::fprintf(stderr, "%s\n", line.c_str());
+}

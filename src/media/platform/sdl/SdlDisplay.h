@@ -1,0 +1,67 @@
+// The display back end over SDL2: a real window (or the desktop in full screen), a renderer that
+// stretches the board texture nearest-neighbour, and the window events.
+#pragma once
+
+#include "media/VitrelDrawBackend.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// Owns the SDL video subsystem for its lifetime, its window, renderer and board texture. Full
+// screen uses the desktop's own mode; the fixed-size output the game asks for is scaled onto it.
+class TSdlDisplay : public IVitrelDisplayBackend {
+public:
+  // Initialises SDL's video subsystem; raises EVitrelDisplayError when that fails.
+  TSdlDisplay();
+  ~TSdlDisplay() override;
+  TSdlDisplay(const TSdlDisplay&) = delete;
+  TSdlDisplay& operator=(const TSdlDisplay&) = delete;
+
+  // The window, for code that needs to attach to it (null before Open).
+  SDL_Window* Window() const { return Window_.get(); }
+
+  IVitrelClock& Clock() override { return Clock_; }
+  void Open(const std::string& title) override;
+  bool SetFullScreen(int width, int height, int refreshRate) override;
+  void SetWindowed(int clientWidth, int clientHeight) override;
+  TPoint OutputSize() override;
+  void Show(const TVitrelBoard& board, const TRect& target) override;
+  void ShowNotice(const std::string& text) override;
+  bool PollEvent(TVitrelDisplayEvent& event) override;
+  void WaitMessage() override;
+  void WaitVerticalBlank() override;
+  bool IsActive() override;
+  int ColorDepth() override;
+  void SetCursorVisible(bool visible) override;
+  bool GetMousePosition(TPoint& position) override;
+  void SetMousePosition(const TPoint& position) override;
+  bool ScreenSaverEnabled() override;
+  void SetScreenSaverEnabled(bool enabled) override;
+  void ShowMessageBox(const std::string& title, const std::string& text) override;
+
+private:
+  struct TWindowDeleter {
+    void operator()(SDL_Window* window) const;
+  };
+  struct TRendererDeleter {
+    void operator()(SDL_Renderer* renderer) const;
+  };
+  struct TTextureDeleter {
+    void operator()(SDL_Texture* texture) const;
+  };
+
+  void RequireWindow() const;
+  void ClearAndPresent();
+
+  TSystemClock Clock_;
+  // The destructor frees the texture, the renderer and the window in that order.
+  std::unique_ptr<SDL_Window, TWindowDeleter> Window_;
+  std::unique_ptr<SDL_Renderer, TRendererDeleter> Renderer_;
+  std::unique_ptr<SDL_Texture, TTextureDeleter> Texture_;
+  int TextureWidth_ = 0, TextureHeight_ = 0;
+  bool Shown_ = false;
+};
