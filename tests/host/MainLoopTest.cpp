@@ -229,3 +229,23 @@ TEST_F(MainLoop, ABattleTestWithoutATroopNumberFailsWithItsMessage) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(Form_->ErrorMessage(), "Invalid Monsters Group");
 }
+
+TEST_F(MainLoop, EndingTheRunInsideAFadeOrATransitionIsClean) {
+  for (int kind = 0; kind < 2; ++kind) {
+    MakeForm(35);
+    TRecordingScene& title = AddScene(siTitle);
+    title.OnUpdate = [&title, kind](int n) {
+      if (n != 1) return;
+      if (kind == 0)
+        title.FadeIn(3);  // 34 frames from black: still running at frame 35
+      else
+        title.ShowScreen(ttBlinds);
+      ADD_FAILURE() << "the run should have ended inside the effect";
+    };
+    EXPECT_EQ(Form_->Run(), 0) << kind;
+    EXPECT_EQ(Form_->FrameNumber(), 35u);
+    EXPECT_TRUE(Form_->ErrorMessage().empty());
+    Form_.reset();
+    Log_.clear();
+  }
+}
