@@ -1,0 +1,374 @@
+// The SDL sound back end: device, silent fallback, decoding, the reserved sound cache and music.
+#include "media/platform/sdl/SdlCadenza.h"
+
+#include "base/FileSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+std::optional<std::vector<uint8_t>> ReadFileQuietly(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  try {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    return ReadWholeFile(path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool StartsWith(const std::vector<uint8_t>& bytes, const char (&tag)[5]) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), tag, 4) == 0;
+}
+
+// Frames per device callback: about 23 ms at 44.1 kHz.
+constexpr int DeviceFrames = 1024;
+
+} // namespace
+
+std::shared_ptr<TPcmSound> DecodeWaveFile(const std::vector<uint8_t>& bytes) {
+  if (!StartsWith(bytes, "RIFF") || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return nullptr;
+  SDL_AudioSpec spec{};
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return nullptr;
+  std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, &SDL_FreeWAV);
+  // SDL converts the encoding and the channels; the rate is changed here, since SDL's stream
+  // resampler holds back the last few hundred frames of a short sound.
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, spec.freq) < 0)
+    return nullptr;
+  if (spec.freq <= 0 || length > static_cast<Uint32>(INT_MAX / std::max(1, cvt.len_mult))) return nullptr;
+  std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
+  std::memcpy(work.data(), buffer, length);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(length);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+  const size_t converted = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
+  TPcmSound native;
+  native.Samples.resize(converted / (2 * sizeof(int16_t)) * 2);
+  std::memcpy(native.Samples.data(), work.data(), native.Samples.size() * sizeof(int16_t));
+  auto sound = std::make_shared<TPcmSound>(ResampleToMixerRate(std::move(native), spec.freq));
+  if (sound->Frames() == 0) return nullptr;
+  return sound;
+}
+
+TSdlCadenza::TSdlCadenza() = default;
+
+TSdlCadenza::~TSdlCadenza() { Release(); }
+
+void TSdlCadenza::Warn(const std::string& message) {
+  if (Warned_) return;
+  Warned_ = true;
+  std::fprintf(stderr, "Zan Player: %s\n", message.c_str());
+}
+
+void TSdlCadenza::AudioCallback(void* self, uint8_t* stream, int length) {
+  auto* me = static_cast<TSdlCadenza*>(self);
+  const int frames = length / static_cast<int>(2 * sizeof(float));
+  std::lock_guard<std::mutex> guard(me->Lock_);
+  me->Mixer_.Mix(reinterpret_cast<float*>(stream), frames);
+}
+
+void TSdlCadenza::EnsureOutput() {
+  if (Device_ != 0 || Pump_.joinable()) return;
+  if (!AudioInitialised_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) AudioInitialised_ = true;
+  }
+  if (AudioInitialised_) {
+    SDL_AudioSpec want{};
+    want.freq = MixerRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = DeviceFrames;
+    want.callback = &TSdlCadenza::AudioCallback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No format changes allowed: SDL converts to whatever the hardware takes.
+    Device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (Device_ != 0) {
+      SDL_PauseAudioDevice(Device_, 0);
+      return;
+    }
+  }
+  Warn(std::string("no audio device (") + SDL_GetError() + "); running without sound");
+  PumpStop_ = false;
+  Pump_ = std::thread(&TSdlCadenza::PumpSilently, this);
+}
+
+void TSdlCadenza::PumpSilently() {
+  using Clock = std::chrono::steady_clock;
+  std::vector<float> buffer(2 * DeviceFrames);
+  auto last = Clock::now();
+  int64_t mixed = 0;
+  const auto start = last;
+  std::unique_lock<std::mutex> pumpGuard(PumpLock_);
+  while (!PumpStop_) {
+    PumpWake_.wait_for(pumpGuard, std::chrono::milliseconds(10));
+    if (PumpStop_) break;
+    // Mix as many frames as real time has made due since the start, so no drift accumulates.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    int64_t due = elapsed * MixerRate / 1000000 - mixed;
+    while (due > 0) {
+      const int n = static_cast<int>(std::min<int64_t>(due, DeviceFrames));
+      {
+        std::lock_guard<std::mutex> guard(Lock_);
+        Mixer_.Mix(buffer.data(), n);
+      }
+      mixed += n;
+      due -= n;
+    }
+  }
+}
+
+void TSdlCadenza::CloseOutput() {
+  // Neither may wait while holding Lock_: the audio thread may be waiting for it.
+  if (Device_ != 0) {
+    SDL_CloseAudioDevice(Device_);
+    Device_ = 0;
+  }
+  if (Pump_.joinable()) {
+    {
+      std::lock_guard<std::mutex> guard(PumpLock_);
+      PumpStop_ = true;
+    }
+    PumpWake_.notify_all();
+    Pump_.join();
+  }
+  if (AudioInitialised_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    AudioInitialised_ = false;
+  }
+}
+
+void TSdlCadenza::SetSoundFontPath(const std::string& path) {
+  if (path == SoundFontPath_) return;
+  SoundFontPath_ = path;
+  if (!Synth_) return;
+  std::string error;
+  auto synth = TFluidSynth::Create(SoundFontPath_, error);
+  std::lock_guard<std::mutex> guard(Lock_);
+  if (Mixer_.MusicIsSource()) Mixer_.StopMusic();
+  Music_.reset();
+  if (synth) Synth_ = std::move(synth);
+}
+
+int TSdlCadenza::Create() { return 1; }
+
+int TSdlCadenza::InitMidi() {
+  if (!Synth_) {
+    std::string error;
+    auto synth = TFluidSynth::Create(SoundFontPath_, error);
+    if (!synth) {
+      std::fprintf(stderr, "Zan Player: MIDI music is off: %s\n", error.c_str());
+      return 0;
+    }
+    std::lock_guard<std::mutex> guard(Lock_);
+    Synth_ = std::move(synth);
+  }
+  EnsureOutput();
+  return 1;
+}
+
+int TSdlCadenza::InitWave() {
+  WaveOn_ = true;
+  EnsureOutput();
+  return 1;
+}
+
+void TSdlCadenza::Release() {
+  {
+    std::lock_guard<std::mutex> guard(Lock_);
+    StopMusicLocked();
+    Mixer_.StopSounds();
+  }
+  CloseOutput();
+  // The audio thread is gone: nothing else can touch the synthesiser now.
+  Music_.reset();
+  Synth_.reset();
+  Reserved_.clear();
+  Recent_.clear();
+  WaveOn_ = false;
+}
+
+void TSdlCadenza::StopMusicLocked() {
+  Mixer_.StopMusic();
+  Music_.reset();
+  if (Synth_) Synth_->Reset();
+}
+
+void TSdlCadenza::PlayMusic(const std::string& path) {
+  const auto bytes = ReadFileQuietly(path);
+  if (!bytes) return;
+  if (StartsWith(*bytes, "RIFF")) {
+    if (!WaveOn_) return;
+    auto wave = DecodeWaveFile(*bytes);
+    if (!wave) return;
+    std::lock_guard<std::mutex> guard(Lock_);
+    StopMusicLocked();
+    Mixer_.StartMusic(std::move(wave));
+  } else if (StartsWith(*bytes, "MThd")) {
+    if (!Synth_) return;
+    std::shared_ptr<const TMidiSequence> sequence = ParseMidiFile(bytes->data(), bytes->size());
+    if (!sequence) return;
+    auto music = std::make_unique<TFluidMusic>(std::move(sequence), *Synth_);
+    music->SetTempoPercent(MusicTempo_);
+    std::lock_guard<std::mutex> guard(Lock_);
+    StopMusicLocked();
+    Music_ = std::move(music);
+    Mixer_.StartMusic(Music_.get());
+  }
+}
+
+void TSdlCadenza::FadeInMusic(int milliseconds) {
+  std::lock_guard<std::mutex> guard(Lock_);
+  Mixer_.FadeInMusic(milliseconds);
+}
+
+void TSdlCadenza::SetMusicVolume(int volume) {
+  std::lock_guard<std::mutex> guard(Lock_);
+  Mixer_.SetMusicVolume(volume);
+}
+
+void TSdlCadenza::SetMusicSpeed(int percent) {
+  MusicTempo_ = ClampTempo(percent);
+  std::lock_guard<std::mutex> guard(Lock_);
+  Mixer_.SetMusicTempo(MusicTempo_);
+  if (Music_) Music_->SetTempoPercent(MusicTempo_);
+}
+
+void TSdlCadenza::SetMusicPanpot(int balance) {
+  std::lock_guard<std::mutex> guard(Lock_);
+  Mixer_.SetMusicBalance(balance);
+}
+
+void TSdlCadenza::StopMusic() {
+  std::lock_guard<std::mutex> guard(Lock_);
+  StopMusicLocked();
+}
+
+void TSdlCadenza::FadeOutMusic(int milliseconds) {
+  std::lock_guard<std::mutex> guard(Lock_);
+  Mixer_.FadeOutMusic(milliseconds);
+  DropMidiMusicIfEnded();
+}
+
+void TSdlCadenza::DropMidiMusicIfEnded() {
+  // Music that a fade-out ended in the mix is let go here, on the main thread.
+  if (!Mixer_.MusicPlaying() && Music_) StopMusicLocked();
+  Mixer_.Reap();
+}
+
+int TSdlCadenza::GetMusicPlaying() {
+  std::lock_guard<std::mutex> guard(Lock_);
+  DropMidiMusicIfEnded();
+  return Mixer_.MusicPlaying() ? 1 : 0;
+}
+
+int TSdlCadenza::GetMusicLooping() {
+  std::lock_guard<std::mutex> guard(Lock_);
+  return Mixer_.MusicPlaying() && Mixer_.MusicLooped() ? 1 : 0;
+}
+
+std::shared_ptr<const TPcmSound> TSdlCadenza::SoundFor(const std::string& path) {
+  if (auto it = Reserved_.find(path); it != Reserved_.end()) return it->second;
+  auto recent =
+      std::find_if(Recent_.begin(), Recent_.end(), [&](const auto& entry) { return entry.first == path; });
+  if (recent != Recent_.end()) {
+    std::rotate(Recent_.begin(), recent, recent + 1);
+    return Recent_.front().second;
+  }
+  const auto bytes = ReadFileQuietly(path);
+  if (!bytes) return nullptr;
+  std::shared_ptr<const TPcmSound> sound = DecodeWaveFile(*bytes);
+  if (!sound) return nullptr;
+  if (Recent_.size() >= RecentSounds) Recent_.pop_back();
+  Recent_.insert(Recent_.begin(), {path, sound});
+  return sound;
+}
+
+void TSdlCadenza::PlaySoundEx(const std::string& path, int volume, int tempo, int balance) {
+  if (!WaveOn_) return;
+  auto sound = SoundFor(path);
+  if (!sound) return;
+  std::lock_guard<std::mutex> guard(Lock_);
+  Mixer_.PlaySound(std::move(sound), volume, tempo, balance);
+}
+
+void TSdlCadenza::StopSound() {
+  std::lock_guard<std::mutex> guard(Lock_);
+  Mixer_.StopSounds();
+}
+
+void TSdlCadenza::ReserveSound(const std::string& path) {
+  if (!WaveOn_ || Reserved_.count(path)) return;
+  const auto bytes = ReadFileQuietly(path);
+  if (!bytes) return;
+  if (auto sound = DecodeWaveFile(*bytes)) Reserved_[path] = std::move(sound);
+}
+
+void TSdlCadenza::CancelSound(const std::string& path) { Reserved_.erase(path); }
+
+void TSdlCadenza::TermWave() {
+  {
+    std::lock_guard<std::mutex> guard(Lock_);
+    if (Mixer_.MusicPlaying() && !Mixer_.MusicIsSource()) Mixer_.StopMusic();
+    Mixer_.StopSounds();
+    Mixer_.Reap();
+  }
+  Reserved_.clear();
+  Recent_.clear();
+  WaveOn_ = false;
+}
+
+int TSdlCadenza::GetMidiTick() {
+  std::lock_guard<std::mutex> guard(Lock_);
+  if (!Mixer_.MusicPlaying() || !Mixer_.MusicIsSource() || !Music_) return 0;
+  return Music_->Tick();
+}
+
+int TSdlCadenza::GetVersion() { return 100; }
+
+void TSdlCadenza::TermMidi() {
+  std::unique_ptr<TFluidSynth> synth;
+  {
+    std::lock_guard<std::mutex> guard(Lock_);
+    if (Mixer_.MusicIsSource()) Mixer_.StopMusic();
+    Music_.reset();
+    synth = std::move(Synth_);
+  }
+}
+
+int TSdlCadenza::CheckValidMidi(const std::string& path) {
+  const auto bytes = ReadFileQuietly(path);
+  return bytes && ParseMidiFile(bytes->data(), bytes->size()) ? 1 : 0;
+}
+
+int TSdlCadenza::CheckValidWave(const std::string& path) {
+  const auto bytes = ReadFileQuietly(path);
+  return bytes && DecodeWaveFile(*bytes) ? 1 : 0;
+}
+
+void TSdlCadenza::PlaySound(const std::string& path) { PlaySoundEx(path, 100, 100, 50); }
+
+void TSdlCadenza::CacheSound(const std::string& path) { ReserveSound(path); }
+
+int TSdlCadenza::ActiveSounds() {
+  std::lock_guard<std::mutex> guard(Lock_);
+  return Mixer_.ActiveSounds();
+}
+
+bool TSdlCadenza::MusicIsMidi() {
+  std::lock_guard<std::mutex> guard(Lock_);
+  return Mixer_.MusicPlaying() && Mixer_.MusicIsSource();
+}

@@ -1,0 +1,112 @@
+// The sound back end of a real run: one SDL audio device, MIDI music through FluidSynth, wave music
+// and overlapping sound effects, all mixed on the device's callback.
+#pragma once
+
+#include "media/Cadenza.h"
+#include "media/platform/sdl/FluidMusic.h"
+#include "media/platform/sdl/WaveMixer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// Decodes a RIFF wave file (any encoding SDL reads) to the mixer's format; nullptr when it cannot.
+std::shared_ptr<TPcmSound> DecodeWaveFile(const std::vector<uint8_t>& bytes);
+
+// Music is told apart by content: "RIFF" is wave, "MThd" is MIDI, anything else is not music.
+//
+// With no audio device the back end still runs: after one warning line on stderr a thread of its
+// own mixes at the device's pace and throws the sound away, so music still plays through, loops and
+// fades out in real time and every query answers as it would with sound.
+//
+// The MIDI synthesiser needs InitMidi; wave music and sound effects need InitWave. TermWave stops
+// wave music and sound effects and drops the reserved sounds; MIDI music keeps playing.
+class TSdlCadenza final : public ICadenzaBackend {
+public:
+  TSdlCadenza();
+  ~TSdlCadenza() override;
+  TSdlCadenza(const TSdlCadenza&) = delete;
+  TSdlCadenza& operator=(const TSdlCadenza&) = delete;
+
+  // The SoundFont from the user's settings (empty: the General MIDI default). Takes effect at once
+  // when the synthesiser is already running (stopping MIDI music), else at InitMidi.
+  void SetSoundFontPath(const std::string& path);
+
+  int Create() override;
+  int InitMidi() override;
+  int InitWave() override;
+  void Release() override;
+  void PlayMusic(const std::string& path) override;
+  void FadeInMusic(int milliseconds) override;
+  void SetMusicVolume(int volume) override;
+  void SetMusicSpeed(int percent) override;
+  void SetMusicPanpot(int balance) override;
+  void StopMusic() override;
+  void FadeOutMusic(int milliseconds) override;
+  int GetMusicPlaying() override;
+  int GetMusicLooping() override;
+  void PlaySoundEx(const std::string& path, int volume, int tempo, int balance) override;
+  void StopSound() override;
+  void ReserveSound(const std::string& path) override;
+  void CancelSound(const std::string& path) override;
+  void TermWave() override;
+  int GetMidiTick() override;
+  int GetVersion() override;
+  void TermMidi() override;
+  int CheckValidMidi(const std::string& path) override;
+  int CheckValidWave(const std::string& path) override;
+  void PlaySound(const std::string& path) override;
+  void CacheSound(const std::string& path) override;
+
+  // For tests and diagnostics.
+  bool HasDevice() const { return Device_ != 0; }
+  bool RunsSilently() const { return Pump_.joinable(); }
+  std::string SoundFontInUse() const { return Synth_ ? Synth_->SoundFontPath() : std::string(); }
+  bool IsReserved(const std::string& path) const { return Reserved_.count(path) != 0; }
+  int ActiveSounds();
+  // The looping flag and tick of the music, as the mixer sees them (same as the exports).
+  bool MusicIsMidi();
+
+private:
+  static void AudioCallback(void* self, uint8_t* stream, int length);
+  void EnsureOutput();
+  void CloseOutput();
+  void PumpSilently();
+  void StopMusicLocked();
+  void DropMidiMusicIfEnded();
+  std::shared_ptr<const TPcmSound> SoundFor(const std::string& path);
+  void Warn(const std::string& message);
+
+  std::string SoundFontPath_;
+  bool AudioInitialised_ = false;
+  uint32_t Device_ = 0;
+  bool WaveOn_ = false;
+  bool Warned_ = false;
+  int MusicTempo_ = 100;
+
+  // Shared with the audio thread: everything below is touched only with Lock_ held.
+  std::mutex Lock_;
+  TWaveMixer Mixer_;
+  std::unique_ptr<TFluidSynth> Synth_;
+  std::unique_ptr<TFluidMusic> Music_;
+
+  // The silent pump when no device opened.
+  std::thread Pump_;
+  std::mutex PumpLock_;
+  std::condition_variable PumpWake_;
+  bool PumpStop_ = false;
+
+  // Main thread only.
+  std::map<std::string, std::shared_ptr<const TPcmSound>> Reserved_;
+  // The last few sounds played that were not reserved, so that a sound repeated in a battle is not
+  // read again each time.
+  std::vector<std::pair<std::string, std::shared_ptr<const TPcmSound>>> Recent_;
+  static constexpr size_t RecentSounds = 16;
+};
