@@ -1,30 +1,159 @@
 // Sheets (8-bit paletted images with colour control) and the 16-bit 5-6-5 board they draw onto.
-// Placeholder declaring the board interface the display device and scenes use; the full picture
-// classes replace it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
-// The 16-bit 5-6-5 drawing target; the display device owns the 320 by 240 one shown each frame.
+#include "base/Geometry.h"
+#include "media/platform/bitmap/VitrelBitmap.h"
+
+// sin and cos of i x pi / 128: angles here are in 256ths of a turn.
+extern const std::array<double, 256> Sine;
+extern const std::array<double, 256> Cosine;
+
+class TVitrelSheet;
+
+// One set of colour effects of a sheet: tone and saturation in percent (100 = unchanged, meaningful
+// range 0-200) and a flash colour (0-31 per channel) mixed in at a level of 0 (none) to 32 (flash
+// colour only). The setters store only real changes and then rebuild the owner's colour table; write
+// the fields directly only when an UpdateColors follows.
+class TVitrelColorControl {
+public:
+  explicit TVitrelColorControl(TVitrelSheet* owner) : Owner_(owner) { Reset(false); }
+  TVitrelColorControl(const TVitrelColorControl&) = delete;
+  // Copies the values only; the owner stays and its colours are not rebuilt.
+  TVitrelColorControl& operator=(const TVitrelColorControl& other);
+
+  void Reset(bool update = true);
+  void SetTone(int red, int green, int blue, int saturation, bool update = true);
+  void SetFlash(int red, int green, int blue, int level, bool update = true);
+  void SetAll(int red, int green, int blue, int saturation, int flashRed, int flashGreen, int flashBlue,
+              int flashLevel, bool update = true);
+
+  int Red = 100, Green = 100, Blue = 100, Saturation = 100;
+  int FlashRed = 0, FlashGreen = 0, FlashBlue = 0, FlashLevel = 0;
+
+private:
+  TVitrelSheet* Owner_;
+};
+
+// An 8-bit indexed image with its 256-entry palette and the table of 256 ready-to-draw 5-6-5
+// colours derived from it. Colour effects (two colour controls and a brightness) live in that table,
+// so drawing is one look-up per pixel. Index 0 is never drawn when Transparent is set.
+class TVitrelSheet {
+public:
+  TVitrelSheet();
+  TVitrelSheet(int width, int height);
+  TVitrelSheet(const TVitrelSheet& other);
+  TVitrelSheet& operator=(const TVitrelSheet& other);
+
+  // A new size frees the pixels and makes width x height zero indexes; the same size keeps them.
+  void SetSize(int width, int height);
+  int Width() const { return Width_; }
+  int Height() const { return Height_; }
+  TRect BoundsRect() const { return TRect{0, 0, Width_, Height_}; }
+  uint8_t* ScanLine(int y) { return Pixels_.data() + static_cast<size_t>(y) * Width_; }
+  const uint8_t* ScanLine(int y) const { return Pixels_.data() + static_cast<size_t>(y) * Width_; }
+  const std::array<uint16_t, 256>& Colors() const { return Colors_; }
+
+  // Zeroes pixels, palette and colour table (the size stays).
+  void Clear();
+  // Frees the pixels; the size becomes 0 by 0.
+  void FreeImage();
+  // Writes one palette entry; the colour table is rebuilt only by UpdateColors.
+  void SetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t blue);
+  // Rebuilds all 256 colours: saturation, tone, the object's then the screen's flash, brightness.
+  void UpdateColors();
+  // Turns the hue of palette entries 1 to 255 by the given degrees, then rebuilds the colours.
+  void RotateHue(int degrees);
+
+  // Copies an indexed picture starting at its pixel `origin`; with AutoSize the sheet first takes
+  // the picture's size. Raises "An image format is illegal" for anything but Indexed8.
+  void LoadFromBitmap(const TVitrelBitmap& bitmap, TPoint origin = {});
+  // Clears the sheet and, for a non-empty name, loads the image file (its kind is told by its first
+  // bytes, not by its extension). With raiseErrors false a failure leaves the sheet cleared.
+  void LoadFromFile(const std::filesystem::path& fileName, TPoint origin, bool raiseErrors);
+  void LoadFromFile(const std::filesystem::path& fileName, bool raiseErrors);
+  // The same for an image held in memory (pictures built into the executable).
+  void LoadFromMemory(const uint8_t* data, size_t size, TPoint origin, bool raiseErrors);
+  void LoadFromMemory(const std::vector<uint8_t>& bytes, TPoint origin, bool raiseErrors) {
+    LoadFromMemory(bytes.data(), bytes.size(), origin, raiseErrors);
+  }
+
+  // Reverses every row in place.
+  void Mirror();
+  // True when a and b have the same size and identical pixels (false when either leaves the sheet).
+  bool SameArea(const TRect& a, const TRect& b) const;
+  // True when every pixel of the rectangle (clipped to the sheet) is index 0; also for an empty one.
+  bool IsBlank(const TRect& rect) const;
+  // True when no pixel of the rectangle (clipped to the sheet) is index 0; also for an empty one.
+  bool IsSolid(const TRect& rect) const;
+  // Sets the rectangle, clipped to the sheet, to one index.
+  void FillRect(const TRect& rect, uint8_t index);
+  // Copies indexes from the source's rectangle to (x, y), clipped against both sheets; a Transparent
+  // source skips index 0.
+  void Draw(int x, int y, const TVitrelSheet& source, const TRect& sourceRect);
+
+  std::array<TPaletteEntry, 256> Palette{};
+  bool Transparent = false;
+  int Opacity = 255; // 255 opaque, lower values blend
+  bool AutoSize = false;
+  TVitrelColorControl ObjectColor{this}; // the object's own effects
+  TVitrelColorControl ScreenColor{this}; // the screen-wide tone and flash
+  int Brightness = 100;                  // copied from the board at draw time
+
+private:
+  int Width_ = 0, Height_ = 0;
+  std::vector<uint8_t> Pixels_;
+  std::array<uint16_t, 256> Colors_{};
+};
+
+// The 16-bit 5-6-5 drawing target (red in bits 15-11, green 10-5, blue 4-0), rows from the top;
+// the display device owns the 320 by 240 one shown each frame. Every sheet drawing first copies
+// the board's Brightness into the sheet (rebuilding its colours when it differs), then clips.
 class TVitrelBoard {
 public:
   explicit TVitrelBoard(int width = 0, int height = 0) { SetSize(width, height); }
-  void SetSize(int width, int height) {
-    Width_ = width;
-    Height_ = height;
-    Pixels_.assign(static_cast<size_t>(width) * height, 0);
-  }
+  // Resizes and clears (always, also for the same size).
+  void SetSize(int width, int height);
   int Width() const { return Width_; }
   int Height() const { return Height_; }
+  TRect BoundsRect() const { return TRect{0, 0, Width_, Height_}; }
   // Row stride in pixels.
   int Stride() const { return Width_; }
   uint16_t* ScanLine(int y) { return Pixels_.data() + static_cast<size_t>(y) * Width_; }
   const uint16_t* ScanLine(int y) const { return Pixels_.data() + static_cast<size_t>(y) * Width_; }
-  void Clear() { Pixels_.assign(Pixels_.size(), 0); }
-  int Brightness = 100;
+  void Clear();
+
+  // Fills the clipped rectangle with a 24-bit colour after Brightness is applied to each channel.
+  void FillRect(const TRect& rect, uint8_t red, uint8_t green, uint8_t blue);
+  // Copies 16-bit pixels from another board (or this one), clipped against both.
+  void DrawBoard(int x, int y, const TVitrelBoard& source, const TRect& sourceRect);
+  // Draws a sheet area 1:1 with its top-left corner at (x, y).
+  void Draw(int x, int y, TVitrelSheet& sheet, const TRect& sourceRect);
+  // Draws a sheet area scaled to the destination (nearest neighbour, truncating).
+  void StretchDraw(const TRect& dest, TVitrelSheet& sheet, const TRect& sourceRect);
+  // Draws centred on (x, y) at a zoom factor; halfWidth and halfHeight give the centre in the source.
+  void DrawZoom(double x, double y, TVitrelSheet& sheet, const TRect& sourceRect, double halfWidth,
+                double halfHeight, double zoom);
+  // Draws rotated by angle (256ths of a turn, clockwise on screen) and zoomed about (x, y).
+  void DrawRotate(double x, double y, TVitrelSheet& sheet, const TRect& sourceRect, double halfWidth,
+                  double halfHeight, int angle, double zoom);
+  // Draws zoomed with each row shifted sideways by a sine wave; a period of 0 draws nothing.
+  void DrawWave(int x, int y, TVitrelSheet& sheet, const TRect& sourceRect, int halfWidth, int halfHeight,
+                int amplitude, int period, int phase, double zoom);
+
+  int Brightness = 100; // percent: 0 draws everything black, 200 everything white
 
 private:
   int Width_ = 0, Height_ = 0;
   std::vector<uint16_t> Pixels_;
 };
+
+// Decodes an image file held in memory by its signature: PNG, XYZ, else the platform's BMP reader.
+// Raises "A bitmap is empty" for a picture without pixels.
+std::unique_ptr<TVitrelBitmap> ReadPicture(const uint8_t* data, size_t size);

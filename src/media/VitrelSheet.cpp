@@ -1,0 +1,738 @@
+// Sheets, their colour tables and colour controls, and the board with every way of drawing onto it.
+#include "media/VitrelSheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "base/FileSystem.h"
+#include "base/ZanMath.h"
+#include "media/VitrelPng.h"
+#include "media/VitrelXyz.h"
+#include "media/platform/bitmap/BmpReader.h"
+
+namespace {
+
+std::array<double, 256> MakeTable(bool cosine) {
+  std::array<double, 256> table{};
+  for (int i = 0; i < 256; ++i)
+    table[i] = cosine ? std::cos(i * std::numbers::pi / 128) : std::sin(i * std::numbers::pi / 128);
+  return table;
+}
+
+// Truncation and rounding of reals into a range where later integer arithmetic cannot overflow;
+// a value that is not a number counts as 0.
+constexpr double kCoordLimit = 1 << 30;
+int TruncInt(double value) {
+  if (!(value == value)) return 0;
+  return static_cast<int>(Trunc(Clamp(value, -kCoordLimit, kCoordLimit)));
+}
+int RoundInt(double value) {
+  if (!(value == value)) return 0;
+  return static_cast<int>(RoundHalfEven(Clamp(value, -kCoordLimit, kCoordLimit)));
+}
+// A 16.16 fixed-point value; values beyond 32 bits wrap as 32-bit integers do.
+uint32_t Fixed(double value) {
+  if (!(value == value)) return 0;
+  return static_cast<uint32_t>(static_cast<int64_t>(Trunc(Clamp(value, -9.0e15, 9.0e15))));
+}
+
+// Clips a 1:1 copy of `source` (inside a srcW x srcH image) to (x, y) of a dstW x dstH image.
+// On success `source` and (x, y) are the visible part.
+bool ClipCopy(int& x, int& y, TRect& source, int srcW, int srcH, int dstW, int dstH) {
+  int64_t sl = source.Left, st = source.Top, sr = source.Right, sb = source.Bottom;
+  int64_t dx = x, dy = y;
+  if (sl < 0) dx -= sl, sl = 0;
+  if (st < 0) dy -= st, st = 0;
+  sr = std::min<int64_t>(sr, srcW);
+  sb = std::min<int64_t>(sb, srcH);
+  if (dx < 0) sl -= dx, dx = 0;
+  if (dy < 0) st -= dy, dy = 0;
+  sr = std::min<int64_t>(sr, sl + (dstW - dx));
+  sb = std::min<int64_t>(sb, st + (dstH - dy));
+  if (sr <= sl || sb <= st) return false;
+  source = TRect{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr), static_cast<int>(sb)};
+  x = static_cast<int>(dx);
+  y = static_cast<int>(dy);
+  return true;
+}
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+
+// ---- Pixel kernels ---------------------------------------------------------------------------
+
+enum TDrawMode { kOpaque = 0, kTransparent = 1, kBlend = 2, kBlendTransparent = 3 };
+
+// What one sheet drawing needs per pixel: the colour table, the mode and the blend weights.
+// Blending weighs the sheet colour a with w = opacity + 1 and the board pixel d with v = 257 - w
+// per channel: ((w a + v d) & 0xFFFF) >> 8. The weights add up to 257, not 256.
+struct TDrawContext {
+  const uint16_t* Colors;
+  int Mode;
+  uint16_t W, V;
+};
+
+TDrawContext MakeContext(const TVitrelSheet& sheet) {
+  const int opacity = Clamp(sheet.Opacity, 0, 255);
+  TDrawContext c{sheet.Colors().data(), (sheet.Transparent ? kTransparent : 0) | (opacity < 255 ? kBlend : 0),
+                 static_cast<uint16_t>(opacity + 1), static_cast<uint16_t>(256 - opacity)};
+  return c;
+}
+
+inline uint16_t BlendPixel(uint16_t a, uint16_t d, unsigned w, unsigned v) {
+  const unsigned r = (w * (a >> 11) + v * (d >> 11)) >> 8;
+  const unsigned g = (w * ((a >> 5) & 63) + v * ((d >> 5) & 63)) >> 8;
+  const unsigned b = (w * (a & 31) + v * (d & 31)) >> 8;
+  return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+template <int Mode> inline void Plot(uint16_t* d, uint8_t index, const TDrawContext& c) {
+  if constexpr ((Mode & kTransparent) != 0)
+    if (index == 0) return;
+  if constexpr ((Mode & kBlend) != 0)
+    *d = BlendPixel(c.Colors[index], *d, c.W, c.V);
+  else
+    *d = c.Colors[index];
+}
+
+// Eight 16-bit lanes; every channel sum fits in 16 bits (at most 257 x 63).
+typedef uint16_t TLanes __attribute__((vector_size(16)));
+
+inline TLanes BlendLanes(TLanes a, TLanes d, uint16_t w, uint16_t v) {
+  const TLanes r = ((w * (a >> 11) + v * (d >> 11)) >> 8) << 11;
+  const TLanes g = ((w * ((a >> 5) & 63) + v * ((d >> 5) & 63)) >> 8) << 5;
+  const TLanes b = (w * (a & 31) + v * (d & 31)) >> 8;
+  return r | g | b;
+}
+
+// Four look-ups per step, written with one 64-bit store.
+void RowOpaque(uint16_t* d, const uint8_t* s, int n, const uint16_t* colors) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t q;
+    std::memcpy(&q, s + i, 4);
+    const uint64_t out =
+        static_cast<uint64_t>(colors[q & 255]) | static_cast<uint64_t>(colors[(q >> 8) & 255]) << 16 |
+        static_cast<uint64_t>(colors[(q >> 16) & 255]) << 32 | static_cast<uint64_t>(colors[q >> 24]) << 48;
+    std::memcpy(d + i, &out, 8);
+  }
+  for (; i < n; ++i) d[i] = colors[s[i]];
+}
+
+inline bool HasZeroByte(uint32_t q) { return ((q - 0x01010101u) & ~q & 0x80808080u) != 0; }
+
+void RowTransparent(uint16_t* d, const uint8_t* s, int n, const uint16_t* colors) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t q;
+    std::memcpy(&q, s + i, 4);
+    if (q == 0) continue;
+    if (!HasZeroByte(q)) {
+      RowOpaque(d + i, s + i, 4, colors);
+      continue;
+    }
+    for (int k = 0; k < 4; ++k)
+      if (s[i + k]) d[i + k] = colors[s[i + k]];
+  }
+  for (; i < n; ++i)
+    if (s[i]) d[i] = colors[s[i]];
+}
+
+// Blends in blocks: the sheet colours are looked up into a small buffer, then mixed eight at a time.
+template <bool SkipZero> void RowBlend(uint16_t* d, const uint8_t* s, int n, const TDrawContext& c) {
+  constexpr int kBlock = 256;
+  alignas(16) uint16_t colors[kBlock];
+  while (n > 0) {
+    const int count = std::min(n, kBlock);
+    RowOpaque(colors, s, count, c.Colors);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+      TLanes a, under;
+      std::memcpy(&a, colors + i, 16);
+      std::memcpy(&under, d + i, 16);
+      TLanes mixed = BlendLanes(a, under, c.W, c.V);
+      if constexpr (SkipZero) {
+        TLanes index = {s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5], s[i + 6], s[i + 7]};
+        const TLanes keep = index == 0; // all ones where the board pixel stays
+        mixed = (mixed & ~keep) | (under & keep);
+      }
+      std::memcpy(d + i, &mixed, 16);
+    }
+    for (; i < count; ++i)
+      if (!SkipZero || s[i]) d[i] = BlendPixel(colors[i], d[i], c.W, c.V);
+    d += count;
+    s += count;
+    n -= count;
+  }
+}
+
+// Draws n contiguous indexes onto n contiguous board pixels.
+void DrawRow(uint16_t* d, const uint8_t* s, int n, const TDrawContext& c) {
+  switch (c.Mode) {
+  case kOpaque:
+    RowOpaque(d, s, n, c.Colors);
+    break;
+  case kTransparent:
+    RowTransparent(d, s, n, c.Colors);
+    break;
+  case kBlend:
+    RowBlend<false>(d, s, n, c);
+    break;
+  default:
+    RowBlend<true>(d, s, n, c);
+    break;
+  }
+}
+
+// Source positions for each destination pixel of a proportional stretch over [0, count):
+// map[i] = (i + offset) x sourceSize div destSize + sourceStart.
+std::vector<int> StretchMap(int count, int64_t offset, int64_t sourceSize, int64_t destSize,
+                            int64_t sourceStart) {
+  std::vector<int> map(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i)
+    map[i] = static_cast<int>((i + offset) * sourceSize / destSize + sourceStart);
+  return map;
+}
+
+// The first and one-past-last positions of a non-decreasing map whose values lie in [low, high).
+void ValidRange(const std::vector<int>& map, int low, int high, int& first, int& last) {
+  first = 0;
+  last = static_cast<int>(map.size());
+  while (first < last && map[first] < low) ++first;
+  while (last > first && map[last - 1] >= high) --last;
+}
+
+template <int Mode>
+void RotateRows(TVitrelBoard& board, const TVitrelSheet& sheet, const TRect& inside, int left, int right,
+                int top, int bottom, double x, double y, double cs, double sn, double z, double hw, double hh,
+                int srcLeft, int srcTop, const TDrawContext& c) {
+  const uint32_t du = Fixed(cs * 65536 / z), dv = Fixed(-sn * 65536 / z);
+  const unsigned insideW = static_cast<unsigned>(inside.Width()),
+                 insideH = static_cast<unsigned>(inside.Height());
+  for (int py = top; py < bottom; ++py) {
+    uint32_t u = Fixed((((left - x) * cs + (py - y) * sn) / z + hw + srcLeft) * 65536);
+    uint32_t v = Fixed(((-sn * (left - x) + (py - y) * cs) / z + hh + srcTop) * 65536);
+    uint16_t* d = board.ScanLine(py);
+    for (int px = left; px < right; ++px, u += du, v += dv) {
+      const unsigned su = (u >> 16) - static_cast<unsigned>(inside.Left);
+      const unsigned sv = (v >> 16) - static_cast<unsigned>(inside.Top);
+      if (su < insideW && sv < insideH)
+        Plot<Mode>(d + px, sheet.ScanLine(inside.Top + sv)[inside.Left + su], c);
+    }
+  }
+}
+
+// Saturation, tone and brightness steps of the colour table for one channel of maximum m.
+inline int Tone(int k, int m, int t) {
+  if (t > 100) return k + (m - k) * (t - 100) / 100;
+  if (t < 100) return k * t / 100;
+  return k;
+}
+
+} // namespace
+
+const std::array<double, 256> Sine = MakeTable(false);
+const std::array<double, 256> Cosine = MakeTable(true);
+
+// ---- TVitrelColorControl ---------------------------------------------------------------------
+
+TVitrelColorControl& TVitrelColorControl::operator=(const TVitrelColorControl& other) {
+  Red = other.Red, Green = other.Green, Blue = other.Blue, Saturation = other.Saturation;
+  FlashRed = other.FlashRed, FlashGreen = other.FlashGreen, FlashBlue = other.FlashBlue;
+  FlashLevel = other.FlashLevel;
+  return *this;
+}
+
+void TVitrelColorControl::Reset(bool update) { SetAll(100, 100, 100, 100, 0, 0, 0, 0, update); }
+
+void TVitrelColorControl::SetTone(int red, int green, int blue, int saturation, bool update) {
+  SetAll(red, green, blue, saturation, FlashRed, FlashGreen, FlashBlue, FlashLevel, update);
+}
+
+void TVitrelColorControl::SetFlash(int red, int green, int blue, int level, bool update) {
+  SetAll(Red, Green, Blue, Saturation, red, green, blue, level, update);
+}
+
+void TVitrelColorControl::SetAll(int red, int green, int blue, int saturation, int flashRed, int flashGreen,
+                                 int flashBlue, int flashLevel, bool update) {
+  if (red == Red && green == Green && blue == Blue && saturation == Saturation && flashRed == FlashRed &&
+      flashGreen == FlashGreen && flashBlue == FlashBlue && flashLevel == FlashLevel)
+    return;
+  Red = red, Green = green, Blue = blue, Saturation = saturation;
+  FlashRed = flashRed, FlashGreen = flashGreen, FlashBlue = flashBlue, FlashLevel = flashLevel;
+  if (update && Owner_) Owner_->UpdateColors();
+}
+
+// ---- TVitrelSheet ----------------------------------------------------------------------------
+
+TVitrelSheet::TVitrelSheet() = default;
+
+TVitrelSheet::TVitrelSheet(int width, int height) { SetSize(width, height); }
+
+TVitrelSheet::TVitrelSheet(const TVitrelSheet& other)
+    : Palette(other.Palette), Transparent(other.Transparent), Opacity(other.Opacity),
+      AutoSize(other.AutoSize), Brightness(other.Brightness), Width_(other.Width_), Height_(other.Height_),
+      Pixels_(other.Pixels_), Colors_(other.Colors_) {
+  ObjectColor = other.ObjectColor;
+  ScreenColor = other.ScreenColor;
+}
+
+TVitrelSheet& TVitrelSheet::operator=(const TVitrelSheet& other) {
+  if (this == &other) return *this;
+  Palette = other.Palette;
+  Transparent = other.Transparent;
+  Opacity = other.Opacity;
+  AutoSize = other.AutoSize;
+  ObjectColor = other.ObjectColor;
+  ScreenColor = other.ScreenColor;
+  Brightness = other.Brightness;
+  Width_ = other.Width_;
+  Height_ = other.Height_;
+  Pixels_ = other.Pixels_;
+  Colors_ = other.Colors_;
+  return *this;
+}
+
+void TVitrelSheet::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == Width_ && height == Height_) return;
+  if (static_cast<size_t>(width) * static_cast<size_t>(height) > kMaxPictureBytes)
+    throw EInvalidGraphic("Image too large");
+  Pixels_.clear();
+  Pixels_.shrink_to_fit();
+  Pixels_.assign(static_cast<size_t>(width) * height, 0);
+  Width_ = width;
+  Height_ = height;
+}
+
+void TVitrelSheet::Clear() {
+  std::fill(Pixels_.begin(), Pixels_.end(), uint8_t{0});
+  Palette = {};
+  Colors_ = {};
+}
+
+void TVitrelSheet::FreeImage() {
+  Pixels_.clear();
+  Pixels_.shrink_to_fit();
+  Width_ = Height_ = 0;
+}
+
+void TVitrelSheet::SetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index < 0 || index > 255) return;
+  Palette[index].Red = red;
+  Palette[index].Green = green;
+  Palette[index].Blue = blue;
+}
+
+void TVitrelSheet::UpdateColors() {
+  const int tr = Clamp(ObjectColor.Red + ScreenColor.Red - 100, 0, 200);
+  const int tg = Clamp(ObjectColor.Green + ScreenColor.Green - 100, 0, 200);
+  const int tb = Clamp(ObjectColor.Blue + ScreenColor.Blue - 100, 0, 200);
+  const int ts = Clamp(ObjectColor.Saturation + ScreenColor.Saturation - 100, 0, 200);
+  const int p = Brightness;
+  for (int i = 0; i < 256; ++i) {
+    int r = Palette[i].Red >> 3, g = Palette[i].Green >> 2, b = Palette[i].Blue >> 3;
+    // Saturation: the gray takes green with its 6-bit value, and green moves by twice the gray.
+    if (ts != 100) {
+      const int gray = (3 * r + 3 * g + b) / 10;
+      if (ts < 100) {
+        r = ((100 - ts) * gray + ts * r) / 100;
+        g = ((100 - ts) * 2 * gray + ts * g) / 100;
+        b = ((100 - ts) * gray + ts * b) / 100;
+      } else {
+        r = Clamp(((200 - ts) * r + (ts - 100) * (3 * r - 2 * gray)) / 100, 0, 31);
+        g = Clamp(((200 - ts) * g + (ts - 100) * (3 * g - 4 * gray)) / 100, 0, 63);
+        b = Clamp(((200 - ts) * b + (ts - 100) * (3 * b - 2 * gray)) / 100, 0, 31);
+      }
+    }
+    r = Tone(r, 31, tr);
+    g = Tone(g, 63, tg);
+    b = Tone(b, 31, tb);
+    for (const TVitrelColorControl* control : {&ObjectColor, &ScreenColor}) {
+      const int level = control->FlashLevel;
+      if (level <= 0) continue;
+      r = (level * control->FlashRed + (32 - level) * r) / 32;
+      g = (level * 2 * control->FlashGreen + (32 - level) * g) / 32;
+      b = (level * control->FlashBlue + (32 - level) * b) / 32;
+    }
+    if (p < 100) {
+      r = r * p / 100, g = g * p / 100, b = b * p / 100;
+    } else if (p > 100) {
+      r = r + (p - 100) * (31 - r) / 100;
+      g = g + (p - 100) * (63 - g) / 100;
+      b = b + (p - 100) * (31 - b) / 100;
+    }
+    // Out-of-range control values must not spill into the neighbouring channel.
+    r = Clamp(r, 0, 31), g = Clamp(g, 0, 63), b = Clamp(b, 0, 31);
+    Colors_[i] = static_cast<uint16_t>(r << 11 | g << 5 | b);
+  }
+}
+
+void TVitrelSheet::RotateHue(int degrees) {
+  if (degrees != 0) {
+    for (int i = 1; i < 256; ++i) {
+      TPaletteEntry& e = Palette[i];
+      const int red = e.Red, green = e.Green, blue = e.Blue;
+      const int value = std::max({red, green, blue});
+      const int delta = value - std::min({red, green, blue});
+      const int saturation = value == 0 ? 0 : delta * 255 / value;
+      if (saturation == 0) {
+        e.Red = e.Green = e.Blue = static_cast<uint8_t>(value);
+        continue;
+      }
+      double hue;
+      if (red == value)
+        hue = 60 * (static_cast<double>(green - blue) / delta);
+      else if (green == value)
+        hue = 60 * (static_cast<double>(blue - red) / delta + 2);
+      else
+        hue = 60 * (static_cast<double>(red - green) / delta + 4);
+      if (hue < 0) hue += 360;
+      int turned = static_cast<int>(RoundHalfEven(degrees + hue) % 360);
+      if (turned < 0) turned += 360;
+      const double h = turned / 60.0;
+      const int sector = static_cast<int>(h);
+      const double f = h - sector;
+      const double l = static_cast<double>(saturation) * value / 255;
+      const double m = static_cast<double>(RoundHalfEven(f * l));
+      const double lo = value - l;
+      double rgb[3];
+      switch (sector) {
+      case 0:
+        rgb[0] = value, rgb[1] = lo + m, rgb[2] = lo;
+        break;
+      case 1:
+        rgb[0] = value - m, rgb[1] = value, rgb[2] = lo;
+        break;
+      case 2:
+        rgb[0] = lo, rgb[1] = value, rgb[2] = lo + m;
+        break;
+      case 3:
+        rgb[0] = lo, rgb[1] = value - m, rgb[2] = value;
+        break;
+      case 4:
+        rgb[0] = lo + m, rgb[1] = lo, rgb[2] = value;
+        break;
+      default:
+        rgb[0] = value, rgb[1] = lo, rgb[2] = value - m;
+        break;
+      }
+      e.Red = static_cast<uint8_t>(Clamp<int64_t>(RoundHalfEven(rgb[0]), 0, 255));
+      e.Green = static_cast<uint8_t>(Clamp<int64_t>(RoundHalfEven(rgb[1]), 0, 255));
+      e.Blue = static_cast<uint8_t>(Clamp<int64_t>(RoundHalfEven(rgb[2]), 0, 255));
+    }
+  }
+  UpdateColors();
+}
+
+void TVitrelSheet::LoadFromBitmap(const TVitrelBitmap& bitmap, TPoint origin) {
+  if (bitmap.Format() != TPixelFormat::Indexed8) throw EInvalidGraphic("An image format is illegal");
+  if (AutoSize) SetSize(bitmap.Width(), bitmap.Height());
+  // Sheet pixel (i, j) takes picture pixel (origin + i, origin + j) where that exists.
+  int x = 0, y = 0;
+  TRect source = Bounds(origin.X, origin.Y, Width_, Height_);
+  if (ClipCopy(x, y, source, bitmap.Width(), bitmap.Height(), Width_, Height_))
+    for (int row = 0; row < source.Height(); ++row)
+      std::memcpy(ScanLine(y + row) + x, bitmap.ScanLine(source.Top + row) + source.Left,
+                  static_cast<size_t>(source.Width()));
+  Palette = bitmap.Palette;
+  UpdateColors();
+}
+
+std::unique_ptr<TVitrelBitmap> ReadPicture(const uint8_t* data, size_t size) {
+  std::unique_ptr<TVitrelBitmap> bitmap;
+  if (IsPngSignature(data, size)) {
+    auto png = std::make_unique<TVitrelPng>();
+    png->LoadFromMemory(data, size);
+    bitmap = std::move(png);
+  } else if (IsXyzSignature(data, size)) {
+    auto xyz = std::make_unique<TVitrelXyz>();
+    xyz->LoadFromMemory(data, size);
+    bitmap = std::move(xyz);
+  } else {
+    bitmap = std::make_unique<TVitrelBitmap>();
+    ReadBmp(data, size, *bitmap);
+  }
+  if (bitmap->IsEmpty()) throw EInvalidGraphic("A bitmap is empty");
+  return bitmap;
+}
+
+void TVitrelSheet::LoadFromMemory(const uint8_t* data, size_t size, TPoint origin, bool raiseErrors) {
+  Clear();
+  try {
+    LoadFromBitmap(*ReadPicture(data, size), origin);
+  } catch (const EZanError&) {
+    Clear();
+    if (raiseErrors) throw;
+  }
+}
+
+void TVitrelSheet::LoadFromFile(const std::filesystem::path& fileName, TPoint origin, bool raiseErrors) {
+  Clear();
+  if (fileName.empty()) return;
+  try {
+    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    LoadFromMemory(bytes.data(), bytes.size(), origin, true);
+  } catch (const EZanError&) {
+    Clear();
+    if (raiseErrors) throw;
+  }
+}
+
+void TVitrelSheet::LoadFromFile(const std::filesystem::path& fileName, bool raiseErrors) {
+  LoadFromFile(fileName, TPoint{0, 0}, raiseErrors);
+}
+
+void TVitrelSheet::Mirror() {
+  for (int y = 0; y < Height_; ++y) std::reverse(ScanLine(y), ScanLine(y) + Width_);
+}
+
+bool TVitrelSheet::SameArea(const TRect& a, const TRect& b) const {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  if (a.IsEmpty()) return true;
+  const TRect bounds = BoundsRect();
+  if (Intersect(a, bounds) != a || Intersect(b, bounds) != b) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (std::memcmp(ScanLine(a.Top + y) + a.Left, ScanLine(b.Top + y) + b.Left,
+                    static_cast<size_t>(a.Width())) != 0)
+      return false;
+  return true;
+}
+
+bool TVitrelSheet::IsBlank(const TRect& rect) const {
+  const TRect r = Intersect(rect, BoundsRect());
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const uint8_t* row = ScanLine(y);
+    if (std::any_of(row + r.Left, row + r.Right, [](uint8_t p) { return p != 0; })) return false;
+  }
+  return true;
+}
+
+bool TVitrelSheet::IsSolid(const TRect& rect) const {
+  const TRect r = Intersect(rect, BoundsRect());
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const uint8_t* row = ScanLine(y);
+    if (std::find(row + r.Left, row + r.Right, uint8_t{0}) != row + r.Right) return false;
+  }
+  return true;
+}
+
+void TVitrelSheet::FillRect(const TRect& rect, uint8_t index) {
+  const TRect r = Intersect(rect, BoundsRect());
+  for (int y = r.Top; y < r.Bottom; ++y) std::fill(ScanLine(y) + r.Left, ScanLine(y) + r.Right, index);
+}
+
+void TVitrelSheet::Draw(int x, int y, const TVitrelSheet& source, const TRect& sourceRect) {
+  TRect s = sourceRect;
+  if (!ClipCopy(x, y, s, source.Width_, source.Height_, Width_, Height_)) return;
+  const size_t width = static_cast<size_t>(s.Width());
+  // Drawing a sheet onto itself goes through a copy of each row, bottom-up when moving down.
+  std::vector<uint8_t> temp(&source == this ? width : 0);
+  const bool upward = &source == this && y > s.Top;
+  for (int k = 0; k < s.Height(); ++k) {
+    const int row = upward ? s.Height() - 1 - k : k;
+    const uint8_t* from = source.ScanLine(s.Top + row) + s.Left;
+    if (!temp.empty()) from = static_cast<const uint8_t*>(std::memcpy(temp.data(), from, width));
+    uint8_t* to = ScanLine(y + row) + x;
+    if (!source.Transparent) {
+      std::memcpy(to, from, width);
+    } else {
+      for (size_t i = 0; i < width; ++i)
+        if (from[i]) to[i] = from[i];
+    }
+  }
+}
+
+// ---- TVitrelBoard ----------------------------------------------------------------------------
+
+namespace {
+// Makes the sheet's colours follow the board's brightness before any pixel is written.
+void SyncBrightness(const TVitrelBoard& board, TVitrelSheet& sheet) {
+  if (sheet.Brightness != board.Brightness) {
+    sheet.Brightness = board.Brightness;
+    sheet.UpdateColors();
+  }
+}
+} // namespace
+
+void TVitrelBoard::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  Pixels_.clear();
+  Pixels_.shrink_to_fit();
+  Pixels_.assign(static_cast<size_t>(width) * height, 0);
+  Width_ = width;
+  Height_ = height;
+}
+
+void TVitrelBoard::Clear() { std::fill(Pixels_.begin(), Pixels_.end(), uint16_t{0}); }
+
+void TVitrelBoard::FillRect(const TRect& rect, uint8_t red, uint8_t green, uint8_t blue) {
+  const int p = Brightness;
+  auto bright = [p](int k) {
+    if (p < 100)
+      k = k * p / 100;
+    else if (p > 100)
+      k = k + (p - 100) * (255 - k) / 100;
+    return Clamp(k, 0, 255);
+  };
+  const uint16_t colour =
+      static_cast<uint16_t>((bright(red) >> 3) << 11 | (bright(green) >> 2) << 5 | (bright(blue) >> 3));
+  const TRect r = Intersect(rect, BoundsRect());
+  for (int y = r.Top; y < r.Bottom; ++y) std::fill(ScanLine(y) + r.Left, ScanLine(y) + r.Right, colour);
+}
+
+void TVitrelBoard::DrawBoard(int x, int y, const TVitrelBoard& source, const TRect& sourceRect) {
+  TRect s = sourceRect;
+  if (!ClipCopy(x, y, s, source.Width_, source.Height_, Width_, Height_)) return;
+  const bool upward = &source == this && y > s.Top;
+  for (int k = 0; k < s.Height(); ++k) {
+    const int row = upward ? s.Height() - 1 - k : k;
+    std::memmove(ScanLine(y + row) + x, source.ScanLine(s.Top + row) + s.Left,
+                 static_cast<size_t>(s.Width()) * sizeof(uint16_t));
+  }
+}
+
+void TVitrelBoard::Draw(int x, int y, TVitrelSheet& sheet, const TRect& sourceRect) {
+  SyncBrightness(*this, sheet);
+  TRect s = sourceRect;
+  if (!ClipCopy(x, y, s, sheet.Width(), sheet.Height(), Width_, Height_)) return;
+  const TDrawContext c = MakeContext(sheet);
+  for (int row = 0; row < s.Height(); ++row)
+    DrawRow(ScanLine(y + row) + x, sheet.ScanLine(s.Top + row) + s.Left, s.Width(), c);
+}
+
+void TVitrelBoard::StretchDraw(const TRect& dest, TVitrelSheet& sheet, const TRect& sourceRect) {
+  if (dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height()) {
+    Draw(dest.Left, dest.Top, sheet, sourceRect);
+    return;
+  }
+  SyncBrightness(*this, sheet);
+  const int64_t dw = dest.Width(), dh = dest.Height(), sw = sourceRect.Width(), sh = sourceRect.Height();
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  // The destination clipped to the board, then trimmed where it would sample outside the sheet.
+  const int left = std::max(dest.Left, 0), top = std::max(dest.Top, 0);
+  const int right = std::min(dest.Right, Width_), bottom = std::min(dest.Bottom, Height_);
+  if (right <= left || bottom <= top) return;
+  const std::vector<int> columns = StretchMap(right - left, left - dest.Left, sw, dw, sourceRect.Left);
+  const std::vector<int> rows = StretchMap(bottom - top, top - dest.Top, sh, dh, sourceRect.Top);
+  int c0, c1, r0, r1;
+  ValidRange(columns, 0, sheet.Width(), c0, c1);
+  ValidRange(rows, 0, sheet.Height(), r0, r1);
+  if (c1 <= c0 || r1 <= r0) return;
+  const TDrawContext c = MakeContext(sheet);
+  std::vector<uint8_t> indexes(static_cast<size_t>(c1 - c0));
+  const int* map = columns.data() + c0;
+  const int count = c1 - c0;
+  int previousRow = -1;
+  for (int j = r0; j < r1; ++j) {
+    // Consecutive destination rows that sample the same source row reuse its gathered indexes.
+    if (rows[j] != previousRow) {
+      const uint8_t* source = sheet.ScanLine(rows[j]);
+      for (int i = 0; i < count; ++i) indexes[i] = source[map[i]];
+      previousRow = rows[j];
+    }
+    DrawRow(ScanLine(top + j) + left + c0, indexes.data(), count, c);
+  }
+}
+
+void TVitrelBoard::DrawZoom(double x, double y, TVitrelSheet& sheet, const TRect& sourceRect,
+                            double halfWidth, double halfHeight, double zoom) {
+  if (zoom == 1) {
+    Draw(RoundInt(x - halfWidth), RoundInt(y - halfHeight), sheet, sourceRect);
+    return;
+  }
+  const TRect dest{RoundInt(x - zoom * halfWidth), RoundInt(y - zoom * halfHeight),
+                   RoundInt(x + zoom * halfWidth), RoundInt(y + zoom * halfHeight)};
+  StretchDraw(dest, sheet, sourceRect);
+}
+
+void TVitrelBoard::DrawRotate(double x, double y, TVitrelSheet& sheet, const TRect& sourceRect,
+                              double halfWidth, double halfHeight, int angle, double zoom) {
+  if (!(zoom > 0)) return;
+  SyncBrightness(*this, sheet);
+  const double z = zoom, hw = halfWidth, hh = halfHeight;
+  const double sn = Sine[angle & 255], cs = Cosine[angle & 255];
+  const double w = sourceRect.Width(), h = sourceRect.Height();
+  // The four corners on the board, each truncated before the next is derived from it.
+  const int x0 = TruncInt(x - z * (hw * cs - hh * sn)), y0 = TruncInt(y - z * (hw * sn + hh * cs));
+  const int x1 = TruncInt(x0 + z * w * cs), y1 = TruncInt(y0 + z * w * sn);
+  const int x2 = TruncInt(x0 - z * h * sn), y2 = TruncInt(y0 + z * h * cs);
+  const int x3 = TruncInt(x2 + z * w * cs), y3 = TruncInt(y2 + z * w * sn);
+  const int left = std::max(std::min({x0, x1, x2, x3}), 0), top = std::max(std::min({y0, y1, y2, y3}), 0);
+  const int right = std::min(std::max({x0, x1, x2, x3}), Width_);
+  const int bottom = std::min(std::max({y0, y1, y2, y3}), Height_);
+  if (bottom - 1 < top || right <= left) return;
+  // Sampling stays inside both the source rectangle and the sheet.
+  const TRect inside = Intersect(sourceRect, sheet.BoundsRect());
+  if (inside.IsEmpty()) return;
+  const TDrawContext c = MakeContext(sheet);
+  const int sl = sourceRect.Left, st = sourceRect.Top;
+  switch (c.Mode) {
+  case kOpaque:
+    RotateRows<kOpaque>(*this, sheet, inside, left, right, top, bottom, x, y, cs, sn, z, hw, hh, sl, st, c);
+    break;
+  case kTransparent:
+    RotateRows<kTransparent>(*this, sheet, inside, left, right, top, bottom, x, y, cs, sn, z, hw, hh, sl, st,
+                             c);
+    break;
+  case kBlend:
+    RotateRows<kBlend>(*this, sheet, inside, left, right, top, bottom, x, y, cs, sn, z, hw, hh, sl, st, c);
+    break;
+  default:
+    RotateRows<kBlendTransparent>(*this, sheet, inside, left, right, top, bottom, x, y, cs, sn, z, hw, hh, sl,
+                                  st, c);
+    break;
+  }
+}
+
+void TVitrelBoard::DrawWave(int x, int y, TVitrelSheet& sheet, const TRect& sourceRect, int halfWidth,
+                            int halfHeight, int amplitude, int period, int phase, double zoom) {
+  if (period == 0) return;
+  SyncBrightness(*this, sheet);
+  const int64_t sw = sourceRect.Width(), sh = sourceRect.Height();
+  const int64_t left = x - TruncInt(halfWidth * zoom), top = y - TruncInt(halfHeight * zoom);
+  const int64_t right = x + TruncInt(halfWidth * zoom), bottom = y + TruncInt(halfHeight * zoom);
+  const int64_t dw = TruncInt(zoom * sw), dh = TruncInt(zoom * sh);
+  if (right <= left || bottom <= top || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  // Only rows are clipped against the board, and the source rows with them.
+  const int64_t clipTop = std::max<int64_t>(top, 0), clipBottom = std::min<int64_t>(bottom, Height_);
+  const int64_t clipHeight = clipBottom - clipTop;
+  if (clipHeight <= 0) return;
+  const int64_t sourceTop = sourceRect.Top + (clipTop - top) * sh / dh;
+  const int64_t sourceEnd =
+      std::min<int64_t>(sourceRect.Bottom, sourceRect.Top + ((clipBottom - top) * sh + dh - 1) / dh);
+  const int64_t sourceHeight = sourceEnd - sourceTop;
+  if (sourceHeight <= 0) return;
+  if (dw > 1 << 20) return; // wider than any board could show
+  std::vector<int> columns(static_cast<size_t>(dw));
+  for (int64_t i = 0; i < dw; ++i)
+    columns[i] = static_cast<int>(sourceRect.Left + std::min(sw - 1, sw * i / dw));
+  int c0, c1;
+  ValidRange(columns, 0, sheet.Width(), c0, c1);
+  if (c1 <= c0) return;
+  const TDrawContext c = MakeContext(sheet);
+  std::vector<uint8_t> indexes(static_cast<size_t>(c1 - c0));
+  for (int64_t j = 0; j < clipHeight; ++j) {
+    const int64_t sourceRow =
+        sourceTop + std::min(sourceHeight - 1, sh * (j + clipTop - top) / dh + sourceRect.Top - sourceTop);
+    if (sourceRow < 0 || sourceRow >= sheet.Height()) continue;
+    int64_t shift = 0;
+    if (period > 0)
+      shift = TruncInt(zoom * amplitude * Sine[(phase + sourceHeight * j * 256 / clipHeight / period) & 255]);
+    // The shifted row is clipped against the board's left and right edges.
+    const int64_t start = std::max<int64_t>(left + shift + c0, 0);
+    const int64_t end = std::min<int64_t>(left + shift + c1, Width_);
+    if (end <= start) continue;
+    const uint8_t* source = sheet.ScanLine(static_cast<int>(sourceRow));
+    const int64_t first = start - (left + shift);
+    const int count = static_cast<int>(end - start);
+    for (int i = 0; i < count; ++i) indexes[i] = source[columns[first + i]];
+    DrawRow(ScanLine(static_cast<int>(clipTop + j)) + start, indexes.data(), count, c);
+  }
+}
