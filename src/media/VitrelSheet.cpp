@@ -1,6 +1,8 @@
 // Sheets, their colour tables and colour controls, and the board with every way of drawing onto it.
 #include "media/VitrelSheet.h"
 
+#include "base/Resources.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -470,6 +472,16 @@ void TVitrelSheet::LoadFromMemory(const uint8_t* data, size_t size, TPoint origi
     Clear();
     if (raiseErrors) throw;
   }
+}
+
+void TVitrelSheet::LoadFromResource(const std::string& name, bool raiseErrors) {
+  Clear();
+  const auto bytes = FindBuiltinResource(name);
+  if (!bytes) {
+    if (raiseErrors) throw EZanError("Resource not found: " + name);
+    return;
+  }
+  LoadFromMemory(bytes->data(), bytes->size(), TPoint{0, 0}, raiseErrors);
 }
 
 void TVitrelSheet::LoadFromFile(const std::filesystem::path& fileName, TPoint origin, bool raiseErrors) {

@@ -83,6 +83,11 @@ public:
   void LoadFromMemory(const std::vector<uint8_t>& bytes, TPoint origin, bool raiseErrors) {
     LoadFromMemory(bytes.data(), bytes.size(), origin, raiseErrors);
   }
+  // Clears the sheet and loads a picture built into the executable ("EXFONT", "LOGO1", ...). The
+  // bitmap and the XYZ resources are told apart by their first bytes like files, so both names load
+  // either kind; a resource that does not exist raises "Resource not found: <name>".
+  void LoadFromResource(const std::string& name, bool raiseErrors);
+  void LoadFromXyzResource(const std::string& name, bool raiseErrors) { LoadFromResource(name, raiseErrors); }
 
   // Reverses every row in place.
   void Mirror();
