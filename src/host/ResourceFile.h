@@ -74,7 +74,7 @@ public:
 
 private:
   struct TEntry {
-    std::string DiskName; // the name's bytes as they are on disk
+    std::string DiskName;  // the name's bytes as they are on disk
     std::string Cp932Name; // the same name as code-page-932 bytes (the disk bytes when not UTF-8)
     bool IsFile = false;
     bool IsDirectory = false;

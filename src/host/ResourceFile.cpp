@@ -1,0 +1,262 @@
+// Media lookup with cached, letter-case-blind folder listings, and the path utilities.
+#include "host/ResourceFile.h"
+
+#include "base/Cp932.h"
+#include "host/GameEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TResourceFinder* ResourceFinder = nullptr;
+
+namespace {
+
+// Lower-cases ASCII letters of code-page-932 text, leaving both bytes of a double-byte character
+// alone: their second byte may look like a letter ("ア" is 0x83 0x41) and must not be folded.
+std::string FoldCase(std::string_view text) {
+  std::string folded(text);
+  for (size_t i = 0; i < folded.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(folded[i]);
+    if (IsCp932LeadByte(c)) {
+      ++i;
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') folded[i] = static_cast<char>(c + 32);
+  }
+  return folded;
+}
+
+// Splits a code-page-932 name at "\" and "/", but never at a second byte of a double-byte
+// character ("ソ" is 0x83 0x5C). Empty and "." components are dropped; a trailing delimiter
+// leaves an empty last component so that such a name matches no file.
+std::vector<std::string> SplitName(std::string_view name) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (IsCp932LeadByte(c) && i + 1 < name.size()) {
+      current += name[i];
+      current += name[++i];
+      continue;
+    }
+    if (c == '\\' || c == '/') {
+      if (!current.empty() && current != ".") parts.push_back(current);
+      current.clear();
+      continue;
+    }
+    current += name[i];
+  }
+  if (current == ".") current.clear();
+  parts.push_back(current);
+  return parts;
+}
+
+bool StartsWithDelimiter(std::string_view name) {
+  return !name.empty() && (name[0] == '\\' || name[0] == '/');
+}
+
+// "C:" and the like: a name that names a drive is absolute wherever it came from.
+bool StartsWithDrive(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+std::string WithDelimiter(const std::string& folder) {
+  return folder.empty() ? folder : AddPathDelimiter(folder);
+}
+
+} // namespace
+
+bool IsSafeResourceName(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return false;
+  if (StartsWithDelimiter(name) || StartsWithDrive(name)) return false;
+  for (const std::string& part : SplitName(name))
+    if (part == "..") return false;
+  return true;
+}
+
+const TResourceFinder::TListing& TResourceFinder::Listing(const std::string& folderPath) {
+  std::error_code ec;
+  fs::path dir = folderPath.empty() ? fs::path(".") : fs::path(folderPath);
+  fs::path absolute = fs::absolute(dir, ec);
+  std::string key = (ec ? dir : absolute).lexically_normal().string();
+  auto found = Listings_.find(key);
+  if (found != Listings_.end()) return found->second;
+
+  TListing listing;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code statusError;
+    fs::file_status status = it->status(statusError);
+    TEntry entry;
+    entry.DiskName = it->path().filename().string();
+    entry.IsFile = !statusError && fs::is_regular_file(status);
+    entry.IsDirectory = !statusError && fs::is_directory(status);
+    if (!entry.IsFile && !entry.IsDirectory) continue;
+    // Unpacked archives usually leave UTF-8 names; other copies keep the raw code-page-932
+    // bytes. A name valid in both readings is listed under both.
+    std::optional<std::string> converted = Utf8ToCp932(entry.DiskName);
+    entry.Cp932Name = entry.DiskName;
+    listing.emplace(FoldCase(entry.Cp932Name), entry);
+    if (converted && *converted != entry.DiskName) {
+      entry.Cp932Name = *converted;
+      listing.emplace(FoldCase(entry.Cp932Name), entry);
+    }
+  }
+  return Listings_.emplace(key, std::move(listing)).first->second;
+}
+
+const TResourceFinder::TEntry* TResourceFinder::FindEntry(const std::string& folderPath,
+                                                          const std::string& cp932Name, bool wantDirectory) {
+  const TListing& listing = Listing(folderPath);
+  const TEntry* best = nullptr;
+  auto [first, last] = listing.equal_range(FoldCase(cp932Name));
+  for (auto it = first; it != last; ++it) {
+    const TEntry& entry = it->second;
+    if (wantDirectory ? !entry.IsDirectory : !entry.IsFile) continue;
+    if (entry.Cp932Name == cp932Name) return &entry;
+    // Among spellings that differ only in letter case, the same one every run.
+    if (!best || entry.DiskName < best->DiskName) best = &entry;
+  }
+  return best;
+}
+
+std::string TResourceFinder::FindBelow(const std::string& base, std::string_view folder,
+                                       const std::vector<std::string>& components,
+                                       TExtensionList extensions) {
+  std::string path = base;
+  if (!folder.empty()) {
+    const TEntry* dir = FindEntry(path, std::string(folder), true);
+    if (!dir) return {};
+    path += dir->DiskName + PathDelimiter;
+  }
+  for (size_t i = 0; i + 1 < components.size(); ++i) {
+    const TEntry* dir = FindEntry(path, components[i], true);
+    if (!dir) return {};
+    path += dir->DiskName + PathDelimiter;
+  }
+  const std::string& stem = components.back();
+  if (stem.empty()) return {};
+  for (std::string_view extension : extensions) {
+    const TEntry* file = FindEntry(path, stem + "." + std::string(extension), false);
+    if (file) return path + file->DiskName;
+  }
+  return {};
+}
+
+std::string TResourceFinder::Find(std::string_view name, std::string_view folder, TExtensionList extensions) {
+  if (name.empty()) return {};
+  if (!IsSafeResourceName(name)) return std::string(name);
+  std::vector<std::string> components = SplitName(name);
+  std::string found = FindBelow(WithDelimiter(GameFolder), folder, components, extensions);
+  if (!found.empty()) return found;
+  // With no runtime package the base is empty and the current directory is probed.
+  found = FindBelow(GetRuntimePackageFolder(), folder, components, extensions);
+  if (!found.empty()) return found;
+  return std::string(name);
+}
+
+std::string FindResourceFile(std::string_view name, std::string_view folder, TExtensionList extensions) {
+  if (ResourceFinder) return ResourceFinder->Find(name, folder, extensions);
+  TResourceFinder uncached;
+  return uncached.Find(name, folder, extensions);
+}
+
+std::string GetRuntimePackageFolder() { return WithDelimiter(RuntimePackagePath); }
+
+bool IsRiffFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  char head[4] = {};
+  if (!in.read(head, 4)) return false;
+  return std::string_view(head, 4) == "RIFF";
+}
+
+std::string AddPathDelimiter(const std::string& path) {
+  if (!path.empty() && path.back() == PathDelimiter) return path;
+  return path + PathDelimiter;
+}
+
+std::string GetTempFolder() {
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  if (ec || temp.empty()) return AddPathDelimiter("/tmp");
+  return AddPathDelimiter(temp.string());
+}
+
+namespace {
+
+// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: a quoted "$HOME/..." or absolute path
+// with shell backslash escapes; the last assignment wins, as when the shell reads the file.
+std::string ReadDocumentsEntry(const fs::path& file, const std::string& home) {
+  std::ifstream in(file);
+  std::string line, result;
+  while (std::getline(in, line)) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    static constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
+    if (line.compare(start, key.size(), key) != 0) continue;
+    std::string raw = line.substr(start + key.size());
+    std::string value;
+    bool quoted = !raw.empty() && raw[0] == '"';
+    for (size_t i = quoted ? 1 : 0; i < raw.size(); ++i) {
+      char c = raw[i];
+      if (c == '\\' && i + 1 < raw.size()) {
+        value += raw[++i];
+        continue;
+      }
+      if (quoted && c == '"') break;
+      if (!quoted && (c == ' ' || c == '\t' || c == '#')) break;
+      value += c;
+    }
+    for (std::string_view prefix : {std::string_view("${HOME}"), std::string_view("$HOME")}) {
+      if (value.compare(0, prefix.size(), prefix) == 0 &&
+          (value.size() == prefix.size() || value[prefix.size()] == '/')) {
+        value = home + value.substr(prefix.size());
+        break;
+      }
+    }
+    // Only absolute paths are meaningful; anything else is ignored like a missing entry.
+    result = (!value.empty() && value[0] == '/') ? value : std::string();
+  }
+  return result;
+}
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+} // namespace
+
+std::string GetDocumentsFolderFrom(const std::string& home, const std::string& configHome) {
+  std::string config = configHome.empty() ? (home.empty() ? std::string() : home + "/.config") : configHome;
+  if (!config.empty()) {
+    std::string entry = ReadDocumentsEntry(fs::path(config) / "user-dirs.dirs", home);
+    if (IsDirectory(entry)) return AddPathDelimiter(entry);
+  }
+  if (!home.empty() && IsDirectory(home + "/Documents")) return AddPathDelimiter(home + "/Documents");
+  if (!home.empty()) return AddPathDelimiter(home);
+  return GetTempFolder();
+}
+
+std::string GetDocumentsFolder() {
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env && *env) home = env;
+  if (home.empty()) {
+    std::vector<char> buffer(16384);
+    passwd record{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &record, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
+      home = result->pw_dir;
+  }
+  std::string configHome;
+  // A relative XDG_CONFIG_HOME is invalid and ignored.
+  if (const char* env = std::getenv("XDG_CONFIG_HOME"); env && env[0] == '/') configHome = env;
+  return GetDocumentsFolderFrom(home, configHome);
+}

@@ -1,0 +1,241 @@
+// Media lookup over temporary folder trees: search order, extension order, letter case, file-name
+// encodings, names that try to leave their folder, and the path utilities.
+#include "host/ResourceFile.h"
+#include "base/Cp932.h"
+#include "host/GameEnvironment.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Cp932(const char* utf8) { return Utf8ToCp932(utf8).value(); }
+
+// A game folder and a runtime package below one temporary folder, with the lookup's globals
+// pointed at them and a fresh cache.
+class ResourceLookup : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetGameEnvironment();
+    fs::create_directories(Root.Path() / "game");
+    fs::create_directories(Root.Path() / "package");
+    GameFolder = (Root.Path() / "game").string() + "/";
+    RuntimePackagePath = (Root.Path() / "package").string(); // no trailing delimiter on purpose
+    ResourceFinder = &Finder;
+  }
+  void TearDown() override {
+    ResourceFinder = nullptr;
+    ResetGameEnvironment();
+  }
+  void Game(const std::string& relative) { Root.Write("game/" + relative, "x"); }
+  void Package(const std::string& relative) { Root.Write("package/" + relative, "x"); }
+  std::string InGame(const std::string& relative) const { return GameFolder + relative; }
+  std::string InPackage(const std::string& relative) const { return RuntimePackagePath + "/" + relative; }
+
+  TTempDir Root;
+  TResourceFinder Finder;
+};
+
+// Runs with the current directory changed, and changes it back.
+class CurrentDirectory {
+public:
+  explicit CurrentDirectory(const fs::path& path) : Saved_(fs::current_path()) { fs::current_path(path); }
+  ~CurrentDirectory() { fs::current_path(Saved_); }
+
+private:
+  fs::path Saved_;
+};
+
+} // namespace
+
+TEST_F(ResourceLookup, EmptyNameGivesEmptyPathWithoutListingAnything) {
+  EXPECT_EQ(FindResourceFile("", CharSetFolder, ImageExtensions), "");
+  EXPECT_EQ(Finder.ListedFolderCount(), 0u);
+}
+
+TEST_F(ResourceLookup, GameFolderWinsThenExtensionOrderDecides) {
+  Game("CharSet/Hero.png");
+  Package("CharSet/Hero.bmp");
+  Package("Monster/Slime.xyz");
+  Game("Music/Field.wav");
+  Game("Music/Field.mid");
+  Game("Picture/Both.png");
+  Game("Picture/Both.bmp");
+  Game("Sound/Bell.mid");
+  Package("Sound/Bell.ogg");
+  Package("Sound/Door.wav");
+  Game("Movie/Intro.mpg");
+  Package("Movie/Intro.avi");
+
+  struct Case {
+    const char* name;
+    std::string_view folder;
+    TExtensionList extensions;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Hero", CharSetFolder, ImageExtensions, InGame("CharSet/Hero.png")},
+      {"Slime", MonsterFolder, ImageExtensions, InPackage("Monster/Slime.xyz")},
+      {"Field", MusicFolder, MusicExtensions, InGame("Music/Field.mid")},
+      {"Both", PictureFolder, ImageExtensions, InGame("Picture/Both.bmp")},
+      // Sounds are only ever wave files: neither the mid nor the ogg file is taken.
+      {"Bell", SoundFolder, SoundExtensions, "Bell"},
+      {"Door", SoundFolder, SoundExtensions, InPackage("Sound/Door.wav")},
+      {"Intro", MovieFolder, MovieExtensions, InGame("Movie/Intro.mpg")},
+      {"Nowhere", CharSetFolder, ImageExtensions, "Nowhere"},
+      // The wrong folder finds nothing even though the file exists elsewhere.
+      {"Hero", FaceSetFolder, ImageExtensions, "Hero"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindResourceFile(c.name, c.folder, c.extensions), c.expected) << c.name;
+}
+
+TEST_F(ResourceLookup, MatchesFolderNameAndExtensionInAnyLetterCase) {
+  Game("charset/hero1.PNG");
+  Package("MUSIC/Theme.MiD");
+  Game("Picture/Sub/Inner/Pic.png");
+  EXPECT_EQ(FindResourceFile("Hero1", CharSetFolder, ImageExtensions), InGame("charset/hero1.PNG"));
+  EXPECT_EQ(FindResourceFile("THEME", MusicFolder, MusicExtensions), InPackage("MUSIC/Theme.MiD"));
+  // Names may name subfolders of their media folder, with either delimiter.
+  EXPECT_EQ(FindResourceFile("sub\\inner\\PIC", PictureFolder, ImageExtensions),
+            InGame("Picture/Sub/Inner/Pic.png"));
+  EXPECT_EQ(FindResourceFile("Sub/Inner/Pic", PictureFolder, ImageExtensions),
+            InGame("Picture/Sub/Inner/Pic.png"));
+}
+
+TEST_F(ResourceLookup, ExactSpellingWinsOverOtherCaseAndDirectoriesAreNoFiles) {
+  Game("CharSet/hero.png");
+  Game("CharSet/Hero.png");
+  fs::create_directories(Root.Path() / "game/CharSet/Walker.bmp");
+  Game("CharSet/walker.PNG");
+  EXPECT_EQ(FindResourceFile("Hero", CharSetFolder, ImageExtensions), InGame("CharSet/Hero.png"));
+  EXPECT_EQ(FindResourceFile("hero", CharSetFolder, ImageExtensions), InGame("CharSet/hero.png"));
+  EXPECT_EQ(FindResourceFile("Walker", CharSetFolder, ImageExtensions), InGame("CharSet/walker.PNG"));
+}
+
+TEST_F(ResourceLookup, FindsCp932NamesStoredAsUtf8OrAsRawBytes) {
+  Game("FaceSet/勇者.png");                                     // as an unpacked archive leaves it
+  Root.Write("package/FaceSet/" + Cp932("魔王") + ".bmp", "x"); // raw code-page-932 bytes
+  Game("System/ソ.png");                                        // "ソ" ends in the byte of "\"
+  std::string so = Cp932("ソ");
+  ASSERT_EQ(so, "\x83\x5C");
+  EXPECT_EQ(FindResourceFile(Cp932("勇者"), FaceSetFolder, ImageExtensions), InGame("FaceSet/勇者.png"));
+  EXPECT_EQ(FindResourceFile(Cp932("魔王"), FaceSetFolder, ImageExtensions),
+            InPackage("FaceSet/" + Cp932("魔王") + ".bmp"));
+  EXPECT_EQ(FindResourceFile(so, SystemFolder, ImageExtensions), InGame("System/ソ.png"));
+}
+
+TEST_F(ResourceLookup, SecondBytesOfDoubleByteCharactersAreNotCaseFolded) {
+  // 0x83 0x41 and 0x83 0x61 are two different katakana; folding the second byte would merge them.
+  Root.Write(std::string("game/CharSet/\x83\x61.png"), "x");
+  EXPECT_EQ(FindResourceFile("\x83\x41", CharSetFolder, ImageExtensions), "\x83\x41");
+  EXPECT_EQ(FindResourceFile("\x83\x61", CharSetFolder, ImageExtensions), InGame("CharSet/\x83\x61.png"));
+}
+
+TEST_F(ResourceLookup, NamesThatLeaveTheirFolderAreFoundNowhere) {
+  Game("Secret.png");
+  Game("CharSet/Hero.png");
+  Package("Secret.png");
+  std::string absolute = (Root.Path() / "game" / "Secret").string();
+  const char* names[] = {"..\\Secret", "../Secret", "Sub\\..\\..\\Secret", "..\\CharSet\\Hero"};
+  for (const char* name : names) {
+    EXPECT_EQ(FindResourceFile(name, CharSetFolder, ImageExtensions), name) << name;
+    EXPECT_FALSE(IsSafeResourceName(name)) << name;
+  }
+  EXPECT_EQ(FindResourceFile(absolute, CharSetFolder, ImageExtensions), absolute);
+  EXPECT_EQ(FindResourceFile("\\Secret", CharSetFolder, ImageExtensions), "\\Secret");
+  EXPECT_EQ(FindResourceFile("C:\\Secret", CharSetFolder, ImageExtensions), "C:\\Secret");
+  EXPECT_FALSE(IsSafeResourceName(std::string("Hero\0x", 6)));
+  EXPECT_TRUE(IsSafeResourceName("Sub\\Hero"));
+  EXPECT_TRUE(IsSafeResourceName("..Hero.."));
+  // A name ending in a delimiter names no file.
+  EXPECT_EQ(FindResourceFile("Hero\\", CharSetFolder, ImageExtensions), "Hero\\");
+}
+
+TEST_F(ResourceLookup, WithoutPackageProbesTheCurrentDirectoryThenReturnsBare) {
+  RuntimePackagePath.clear();
+  Root.Write("cwd/CharSet/Npc.png", "x");
+  CurrentDirectory inside(Root.Path() / "cwd");
+  EXPECT_EQ(GetRuntimePackageFolder(), "");
+  EXPECT_EQ(FindResourceFile("Npc", CharSetFolder, ImageExtensions), "CharSet/Npc.png");
+  EXPECT_EQ(FindResourceFile("Missing", CharSetFolder, ImageExtensions), "Missing");
+}
+
+TEST_F(ResourceLookup, KeepsFolderListingsUntilCleared) {
+  Game("CharSet/Old.png");
+  EXPECT_EQ(FindResourceFile("Old", CharSetFolder, ImageExtensions), InGame("CharSet/Old.png"));
+  size_t listed = Finder.ListedFolderCount();
+  EXPECT_GT(listed, 0u);
+  Game("CharSet/New.png");
+  EXPECT_EQ(FindResourceFile("New", CharSetFolder, ImageExtensions), "New");
+  EXPECT_EQ(FindResourceFile("Old", CharSetFolder, ImageExtensions), InGame("CharSet/Old.png"));
+  Finder.Clear();
+  EXPECT_EQ(FindResourceFile("New", CharSetFolder, ImageExtensions), InGame("CharSet/New.png"));
+  // Without a finder every lookup looks afresh.
+  ResourceFinder = nullptr;
+  Game("CharSet/Newer.png");
+  EXPECT_EQ(FindResourceFile("Newer", CharSetFolder, ImageExtensions), InGame("CharSet/Newer.png"));
+}
+
+TEST(PathUtilities, AddsDelimiterOnlyWhenMissing) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  };
+  for (Case c :
+       {Case{"", "/"}, {"/", "/"}, {"/games/x", "/games/x/"}, {"/games/x/", "/games/x/"}, {"rel", "rel/"}})
+    EXPECT_EQ(AddPathDelimiter(c.path), c.expected) << c.path;
+  ResetGameEnvironment();
+  RuntimePackagePath = "/opt/package";
+  EXPECT_EQ(GetRuntimePackageFolder(), "/opt/package/");
+  RuntimePackagePath = "/opt/package/";
+  EXPECT_EQ(GetRuntimePackageFolder(), "/opt/package/");
+  ResetGameEnvironment();
+  std::string temp = GetTempFolder();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_EQ(temp.back(), '/');
+  EXPECT_TRUE(fs::is_directory(temp));
+}
+
+TEST(PathUtilities, RiffTestReadsOnlyTheFirstFourBytes) {
+  TTempDir dir;
+  EXPECT_TRUE(IsRiffFile(dir.Write("a.wav", "RIFF\x10\0\0\0WAVE").string()));
+  EXPECT_TRUE(IsRiffFile(dir.Write("b.wav", "RIFF").string()));
+  EXPECT_FALSE(IsRiffFile(dir.Write("c.mid", "MThd\0\0\0\x06").string()));
+  EXPECT_FALSE(IsRiffFile(dir.Write("d.wav", "RIF").string()));
+  EXPECT_FALSE(IsRiffFile(dir.Write("e.wav", "riff").string()));
+  EXPECT_FALSE(IsRiffFile((dir.Path() / "missing.wav").string()));
+  EXPECT_FALSE(IsRiffFile(dir.Path().string()));
+  EXPECT_FALSE(IsRiffFile(""));
+}
+
+TEST(PathUtilities, DocumentsFolderFollowsUserDirsThenDocumentsThenHome) {
+  TTempDir dir;
+  std::string home = dir.Path().string();
+  // No Documents folder and no user-dirs file: the home folder itself.
+  EXPECT_EQ(GetDocumentsFolderFrom(home, ""), home + "/");
+  fs::create_directories(dir.Path() / "Documents");
+  EXPECT_EQ(GetDocumentsFolderFrom(home, ""), home + "/Documents/");
+  // The user's own setting, written as the desktop tools write it.
+  fs::create_directories(dir.Path() / "My \"Papers\"");
+  dir.Write(".config/user-dirs.dirs", "# written by the desktop\n"
+                                      "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                      "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Papers\\\"\"\n");
+  EXPECT_EQ(GetDocumentsFolderFrom(home, ""), home + "/My \"Papers\"/");
+  // A configuration folder of its own, with an absolute path that does not exist: Documents.
+  dir.Write("cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/nonexistent/zan/docs\"\n");
+  EXPECT_EQ(GetDocumentsFolderFrom(home, home + "/cfg"), home + "/Documents/");
+  // A relative entry is ignored.
+  fs::create_directories(dir.Path() / "Docs");
+  dir.Write("cfg2/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"Docs\"\n");
+  EXPECT_EQ(GetDocumentsFolderFrom(home, home + "/cfg2"), home + "/Documents/");
+  dir.Write("cfg3/user-dirs.dirs", "XDG_DOCUMENTS_DIR=${HOME}/Docs\n");
+  EXPECT_EQ(GetDocumentsFolderFrom(home, home + "/cfg3"), home + "/Docs/");
+  std::string real = GetDocumentsFolder();
+  ASSERT_FALSE(real.empty());
+  EXPECT_EQ(real.back(), '/');
+}
