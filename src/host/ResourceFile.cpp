@@ -151,7 +151,9 @@ std::string TResourceFinder::FindBelow(const std::string& base, std::string_view
 
 std::string TResourceFinder::Find(std::string_view name, std::string_view folder, TExtensionList extensions) {
   if (name.empty()) return {};
-  if (!IsSafeResourceName(name)) return std::string(name);
+  // A name that would leave its media folder names no file at all: handing it back bare would let
+  // the loader open it relative to the current directory, or as the absolute path it is.
+  if (!IsSafeResourceName(name)) return {};
   std::vector<std::string> components = SplitName(name);
   std::string found = FindBelow(WithDelimiter(GameFolder), folder, components, extensions);
   if (!found.empty()) return found;

@@ -96,9 +96,9 @@ private:
 extern TResourceFinder* ResourceFinder;
 
 // Name, media folder and extension list to a path: the game folder first, then the runtime package
-// (the current directory when none is configured). An empty name gives an empty string; a name
-// found nowhere, or one that would leave its media folder (".." components, an absolute path), is
-// returned unchanged.
+// (the current directory when none is configured). An empty name gives an empty string, and so does
+// a name that would leave its media folder (".." components, an absolute path): loaders treat it as
+// no file at all. A name found nowhere is returned unchanged.
 std::string FindResourceFile(std::string_view name, std::string_view folder, TExtensionList extensions);
 // False for names that may not be opened at all: ones that would leave their media folder.
 bool IsSafeResourceName(std::string_view name);

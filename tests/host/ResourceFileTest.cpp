@@ -143,12 +143,12 @@ TEST_F(ResourceLookup, NamesThatLeaveTheirFolderAreFoundNowhere) {
   std::string absolute = (Root.Path() / "game" / "Secret").string();
   const char* names[] = {"..\\Secret", "../Secret", "Sub\\..\\..\\Secret", "..\\CharSet\\Hero"};
   for (const char* name : names) {
-    EXPECT_EQ(FindResourceFile(name, CharSetFolder, ImageExtensions), name) << name;
+    EXPECT_EQ(FindResourceFile(name, CharSetFolder, ImageExtensions), "") << name;
     EXPECT_FALSE(IsSafeResourceName(name)) << name;
   }
-  EXPECT_EQ(FindResourceFile(absolute, CharSetFolder, ImageExtensions), absolute);
-  EXPECT_EQ(FindResourceFile("\\Secret", CharSetFolder, ImageExtensions), "\\Secret");
-  EXPECT_EQ(FindResourceFile("C:\\Secret", CharSetFolder, ImageExtensions), "C:\\Secret");
+  EXPECT_EQ(FindResourceFile(absolute, CharSetFolder, ImageExtensions), "");
+  EXPECT_EQ(FindResourceFile("\\Secret", CharSetFolder, ImageExtensions), "");
+  EXPECT_EQ(FindResourceFile("C:\\Secret", CharSetFolder, ImageExtensions), "");
   EXPECT_FALSE(IsSafeResourceName(std::string("Hero\0x", 6)));
   EXPECT_TRUE(IsSafeResourceName("Sub\\Hero"));
   EXPECT_TRUE(IsSafeResourceName("..Hero.."));
