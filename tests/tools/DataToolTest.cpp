@@ -1,0 +1,198 @@
+// Tests of the zan-data tool: dump and build identity, the text escape, error paths and the game check.
+#include "zan-data/DataTool.h"
+#include "base/FileSystem.h"
+#include "support/GameBuilder.h"
+#include "support/TempDir.h"
+#include "zan-data/DataFiles.h"
+#include "zan-data/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+struct TRun {
+  int Code;
+  std::string Out, Err;
+};
+
+TRun RunTool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  int code = RunDataTool(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TGeneratedGameSize ToolGame() {
+  TGeneratedGameSize size;
+  size.ItemsPerSection = 3;
+  size.Maps = 2;
+  size.EventsPerMap = 3;
+  return size;
+}
+
+} // namespace
+
+TEST(TextCodec, ConvertibleTextIsReadableAndEveryByteStringComesBack) {
+  EXPECT_EQ(GameTextToUtf8("Hero \x82\xa0\x83\x41"), "Hero \xe3\x81\x82\xe3\x82\xa2");
+  const std::string cases[] = {
+      std::string("\x80\xff\xa0", 3),     // bytes with no character
+      std::string("\x82", 1),             // a lead byte at the end
+      std::string("\x82\x20z", 3),        // a lead byte before a byte that cannot follow it
+      std::string("\\C[1]~", 6),          // control-code backslashes and the tilde
+      std::string("a\0b\n", 4),           // control characters
+      std::string("\x87\x90\x81\xe0", 4), // two codes of one character: each keeps its own bytes
+      std::string("\xf0\x40", 2),         // user-defined area
+  };
+  for (const std::string& raw : cases) {
+    std::string utf8 = GameTextToUtf8(raw);
+    EXPECT_EQ(Utf8ToGameText(utf8), raw) << utf8;
+    EXPECT_NO_THROW((void)TJson(utf8).dump());
+  }
+  EXPECT_EQ(GameTextToUtf8("\x80"), "\xf4\x8f\xbe\x80"); // U+10FF80
+}
+
+TEST(TextCodec, AllTwoByteSequencesSurviveTheTrip) {
+  std::string all;
+  for (int lead = 0x81; lead <= 0xFC; ++lead)
+    for (int trail = 0x00; trail <= 0xFF; ++trail) {
+      all += static_cast<char>(lead);
+      all += static_cast<char>(trail);
+    }
+  EXPECT_TRUE(Utf8ToGameText(GameTextToUtf8(all)) == all);
+}
+
+TEST(TextCodec, TextWithoutACodePageFormIsRejected) {
+  EXPECT_THROW(Utf8ToGameText("\xf0\x9f\x98\x80"), EZanError); // an emoji
+  EXPECT_THROW(Utf8ToGameText("\xc3"), EZanError);             // cut-off UTF-8
+}
+
+TEST(DataToolDumpBuild, EveryFileOfAGeneratedGameComesBackByteIdentical) {
+  TTempDir dir;
+  TGameBuilder game;
+  GenerateGame(game, ToolGame());
+  game.Write(dir.Path() / "game");
+  for (const std::string name : {"ZAN_RT.kdb", "ZAN_RT.kmt", "Map0001.kmu", "Map0002.kmu"}) {
+    std::string source = (dir.Path() / "game" / name).string();
+    std::string json = (dir.Path() / (name + ".json")).string();
+    std::string rebuilt = (dir.Path() / name).string();
+    TRun dump = RunTool({"dump", source, "-o", json});
+    ASSERT_EQ(dump.Code, 0) << dump.Err;
+    TRun build = RunTool({"build", json, rebuilt});
+    ASSERT_EQ(build.Code, 0) << build.Err;
+    EXPECT_TRUE(ReadWholeFile(rebuilt) == ReadWholeFile(source)) << name;
+  }
+}
+
+TEST(DataToolDumpBuild, DumpNamesFieldsLeavesOutDefaultsAndDecodesScripts) {
+  TGameBuilder game;
+  TKyrMap& map = game.AddMap(1, 3, 2);
+  map.LowerLayer.SetTile(2, 1, 5007);
+  game.AddEvent(1, 2, 1, "Guard", {TKyrEventScriptLine{10110, 0, "Hello \x82\xa0", {}}});
+  map.Events.Items(0)->Pages.Items(0)->Route.Commands.push_back({32, 5, "", 0, "", 0, 0, 0});
+  map.UnknownChunks[500] = {0xDE, 0xAD};
+  TJson j = DumpDataFile(map.SaveFileBytes());
+  EXPECT_EQ(j["format"], "map_unit");
+  const TJson& m = j["map"];
+  EXPECT_EQ(m.at("width"), 3);
+  EXPECT_FALSE(m.contains("chipset")); // the default is left out
+  EXPECT_EQ(m.at("lower_layer"), TJson({0, 0, 0, 0, 0, 5007}));
+  const TJson& page = m.at("events").at(0).at("pages").at(0);
+  EXPECT_EQ(page.at("graphic_name"), "Guard");
+  EXPECT_EQ(page.at("script").at(0).at("text"), "Hello \xe3\x81\x82");
+  EXPECT_EQ(page.at("script").at(1).at("code"), 0);
+  EXPECT_FALSE(page.contains("script_length"));
+  EXPECT_EQ(page.at("route").at("commands").at(0).at("switch"), 5);
+  EXPECT_EQ(m.at("unknown").at("500"), "dead");
+  std::vector<uint8_t> rebuilt = BuildDataFile(TJson::parse(PrintJson(j)));
+  map.CountSaves = false;
+  EXPECT_TRUE(rebuilt == map.SaveFileBytes());
+}
+
+TEST(DataToolDumpBuild, UnconvertibleBytesInTextsSurviveDumpAndBuild) {
+  TKyrMap map;
+  map.PanoramaName = std::string("Sky\x80\xff\x82", 6);
+  map.CountSaves = false;
+  std::vector<uint8_t> bytes = map.SaveFileBytes();
+  TJson j = DumpDataFile(bytes);
+  EXPECT_TRUE(BuildDataFile(TJson::parse(PrintJson(j))) == bytes);
+}
+
+TEST(DataToolDumpBuild, BadDocumentsNameThePlaceOfTheFault) {
+  struct Case {
+    const char* Json;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {R"({"format":"map_tree","maps":[{"id":1,"area":[1,2,3]}]})", "maps[0].area: expected 4 values"},
+      {R"({"format":"map_tree","maps":[{"id":1,"colour":3}]})", "maps[0].colour: unknown field"},
+      {R"({"format":"map_tree","maps":[],"tree_order":[4]})", "Invalid Map"},
+      {R"({"format":"map_unit","map":{"width":"wide"}})", "map.width: expected an integer"},
+      {R"({"format":"map_unit","map":{"width":5000000000}})", "map.width: value 5000000000 out of range"},
+      {R"({"format":"database","heroes":[{"id":1,"name":"\ud83d\ude00"}]})",
+       "Text has no code page 932 form"},
+      {R"({"format":"database","weapons":[]})", "weapons: unknown section"},
+      {R"({"format":"save"})", "format: expected one of"},
+  };
+  for (const Case& c : cases) {
+    try {
+      BuildDataFile(TJson::parse(c.Json));
+      ADD_FAILURE() << "no error for " << c.Json;
+    } catch (const EZanError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(DataToolCommands, DumpOfAnUnknownOrDamagedFileFailsWithItsName) {
+  TTempDir dir;
+  dir.Write("notes.txt", std::string("hello"));
+  TRun unknown = RunTool({"dump", (dir.Path() / "notes.txt").string()});
+  EXPECT_EQ(unknown.Code, 1);
+  EXPECT_NE(unknown.Err.find("notes.txt: not a game data file"), std::string::npos) << unknown.Err;
+  TKyrMap map;
+  std::vector<uint8_t> bytes = map.SaveFileBytes();
+  bytes.pop_back();
+  dir.Write("Map0001.kmu", bytes);
+  TRun damaged = RunTool({"dump", (dir.Path() / "Map0001.kmu").string()});
+  EXPECT_EQ(damaged.Code, 1);
+  EXPECT_NE(damaged.Err.find("Map0001.kmu: Stream read error"), std::string::npos) << damaged.Err;
+  EXPECT_NE(RunTool({"frobnicate"}).Code, 0);
+}
+
+TEST(DataToolCheck, AGoodGamePassesAndEachDamagedFileIsReportedByName) {
+  TTempDir dir;
+  TGameBuilder game;
+  GenerateGame(game, ToolGame());
+  game.Write(dir.Path());
+  TRun good = RunTool({"check", dir.Path().string()});
+  EXPECT_EQ(good.Code, 0) << good.Err;
+  EXPECT_NE(good.Out.find("4 files checked, 0 failed"), std::string::npos) << good.Out;
+
+  std::vector<uint8_t> map2 = ReadWholeFile(dir.Path() / "Map0002.kmu");
+  map2.resize(map2.size() / 2);
+  dir.Write("Map0002.kmu", map2);
+  game.Map(1).ChipSetId = 99;
+  game.Map(1).SaveToFile(dir.Path() / "Map0001.kmu");
+  TRun bad = RunTool({"check", dir.Path().string()});
+  EXPECT_EQ(bad.Code, 1);
+  EXPECT_NE(bad.Err.find("Map0002.kmu: Stream read error"), std::string::npos) << bad.Err;
+  EXPECT_NE(bad.Err.find("Map0001.kmu: Invalid ChipSet Name"), std::string::npos) << bad.Err;
+  EXPECT_NE(bad.Out.find("2 failed"), std::string::npos) << bad.Out;
+
+  std::filesystem::remove(dir.Path() / "Map0002.kmu");
+  TRun missing = RunTool({"check", dir.Path().string()});
+  EXPECT_NE(missing.Err.find("Map0002.kmu: File not found"), std::string::npos) << missing.Err;
+}
+
+TEST(DataToolCheck, AGameWithoutStartPositionOrDataBaseFails) {
+  TTempDir dir;
+  TGameBuilder game;
+  game.AddMap(1);
+  game.Write(dir.Path());
+  std::filesystem::remove(dir.Path() / "ZAN_RT.kdb");
+  TCheckResult result = CheckGameFolder(dir.Path());
+  ASSERT_EQ(result.Failures.size(), 2u);
+  EXPECT_EQ(result.Failures[0].File, "ZAN_RT.kdb");
+  EXPECT_EQ(result.Failures[1].Message, "Create Start Party Position");
+}

@@ -1,0 +1,261 @@
+// Dump, build and check of the database, the map tree and map units.
+#include "DataFiles.h"
+
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "data/MapUnit.h"
+
+#include <array>
+
+namespace {
+
+std::vector<uint8_t> Payload(TCatalogWriter& w) { return std::move(w.Bytes); }
+
+// The database globals point at whichever database was made last; the tool makes its own and puts
+// back what was there, so that it can run inside a test or the player.
+class TGlobalsGuard {
+public:
+  TGlobalsGuard()
+      : Saved_{KyrDataBase, KyrPlayer, KyrSkill,    KyrItem,       KyrMonster, KyrMonGroup,
+               KyrGround,   KyrAttrib, KyrStatus,   KyrAnimation,  KyrChipSet, KyrVocabulary,
+               KyrSystem,   KyrSwitch, KyrVariable, KyrCommonEvent} {}
+  ~TGlobalsGuard() {
+    KyrDataBase = static_cast<TKyrDataBase*>(Saved_[0]);
+    KyrPlayer = static_cast<TKyrPlayer*>(Saved_[1]);
+    KyrSkill = static_cast<TKyrSkill*>(Saved_[2]);
+    KyrItem = static_cast<TKyrItem*>(Saved_[3]);
+    KyrMonster = static_cast<TKyrMonster*>(Saved_[4]);
+    KyrMonGroup = static_cast<TKyrMonGroup*>(Saved_[5]);
+    KyrGround = static_cast<TKyrGround*>(Saved_[6]);
+    KyrAttrib = static_cast<TKyrAttrib*>(Saved_[7]);
+    KyrStatus = static_cast<TKyrStatus*>(Saved_[8]);
+    KyrAnimation = static_cast<TKyrAnimation*>(Saved_[9]);
+    KyrChipSet = static_cast<TKyrChipSet*>(Saved_[10]);
+    KyrVocabulary = static_cast<TKyrVocabulary*>(Saved_[11]);
+    KyrSystem = static_cast<TKyrSystem*>(Saved_[12]);
+    KyrSwitch = static_cast<TKyrSwitch*>(Saved_[13]);
+    KyrVariable = static_cast<TKyrVariable*>(Saved_[14]);
+    KyrCommonEvent = static_cast<TKyrCommonEvent*>(Saved_[15]);
+  }
+
+private:
+  std::array<void*, 16> Saved_;
+};
+
+void CheckFormat(const TJson& document, const char* format) {
+  if (!document.is_object() || document.value("format", std::string()) != format)
+    throw EZanError(std::string("not a \"") + format + "\" document");
+}
+
+void RejectUnknownKeys(const TJson& document, std::initializer_list<const char*> known) {
+  for (auto& [key, value] : document.items()) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || key == k;
+    if (!ok) throw EZanError(key + ": unknown field of the document");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Database
+
+TJson DumpDataBase(const std::vector<uint8_t>& bytes) {
+  TGlobalsGuard guard;
+  TKyrDataBase fresh;
+  TKyrDataBase db;
+  db.LoadFromBytes(bytes);
+  // Writing once brings every encoded form up to date; nothing is counted as a save.
+  db.System->CountSaves = fresh.System->CountSaves = false;
+  db.SaveToBytes();
+  fresh.SaveToBytes();
+  TJson j;
+  j["format"] = "database";
+  std::vector<TKyrDataBase::TSection> sections = db.Sections(), freshSections = fresh.Sections();
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const auto& s = sections[i];
+    j[s.Name] = s.List ? ListToJson(*s.List) : RecordToJson(*s.Record, *freshSections[i].Record);
+  }
+  if (!db.UnknownSections.empty()) {
+    TJson unknown = TJson::object();
+    for (const auto& [id, payload] : db.UnknownSections) unknown[std::to_string(id)] = BytesToHex(payload);
+    j["unknown_sections"] = std::move(unknown);
+  }
+  return j;
+}
+
+std::vector<uint8_t> BuildDataBase(const TJson& document) {
+  CheckFormat(document, "database");
+  TGlobalsGuard guard;
+  TKyrDataBase proto;
+  std::map<int32_t, std::vector<uint8_t>> chunks;
+  for (auto& [key, value] : document.items()) {
+    if (key == "format") continue;
+    if (key == "unknown_sections") {
+      for (auto& [idText, hex] : value.items()) {
+        int32_t id = static_cast<int32_t>(
+            JsonInteger(TJson::parse(idText, nullptr, false), 1, INT32_MAX, "unknown_sections." + idText));
+        if (id >= 11 && id <= 25) throw EZanError("unknown_sections." + idText + ": section ID is not free");
+        chunks[id] = HexToBytes(hex.is_string() ? hex.get<std::string>() : "?", "unknown_sections." + idText);
+      }
+      continue;
+    }
+    bool found = false;
+    for (const auto& s : proto.Sections()) {
+      if (key != s.Name) continue;
+      TCatalogWriter w;
+      if (s.List)
+        EncodeListJson(value, *s.List, w, key);
+      else
+        EncodeRecordJson(value, *s.Record, w, key);
+      chunks[s.Id] = Payload(w);
+      found = true;
+    }
+    if (!found) throw EZanError(key + ": unknown section of the database");
+  }
+  TCatalogWriter out;
+  WriteVarString(out, TKyrDataBase::Signature);
+  for (const auto& [id, payload] : chunks) {
+    WriteVarInt(out, id);
+    WriteVarInt(out, static_cast<int32_t>(payload.size()));
+    out.Write(payload);
+  }
+  TKyrDataBase db;
+  db.LoadFromBytes(out.Bytes);
+  db.System->CountSaves = false;
+  return db.SaveToBytes();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Map tree
+
+TJson DumpMapTree(const std::vector<uint8_t>& bytes) {
+  TKyrMapTree tree, fresh;
+  tree.LoadFileBytes(bytes);
+  tree.SaveFileBytes();
+  TJson j;
+  j["format"] = "map_tree";
+  j["maps"] = ListToJson(tree);
+  j["tree_order"] = tree.TreeOrder;
+  j["editor_map"] = tree.EditorMapId;
+  j["start_position"] = RecordToJson(tree.StartPosition, fresh.StartPosition);
+  return j;
+}
+
+std::vector<uint8_t> BuildMapTree(const TJson& document) {
+  CheckFormat(document, "map_tree");
+  RejectUnknownKeys(document, {"format", "maps", "tree_order", "editor_map", "start_position"});
+  TKyrMapTree proto;
+  TCatalogWriter out;
+  WriteVarString(out, MapTreeSignature);
+  EncodeListJson(document.value("maps", TJson::array()), proto, out, "maps");
+  TJson order = document.value("tree_order", TJson::array());
+  if (!order.is_array()) throw EZanError("tree_order: expected an array of map IDs");
+  WriteVarInt(out, static_cast<int32_t>(order.size()));
+  for (size_t i = 0; i < order.size(); ++i)
+    WriteVarInt(out, static_cast<int32_t>(JsonInteger(order[i], INT32_MIN, INT32_MAX,
+                                                      "tree_order[" + std::to_string(i) + "]")));
+  WriteVarInt(out, static_cast<int32_t>(JsonInteger(document.value("editor_map", TJson(0)), INT32_MIN,
+                                                    INT32_MAX, "editor_map")));
+  EncodeRecordJson(document.value("start_position", TJson::object()), proto.StartPosition, out,
+                   "start_position");
+  TKyrMapTree tree;
+  tree.LoadFileBytes(out.Bytes);
+  return tree.SaveFileBytes();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Map unit
+
+TJson DumpMapUnit(const std::vector<uint8_t>& bytes) {
+  TKyrMap map, fresh;
+  map.ParseFileBytes(bytes.data(), bytes.size());
+  map.CountSaves = fresh.CountSaves = false;
+  map.SaveFileBytes();
+  fresh.SaveFileBytes();
+  TJson j;
+  j["format"] = "map_unit";
+  j["map"] = RecordToJson(map, fresh);
+  return j;
+}
+
+std::vector<uint8_t> BuildMapUnit(const TJson& document) {
+  CheckFormat(document, "map_unit");
+  RejectUnknownKeys(document, {"format", "map"});
+  TKyrMap proto;
+  TCatalogWriter out;
+  WriteVarString(out, MapUnitSignature);
+  EncodeRecordJson(document.value("map", TJson::object()), proto, out, "map");
+  TKyrMap map;
+  map.ParseFileBytes(out.Bytes.data(), out.Bytes.size());
+  map.CountSaves = false;
+  return map.SaveFileBytes();
+}
+
+} // namespace
+
+const std::vector<TDataFileKind>& DataFileKinds() {
+  static const std::vector<TDataFileKind> kinds = {
+      {"database", TKyrDataBase::Signature, &DumpDataBase, &BuildDataBase},
+      {"map_tree", MapTreeSignature, &DumpMapTree, &BuildMapTree},
+      {"map_unit", MapUnitSignature, &DumpMapUnit, &BuildMapUnit},
+  };
+  return kinds;
+}
+
+std::string DataFileSignature(const std::vector<uint8_t>& bytes) {
+  try {
+    TCatalogReader reader(bytes);
+    return ReadVarString(reader);
+  } catch (const EZanError&) {
+    return {};
+  }
+}
+
+TJson DumpDataFile(const std::vector<uint8_t>& bytes) {
+  std::string signature = DataFileSignature(bytes);
+  for (const TDataFileKind& kind : DataFileKinds())
+    if (signature == kind.Signature) return kind.Dump(bytes);
+  throw EZanError("not a game data file (unknown signature)");
+}
+
+std::vector<uint8_t> BuildDataFile(const TJson& document) {
+  std::string format = document.is_object() ? document.value("format", std::string()) : std::string();
+  for (const TDataFileKind& kind : DataFileKinds())
+    if (format == kind.Format) return kind.Build(document);
+  throw EZanError("format: expected one of database, map_tree, map_unit");
+}
+
+TCheckResult CheckGameFolder(const std::filesystem::path& folder) {
+  TCheckResult result;
+  auto attempt = [&](const std::string& file, auto&& load) {
+    result.CheckedFiles.push_back(file);
+    try {
+      load();
+      return true;
+    } catch (const EZanError& e) {
+      result.Failures.push_back({file, e.what()});
+    } catch (const std::exception& e) {
+      result.Failures.push_back({file, std::string("internal error: ") + e.what()});
+    }
+    return false;
+  };
+  TGlobalsGuard guard;
+  TKyrDataBase db;
+  attempt(TKyrDataBase::FileName, [&] { db.LoadDataBase(folder); });
+  TKyrMapTree tree;
+  // Checking a game must not touch the temporary copies of a game being played.
+  tree.TemporaryFolder.clear();
+  bool treeLoaded = attempt(MapTreeFileName, [&] { tree.Load(folder); });
+  if (!treeLoaded) return result;
+  if (tree.StartPosition.Party().MapId == 0) {
+    result.Failures.push_back({MapTreeFileName, "Create Start Party Position"});
+  } else if (!tree.Find(tree.StartPosition.Party().MapId)) {
+    result.Failures.push_back({MapTreeFileName, "Invalid Map"});
+  }
+  for (int32_t i = 0; i < tree.Count(); ++i) {
+    const TKyrMapTreeItem* item = tree.Items(i);
+    if (item->EntryType != metMap) continue;
+    TKyrMap map;
+    attempt(MapUnitFileName(item->ID), [&] { map.Load(folder, item->ID); });
+  }
+  return result;
+}

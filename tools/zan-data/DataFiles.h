@@ -1,0 +1,44 @@
+// The game's data files as JSON documents: dump and build by file kind, and the check of a game folder.
+#pragma once
+
+#include "RecordJson.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// One kind of data file, told apart by its signature. Further kinds (save files) are added to the
+// table in DataFiles.cpp with their own dump and build.
+struct TDataFileKind {
+  const char* Format;    // the "format" value of its JSON document
+  const char* Signature; // the signature at the head of the file
+  TJson (*Dump)(const std::vector<uint8_t>& bytes);
+  std::vector<uint8_t> (*Build)(const TJson& document);
+};
+
+const std::vector<TDataFileKind>& DataFileKinds();
+
+// The file's signature string, or empty when the head of the file holds none.
+std::string DataFileSignature(const std::vector<uint8_t>& bytes);
+// The JSON document of a database, map tree or map unit file. Raises EZanError for an unknown kind
+// and the loader's message for a damaged file.
+TJson DumpDataFile(const std::vector<uint8_t>& bytes);
+// The file bytes of a JSON document; the result is read back by the player's own loader before it is
+// returned, so a document that builds is a file that loads.
+std::vector<uint8_t> BuildDataFile(const TJson& document);
+
+// One failure found by CheckGameFolder: the file (relative to the game folder) and the message.
+struct TCheckFailure {
+  std::string File;
+  std::string Message;
+};
+
+struct TCheckResult {
+  std::vector<std::string> CheckedFiles;
+  std::vector<TCheckFailure> Failures;
+};
+
+// Loads the database, the map tree and every map unit the tree names, as the player would, and
+// collects every failure. A start position without a map is a failure too, since a new game could
+// not begin.
+TCheckResult CheckGameFolder(const std::filesystem::path& folder);

@@ -1,0 +1,81 @@
+// The zan-data command line over DataFiles: argument parsing, file reading and writing, reports.
+#include "DataTool.h"
+
+#include "DataFiles.h"
+#include "base/FileSystem.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+void WriteFile(const std::filesystem::path& path, const void* data, size_t size) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file || !file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)))
+    throw EZanError("Cannot write file: " + path.string());
+}
+
+int Dump(const std::string& input, const std::string& output, std::ostream& out) {
+  std::string text = PrintJson(DumpDataFile(ReadWholeFile(input)));
+  if (output.empty())
+    out << text;
+  else
+    WriteFile(output, text.data(), text.size());
+  return 0;
+}
+
+int Build(const std::string& input, const std::string& output) {
+  std::vector<uint8_t> source = ReadWholeFile(input);
+  TJson document = TJson::parse(source.begin(), source.end(), nullptr, false);
+  if (document.is_discarded()) throw EZanError("not valid JSON");
+  std::vector<uint8_t> bytes = BuildDataFile(document);
+  WriteFile(output, bytes.data(), bytes.size());
+  return 0;
+}
+
+int Check(const std::string& folder, std::ostream& out, std::ostream& err) {
+  TCheckResult result = CheckGameFolder(folder);
+  for (const TCheckFailure& f : result.Failures) err << f.File << ": " << f.Message << "\n";
+  out << result.CheckedFiles.size() << " files checked, " << result.Failures.size() << " failed\n";
+  return result.Failures.empty() ? 0 : 1;
+}
+
+} // namespace
+
+int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Dumps game data files as JSON, builds them back and checks game folders", "zan-data"};
+  app.require_subcommand(1);
+  std::string input, output, folder;
+  CLI::App* dump = app.add_subcommand("dump", "Print a database, map tree or map unit file as JSON");
+  dump->add_option("file", input, "the data file")->required();
+  dump->add_option("-o,--output", output, "write the JSON here instead of standard output");
+  CLI::App* build = app.add_subcommand("build", "Write the binary data file of a JSON document");
+  build->add_option("json", input, "the JSON document")->required();
+  build->add_option("out", output, "the data file to write")->required();
+  CLI::App* check = app.add_subcommand("check", "Load every data file of a game and report each failure");
+  check->add_option("folder", folder, "the game folder")->required();
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e, out, err);
+  }
+  const std::string& subject = check->parsed() ? folder : input;
+  try {
+    if (dump->parsed()) return Dump(input, output, out);
+    if (build->parsed()) return Build(input, output);
+    return Check(folder, out, err);
+  } catch (const std::exception& e) {
+    err << subject << ": " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int RunDataTool(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return RunDataTool(args, std::cout, std::cerr);
+}
