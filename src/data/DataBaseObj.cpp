@@ -176,3 +176,28 @@ std::vector<uint8_t> TKyrDataBase::SaveToBytes() {
   }
   return std::move(out.Bytes);
 }
+
+TKyrDataBaseGlobalsGuard::TKyrDataBaseGlobalsGuard()
+    : DataBase_(KyrDataBase), Player_(KyrPlayer), Skill_(KyrSkill), Item_(KyrItem), Monster_(KyrMonster),
+      MonGroup_(KyrMonGroup), Ground_(KyrGround), Attrib_(KyrAttrib), Status_(KyrStatus),
+      Animation_(KyrAnimation), ChipSet_(KyrChipSet), Vocabulary_(KyrVocabulary), System_(KyrSystem),
+      Switch_(KyrSwitch), Variable_(KyrVariable), CommonEvent_(KyrCommonEvent) {}
+
+TKyrDataBaseGlobalsGuard::~TKyrDataBaseGlobalsGuard() {
+  KyrDataBase = DataBase_;
+  KyrPlayer = Player_;
+  KyrSkill = Skill_;
+  KyrItem = Item_;
+  KyrMonster = Monster_;
+  KyrMonGroup = MonGroup_;
+  KyrGround = Ground_;
+  KyrAttrib = Attrib_;
+  KyrStatus = Status_;
+  KyrAnimation = Animation_;
+  KyrChipSet = ChipSet_;
+  KyrVocabulary = Vocabulary_;
+  KyrSystem = System_;
+  KyrSwitch = Switch_;
+  KyrVariable = Variable_;
+  KyrCommonEvent = CommonEvent_;
+}

@@ -93,3 +93,31 @@ extern TKyrSystem* KyrSystem;
 extern TKyrSwitch* KyrSwitch;
 extern TKyrVariable* KyrVariable;
 extern TKyrCommonEvent* KyrCommonEvent;
+
+// Keeps the database globals as they were while code makes a database of its own (a new
+// TKyrDataBase takes the globals over): restores them when it goes out of scope.
+class TKyrDataBaseGlobalsGuard {
+public:
+  TKyrDataBaseGlobalsGuard();
+  ~TKyrDataBaseGlobalsGuard();
+  TKyrDataBaseGlobalsGuard(const TKyrDataBaseGlobalsGuard&) = delete;
+  TKyrDataBaseGlobalsGuard& operator=(const TKyrDataBaseGlobalsGuard&) = delete;
+
+private:
+  TKyrDataBase* DataBase_;
+  TKyrPlayer* Player_;
+  TKyrSkill* Skill_;
+  TKyrItem* Item_;
+  TKyrMonster* Monster_;
+  TKyrMonGroup* MonGroup_;
+  TKyrGround* Ground_;
+  TKyrAttrib* Attrib_;
+  TKyrStatus* Status_;
+  TKyrAnimation* Animation_;
+  TKyrChipSet* ChipSet_;
+  TKyrVocabulary* Vocabulary_;
+  TKyrSystem* System_;
+  TKyrSwitch* Switch_;
+  TKyrVariable* Variable_;
+  TKyrCommonEvent* CommonEvent_;
+};

@@ -19,38 +19,7 @@
 #include <string>
 #include <vector>
 
-// Keeps the database globals as they were while a helper makes a database of its own.
-class TDataBaseGlobalsGuard {
-public:
-  TDataBaseGlobalsGuard()
-      : Saved_{KyrDataBase, KyrPlayer, KyrSkill,    KyrItem,       KyrMonster, KyrMonGroup,
-               KyrGround,   KyrAttrib, KyrStatus,   KyrAnimation,  KyrChipSet, KyrVocabulary,
-               KyrSystem,   KyrSwitch, KyrVariable, KyrCommonEvent} {}
-  TDataBaseGlobalsGuard(const TDataBaseGlobalsGuard&) = delete;
-  TDataBaseGlobalsGuard& operator=(const TDataBaseGlobalsGuard&) = delete;
-  ~TDataBaseGlobalsGuard() { Restore(); }
-  void Restore() const {
-    KyrDataBase = static_cast<TKyrDataBase*>(Saved_[0]);
-    KyrPlayer = static_cast<TKyrPlayer*>(Saved_[1]);
-    KyrSkill = static_cast<TKyrSkill*>(Saved_[2]);
-    KyrItem = static_cast<TKyrItem*>(Saved_[3]);
-    KyrMonster = static_cast<TKyrMonster*>(Saved_[4]);
-    KyrMonGroup = static_cast<TKyrMonGroup*>(Saved_[5]);
-    KyrGround = static_cast<TKyrGround*>(Saved_[6]);
-    KyrAttrib = static_cast<TKyrAttrib*>(Saved_[7]);
-    KyrStatus = static_cast<TKyrStatus*>(Saved_[8]);
-    KyrAnimation = static_cast<TKyrAnimation*>(Saved_[9]);
-    KyrChipSet = static_cast<TKyrChipSet*>(Saved_[10]);
-    KyrVocabulary = static_cast<TKyrVocabulary*>(Saved_[11]);
-    KyrSystem = static_cast<TKyrSystem*>(Saved_[12]);
-    KyrSwitch = static_cast<TKyrSwitch*>(Saved_[13]);
-    KyrVariable = static_cast<TKyrVariable*>(Saved_[14]);
-    KyrCommonEvent = static_cast<TKyrCommonEvent*>(Saved_[15]);
-  }
-
-private:
-  std::array<void*, 16> Saved_;
-};
+using TDataBaseGlobalsGuard = TKyrDataBaseGlobalsGuard;
 
 // A game folder under construction. The builder's database does not take over the database globals:
 // a test makes and loads its own database from the written folder.

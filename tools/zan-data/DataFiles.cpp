@@ -13,34 +13,7 @@ std::vector<uint8_t> Payload(TCatalogWriter& w) { return std::move(w.Bytes); }
 
 // The database globals point at whichever database was made last; the tool makes its own and puts
 // back what was there, so that it can run inside a test or the player.
-class TGlobalsGuard {
-public:
-  TGlobalsGuard()
-      : Saved_{KyrDataBase, KyrPlayer, KyrSkill,    KyrItem,       KyrMonster, KyrMonGroup,
-               KyrGround,   KyrAttrib, KyrStatus,   KyrAnimation,  KyrChipSet, KyrVocabulary,
-               KyrSystem,   KyrSwitch, KyrVariable, KyrCommonEvent} {}
-  ~TGlobalsGuard() {
-    KyrDataBase = static_cast<TKyrDataBase*>(Saved_[0]);
-    KyrPlayer = static_cast<TKyrPlayer*>(Saved_[1]);
-    KyrSkill = static_cast<TKyrSkill*>(Saved_[2]);
-    KyrItem = static_cast<TKyrItem*>(Saved_[3]);
-    KyrMonster = static_cast<TKyrMonster*>(Saved_[4]);
-    KyrMonGroup = static_cast<TKyrMonGroup*>(Saved_[5]);
-    KyrGround = static_cast<TKyrGround*>(Saved_[6]);
-    KyrAttrib = static_cast<TKyrAttrib*>(Saved_[7]);
-    KyrStatus = static_cast<TKyrStatus*>(Saved_[8]);
-    KyrAnimation = static_cast<TKyrAnimation*>(Saved_[9]);
-    KyrChipSet = static_cast<TKyrChipSet*>(Saved_[10]);
-    KyrVocabulary = static_cast<TKyrVocabulary*>(Saved_[11]);
-    KyrSystem = static_cast<TKyrSystem*>(Saved_[12]);
-    KyrSwitch = static_cast<TKyrSwitch*>(Saved_[13]);
-    KyrVariable = static_cast<TKyrVariable*>(Saved_[14]);
-    KyrCommonEvent = static_cast<TKyrCommonEvent*>(Saved_[15]);
-  }
-
-private:
-  std::array<void*, 16> Saved_;
-};
+using TGlobalsGuard = TKyrDataBaseGlobalsGuard;
 
 void CheckFormat(const TJson& document, const char* format) {
   if (!document.is_object() || document.value("format", std::string()) != format)
