@@ -1,0 +1,161 @@
+// The party and vehicle chunk tables, their reset values and the transfer of the party.
+#include "world/KyrgParty.h"
+
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "data/MapUnit.h"
+#include "world/KyrgMap.h"
+
+TKyrgParty* KyrgParty = nullptr;
+TKyrgShip* KyrgBoat = nullptr;
+TKyrgShip* KyrgShip = nullptr;
+TKyrgShip* KyrgAirship = nullptr;
+
+TKyrgShip* KyrgVehicle(int32_t kind) {
+  switch (kind) {
+  case vkBoat:
+    return KyrgBoat;
+  case vkShip:
+    return KyrgShip;
+  case vkAirship:
+    return KyrgAirship;
+  default:
+    return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Party
+
+TKyrgParty::TKyrgParty() : TKyrgCharacter(0) { Clear(); }
+
+const TCatalogTable& TKyrgParty::Table() const {
+  using T = TKyrgParty;
+  static const TCatalogTable table(
+      "party", CharacterTable(),
+      {
+          FieldFlag<&T::Boarding>(101, "boarding", 0),
+          FieldFlag<&T::InVehicle>(102, "in_vehicle", 0),
+          FieldInt<&T::VehicleKind>(103, "vehicle_kind", 0),
+          FieldFlag<&T::Disembarking>(104, "disembarking", 0),
+          FieldInt<&T::WalkSpeed>(105, "walk_speed", 4),
+          FieldFlag<&T::MenuRequested>(108, "menu_requested", 0),
+          FieldFlag<&T::CameraFollows>(111, "camera_follows", 1),
+          FieldInt<&T::CameraOffsetX>(112, "camera_offset_x", DefaultCameraOffsetX),
+          FieldInt<&T::CameraOffsetY>(113, "camera_offset_y", DefaultCameraOffsetY),
+          FieldInt<&T::CameraTargetX>(114, "camera_target_x", DefaultCameraOffsetX),
+          FieldInt<&T::CameraTargetY>(115, "camera_target_y", DefaultCameraOffsetY),
+          FieldInt<&T::CameraSpeed>(121, "camera_speed", 16),
+          FieldInt<&T::EncounterSteps>(124, "encounter_steps", 0),
+          FieldFlag<&T::EncounterPending>(125, "encounter_pending", 0),
+          FieldInt<&T::MapSaveCount>(131, "map_save_count", 0),
+          FieldInt<&T::DataBaseSaveCount>(132, "database_save_count", 0),
+      });
+  return table;
+}
+
+void TKyrgParty::Clear() {
+  TKyrgCharacter::Clear();
+  MoveSpeed = 4;
+}
+
+void TKyrgParty::ResetPattern() {
+  Pattern = 1;
+  AnimCount = 0;
+}
+
+void TKyrgParty::MoveTo(int32_t mapId, int32_t x, int32_t y) {
+  TKyrgCharacter::MoveTo(mapId, x, y);
+  EncounterSteps = 0;
+  MenuRequested = 0;
+  if (InVehicle)
+    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) vehicle->TKyrgCharacter::MoveTo(mapId, x, y);
+  if (KyrgMap) KyrgMap->PlaceCameraOnParty();
+}
+
+void TKyrgParty::StoreSaveCounters() {
+  if (KyrMap) MapSaveCount = KyrMap->SaveCounter;
+  if (KyrSystem) DataBaseSaveCount = KyrSystem->SaveCount;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Vehicles
+
+TKyrgShip::TKyrgShip(int32_t kind) : TKyrgCharacter(kind), ConstructedKind_(kind) { Clear(); }
+
+const TCatalogTable& TKyrgShip::Table() const {
+  using T = TKyrgShip;
+  static const TCatalogTable table("vehicle", CharacterTable(),
+                                   {
+                                       FieldInt<&T::Kind>(101, "kind", 0),
+                                       FieldInt<&T::TakeOff>(106, "take_off", 0),
+                                       FieldInt<&T::Landing>(107, "landing", 0),
+                                       FieldString<&T::GraphicOverride>(111, "graphic_override", "", true),
+                                       FieldInt<&T::GraphicIndexOverride>(112, "graphic_index_override", 0),
+                                   });
+  return table;
+}
+
+void TKyrgShip::Clear() {
+  TKyrgCharacter::Clear();
+  Kind = ConstructedKind_;
+  if (KyrMapTree) {
+    TKyrStartPoint start = KyrMapTree->StartPosition.Vehicle(Kind);
+    MapId = start.MapId;
+    X = start.X;
+    Y = start.Y;
+  }
+  MoveSpeed = Kind == vkAirship ? 5 : 4;
+  SavedFrequency = MoveFrequency;
+  Direction = Facing = 3;
+  ApplyGraphic();
+}
+
+void TKyrgShip::AfterLoad() {
+  TKyrgCharacter::AfterLoad();
+  Kind = ConstructedKind_;
+}
+
+namespace {
+struct TVehicleGraphic {
+  std::string Name;
+  int32_t Index = 0;
+};
+
+TVehicleGraphic DataBaseVehicleGraphic(int32_t kind) {
+  if (!KyrSystem) return {};
+  switch (kind) {
+  case vkBoat:
+    return {KyrSystem->BoatGraphic, KyrSystem->BoatIndex};
+  case vkShip:
+    return {KyrSystem->ShipGraphic, KyrSystem->ShipIndex};
+  case vkAirship:
+    return {KyrSystem->AirshipGraphic, KyrSystem->AirshipIndex};
+  default:
+    return {};
+  }
+}
+} // namespace
+
+void TKyrgShip::ApplyGraphic() {
+  if (!GraphicOverride.empty()) {
+    GraphicName = GraphicOverride;
+    GraphicIndex = GraphicIndexOverride;
+    return;
+  }
+  TVehicleGraphic graphic = DataBaseVehicleGraphic(Kind);
+  GraphicName = graphic.Name;
+  GraphicIndex = graphic.Index;
+}
+
+void TKyrgShip::SetVehicleGraphic(const std::string& name, int32_t index) {
+  TVehicleGraphic graphic = DataBaseVehicleGraphic(Kind);
+  if (name == graphic.Name && index == graphic.Index) {
+    GraphicOverride.clear();
+    GraphicIndexOverride = 0;
+  } else {
+    GraphicOverride = name;
+    GraphicIndexOverride = index;
+  }
+  ApplyGraphic();
+}

@@ -1,0 +1,85 @@
+// What belongs to the party as a whole: its members, the inventory, the gold, the countdown timer and
+// the battle and step counters.
+#pragma once
+
+#include "data/Catalog.h"
+#include "media/VitrelSheet.h"
+
+#include <array>
+#include <cstdint>
+
+class TKyrgPlayerItem;
+
+constexpr int32_t KyrgPartySize = 4;
+constexpr int32_t KyrgMaxGold = 999999;
+constexpr int32_t KyrgMaxItemCount = 99;
+
+// The counts and their arrays are read independently from a file, so every access is bounded by both.
+class TKyrgPartyInfo : public TCatalogBaseItem {
+public:
+  TKyrgPartyInfo();
+  const TCatalogTable& Table() const override;
+  // An empty inventory, no gold, the timer stopped, the counters 0, and the database's starting
+  // party as the members.
+  void Clear() override;
+
+  int32_t MemberCount = 0;   // 1
+  TByteBuffer Members;       // 2: 16-bit hero IDs in party order
+  int32_t ItemKinds = 0;     // 11
+  TByteBuffer ItemIds;       // 12: 16-bit, ascending
+  TByteBuffer ItemCounts;    // 13: 1 to 99 each
+  TByteBuffer ItemUses;      // 14: charges used of the entry's first item
+  int32_t Gold = 0;          // 21
+  int32_t TimerFrames = 0;   // 23
+  uint8_t TimerRunning = 0;  // 24
+  uint8_t TimerVisible = 0;  // 25
+  uint8_t TimerInBattle = 0; // 26
+  int32_t BattleCount = 0;   // 32
+  int32_t VictoryCount = 0;  // 35
+  int32_t DefeatCount = 0;   // 33
+  int32_t EscapeCount = 0;   // 34
+  int32_t TurnCount = 0;     // 41
+  int32_t StepCount = 0;     // 42
+
+  // The members' faces for the menus (48 x 48 each); not saved.
+  std::array<TVitrelSheet, KyrgPartySize> Faces;
+
+  int32_t MemberTotal() const;
+  int32_t MemberId(int32_t index) const;
+  // The hero state of a member, or none outside the party.
+  TKyrgPlayerItem* Member(int32_t index) const;
+  bool HasMember(int32_t heroId) const;
+  // Ignored for a full party or a hero already in it.
+  void AddMember(int32_t heroId);
+  void RemoveMember(int32_t heroId);
+  // Seam: the member's face cell comes from the "FaceSet" folder once face loading exists.
+  void LoadFace(int32_t slot);
+
+  int32_t ItemTotal() const;
+  int32_t ItemIdAt(int32_t index) const;
+  int32_t ItemCountAt(int32_t index) const;
+  int32_t ItemCount(int32_t itemId) const;
+  void AddItems(int32_t itemId, int32_t count);
+  void RemoveItems(int32_t itemId, int32_t count);
+
+  void GainGold(int32_t amount);
+  void LoseGold(int32_t amount);
+  void SetTimer(int32_t seconds);
+  int32_t TimerSeconds() const { return TimerFrames / 60; }
+
+protected:
+  // After a load: the faces taken again (the party's look from the first member follows with the
+  // party's graphic).
+  void AfterLoad() override;
+
+private:
+  struct TEntry {
+    uint16_t Id;
+    uint8_t Count;
+    uint8_t Uses;
+  };
+  std::vector<TEntry> Inventory() const;
+  void SetInventory(const std::vector<TEntry>& entries);
+};
+
+extern TKyrgPartyInfo* KyrgPartyInfo;

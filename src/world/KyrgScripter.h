@@ -1,0 +1,82 @@
+// Interpreter state as it is saved: execution frames with their private script copies, the frame
+// stack, and the wait and key-input fields of an interpreter.
+#pragma once
+
+#include "data/Catalog.h"
+#include "data/EventRecords.h"
+
+#include <cstdint>
+
+// One execution frame (ID = position in the stack from 1). The script lines are the frame's own copy;
+// their encoded form (ScriptSize, ScriptBytes) is only current while saving or loading.
+class TKyrgScriptData : public TCatalogItem {
+public:
+  explicit TKyrgScriptData(int32_t id = 0) : TCatalogItem(id) { Clear(); }
+  const TCatalogTable& Table() const override;
+  void Clear() override;
+
+  int32_t ScriptSize = 0;         // 1
+  TByteBuffer ScriptBytes;        // 2
+  TKyrEventScriptList Script;     // decoded from ScriptBytes after a load
+  int32_t LineIndex = 0;          // 11: next line to run, from 0
+  int32_t EventId = 0;            // 12: the map event owning the frame; 0 common and battle events
+  uint8_t StartedByActionKey = 0; // 13
+  int32_t BranchResultsSize = 0;  // 21
+  TByteBuffer BranchResults;      // 22: one block result per indent level
+
+  // Takes a private copy of a script, as a running frame must not see later changes to its source.
+  void SetScript(const TKyrEventScriptList& script);
+
+protected:
+  void AfterLoad() override;
+  void BeforeSave() override;
+};
+
+// The frame stack of one interpreter: frames 1..n in push order, the highest ID on top.
+class TKyrgScriptDataList : public TCatalogList<TKyrgScriptData> {
+public:
+  // The frame at a 0-based position; "Invalid Event Name" past the end.
+  TKyrgScriptData& CheckedIndex(int32_t index) const { return CheckedAt(index, "Invalid Event Name"); }
+  TKyrgScriptData& Push() { return AddNew(); }
+  void Pop() { Delete(Count()); }
+  TKyrgScriptData* Top() const { return Items(Count() - 1); }
+};
+
+// An interpreter's saved state. Running scripts is the interpreter's behaviour, built on this.
+class TKyrgBaseScripter : public TCatalogBaseItem {
+public:
+  TKyrgBaseScripter() { Clear(); }
+  const TCatalogTable& Table() const override;
+
+  TKyrgScriptDataList Frames;    // 1
+  uint8_t WaitingForMessage = 0; // 4
+  uint8_t EscapeEndsEvent = 0;   // 11
+  uint8_t WaitingForMoves = 0;   // 13
+  uint8_t WaitingForKey = 0;     // 21
+  // The variable receiving a key code. Chunk 22 has always been one byte; numbers above 255 are
+  // written as four bytes (older readers ignore a chunk of the wrong size), and both forms are read.
+  int32_t KeyVariable = 0;
+  TByteBuffer KeyVariableBytes; // the encoded form of chunk 22
+  uint8_t KeyDirections = 0;    // 23
+  uint8_t KeyDecision = 0;      // 24
+  uint8_t KeyCancel = 0;        // 25
+  int32_t WaitFrames = 0;       // 31
+
+  void Clear() override;
+  bool IsRunning() const { return Frames.Count() > 0; }
+  // Clear, then one frame with a copy of the script.
+  void Start(int32_t eventId, const TKyrEventScriptList& script);
+  TKyrgScriptData& Push(const TKyrEventScriptList& script, int32_t eventId);
+
+protected:
+  void AfterLoad() override;
+  void BeforeSave() override;
+};
+
+// The foreground interpreter of the map (`KyrgScripter`).
+class TKyrgScripter : public TKyrgBaseScripter {};
+
+// The interpreter of a parallel process, owned by a map event or a common event state.
+class TKyrgRegularScripter : public TKyrgBaseScripter {};
+
+extern TKyrgScripter* KyrgScripter;
