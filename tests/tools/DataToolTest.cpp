@@ -132,7 +132,7 @@ TEST(DataToolDumpBuild, BadDocumentsNameThePlaceOfTheFault) {
       {R"({"format":"database","heroes":[{"id":1,"name":"\ud83d\ude00"}]})",
        "Text has no code page 932 form"},
       {R"({"format":"database","weapons":[]})", "weapons: unknown section"},
-      {R"({"format":"save"})", "format: expected one of"},
+      {R"({"format":"replay"})", "format: expected one of"},
   };
   for (const Case& c : cases) {
     try {
@@ -195,4 +195,23 @@ TEST(DataToolCheck, AGameWithoutStartPositionOrDataBaseFails) {
   ASSERT_EQ(result.Failures.size(), 2u);
   EXPECT_EQ(result.Failures[0].File, "ZAN_RT.kdb");
   EXPECT_EQ(result.Failures[1].Message, "Create Start Party Position");
+}
+
+TEST(DataToolSaveFiles, ASaveFileComesBackByteIdenticalThroughDumpAndBuild) {
+  // Signature, a header section with a hero name, and an unknown section kept as it is.
+  TCatalogWriter file;
+  WriteVarString(file, "KyrSaveData");
+  TCatalogWriter header;
+  WriteVarInt(header, 11);
+  WriteVarString(header, "Alex");
+  header.WriteByte(0);
+  WriteVarInt(file, 100);
+  WriteVarInt(file, static_cast<int32_t>(header.Bytes.size()));
+  file.Write(header.Bytes);
+  WriteVarInt(file, 140);
+  WriteVarInt(file, 1);
+  file.WriteByte(0);
+  TJson dumped = DumpDataFile(file.Bytes);
+  EXPECT_EQ(dumped["format"], "save");
+  EXPECT_EQ(BuildDataFile(dumped), file.Bytes);
 }

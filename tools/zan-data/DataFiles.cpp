@@ -1,6 +1,7 @@
 // Dump, build and check of the database, the map tree and map units.
 #include "DataFiles.h"
 
+#include "SaveFile.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
@@ -170,6 +171,7 @@ const std::vector<TDataFileKind>& DataFileKinds() {
       {"database", TKyrDataBase::Signature, &DumpDataBase, &BuildDataBase},
       {"map_tree", MapTreeSignature, &DumpMapTree, &BuildMapTree},
       {"map_unit", MapUnitSignature, &DumpMapUnit, &BuildMapUnit},
+      SaveFileKind(),
   };
   return kinds;
 }
@@ -194,7 +196,7 @@ std::vector<uint8_t> BuildDataFile(const TJson& document) {
   std::string format = document.is_object() ? document.value("format", std::string()) : std::string();
   for (const TDataFileKind& kind : DataFileKinds())
     if (format == kind.Format) return kind.Build(document);
-  throw EZanError("format: expected one of database, map_tree, map_unit");
+  throw EZanError("format: expected one of database, map_tree, map_unit, save");
 }
 
 TCheckResult CheckGameFolder(const std::filesystem::path& folder) {
