@@ -8,6 +8,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "base/FileSystem.h"
 #include "base/ZanMath.h"
 #include "media/VitrelPng.h"
@@ -111,16 +115,19 @@ inline TLanes BlendLanes(TLanes a, TLanes d, uint16_t w, uint16_t v) {
   return r | g | b;
 }
 
-// Four look-ups per step, written with one 64-bit store.
-void RowOpaque(uint16_t* d, const uint8_t* s, int n, const uint16_t* colors) {
+// Eight look-ups per step, straight into the board row.
+void RowOpaque(uint16_t* __restrict d, const uint8_t* __restrict s, int n,
+               const uint16_t* __restrict colors) {
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    uint32_t q;
-    std::memcpy(&q, s + i, 4);
-    const uint64_t out =
-        static_cast<uint64_t>(colors[q & 255]) | static_cast<uint64_t>(colors[(q >> 8) & 255]) << 16 |
-        static_cast<uint64_t>(colors[(q >> 16) & 255]) << 32 | static_cast<uint64_t>(colors[q >> 24]) << 48;
-    std::memcpy(d + i, &out, 8);
+  for (; i + 8 <= n; i += 8) {
+    d[i] = colors[s[i]];
+    d[i + 1] = colors[s[i + 1]];
+    d[i + 2] = colors[s[i + 2]];
+    d[i + 3] = colors[s[i + 3]];
+    d[i + 4] = colors[s[i + 4]];
+    d[i + 5] = colors[s[i + 5]];
+    d[i + 6] = colors[s[i + 6]];
+    d[i + 7] = colors[s[i + 7]];
   }
   for (; i < n; ++i) d[i] = colors[s[i]];
 }
@@ -172,21 +179,136 @@ template <bool SkipZero> void RowBlend(uint16_t* d, const uint8_t* s, int n, con
   }
 }
 
-// Draws n contiguous indexes onto n contiguous board pixels.
-void DrawRow(uint16_t* d, const uint8_t* s, int n, const TDrawContext& c) {
-  switch (c.Mode) {
-  case kOpaque:
-    RowOpaque(d, s, n, c.Colors);
-    break;
-  case kTransparent:
-    RowTransparent(d, s, n, c.Colors);
-    break;
-  case kBlend:
-    RowBlend<false>(d, s, n, c);
-    break;
-  default:
-    RowBlend<true>(d, s, n, c);
-    break;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZAN_WIDE_KERNELS 1
+
+// Processors with 512-bit word permutes look up 32 pixels at once: the 256 colours sit in eight
+// registers, four two-register permutes each pick one quarter of the table by the low six bits of
+// the index, and bits 6 and 7 choose among the four. The results equal the portable loops bit for
+// bit; rows of any width end in masked loads and stores, so nothing outside the row is touched.
+#define ZAN_WIDE __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+struct TWideTable {
+  __m512i Q[8];
+};
+
+ZAN_WIDE inline TWideTable LoadWideTable(const uint16_t* colors) {
+  TWideTable t;
+  for (int k = 0; k < 8; ++k) t.Q[k] = _mm512_loadu_si512(colors + 32 * k);
+  return t;
+}
+
+ZAN_WIDE inline __m512i LookUpWide(const TWideTable& t, __m512i index) {
+  const __m512i r0 = _mm512_permutex2var_epi16(t.Q[0], index, t.Q[1]);
+  const __m512i r1 = _mm512_permutex2var_epi16(t.Q[2], index, t.Q[3]);
+  const __m512i r2 = _mm512_permutex2var_epi16(t.Q[4], index, t.Q[5]);
+  const __m512i r3 = _mm512_permutex2var_epi16(t.Q[6], index, t.Q[7]);
+  // Index bits 6 and 7 moved to the sign bit of each lane.
+  const __mmask32 bit6 = _mm512_movepi16_mask(_mm512_slli_epi16(index, 9));
+  const __mmask32 bit7 = _mm512_movepi16_mask(_mm512_slli_epi16(index, 8));
+  return _mm512_mask_blend_epi16(bit7, _mm512_mask_blend_epi16(bit6, r0, r1),
+                                 _mm512_mask_blend_epi16(bit6, r2, r3));
+}
+
+// ((w a + v d) & 0xFFFF) >> 8 per channel in 16-bit lanes; no channel sum exceeds 257 x 63.
+ZAN_WIDE inline __m512i BlendWide(__m512i a, __m512i d, __m512i w, __m512i v) {
+  const __m512i m5 = _mm512_set1_epi16(31), m6 = _mm512_set1_epi16(63);
+  const __m512i r = _mm512_add_epi16(_mm512_mullo_epi16(w, _mm512_srli_epi16(a, 11)),
+                                     _mm512_mullo_epi16(v, _mm512_srli_epi16(d, 11)));
+  const __m512i g = _mm512_add_epi16(_mm512_mullo_epi16(w, _mm512_and_si512(_mm512_srli_epi16(a, 5), m6)),
+                                     _mm512_mullo_epi16(v, _mm512_and_si512(_mm512_srli_epi16(d, 5), m6)));
+  const __m512i b = _mm512_add_epi16(_mm512_mullo_epi16(w, _mm512_and_si512(a, m5)),
+                                     _mm512_mullo_epi16(v, _mm512_and_si512(d, m5)));
+  // The sums stay below 2^13 (red, blue) and 2^14 (green), so bits 8 and up of each land in place
+  // with one shift; two bitwise selects (0xCA: mask ? first : second) join the channels.
+  const __m512i rg = _mm512_ternarylogic_epi32(_mm512_set1_epi16(static_cast<short>(0xF800)),
+                                               _mm512_slli_epi16(r, 3), _mm512_srli_epi16(g, 3), 0xCA);
+  return _mm512_ternarylogic_epi32(_mm512_set1_epi16(static_cast<short>(0xFFE0)), rg, _mm512_srli_epi16(b, 8),
+                                   0xCA);
+}
+
+// 32 pixels of one mode; a partial block (Full false) reads and writes only the first bits of
+// `lanes`.
+template <int Mode, bool Full>
+ZAN_WIDE inline void PlotWide(uint16_t* d, const uint8_t* s, __mmask32 lanes, const TWideTable& t, __m512i w,
+                              __m512i v) {
+  const __m256i bytes =
+      Full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)) : _mm256_maskz_loadu_epi8(lanes, s);
+  const __m512i index = _mm512_cvtepu8_epi16(bytes);
+  __m512i colours = LookUpWide(t, index);
+  constexpr bool masked = !Full || (Mode & kTransparent) != 0;
+  if constexpr ((Mode & kTransparent) != 0) lanes &= _mm512_test_epi16_mask(index, index);
+  if constexpr ((Mode & kBlend) != 0) {
+    const __m512i under = masked ? _mm512_maskz_loadu_epi16(lanes, d) : _mm512_loadu_si512(d);
+    colours = BlendWide(colours, under, w, v);
+  }
+  if constexpr (masked)
+    _mm512_mask_storeu_epi16(d, lanes, colours);
+  else
+    _mm512_storeu_si512(d, colours);
+}
+
+// `rows` rows of n pixels; the table is loaded into registers once for all of them.
+template <int Mode>
+ZAN_WIDE void RowsWide(uint16_t* d, ptrdiff_t dStride, const uint8_t* s, ptrdiff_t sStride, int rows, int n,
+                       const TDrawContext& c) {
+  const TWideTable t = LoadWideTable(c.Colors);
+  const __m512i w = _mm512_set1_epi16(static_cast<short>(c.W)),
+                v = _mm512_set1_epi16(static_cast<short>(c.V));
+  const int full = n & ~31;
+  const __mmask32 tail = (__mmask32{1} << (n & 31)) - 1;
+  for (int row = 0; row < rows; ++row, d += dStride, s += sStride) {
+    for (int i = 0; i < full; i += 32) PlotWide<Mode, true>(d + i, s + i, ~__mmask32{0}, t, w, v);
+    if (tail != 0) PlotWide<Mode, false>(d + full, s + full, tail, t, w, v);
+  }
+}
+
+// Asked once: whether this processor (and its operating system) runs the wide kernels.
+bool HasWideKernels() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl");
+  }();
+  return has;
+}
+#endif
+
+// Draws `rows` rows of n contiguous indexes onto n contiguous board pixels each; the strides are
+// in pixels (a source stride of 0 draws the same indexes on every row).
+void DrawRows(uint16_t* d, ptrdiff_t dStride, const uint8_t* s, ptrdiff_t sStride, int rows, int n,
+              const TDrawContext& c) {
+  if (rows <= 0 || n <= 0) return;
+#ifdef ZAN_WIDE_KERNELS
+  // Very short rows are not worth loading the table into registers.
+  if (n >= 16 && HasWideKernels()) {
+    switch (c.Mode) {
+    case kOpaque:
+      return RowsWide<kOpaque>(d, dStride, s, sStride, rows, n, c);
+    case kTransparent:
+      return RowsWide<kTransparent>(d, dStride, s, sStride, rows, n, c);
+    case kBlend:
+      return RowsWide<kBlend>(d, dStride, s, sStride, rows, n, c);
+    default:
+      return RowsWide<kBlendTransparent>(d, dStride, s, sStride, rows, n, c);
+    }
+  }
+#endif
+  for (int row = 0; row < rows; ++row, d += dStride, s += sStride) {
+    switch (c.Mode) {
+    case kOpaque:
+      RowOpaque(d, s, n, c.Colors);
+      break;
+    case kTransparent:
+      RowTransparent(d, s, n, c.Colors);
+      break;
+    case kBlend:
+      RowBlend<false>(d, s, n, c);
+      break;
+    default:
+      RowBlend<true>(d, s, n, c);
+      break;
+    }
   }
 }
 
@@ -615,8 +737,7 @@ void TVitrelBoard::Draw(int x, int y, TVitrelSheet& sheet, const TRect& sourceRe
   TRect s = sourceRect;
   if (!ClipCopy(x, y, s, sheet.Width(), sheet.Height(), Width_, Height_)) return;
   const TDrawContext c = MakeContext(sheet);
-  for (int row = 0; row < s.Height(); ++row)
-    DrawRow(ScanLine(y + row) + x, sheet.ScanLine(s.Top + row) + s.Left, s.Width(), c);
+  DrawRows(ScanLine(y) + x, Width_, sheet.ScanLine(s.Top) + s.Left, sheet.Width(), s.Height(), s.Width(), c);
 }
 
 void TVitrelBoard::StretchDraw(const TRect& dest, TVitrelSheet& sheet, const TRect& sourceRect) {
@@ -641,15 +762,13 @@ void TVitrelBoard::StretchDraw(const TRect& dest, TVitrelSheet& sheet, const TRe
   std::vector<uint8_t> indexes(static_cast<size_t>(c1 - c0));
   const int* map = columns.data() + c0;
   const int count = c1 - c0;
-  int previousRow = -1;
-  for (int j = r0; j < r1; ++j) {
-    // Consecutive destination rows that sample the same source row reuse its gathered indexes.
-    if (rows[j] != previousRow) {
-      const uint8_t* source = sheet.ScanLine(rows[j]);
-      for (int i = 0; i < count; ++i) indexes[i] = source[map[i]];
-      previousRow = rows[j];
-    }
-    DrawRow(ScanLine(top + j) + left + c0, indexes.data(), count, c);
+  for (int j = r0, next; j < r1; j = next) {
+    // Consecutive destination rows that sample the same source row draw its gathered indexes.
+    next = j + 1;
+    while (next < r1 && rows[next] == rows[j]) ++next;
+    const uint8_t* source = sheet.ScanLine(rows[j]);
+    for (int i = 0; i < count; ++i) indexes[i] = source[map[i]];
+    DrawRows(ScanLine(top + j) + left + c0, Width_, indexes.data(), 0, next - j, count, c);
   }
 }
 
@@ -745,6 +864,6 @@ void TVitrelBoard::DrawWave(int x, int y, TVitrelSheet& sheet, const TRect& sour
     const int64_t first = start - (left + shift);
     const int count = static_cast<int>(end - start);
     for (int i = 0; i < count; ++i) indexes[i] = source[columns[first + i]];
-    DrawRow(ScanLine(static_cast<int>(clipTop + j)) + start, indexes.data(), count, c);
+    DrawRows(ScanLine(static_cast<int>(clipTop + j)) + start, Width_, indexes.data(), 0, 1, count, c);
   }
 }

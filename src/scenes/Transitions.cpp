@@ -113,11 +113,6 @@ ZAN_PIXEL_LOOP void CrossFadeRow(uint16_t* __restrict out, const uint16_t* __res
   }
 }
 
-void GatherRow(uint16_t* __restrict out, const uint16_t* __restrict in, const int* __restrict columns,
-               int width) {
-  for (int x = 0; x < width; ++x) out[x] = in[columns[x]];
-}
-
 } // namespace
 
 void CrossFadeBoards(TVitrelBoard& board, const TVitrelBoard& from, const TVitrelBoard& to, int weight) {
@@ -129,6 +124,82 @@ void CrossFadeBoards(TVitrelBoard& board, const TVitrelBoard& from, const TVitre
     CrossFadeRow(board.ScanLine(y), from.ScanLine(y), to.ScanLine(y), width, w);
 }
 
+namespace {
+
+// A row of a mosaic picks a source column for each pixel; three ways of building it give the same
+// row and suit different block sizes.
+void GatherRow(uint16_t* __restrict out, const uint16_t* __restrict in, const int* __restrict columns,
+               int width) {
+  for (int x = 0; x < width; ++x) out[x] = in[columns[x]];
+}
+
+// Blocks of two: wherever pixels x to x + 3 take columns c, c, c + 2, c + 2, one 64-bit read of
+// columns c to c + 3 gives the four pixels by doubling the first and third. Which stretches of a row
+// can go that way depends only on the column map, so it is worked out once for all rows.
+struct TPairSpan {
+  int Start, End; // [Start, End) in steps of four when Pairs, else pixel by pixel
+  bool Pairs;
+};
+
+std::vector<TPairSpan> PlanPairs(const std::vector<int>& columns, int inWidth) {
+  std::vector<TPairSpan> spans;
+  const int width = static_cast<int>(columns.size());
+  for (int x = 0; x < width;) {
+    const int c = columns[x];
+    // `inWidth` keeps the 64-bit read inside the source row.
+    const bool pairs = x + 4 <= width && c + 4 <= inWidth && columns[x + 1] == c && columns[x + 2] == c + 2 &&
+                       columns[x + 3] == c + 2;
+    const int next = x + (pairs ? 4 : 1);
+    if (!spans.empty() && spans.back().Pairs == pairs && spans.back().End == x)
+      spans.back().End = next;
+    else
+      spans.push_back(TPairSpan{x, next, pairs});
+    x = next;
+  }
+  return spans;
+}
+
+void PairRow(uint16_t* __restrict out, const uint16_t* __restrict in, const int* __restrict columns,
+             const std::vector<TPairSpan>& spans) {
+  for (const TPairSpan& span : spans) {
+    if (!span.Pairs) {
+      for (int x = span.Start; x < span.End; ++x) out[x] = in[columns[x]];
+      continue;
+    }
+    const uint16_t* from = in + columns[span.Start];
+    for (int x = span.Start; x < span.End; x += 4, from += 4) {
+      uint64_t q;
+      std::memcpy(&q, from, sizeof q);
+      q &= 0x0000FFFF0000FFFFu;
+      q |= q << 16;
+      std::memcpy(out + x, &q, sizeof q);
+    }
+  }
+}
+
+// Large blocks: each run of equal columns is a fill, four pixels per store.
+void FillRow(uint16_t* __restrict out, const uint16_t* __restrict in, const int* __restrict columns,
+             int width) {
+  for (int x = 0; x < width;) {
+    const int column = columns[x];
+    const uint16_t pixel = in[column];
+    int end = x + 1;
+    while (end < width && columns[end] == column) ++end;
+    if (end - x < 4) {
+      std::fill(out + x, out + end, pixel);
+    } else {
+      const uint64_t four = pixel * uint64_t{0x0001000100010001u};
+      int i = x;
+      for (; i + 4 <= end; i += 4) std::memcpy(out + i, &four, sizeof four);
+      // The last store may overlap the one before; it stays inside the run.
+      if (i < end) std::memcpy(out + end - 4, &four, sizeof four);
+    }
+    x = end;
+  }
+}
+
+} // namespace
+
 void MosaicBoard(TVitrelBoard& board, const TVitrelBoard& from, int size, int offset) {
   int a = std::max(size, 1);
   int width = std::min(board.Width(), from.Width());
@@ -139,16 +210,26 @@ void MosaicBoard(TVitrelBoard& board, const TVitrelBoard& from, int size, int of
   };
   std::vector<int> columns(width);
   for (int x = 0; x < width; ++x) columns[x] = sample(x, from.Width() - 1);
+  const size_t bytes = static_cast<size_t>(width) * sizeof(uint16_t);
+  const std::vector<TPairSpan> spans = a == 2 ? PlanPairs(columns, from.Width()) : std::vector<TPairSpan>{};
   int previous = -1;
   for (int y = 0; y < height; ++y) {
     int sourceRow = sample(y, from.Height() - 1);
     uint16_t* out = board.ScanLine(y);
     // Rows of one block are the same: copy the row above instead of sampling again.
     if (sourceRow == previous) {
-      std::memcpy(out, board.ScanLine(y - 1), width * sizeof(uint16_t));
+      std::memcpy(out, board.ScanLine(y - 1), bytes);
       continue;
     }
-    GatherRow(out, from.ScanLine(sourceRow), columns.data(), width);
+    const uint16_t* in = from.ScanLine(sourceRow);
+    if (a == 1 && columns[width - 1] - columns[0] == width - 1)
+      std::memcpy(out, in + columns[0], bytes); // no block and no clamped edge: a plain copy
+    else if (a == 2)
+      PairRow(out, in, columns.data(), spans);
+    else if (a < 16)
+      GatherRow(out, in, columns.data(), width);
+    else
+      FillRow(out, in, columns.data(), width);
     previous = sourceRow;
   }
 }
