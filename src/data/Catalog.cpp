@@ -2,6 +2,7 @@
 #include "data/Catalog.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 // ---------------------------------------------------------------------------------------------------
 // Streams
@@ -15,10 +16,7 @@ void TCatalogReader::Require(size_t count) const {
   if (count > Size_ - Pos_) throw EStreamReadError();
 }
 
-uint8_t TCatalogReader::ReadByte() {
-  if (Pos_ >= Size_) throw EStreamReadError();
-  return Data_[Pos_++];
-}
+void TCatalogReader::ThrowReadError() { throw EStreamReadError(); }
 
 void TCatalogReader::Read(void* out, size_t count) {
   Require(count);
@@ -40,7 +38,10 @@ int VarIntSize(int32_t value) {
 }
 
 int32_t ReadVarInt(TCatalogReader& reader) {
-  uint32_t value = 0;
+  // Most varints are one byte.
+  uint8_t first = reader.ReadByte();
+  if (!(first & 0x80)) return first;
+  uint32_t value = first & 0x7F;
   for (;;) {
     uint8_t b = reader.ReadByte();
     value = (value << 7) + (b & 0x7F);
@@ -308,6 +309,11 @@ const TCatalogTable& TCatalogTable::Empty() {
 // ---------------------------------------------------------------------------------------------------
 // Records
 
+TUnknownChunks::TMap& TUnknownChunks::EmptyMap() {
+  static TMap empty;
+  return empty;
+}
+
 const TCatalogTable& TCatalogBaseItem::Table() const { return TCatalogTable::Empty(); }
 
 void TCatalogBaseItem::GetVarData(int32_t id, TCatalogVarData& data, bool reading) {
@@ -368,7 +374,10 @@ void TCatalogBaseItem::Assign(const TCatalogBaseItem& source) {
 }
 
 void TCatalogBaseItem::LoadFromStream(TCatalogReader& reader) {
-  Clear();
+  if (JustCreated_)
+    JustCreated_ = false;
+  else
+    Clear();
   ReadChunks(reader);
   AfterLoad();
 }
@@ -411,15 +420,13 @@ void TCatalogBaseItem::ReadChunks(TCatalogReader& reader) {
       if (length == d.Size) reader.Read(d.Data, size);
       break;
     case vkBuffer: {
-      auto& buffer = *static_cast<TByteBuffer*>(d.Data);
-      buffer.Bytes.resize(size);
-      reader.Read(buffer.Bytes.data(), size);
+      // Copied straight from the data (the length was checked above).
+      const uint8_t* from = reader.Data() + start;
+      static_cast<TByteBuffer*>(d.Data)->Bytes.assign(from, from + size);
       break;
     }
     case vkString: {
-      auto& text = *static_cast<std::string*>(d.Data);
-      text.resize(size);
-      reader.Read(text.data(), size);
+      static_cast<std::string*>(d.Data)->assign(reinterpret_cast<const char*>(reader.Data() + start), size);
       break;
     }
     case vkList:
@@ -572,31 +579,63 @@ void TCatalog::SaveItem(int32_t index, TCatalogWriter& writer) {
   if (TCatalogItem* item = Items(index)) item->SaveToStream(writer);
 }
 
+namespace {
+// Loads an item the list has just made; the flag spares it the Clear its constructor already did, and
+// never outlives the call (an item class may load without the base class's LoadFromStream).
+void LoadNewItem(TCatalogItem& item, TCatalogReader& reader, bool& flag) {
+  flag = true;
+  try {
+    item.LoadFromStream(reader);
+  } catch (...) {
+    flag = false;
+    throw;
+  }
+  flag = false;
+}
+} // namespace
+
 void TCatalog::LoadFromStream(TCatalogReader& reader) {
   Clear();
   try {
     int32_t count = ReadVarInt(reader);
-    // Items in ascending order are appended. Once an ID comes out of order the items are gathered in a
-    // map and put back in order at the end, so that a file listing many items backwards does not cost
-    // a shift of the whole list per item. The result is the same as getting each ID in turn.
-    std::map<int32_t, std::unique_ptr<TCatalogItem>> unordered;
+    // Every item takes at least two bytes (its ID and the 00 that ends it), so a hostile count
+    // reserves no more than the data could fill.
+    if (count > 0)
+      Items_.reserve(Items_.size() + std::min(static_cast<size_t>(count), reader.Remaining() / 2));
+    // Items in ascending order are appended. Once an ID comes out of order, every item is also found
+    // by ID through a hash index, new items are appended and the list is sorted once at the end; a
+    // repeated ID loads into the item made first, as getting each ID in turn would. A file listing
+    // many items backwards thus costs no shift of the whole list per item.
+    bool sorted = true;
+    std::unordered_map<int32_t, TCatalogItem*> byId; // every item, once the order is broken
     for (int32_t i = 0; i < count; ++i) {
       int32_t id = ReadVarInt(reader);
-      if (unordered.empty() && (Items_.empty() || id >= Items_.back()->ID)) {
-        Get(id).LoadFromStream(reader);
+      if (sorted) {
+        if (Items_.empty() || id > Items_.back()->ID) {
+          Items_.push_back(CreateItem(id));
+          LoadNewItem(*Items_.back(), reader, Items_.back()->JustCreated_);
+          continue;
+        }
+        if (TCatalogItem* found = Find(id)) {
+          found->LoadFromStream(reader);
+          continue;
+        }
+        sorted = false;
+        byId.reserve(Items_.capacity());
+        for (auto& item : Items_) byId.emplace(item->ID, item.get());
+      } else if (auto it = byId.find(id); it != byId.end()) {
+        it->second->LoadFromStream(reader);
         continue;
       }
-      if (unordered.empty())
-        for (auto& item : Items_) unordered.emplace(item->ID, std::move(item));
-      Items_.clear();
-      auto& slot = unordered[id];
-      if (!slot) slot = CreateItem(id);
-      slot->LoadFromStream(reader);
+      Items_.push_back(CreateItem(id));
+      byId.emplace(id, Items_.back().get());
+      LoadNewItem(*Items_.back(), reader, Items_.back()->JustCreated_);
     }
-    if (!unordered.empty()) {
-      Items_.reserve(unordered.size());
-      for (auto& [id, item] : unordered) Items_.push_back(std::move(item));
-    }
+    if (!sorted)
+      std::sort(Items_.begin(), Items_.end(),
+                [](const std::unique_ptr<TCatalogItem>& a, const std::unique_ptr<TCatalogItem>& b) {
+                  return a->ID < b->ID;
+                });
   } catch (...) {
     Clear();
     throw;

@@ -58,6 +58,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little,
@@ -101,12 +102,17 @@ public:
   const uint8_t* Data() const { return Data_; }
   // Moves to an absolute position; a position beyond the end raises EStreamReadError.
   void Seek(size_t position);
-  uint8_t ReadByte();
+  uint8_t ReadByte() {
+    if (Pos_ >= Size_) ThrowReadError();
+    return Data_[Pos_++];
+  }
   void Read(void* out, size_t count);
   // Raises EStreamReadError unless `count` more bytes are there.
   void Require(size_t count) const;
 
 private:
+  [[noreturn]] static void ThrowReadError();
+
   const uint8_t* Data_;
   size_t Size_;
   size_t Pos_ = 0;
@@ -263,6 +269,76 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // Records
 
+// The chunks of IDs a record does not know, by ID, with the map's interface. Most records have none,
+// so the map is made only when the first one is stored and a record without them pays one pointer.
+class TUnknownChunks {
+public:
+  using TMap = std::map<int32_t, std::vector<uint8_t>>;
+  using key_type = TMap::key_type;
+  using mapped_type = TMap::mapped_type;
+  using value_type = TMap::value_type;
+  using size_type = TMap::size_type;
+  using iterator = TMap::iterator;
+  using const_iterator = TMap::const_iterator;
+
+  TUnknownChunks() = default;
+  TUnknownChunks(const TMap& map) { *this = map; }
+  TUnknownChunks(const TUnknownChunks& other) { *this = other; }
+  TUnknownChunks(TUnknownChunks&&) noexcept = default;
+  TUnknownChunks& operator=(const TUnknownChunks& other) {
+    if (this != &other) *this = other.Map();
+    return *this;
+  }
+  TUnknownChunks& operator=(TUnknownChunks&&) noexcept = default;
+  TUnknownChunks& operator=(const TMap& map) {
+    if (map.empty())
+      Map_.reset();
+    else if (&map != Map_.get())
+      Map_ = std::make_unique<TMap>(map);
+    return *this;
+  }
+
+  // The chunks as a map (an empty one when there are none).
+  const TMap& Map() const { return Map_ ? *Map_ : EmptyMap(); }
+  operator const TMap&() const { return Map(); }
+
+  bool empty() const { return !Map_ || Map_->empty(); }
+  size_type size() const { return Map_ ? Map_->size() : 0; }
+  size_type count(int32_t id) const { return Map_ ? Map_->count(id) : 0; }
+  iterator begin() { return Map_ ? Map_->begin() : EmptyMap().begin(); }
+  iterator end() { return Map_ ? Map_->end() : EmptyMap().end(); }
+  const_iterator begin() const { return Map().begin(); }
+  const_iterator end() const { return Map().end(); }
+  iterator find(int32_t id) { return Map_ ? Map_->find(id) : end(); }
+  const_iterator find(int32_t id) const { return Map().find(id); }
+  mapped_type& at(int32_t id) { return Own().at(id); }
+  const mapped_type& at(int32_t id) const { return Map().at(id); }
+  mapped_type& operator[](int32_t id) { return Own()[id]; }
+  template <class... Args> std::pair<iterator, bool> emplace(Args&&... args) {
+    return Own().emplace(std::forward<Args>(args)...);
+  }
+  std::pair<iterator, bool> insert(const value_type& value) { return Own().insert(value); }
+  template <class V> std::pair<iterator, bool> insert_or_assign(int32_t id, V&& value) {
+    return Own().insert_or_assign(id, std::forward<V>(value));
+  }
+  size_type erase(int32_t id) { return Map_ ? Map_->erase(id) : 0; }
+  iterator erase(iterator it) { return Map_->erase(it); }
+  void clear() { Map_.reset(); }
+
+  bool operator==(const TUnknownChunks& other) const { return Map() == other.Map(); }
+  bool operator==(const TMap& other) const { return Map() == other; }
+
+private:
+  TMap& Own() {
+    if (!Map_) Map_ = std::make_unique<TMap>();
+    return *Map_;
+  }
+  // A map that is never changed: begin and end of a record without unknown chunks.
+  static TMap& EmptyMap();
+
+  std::unique_ptr<TMap> Map_;
+};
+
 // A record that reads and writes itself chunk by chunk. Chunks of IDs it does not know are kept (ID and
 // raw bytes) and written back in their place, so a record read and written again loses nothing.
 class TCatalogBaseItem {
@@ -296,7 +372,7 @@ public:
   void FieldsChanged() { AfterLoad(); }
 
   // Chunks of IDs (1 to 999) that the table does not know, as read.
-  std::map<int32_t, std::vector<uint8_t>> UnknownChunks;
+  TUnknownChunks UnknownChunks;
 
 protected:
   // Called after the chunks of a load have been read (decoding of packed fields).
@@ -311,6 +387,12 @@ protected:
     BeforeSave();
     WriteChunks(writer);
   }
+
+private:
+  friend class TCatalog;
+  // Set by a list around the load of an item it has just made: the item is in its Clear state
+  // already (its constructor cleared it), so the load skips the second Clear.
+  bool JustCreated_ = false;
 };
 
 // A list element: a record with an ID (written by the enclosing list, never a chunk) and a Name (which

@@ -7,34 +7,104 @@
 // Scripts
 
 const TKyrEventScriptLine* TKyrEventScriptList::Items(int32_t index) const {
-  return index >= 0 && index < Count() ? &Lines_[static_cast<size_t>(index)] : nullptr;
+  if (index < 0 || index >= Count()) return nullptr;
+  Unpack();
+  return &Lines_[static_cast<size_t>(index)];
 }
 
 TKyrEventScriptLine* TKyrEventScriptList::Items(int32_t index) {
-  return index >= 0 && index < Count() ? &Lines_[static_cast<size_t>(index)] : nullptr;
+  if (index < 0 || index >= Count()) return nullptr;
+  Unpack();
+  return &Lines_[static_cast<size_t>(index)];
 }
 
-void TKyrEventScriptList::Decode(const uint8_t* data, size_t size) {
+void TKyrEventScriptList::Clear() {
   Lines_.clear();
-  TCatalogReader reader(data, size);
+  Packed_.clear();
+  PackedCount_ = 0;
+}
+
+namespace {
+// Walks the lines of an encoded block without building them: raises EStreamReadError where Decode
+// would, counts the lines and tells whether every varint is in the shortest form the writer uses.
+class TScriptScan {
+public:
+  TScriptScan(const uint8_t* data, size_t size) : P_(data), End_(data + size) {}
+
+  int32_t Lines = 0;
+  bool Canonical = true;
+
+  void Run() {
+    while (P_ < End_) {
+      VarInt(); // code
+      VarInt(); // indent
+      int32_t textSize = VarInt();
+      if (textSize < 0 || static_cast<size_t>(textSize) > static_cast<size_t>(End_ - P_))
+        throw EStreamReadError();
+      P_ += textSize;
+      int32_t count = VarInt();
+      // Each parameter takes at least one byte.
+      if (count < 0 || static_cast<size_t>(count) > static_cast<size_t>(End_ - P_)) throw EStreamReadError();
+      for (int32_t i = 0; i < count; ++i) VarInt();
+      ++Lines;
+    }
+  }
+
+private:
+  int32_t VarInt() {
+    if (P_ >= End_) throw EStreamReadError();
+    uint8_t first = *P_++;
+    if (!(first & 0x80)) return first;
+    uint32_t value = first & 0x7F;
+    int bytes = 1;
+    for (;;) {
+      if (P_ >= End_) throw EStreamReadError();
+      uint8_t b = *P_++;
+      value = (value << 7) + (b & 0x7F);
+      ++bytes;
+      if (!(b & 0x80)) break;
+    }
+    // The writer never starts with an empty group, never writes more than five bytes, and in five
+    // bytes the first carries only the top four bits.
+    if (first == 0x80 || bytes > 5 || (bytes == 5 && first > 0x8F)) Canonical = false;
+    return static_cast<int32_t>(value);
+  }
+
+  const uint8_t* P_;
+  const uint8_t* End_;
+};
+} // namespace
+
+void TKyrEventScriptList::Decode(const uint8_t* data, size_t size) {
+  Clear();
+  TScriptScan scan(data, size);
+  scan.Run();
+  if (size == 0) return;
+  Packed_.assign(data, data + size);
+  PackedCount_ = scan.Lines;
+  PackedCanonical_ = scan.Canonical;
+}
+
+void TKyrEventScriptList::UnpackNow() const {
+  TCatalogReader reader(Packed_);
   std::vector<TKyrEventScriptLine> lines;
+  lines.reserve(static_cast<size_t>(PackedCount_));
   while (!reader.AtEnd()) {
-    TKyrEventScriptLine line;
+    TKyrEventScriptLine& line = lines.emplace_back();
     line.Code = ReadVarInt(reader);
     line.Indent = ReadVarInt(reader);
     line.Text = ReadVarString(reader);
-    int32_t count = ReadVarInt(reader);
-    // Each parameter takes at least one byte: a count beyond what is left is damage, not a reason to
-    // allocate.
-    if (count < 0 || static_cast<size_t>(count) > reader.Remaining()) throw EStreamReadError();
-    line.Params.resize(static_cast<size_t>(count));
+    line.Params.resize(static_cast<size_t>(ReadVarInt(reader)));
     for (int32_t& p : line.Params) p = ReadVarInt(reader);
-    lines.push_back(std::move(line));
   }
   Lines_ = std::move(lines);
+  Packed_.clear();
+  Packed_.shrink_to_fit();
 }
 
 std::vector<uint8_t> TKyrEventScriptList::Encode() const {
+  if (!Packed_.empty() && PackedCanonical_) return Packed_;
+  Unpack();
   TCatalogWriter writer;
   for (const TKyrEventScriptLine& line : Lines_) {
     WriteVarInt(writer, line.Code);
@@ -44,6 +114,14 @@ std::vector<uint8_t> TKyrEventScriptList::Encode() const {
     for (int32_t p : line.Params) WriteVarInt(writer, p);
   }
   return std::move(writer.Bytes);
+}
+
+bool TKyrEventScriptList::operator==(const TKyrEventScriptList& other) const {
+  if (Count() != other.Count()) return false;
+  // Blocks in the writer's form are equal exactly when their lines are.
+  if (!Packed_.empty() && !other.Packed_.empty() && PackedCanonical_ && other.PackedCanonical_)
+    return Packed_ == other.Packed_;
+  return Lines() == other.Lines();
 }
 
 namespace {

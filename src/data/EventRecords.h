@@ -31,29 +31,51 @@ struct TKyrEventScriptLine {
 };
 
 // The lines of one event script. Encoded as lines up to the end of the block, each: code, indent,
-// string (count and bytes), parameter count and the parameters, all varints.
+// string (count and bytes), parameter count and the parameters, all varints. A decoded block is kept
+// in its encoded form (checked, so it cannot fail later) until the lines are first looked at: most
+// scripts of a database are never run, and their decoded lines would take many times their bytes.
 class TKyrEventScriptList {
 public:
-  int32_t Count() const { return static_cast<int32_t>(Lines_.size()); }
+  int32_t Count() const { return Packed_.empty() ? static_cast<int32_t>(Lines_.size()) : PackedCount_; }
   // The line at a 0-based index, none outside.
   const TKyrEventScriptLine* Items(int32_t index) const;
   TKyrEventScriptLine* Items(int32_t index);
-  void Add(TKyrEventScriptLine line) { Lines_.push_back(std::move(line)); }
-  void Clear() { Lines_.clear(); }
-  const std::vector<TKyrEventScriptLine>& Lines() const { return Lines_; }
-  std::vector<TKyrEventScriptLine>& Lines() { return Lines_; }
+  void Add(TKyrEventScriptLine line) {
+    Unpack();
+    Lines_.push_back(std::move(line));
+  }
+  void Clear();
+  const std::vector<TKyrEventScriptLine>& Lines() const {
+    Unpack();
+    return Lines_;
+  }
+  std::vector<TKyrEventScriptLine>& Lines() {
+    Unpack();
+    return Lines_;
+  }
 
   // Replaces the lines by those of the block; a line cut off by the block's end raises
   // EStreamReadError and leaves the list empty.
   void Decode(const uint8_t* data, size_t size);
   void Decode(const std::vector<uint8_t>& bytes) { Decode(bytes.data(), bytes.size()); }
   std::vector<uint8_t> Encode() const;
-  void Assign(const TKyrEventScriptList& source) { Lines_ = source.Lines_; }
+  void Assign(const TKyrEventScriptList& source) { *this = source; }
 
-  bool operator==(const TKyrEventScriptList&) const = default;
+  bool operator==(const TKyrEventScriptList& other) const;
 
 private:
-  std::vector<TKyrEventScriptLine> Lines_;
+  // Decodes the kept block into Lines_ (it was checked when it was kept).
+  void Unpack() const {
+    if (!Packed_.empty()) UnpackNow();
+  }
+  void UnpackNow() const;
+
+  mutable std::vector<TKyrEventScriptLine> Lines_;
+  // The encoded lines while not yet decoded (empty once decoded), their number, and whether every
+  // varint in them is in the writer's shortest form (then encoding gives the same bytes back).
+  mutable std::vector<uint8_t> Packed_;
+  int32_t PackedCount_ = 0;
+  bool PackedCanonical_ = false;
 };
 
 // A record that carries an event script: its byte length and bytes as chunks (each subclass names its
