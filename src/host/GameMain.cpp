@@ -6,6 +6,7 @@
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
+#include "graphics/GR_System.h"
 #include "host/GameEnvironment.h"
 #include "host/Settings.h"
 #include "host/Startup.h"
@@ -21,7 +22,9 @@
 #include "media/platform/sdl/SdlDisplay.h"
 #include "media/platform/sdl/SdlInput.h"
 #include "scenes/KyrScene.h"
+#include "scenes/TitleScene.h"
 #include "world/KyrgSystem.h"
+#include "world/SaveData.h"
 
 #include <charconv>
 #include <chrono>
@@ -45,7 +48,8 @@ constexpr TFunctionKey kFunctionKeys[] = {
 } // namespace
 
 TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
-    : Line_(options.Line), Headless_(options.Line.Headless), SoundFont_(options.SoundFont) {
+    : Line_(options.Line), Headless_(options.Line.Headless), SoundFont_(options.SoundFont),
+      Fonts_(options.Fonts) {
   // The input script is read first: a malformed one must fail before any window opens.
   Run_ = std::make_unique<THeadlessRun>();
   if (!Line_.InputScript.empty()) Run_->Script = TInputScript::Load(Line_.InputScript);
@@ -90,8 +94,8 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   CadenzaRelease();
   // Freed in the order they were created, after the input and before the display device.
   for (auto& scene : Scenes_) scene.reset();
-  if (KyrgSystem == System_.get()) KyrgSystem = nullptr;
-  System_.reset();
+  // The container withdraws the game-state globals it set.
+  SaveData_.reset();
   if (MultiInput == Input_.get()) MultiInput = nullptr;
   Input_.reset();
   if (KyrMap == Map_.get()) KyrMap = nullptr;
@@ -132,12 +136,27 @@ void TFormKyrGameMain::FormShow() {
   DataBase_ = std::make_unique<TKyrDataBase>();
   DataBase_->LoadDataBase(GameFolder);
 
-  // The game state; the save-data container that will own all of it takes this over.
-  System_ = std::make_unique<TKyrgSystem>();
-  KyrgSystem = System_.get();
+  // The container creates every game-state object in its order. The system graphic, which the
+  // game-system state owns and keeps in step with the game's choice, is attached before the reset
+  // so that the reset loads the database's graphic into it.
+  SaveData_ = std::make_unique<TKyrgSaveData>();
+  SaveData_->System->AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>(Fonts_));
   ResetGame();
-  // Scenes are created here in the order field, menu, battle, shop, name, save/load, title, game
-  // over, debug as each is built; a slot without its scene stays empty.
+  CreateScenes();
+}
+
+void TFormKyrGameMain::CreateScenes() {
+  // In the order field, menu, battle, shop, name, save/load, title, game over, debug as each is
+  // built; a slot without its scene stays empty, and a slot a test has filled keeps its scene.
+  if (!Scenes_[siTitle]) {
+    auto title = std::make_unique<TKyrTitleScene>();
+    title->OnShutDown = [this] {
+      FormCloseQuery();
+      Draw_->Terminate();
+    };
+    KyrTitleScene = title.get();
+    Scenes_[siTitle] = std::move(title);
+  }
 }
 
 bool TFormKyrGameMain::FormCloseQuery() {
@@ -162,7 +181,7 @@ bool TFormKyrGameMain::FieldForcesDraw() const { return false; }
 
 std::string TFormKyrGameMain::ErrorMessage() const { return Draw_ ? Draw_->ErrorMessage() : std::string(); }
 
-void TFormKyrGameMain::ResetGame() { KyrgSystem->Reset(); }
+void TFormKyrGameMain::ResetGame() { SaveData_->ResetGameState(); }
 
 void TFormKyrGameMain::BattleTestSetUp() {
   KyrgSystem->SceneId = siBattle;
@@ -278,6 +297,7 @@ int RunZanPlayer(int argc, char** argv) {
   TPlayerOptions options;
   options.Line = line;
   options.SoundFont = settings.SoundFont;
+  options.Fonts = TFontFiles::FromSettings(settings);
   if (!executable.empty()) options.ExecutableBaseName = std::filesystem::path(executable).stem().string();
   std::unique_ptr<TFormKyrGameMain> form;
   try {

@@ -2,6 +2,7 @@
 // scenes once per frame.
 #pragma once
 
+#include "graphics/FontEngine.h"
 #include "host/CommandLine.h"
 
 #include <array>
@@ -22,7 +23,7 @@ class TKyrScene;
 class TKyrDataBase;
 class TKyrMapTree;
 class TKyrMap;
-class TKyrgSystem;
+class TKyrgSaveData;
 
 // Scene numbers of KyrgSystem's SceneId.
 enum TKyrSceneId : int {
@@ -42,7 +43,8 @@ enum TKyrSceneId : int {
 struct TPlayerOptions {
   TCommandLine Line;
   std::string ExecutableBaseName = "zanplayer";
-  std::string SoundFont; // from the user's settings; empty for the default
+  std::string SoundFont;                    // from the user's settings; empty for the default
+  TFontFiles Fonts = TFontFiles::Default(); // the text's font files, from the user's settings
 };
 
 // The main form. It owns every singleton of the program (the display device, the input, the sound
@@ -56,7 +58,8 @@ public:
   TFormKyrGameMain(const TFormKyrGameMain&) = delete;
   TFormKyrGameMain& operator=(const TFormKyrGameMain&) = delete;
 
-  // The form becomes visible: sound, input, data files, game state and scenes are created.
+  // The form becomes visible: sound, input, data files, game state and scenes are created. A
+  // scene slot that already holds a scene (a test's) keeps it.
   void FormShow();
   // Blacks both display buffers and lets the sound output go; closing is always allowed.
   bool FormCloseQuery();
@@ -83,6 +86,7 @@ public:
 private:
   void CreateDisplay(const TPlayerOptions& options);
   void ResetGame();
+  void CreateScenes();
   void BattleTestSetUp();
   void OnFrameWait();
   void OnFrameStart();
@@ -91,6 +95,7 @@ private:
   bool Headless_ = false;
   uint64_t FrameNumber_ = 0;
   std::string SoundFont_;
+  TFontFiles Fonts_;
 
   std::unique_ptr<TVitrelDraw> Draw_;
   std::unique_ptr<ICadenzaBackend> Sound_;
@@ -98,7 +103,8 @@ private:
   std::unique_ptr<TKyrMapTree> MapTree_;
   std::unique_ptr<TKyrMap> Map_;
   std::unique_ptr<TKyrDataBase> DataBase_;
-  std::unique_ptr<TKyrgSystem> System_;
+  // Owns every game-state object (KyrgSystem among them) and resets them in their order.
+  std::unique_ptr<TKyrgSaveData> SaveData_;
   std::array<std::unique_ptr<TKyrScene>, SceneCount> Scenes_;
 
   THeadlessDisplay* HeadlessDisplay_ = nullptr;

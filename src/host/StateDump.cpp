@@ -3,21 +3,23 @@
 
 #include "base/Cp932.h"
 #include "host/GameMain.h"
-#include "media/platform/headless/RecordingCadenza.h"
+#include "world/KyrgParty.h"
+#include "world/KyrgPartyInfo.h"
 #include "world/KyrgSystem.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 using nlohmann::json;
 
 namespace {
-// The music as the game names it: the file name without folder and extension.
-json MusicName(const TFormKyrGameMain& form) {
-  const TRecordingCadenza* sound = form.RecordingSound();
-  if (sound == nullptr || !sound->MusicPlaying() || sound->MusicPath().empty()) return nullptr;
-  return Cp932ToUtf8Lossy(std::filesystem::path(sound->MusicPath()).stem().string());
+// The music the game has playing, by its bare name; none once it has been faded out or stopped,
+// and none for the silence "(OFF)".
+json MusicName(const TKyrgSystem& system) {
+  const std::string& name = system.CurrentMusic.Name;
+  if (system.MusicStopped || name.empty() || name == "(OFF)") return nullptr;
+  return Cp932ToUtf8Lossy(name);
 }
 } // namespace
 
@@ -38,8 +40,25 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
     json variables = json::array();
     for (int i = 1; i <= KyrgSystem->VariableCount; ++i) variables.push_back(KyrgSystem->GetVariable(i));
     state["variables"] = variables;
+    state["music"] = MusicName(*KyrgSystem);
   }
-  state["music"] = MusicName(*form);
+  if (KyrgParty != nullptr) {
+    state["map"] = KyrgParty->MapId;
+    state["x"] = KyrgParty->X;
+    state["y"] = KyrgParty->Y;
+    state["direction"] = KyrgParty->Direction;
+  }
+  if (KyrgPartyInfo != nullptr) {
+    json party = json::array();
+    for (int32_t i = 0; i < KyrgPartyInfo->MemberTotal(); ++i) party.push_back(KyrgPartyInfo->MemberId(i));
+    state["party"] = party;
+    state["gold"] = KyrgPartyInfo->Gold;
+    // Items by their ID, as JSON object keys are strings.
+    json items = json::object();
+    for (int32_t i = 0; i < KyrgPartyInfo->ItemTotal(); ++i)
+      items[std::to_string(KyrgPartyInfo->ItemIdAt(i))] = KyrgPartyInfo->ItemCountAt(i);
+    state["items"] = items;
+  }
   return state;
 }
 

@@ -1,0 +1,217 @@
+// The title scene: logos, title picture and music, the command window and its three commands.
+#include "scenes/TitleScene.h"
+
+#include "base/Errors.h"
+#include "base/Resources.h"
+#include "data/DataBaseObj.h"
+#include "graphics/GR_System.h"
+#include "host/GameEnvironment.h"
+#include "host/ResourceFile.h"
+#include "media/MultiInput.h"
+#include "media/VitrelDraw.h"
+#include "world/KyrgSaveHeader.h"
+#include "world/KyrgSystem.h"
+#include "world/SaveData.h"
+
+#include <algorithm>
+#include <array>
+
+TKyrTitleScene* KyrTitleScene = nullptr;
+
+namespace {
+
+TVitrelDraw& Device() {
+  if (!VitrelDraw) throw EInternalError("the title scene ran without a display device");
+  return *VitrelDraw;
+}
+
+TKyrgSystem& System() {
+  if (!KyrgSystem) throw EInternalError("the title scene ran without the game state");
+  return *KyrgSystem;
+}
+
+const TKyrVocabulary& Vocabulary() {
+  if (!KyrVocabulary) throw EInternalError("the title scene ran without a database");
+  return *KyrVocabulary;
+}
+
+std::array<const std::string*, 3> CommandTexts(const TKyrVocabulary& vocabulary) {
+  return {&vocabulary.TitleNewGame, &vocabulary.TitleContinue, &vocabulary.TitleShutdown};
+}
+
+// The slots a game can be saved in.
+constexpr int FirstSaveSlot = 1, LastSaveSlot = 15;
+// The scenes the title hands over to.
+constexpr uint8_t FieldSceneId = 0, SaveFileSceneId = 5;
+
+} // namespace
+
+void TKyrTitleCommandWindow::DrawItem(int x, int y, int item) {
+  if (item < tcNewGame || item > tcShutDown) return;
+  const std::string& text = *CommandTexts(Vocabulary())[static_cast<size_t>(item)];
+  const bool greyed = item == tcContinue && !ContinueEnabled;
+  DrawTextAt(x, y, text, greyed ? TKyrTitleScene::DisabledColor : TKyrTitleScene::NormalColor, false);
+}
+
+TKyrTitleScene::TKyrTitleScene() = default;
+
+TKyrTitleScene::~TKyrTitleScene() {
+  if (KyrTitleScene == this) KyrTitleScene = nullptr;
+}
+
+void TKyrTitleScene::Reset() {
+  TKyrScene::Reset();
+  Initialised = false;
+  FirstShow = true;
+  Picture.FreeImage();
+  CommandWindow.Release();
+}
+
+int TKyrTitleScene::CommandWindowWidth(const TKyrVocabulary& vocabulary) {
+  size_t longest = 0;
+  for (const std::string* text : CommandTexts(vocabulary)) longest = std::max(longest, text->size());
+  // Texts are code-page-932 bytes: a full-width character counts as two half-width ones.
+  return static_cast<int>(16 + 6 * longest);
+}
+
+bool TKyrTitleScene::AnySavedGame() {
+  if (!KyrgSaveData || !KyrgSaveHeader) return false;
+  for (int slot = FirstSaveSlot; slot <= LastSaveSlot; ++slot)
+    if (KyrgSaveData->ReadSaveHeader(slot) && KyrgSaveHeader->SaveTime > 0) return true;
+  return false;
+}
+
+void TKyrTitleScene::ShowLogo(std::string_view name) {
+  TVitrelDraw& device = Device();
+  const auto bytes = FindBuiltinResource(name);
+  if (!bytes) throw EInternalError("the built-in logo " + std::string(name) + " is missing");
+  Picture.LoadFromMemory(bytes->data(), bytes->size(), TPoint{0, 0}, true);
+  FadeIn(10);
+  // Loading and fading must not count as lag in the hold that follows.
+  device.ResetTiming();
+  for (int i = 0; i < 20; ++i) WaitOneFrame();
+  for (int i = 0; i < 60; ++i) {
+    // The decide key held down cuts the rest of the hold short.
+    if (MultiInput) {
+      MultiInput->Poll();
+      if (MultiInput->IsHeld(ibDecide)) break;
+    }
+    WaitOneFrame();
+  }
+  FlushInput();
+  FadeOut(10);
+}
+
+void TKyrTitleScene::SetUp() {
+  Initialised = true;
+  Picture.SetSize(ScreenWidth, ScreenHeight);
+  if (FirstShow && LogoPending) {
+    for (int i = 0; i < 10; ++i) WaitOneFrame();
+    for (const char* logo : {"LOGO1", "LOGO2", "LOGO3"}) ShowLogo(logo);
+    // Once per run: a reset to the title does not show them again.
+    LogoPending = false;
+  }
+  ContinueEnabled = AnySavedGame();
+  const std::string& pictureName = KyrSystem ? KyrSystem->TitlePicture : std::string();
+  Picture.LoadFromFile(FindResourceFile(pictureName, TitleFolder, ImageExtensions), true);
+  if (ShowTitle && KyrgSystem) KyrgSystem->PlayMusic(KyrgSystem->SystemMusic(msTitle));
+
+  const int width = CommandWindowWidth(Vocabulary());
+  const int left = ScreenWidth / 2 - width / 2;
+  // The title picture alone fades in slowly, before the window appears.
+  if (ShowTitle && FirstShow) FadeIn(3);
+  CommandWindow.ContinueEnabled = ContinueEnabled;
+  if (ShowTitle)
+    CommandWindow.Open(left, WindowTopWithTitle, width, WindowHeight, FirstShow);
+  else
+    CommandWindow.Open(left, WindowTopWithoutTitle, width, WindowHeight, false);
+  CommandWindow.Refresh();
+  CommandWindow.SetFocused(true);
+  // Back from the save and load screen (or any later showing) the cursor waits on continue.
+  if (!FirstShow) CommandWindow.SetIndex(tcContinue);
+  FadeIn(20);
+}
+
+void TKyrTitleScene::Update() {
+  if (!Initialised) SetUp();
+  CommandWindow.Update();
+  if (!CommandWindow.IsOpen() || !MultiInput || !MultiInput->IsPressed(ibDecide)) return;
+  switch (CommandWindow.Index) {
+  case tcNewGame:
+    NewGame();
+    break;
+  case tcContinue:
+    Continue();
+    break;
+  case tcShutDown:
+    ShutDown();
+    break;
+  default:
+    break;
+  }
+}
+
+void TKyrTitleScene::Leave() {
+  FadeOut(20);
+  TVitrelDraw& device = Device();
+  device.Board().Clear();
+  device.Present();
+  Reset();
+  FirstShow = false;
+}
+
+void TKyrTitleScene::NewGame() {
+  TKyrgSystem& system = System();
+  system.PlaySystemSound(ssDecision);
+  system.FadeOutMusic(800);
+  Leave();
+  // The screen stays black while the music fades; these frames are waited, not drawn.
+  TVitrelDraw& device = Device();
+  for (int i = 0; i < 48; ++i) device.WaitFrame();
+  system.StopMusic();
+  for (int i = 0; i < 16; ++i) device.WaitFrame();
+  system.SceneId = FieldSceneId;
+  if (!KyrgSaveData) throw EInternalError("the title scene ran without the save-data container");
+  // Until the field scene exists, the new game resets the game state and places the party on the
+  // start map and tile through the party's MoveTo, and the game is left in scene 0. The field
+  // scene will replace this with its full transfer, performed at once, and then fade in with
+  // step 3.
+  KyrgSaveData->NewGame();
+}
+
+void TKyrTitleScene::Continue() {
+  TKyrgSystem& system = System();
+  if (!ContinueEnabled) {
+    system.PlaySystemSound(ssBuzzer);
+    return;
+  }
+  system.PlaySystemSound(ssDecision);
+  Leave();
+  // The save and load scene does not exist yet, so slot 5 stays empty for now; once it does, it
+  // is put into loading mode here before it is entered.
+  system.SceneId = SaveFileSceneId;
+}
+
+void TKyrTitleScene::ShutDown() {
+  TKyrgSystem& system = System();
+  system.PlaySystemSound(ssDecision);
+  system.FadeOutMusic(400);
+  FadeOut(4);
+  // Closing the main form ends the program at the next frame wait.
+  if (OnShutDown)
+    OnShutDown();
+  else
+    Device().Terminate();
+}
+
+void TKyrTitleScene::Draw() {
+  if (!Initialised) return;
+  TVitrelBoard& board = Device().Board();
+  // The screen is cleared with the system graphic's background colour (black without one).
+  const TKyrSystemGraphic* graphic = SystemGraphicOf(KyrgSystem);
+  const uint32_t colour = graphic ? graphic->BackgroundColor() : 0;
+  board.FillRect(board.BoundsRect(), static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                 static_cast<uint8_t>(colour));
+  if ((LogoPending || ShowTitle) && Picture.Width() > 0) board.Draw(0, 0, Picture, Picture.BoundsRect());
+  CommandWindow.Draw();
+}

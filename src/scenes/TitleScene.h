@@ -1,0 +1,77 @@
+// The title scene: the start-up logos, the title picture with its music, and the command window
+// that starts a new game, continues a saved one or shuts the program down.
+#pragma once
+
+#include "media/VitrelSheet.h"
+#include "scenes/KyrScene.h"
+#include "ui/GameWindows.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TKyrVocabulary;
+
+// The three commands of the title, in window order.
+enum TKyrTitleCommand : int { tcNewGame = 0, tcContinue = 1, tcShutDown = 2 };
+
+// The title's command window: the vocabulary's three texts, continue greyed out while no save
+// slot holds a game.
+class TKyrTitleCommandWindow : public TKyrWindow {
+public:
+  bool ContinueEnabled = false;
+
+protected:
+  void DrawItem(int x, int y, int item) override;
+};
+
+// Scene 6. On the first entry of a normal run it shows the three built-in logos; every entry
+// then shows the title picture and the commands.
+class TKyrTitleScene : public TKyrScene {
+public:
+  // Text colours of the commands: normal and greyed out.
+  static constexpr int NormalColor = 0, DisabledColor = 3;
+  // Where the window sits with the title picture shown, and without it.
+  static constexpr int WindowTopWithTitle = 148, WindowTopWithoutTitle = 88;
+  static constexpr int WindowHeight = 64;
+
+  TKyrTitleScene();
+  ~TKyrTitleScene() override;
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  // One built-in logo: faded in, held for 20 frames and then up to 60 more unless the decide key
+  // is held, faded out.
+  void ShowLogo(std::string_view name);
+  // Fades the title away to a black board and resets the scene; the next entry is not a first
+  // showing.
+  void Leave();
+
+  // The window is 16 pixels wider than six per byte of the longest of the three command texts.
+  static int CommandWindowWidth(const TKyrVocabulary& vocabulary);
+  // True when some save slot from 1 to 15 holds a game (a save time above 0).
+  static bool AnySavedGame();
+
+  // Closes the main form, which ends the program (set by the form; without it the display
+  // device is told to terminate).
+  std::function<void()> OnShutDown;
+
+  bool Initialised = false;
+  // The first showing since the last reset: the window opens with its animation and the title
+  // picture fades in slowly.
+  bool FirstShow = true;
+  bool ContinueEnabled = false;
+  // The logo, then the title picture.
+  TVitrelSheet Picture;
+  TKyrTitleCommandWindow CommandWindow;
+
+private:
+  void SetUp();
+  void NewGame();
+  void Continue();
+  void ShutDown();
+};
+
+extern TKyrTitleScene* KyrTitleScene;

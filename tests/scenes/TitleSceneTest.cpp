@@ -1,0 +1,199 @@
+// The title scene's set-up rules in one process: the window's width from the vocabulary, where it
+// opens and how, where the cursor starts, which saves enable continue, and the reset.
+#include "scenes/TitleScene.h"
+
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "data/SaveData.h"
+#include "graphics/GR_System.h"
+#include "host/GameEnvironment.h"
+#include "media/MultiInput.h"
+#include "media/VitrelDraw.h"
+#include "media/platform/headless/HeadlessDisplay.h"
+#include "media/platform/headless/HeadlessInput.h"
+#include "support/ChunkWriter.h"
+#include "support/TempDir.h"
+#include "world/KyrgSystem.h"
+#include "world/SaveData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::vector<uint8_t> SaveWithTime(double saveTime) {
+  uint8_t raw[8];
+  std::memcpy(raw, &saveTime, sizeof raw);
+  TChunkWriter header;
+  header.Chunk(1, std::vector<uint8_t>(raw, raw + 8)).End();
+  TChunkWriter file;
+  file.Text(SaveDataSignature).VarInt(FirstSaveSection).VarInt(static_cast<int32_t>(header.Bytes.size()));
+  file.Raw(header.Bytes);
+  return file.Bytes;
+}
+
+// A headless display and input, an empty database and map tree, the game state with a system
+// graphic, and a title scene, in a temporary game folder. No logos: the run is a test play.
+class TitleScene : public testing::Test {
+protected:
+  void SetUp() override {
+    ResetGameEnvironment();
+    GameFolder = Dir_.Path().string() + "/";
+    IsTestPlay = true;
+    LogoPending = false;
+    auto display = std::make_unique<THeadlessDisplay>();
+    Device_ = std::make_unique<TVitrelDraw>(std::move(display));
+    Device_->SetFrameRate(60);
+    Device_->SetMaxLag(20);
+    Device_->SetScreenMode(smWindow);
+    Device_->Start("Title");
+    VitrelDraw = Device_.get();
+    Input_ = std::make_unique<TMultiInput>(std::make_unique<THeadlessInput>());
+    MultiInput = Input_.get();
+    DataBase_ = std::make_unique<TKyrDataBase>();
+    KyrVocabulary->TitleNewGame = "New Game";
+    KyrVocabulary->TitleContinue = "Continue";
+    KyrVocabulary->TitleShutdown = "Quit";
+    MapTree_ = std::make_unique<TKyrMapTree>();
+    KyrMapTree = MapTree_.get();
+    SaveData_ = std::make_unique<TKyrgSaveData>();
+    KyrgSystem->AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>());
+    SaveData_->ResetGameState();
+    Scene_ = std::make_unique<TKyrTitleScene>();
+    Scene_->Reset();
+  }
+  void TearDown() override {
+    Scene_.reset();
+    SaveData_.reset();
+    KyrMapTree = nullptr;
+    MapTree_.reset();
+    DataBase_.reset();
+    MultiInput = nullptr;
+    Input_.reset();
+    VitrelDraw = nullptr;
+    Device_.reset();
+    ResetGameEnvironment();
+  }
+
+  TTempDir Dir_;
+  std::unique_ptr<TVitrelDraw> Device_;
+  std::unique_ptr<TMultiInput> Input_;
+  std::unique_ptr<TKyrDataBase> DataBase_;
+  std::unique_ptr<TKyrMapTree> MapTree_;
+  std::unique_ptr<TKyrgSaveData> SaveData_;
+  std::unique_ptr<TKyrTitleScene> Scene_;
+};
+
+} // namespace
+
+TEST_F(TitleScene, TheWindowIsSixPixelsWiderPerByteOfTheLongestCommand) {
+  struct TCase {
+    const char* NewGame;
+    const char* Continue;
+    const char* ShutDown;
+    int Width;
+  };
+  const TCase cases[] = {
+      {"New Game", "Continue", "Quit", 16 + 6 * 8},
+      {"Go", "Load a saved game", "End", 16 + 6 * 17},
+      {"", "", "", 16},
+      // Full-width characters count two bytes each: four of them are 8 bytes.
+      {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6", "A", "B", 16 + 6 * 8},
+  };
+  for (const TCase& c : cases) {
+    KyrVocabulary->TitleNewGame = c.NewGame;
+    KyrVocabulary->TitleContinue = c.Continue;
+    KyrVocabulary->TitleShutdown = c.ShutDown;
+    EXPECT_EQ(TKyrTitleScene::CommandWindowWidth(*KyrVocabulary), c.Width) << c.Continue;
+  }
+}
+
+TEST_F(TitleScene, SetUpPlacesAndOpensTheWindowByTitleAndFirstShowing) {
+  struct TCase {
+    bool ShowTitle, FirstShow;
+    int Top, OpenStateAfterFirstUpdate, Index;
+  };
+  // An animated window has made one step of its opening in the first update; the cursor waits on
+  // continue whenever the title is shown again (after the save and load screen, for example).
+  const TCase cases[] = {
+      {true, true, 148, 2, tcNewGame},
+      {true, false, 148, 8, tcContinue},
+      {false, true, 88, 8, tcNewGame},
+      {false, false, 88, 8, tcContinue},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ShowTitle " << c.ShowTitle << " FirstShow " << c.FirstShow);
+    ShowTitle = c.ShowTitle;
+    Scene_->Reset();
+    Scene_->FirstShow = c.FirstShow;
+    Scene_->Update();
+    const TKyrWindow& window = Scene_->CommandWindow;
+    EXPECT_TRUE(Scene_->Initialised);
+    EXPECT_EQ(window.Left, 160 - (16 + 6 * 8) / 2);
+    EXPECT_EQ(window.Top, c.Top);
+    EXPECT_EQ(window.Width, 16 + 6 * 8);
+    EXPECT_EQ(window.Height, 64);
+    EXPECT_EQ(window.ItemCount, 3);
+    EXPECT_EQ(window.OpenState, c.OpenStateAfterFirstUpdate);
+    EXPECT_EQ(window.Index, c.Index);
+    EXPECT_TRUE(window.Focused);
+    EXPECT_EQ(Device_->Board().Brightness, 100);
+  }
+}
+
+TEST_F(TitleScene, ContinueIsEnabledByTheFirstSaveWithATimeAboveZero) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<int, std::vector<uint8_t>>> Files;
+    bool Enabled;
+  };
+  const std::vector<uint8_t> damaged = {0x0B, 'K', 'y', 'r', 'S', 'a', 'v', 'e'};
+  const TCase cases[] = {
+      {"no saves", {}, false},
+      {"a save time of 0", {{1, SaveWithTime(0)}}, false},
+      {"a damaged file", {{1, damaged}}, false},
+      {"damaged, then a game in slot 15", {{1, damaged}, {15, SaveWithTime(44000.25)}}, true},
+      {"a game in slot 1", {{1, SaveWithTime(1.0)}}, true},
+  };
+  for (const TCase& c : cases) {
+    for (int slot = 1; slot <= SaveSlotCount; ++slot)
+      std::filesystem::remove(Dir_.Path() / SaveFileName(slot));
+    for (const auto& [slot, bytes] : c.Files) Dir_.Write(SaveFileName(slot), bytes);
+    EXPECT_EQ(TKyrTitleScene::AnySavedGame(), c.Enabled) << c.Name;
+    Scene_->Reset();
+    Scene_->Update();
+    EXPECT_EQ(Scene_->ContinueEnabled, c.Enabled) << c.Name;
+    EXPECT_EQ(Scene_->CommandWindow.ContinueEnabled, c.Enabled) << c.Name;
+  }
+}
+
+TEST_F(TitleScene, DrawsNothingBeforeItsSetUpAndResetStartsAfresh) {
+  TVitrelBoard& board = Device_->Board();
+  board.FillRect(board.BoundsRect(), 255, 255, 255);
+  const uint16_t white = board.ScanLine(0)[0];
+  Scene_->Draw();
+  EXPECT_EQ(board.ScanLine(0)[0], white);
+  EXPECT_EQ(board.ScanLine(239)[319], white);
+
+  Scene_->FirstShow = false;
+  Scene_->Update();
+  ASSERT_TRUE(Scene_->CommandWindow.HasSheet());
+  Scene_->Reset();
+  EXPECT_FALSE(Scene_->Initialised);
+  EXPECT_TRUE(Scene_->FirstShow);
+  EXPECT_FALSE(Scene_->CommandWindow.HasSheet());
+  EXPECT_EQ(Scene_->Picture.Width(), 0);
+}
+
+TEST_F(TitleScene, LeavingBlacksTheScreenAndMakesTheNextShowingNotAFirstOne) {
+  Scene_->Update();
+  ASSERT_EQ(Device_->Board().Brightness, 100);
+  Scene_->Leave();
+  EXPECT_EQ(Device_->Board().Brightness, 0);
+  EXPECT_FALSE(Scene_->Initialised);
+  EXPECT_FALSE(Scene_->FirstShow);
+  EXPECT_FALSE(Scene_->CommandWindow.HasSheet());
+  Scene_->Update();
+  EXPECT_EQ(Scene_->CommandWindow.Index, tcContinue);
+}
