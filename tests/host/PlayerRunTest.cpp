@@ -34,24 +34,35 @@ protected:
 } // namespace
 
 TEST_F(PlayerRun, EndsAtTheRequestedFrameWithItsState) {
+  // A normal run is still showing the logos at frame 120: the title's first update runs them as
+  // frames of its own, so the loop has made one turn.
   auto r = RunPlayer(Headless({"--frames", "120"}));
   EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
   ASSERT_TRUE(r.State.is_object()) << r.Stderr;
   EXPECT_EQ(r.State["frame"], 120);
   EXPECT_EQ(r.State["scene"], 6);
-  // 20 frames of the start-up reset, then one loop turn per frame.
-  EXPECT_EQ(r.State["frame_count"], 100);
+  EXPECT_EQ(r.State["frame_count"], 1);
   EXPECT_TRUE(r.State["error"].is_null());
   EXPECT_TRUE(r.State.contains("map"));
 }
 
-TEST_F(PlayerRun, F12InTheInputScriptResetsToTheTitle) {
-  auto script = Dir_.Write("f12.txt", "# reset in frame 60\n60 f12\n");
-  auto r = RunPlayer(Headless({"--frames", "120", "--input", script.string()}));
+TEST_F(PlayerRun, CountsOneLoopTurnPerFrameOnceTheTitleIsUp) {
+  // Test play: no logos; 20 frames of the start-up reset, the title fades in over 34 frames inside
+  // its first turn, then every turn (the first included) ends in one frame wait.
+  auto r = RunPlayer(Headless({"TestPlay", "--frames", "120"}));
   EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], 6);
-  // The counter restarted: one frame while F12 is still down, 20 more, then turns 82 to 120.
-  EXPECT_EQ(r.State["frame_count"], 39);
+  EXPECT_EQ(r.State["frame_count"], 120 - 20 - 34);
+}
+
+TEST_F(PlayerRun, F12InTheInputScriptResetsToTheTitle) {
+  auto script = Dir_.Write("f12.txt", "# reset in frame 100\n100 f12\n");
+  auto r = RunPlayer(Headless({"TestPlay", "--frames", "200", "--input", script.string()}));
+  EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["scene"], 6);
+  // The counter restarted: one frame while F12 is still down, 20 more, the title's 34-frame fade,
+  // then one frame wait per turn up to frame 200.
+  EXPECT_EQ(r.State["frame_count"], 200 - 155);
 }
 
 TEST_F(PlayerRun, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
