@@ -8,6 +8,7 @@
 #include "data/MapUnit.h"
 #include "graphics/GR_System.h"
 #include "host/GameEnvironment.h"
+#include "host/ResourceFile.h"
 #include "host/Settings.h"
 #include "host/Startup.h"
 #include "host/StateDump.h"
@@ -54,6 +55,8 @@ TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
   Run_ = std::make_unique<THeadlessRun>();
   if (!Line_.InputScript.empty()) Run_->Script = TInputScript::Load(Line_.InputScript);
 
+  Finder_ = std::make_unique<TResourceFinder>();
+  ResourceFinder = Finder_.get();
   CreateDisplay(options);
   Draw_->OnMain = [this] { VitrelDrawMain(); };
   Draw_->OnFrameWait = [this] { OnFrameWait(); };
@@ -107,6 +110,7 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   Sound_.reset();
   if (VitrelDraw == Draw_.get()) VitrelDraw = nullptr;
   Draw_.reset();
+  if (ResourceFinder == Finder_.get()) ResourceFinder = nullptr;
 }
 
 void TFormKyrGameMain::FormShow() {

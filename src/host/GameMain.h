@@ -24,6 +24,7 @@ class TKyrDataBase;
 class TKyrMapTree;
 class TKyrMap;
 class TKyrgSaveData;
+class TResourceFinder;
 
 // Scene numbers of KyrgSystem's SceneId.
 enum TKyrSceneId : int {
@@ -97,6 +98,8 @@ private:
   std::string SoundFont_;
   TFontFiles Fonts_;
 
+  // Media folders do not change while a game runs: their listings are kept for the run.
+  std::unique_ptr<TResourceFinder> Finder_;
   std::unique_ptr<TVitrelDraw> Draw_;
   std::unique_ptr<ICadenzaBackend> Sound_;
   std::unique_ptr<TMultiInput> Input_;
