@@ -5,6 +5,7 @@
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
+#include "scenes/BoardFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,10 @@
 
 namespace {
 
-constexpr int W = 320, H = 240;
-
-TVitrelBoard Noise(uint32_t seed) {
-  TVitrelBoard board(W, H);
-  std::mt19937 generator(seed);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) board.ScanLine(y)[x] = static_cast<uint16_t>(generator());
-  return board;
-}
-
-TVitrelBoard Solid(uint16_t colour) {
-  TVitrelBoard board(W, H);
-  for (int y = 0; y < H; ++y) std::fill(board.ScanLine(y), board.ScanLine(y) + W, colour);
-  return board;
-}
+using boards::H;
+using boards::Noise;
+using boards::Solid;
+using boards::W;
 
 bool SameBoard(const TVitrelBoard& a, const TVitrelBoard& b) {
   for (int y = 0; y < H; ++y)

@@ -1,6 +1,7 @@
 // Single steps of the screen transitions on boards of known pixels, against positions worked out
 // by hand from the transition rules.
 #include "base/Random.h"
+#include "scenes/BoardFixtures.h"
 #include "scenes/KyrScene.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,10 @@
 
 namespace {
 
-constexpr int W = 320, H = 240;
-
-TVitrelBoard Noise(uint32_t seed) {
-  TVitrelBoard board(W, H);
-  std::mt19937 generator(seed);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) board.ScanLine(y)[x] = static_cast<uint16_t>(generator());
-  return board;
-}
-
-TVitrelBoard Solid(uint16_t colour) {
-  TVitrelBoard board(W, H);
-  for (int y = 0; y < H; ++y) std::fill(board.ScanLine(y), board.ScanLine(y) + W, colour);
-  return board;
-}
+using boards::H;
+using boards::Noise;
+using boards::Solid;
+using boards::W;
 
 uint16_t At(const TVitrelBoard& board, int x, int y) { return board.ScanLine(y)[x]; }
 
