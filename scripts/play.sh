@@ -8,4 +8,4 @@ build=${ZAN_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAN_BUILD_TESTS=OFF -DZAN_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target zanplayer zan-data
 bash samples/build-sample.sh "$build" "$build/sample-game"
-exec "./$build/zanplayer" "" "" Window --game "$build/sample-game" "$@"
+exec "$build/zanplayer" "" "" Window --game "$build/sample-game" "$@"
