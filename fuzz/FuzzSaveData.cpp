@@ -40,7 +40,8 @@ void RewriteContainer(const uint8_t* data, size_t size) {
     return true;
   });
   // What was read must read again.
-  ForEachSaveSection(rewritten.Bytes.data(), rewritten.Bytes.size(), [](const TSaveSection&) { return true; });
+  ForEachSaveSection(rewritten.Bytes.data(), rewritten.Bytes.size(),
+                     [](const TSaveSection&) { return true; });
 }
 
 // A game with the default database and an empty map tree; no map unit is loaded, so a load never

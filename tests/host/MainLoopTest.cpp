@@ -237,7 +237,7 @@ TEST_F(MainLoop, EndingTheRunInsideAFadeOrATransitionIsClean) {
     title.OnUpdate = [&title, kind](int n) {
       if (n != 1) return;
       if (kind == 0)
-        title.FadeIn(3);  // 34 frames from black: still running at frame 35
+        title.FadeIn(3); // 34 frames from black: still running at frame 35
       else
         title.ShowScreen(ttBlinds);
       ADD_FAILURE() << "the run should have ended inside the effect";
