@@ -444,74 +444,110 @@ void TCatalogBaseItem::ReadChunks(TCatalogReader& reader) {
   }
 }
 
+namespace {
+// Writes chunk `id` as the record answers for it now: a table field unless it equals its default, or
+// else an unknown chunk of that ID, or nothing.
+void WriteChunk(TCatalogBaseItem& record, TCatalogWriter& writer, int32_t id) {
+  TCatalogVarData d;
+  record.GetVarData(id, d, false);
+  switch (d.Kind) {
+  case vkInteger: {
+    int32_t value = *static_cast<int32_t*>(d.Data);
+    if (value == d.DefaultInt) break;
+    WriteVarInt(writer, id);
+    WriteVarInt(writer, value, true);
+    break;
+  }
+  case vkBytes:
+    WriteVarInt(writer, id);
+    WriteVarInt(writer, d.Size);
+    writer.Write(d.Data, static_cast<size_t>(d.Size));
+    break;
+  case vkBuffer: {
+    const auto& buffer = *static_cast<TByteBuffer*>(d.Data);
+    WriteVarInt(writer, id);
+    WriteVarInt(writer, static_cast<int32_t>(buffer.Size()));
+    writer.Write(buffer.Bytes);
+    break;
+  }
+  case vkString: {
+    const auto& text = *static_cast<std::string*>(d.Data);
+    if (text.empty() && d.OmitEmpty) break;
+    WriteVarInt(writer, id);
+    WriteVarString(writer, text);
+    break;
+  }
+  case vkList:
+  case vkRecord: {
+    TCatalogWriter nested;
+    if (d.Kind == vkList)
+      static_cast<TCatalog*>(d.Data)->SaveToStream(nested);
+    else
+      static_cast<TCatalogBaseItem*>(d.Data)->SaveToStream(nested);
+    WriteVarInt(writer, id);
+    WriteVarInt(writer, static_cast<int32_t>(nested.Size()));
+    writer.Write(nested.Bytes);
+    break;
+  }
+  case vkBoolean: {
+    uint8_t value = *static_cast<uint8_t*>(d.Data);
+    if (value == d.DefaultByte) break;
+    WriteVarInt(writer, id);
+    WriteVarInt(writer, 1);
+    writer.WriteByte(value);
+    break;
+  }
+  case vkReal: {
+    double value = *static_cast<double*>(d.Data);
+    if (value == d.DefaultReal) break;
+    WriteVarInt(writer, id);
+    WriteVarInt(writer, 8);
+    writer.Write(d.Data, 8);
+    break;
+  }
+  default: {
+    auto it = record.UnknownChunks.find(id);
+    if (it == record.UnknownChunks.end()) break;
+    WriteVarInt(writer, id);
+    WriteVarInt(writer, static_cast<int32_t>(it->second.size()));
+    writer.Write(it->second);
+    break;
+  }
+  }
+}
+} // namespace
+
 void TCatalogBaseItem::WriteChunks(TCatalogWriter& writer) {
-  for (int32_t id = 1; id <= 999; ++id) {
-    TCatalogVarData d;
-    GetVarData(id, d, false);
-    switch (d.Kind) {
-    case vkInteger: {
-      int32_t value = *static_cast<int32_t*>(d.Data);
-      if (value == d.DefaultInt) break;
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, value, true);
-      break;
+  // Only three sources of IDs can yield a chunk: the table, the unknown chunks and the IDs an
+  // override names. They are merged in ascending order, each ID once, which writes exactly what asking
+  // for every ID from 1 to 999 would, without a thousand lookups per record.
+  const std::vector<TCatalogField>& fields = Table().Fields();
+  size_t field = 0;
+  std::vector<int32_t> extra;
+  ExtraWriteIds(extra);
+  if (!extra.empty()) {
+    std::erase_if(extra, [](int32_t id) { return id < 1 || id > 999; });
+    std::sort(extra.begin(), extra.end());
+    extra.erase(std::unique(extra.begin(), extra.end()), extra.end());
+  }
+  size_t next = 0;
+  constexpr int32_t None = 1000;
+  int32_t last = 0;
+  for (;;) {
+    int32_t id = None;
+    while (field < fields.size() && fields[field].Id <= last) ++field;
+    if (field < fields.size()) id = fields[field].Id;
+    while (next < extra.size() && extra[next] <= last) ++next;
+    if (next < extra.size()) id = std::min(id, extra[next]);
+    // Looked up afresh each time: writing a chunk must not leave a stale iterator behind, whatever
+    // an override does to the unknown chunks.
+    if (!UnknownChunks.empty()) {
+      auto it = UnknownChunks.Map().upper_bound(last);
+      if (it != UnknownChunks.Map().end()) id = std::min(id, it->first);
     }
-    case vkBytes:
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, d.Size);
-      writer.Write(d.Data, static_cast<size_t>(d.Size));
-      break;
-    case vkBuffer: {
-      const auto& buffer = *static_cast<TByteBuffer*>(d.Data);
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, static_cast<int32_t>(buffer.Size()));
-      writer.Write(buffer.Bytes);
-      break;
-    }
-    case vkString: {
-      const auto& text = *static_cast<std::string*>(d.Data);
-      if (text.empty() && d.OmitEmpty) break;
-      WriteVarInt(writer, id);
-      WriteVarString(writer, text);
-      break;
-    }
-    case vkList:
-    case vkRecord: {
-      TCatalogWriter nested;
-      if (d.Kind == vkList)
-        static_cast<TCatalog*>(d.Data)->SaveToStream(nested);
-      else
-        static_cast<TCatalogBaseItem*>(d.Data)->SaveToStream(nested);
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, static_cast<int32_t>(nested.Size()));
-      writer.Write(nested.Bytes);
-      break;
-    }
-    case vkBoolean: {
-      uint8_t value = *static_cast<uint8_t*>(d.Data);
-      if (value == d.DefaultByte) break;
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, 1);
-      writer.WriteByte(value);
-      break;
-    }
-    case vkReal: {
-      double value = *static_cast<double*>(d.Data);
-      if (value == d.DefaultReal) break;
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, 8);
-      writer.Write(d.Data, 8);
-      break;
-    }
-    default: {
-      auto it = UnknownChunks.find(id);
-      if (it == UnknownChunks.end()) break;
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, static_cast<int32_t>(it->second.size()));
-      writer.Write(it->second);
-      break;
-    }
-    }
+    if (id >= None) break;
+    WriteChunk(*this, writer, id);
+    last = id;
   }
   WriteVarInt(writer, 0);
 }

@@ -353,6 +353,10 @@ public:
   // Fills `data` for chunk `id` from the table; leaves Kind at vkNone for an unknown ID, and, while
   // writing, for a field whose write condition does not hold.
   virtual void GetVarData(int32_t id, TCatalogVarData& data, bool reading);
+  // The IDs (1 to 999) outside the table that an override of GetVarData answers while writing, in any
+  // order; the writer asks GetVarData only for these, the table's IDs and the unknown chunks' IDs.
+  // None by default.
+  virtual void ExtraWriteIds(std::vector<int32_t>& ids) const { (void)ids; }
   // Sets every table field to its Clear value and forgets unknown chunks.
   virtual void Clear();
   // Makes this record a copy of `source` (of the same class) by writing and reading it.
