@@ -195,9 +195,16 @@ struct TFontEngine::TImpl {
         return nullptr;
       }
     } else if (character.size() == 2) {
-      native = ShiftJisToJis(bytes[0], bytes[1]);
-      if (native == 0) return nullptr;
       slot = fullWidthSlot;
+      native = ShiftJisToJis(bytes[0], bytes[1]);
+      if (native == 0) {
+        // The rows beyond the 94 JIS rows (user area and vendor extensions) have no JIS code; only a
+        // Unicode face can draw them. They are cached under their own two bytes above 0xFFFF.
+        const bool pair =
+            IsCp932LeadByte(bytes[0]) && bytes[1] >= 0x40 && bytes[1] <= 0xFC && bytes[1] != 0x7F;
+        if (!pair) return nullptr;
+        native = 0x10000u | (static_cast<uint32_t>(bytes[0]) << 8) | bytes[1];
+      }
     } else {
       return nullptr;
     }
@@ -207,7 +214,7 @@ struct TFontEngine::TImpl {
     if (TFace* face = Face(slot)) {
       FT_UInt index = 0;
       if (!face->Unicode) {
-        index = GlyphIndex(*face, {native});
+        if (native <= 0xFFFF) index = GlyphIndex(*face, {native});
       } else if (slot == fsAscii) {
         // Code page 932 shows 0x5C as the yen sign and 0x7E as the overline.
         if (native == 0x5C) {

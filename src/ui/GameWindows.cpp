@@ -133,12 +133,16 @@ void TKyrWindow::Refresh() {
   Contents.FillRect(Contents.BoundsRect(), 0);
   const int first = TopRow * Columns;
   for (int item = first; item < first + VisibleRows * Columns; ++item) {
-    if (item < ItemCount) {
+    if (item >= 0 && item < ItemCount) {
       const TRect rect = ContentRect(item);
       DrawItem(rect.Left + 4, rect.Top, item);
     }
     ComposeItem(item, false);
   }
+  // While a scroll runs the view still shows part of the row scrolling out (down) or in (up): it
+  // keeps its ring slot, which is the one slot the visible rows leave free.
+  if (ScrollOffset < 0 && TopRow > 0) PrepareRow(TopRow - 1);
+  if (ScrollOffset > 0) PrepareRow(TopRow + VisibleRows);
 }
 
 void TKyrWindow::ComposeItem(int item, bool withCursor) {
@@ -163,6 +167,9 @@ void TKyrWindow::Release() {
 
 void TKyrWindow::Close() {
   if (!HasSheet()) return;
+  // A closing window no longer scrolls (its updates stop at the cursor step): a scroll still
+  // running ends here, so the fold shows the rows Refresh puts in place.
+  ScrollOffset = 0;
   Refresh();
   CursorVisible = false;
   Focused = false;
@@ -228,6 +235,8 @@ void TKyrWindow::MoveCursor() {
     if ((repeated & ibLeft) != 0) Index = std::max(Index - 1, 0);
   }
   Index = std::max(Index, 0);
+  // A box too low for a single row shows no rows to scroll between.
+  if (VisibleRows <= 0) return;
   const int row = Index / Columns;
   if (row < TopRow) {
     ScrollUp();
@@ -242,7 +251,7 @@ void TKyrWindow::PrepareRow(int row) {
   Contents.FillRect(TRect{0, top, Contents.Width(), top + RowHeight}, 0);
   for (int column = 0; column < Columns; ++column) {
     const int item = row * Columns + column;
-    if (item < ItemCount) {
+    if (item >= 0 && item < ItemCount) {
       const TRect rect = ContentRect(item);
       DrawItem(rect.Left + 4, rect.Top, item);
     }

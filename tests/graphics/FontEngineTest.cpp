@@ -206,3 +206,30 @@ TEST(FontEngineTest, JapaneseLineAdvancesTwelveAndSixPixels) {
 }
 
 } // namespace
+
+namespace {
+
+// The vendor rows of code page 932 beyond the 94 JIS rows (lead bytes 0xFA to 0xFC: the IBM
+// extensions such as the Roman numerals and kanji found in names) have no JIS code, but a face
+// with a Unicode map draws them like any other character.
+TEST(FontEngineTest, UnicodeFacesDrawTheVendorRowsBeyondJis) {
+  const std::string unicodeFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(unicodeFace)) GTEST_SKIP() << "no Unicode face at " << unicodeFace;
+  TFontFiles files = TFontFiles::Default();
+  files.Gothic = unicodeFace;
+  TFontEngine engine(files);
+  // "Ⅰ" in the NEC row (0x87 0x54) and in the IBM rows (0xFA 0x4A) is the same character.
+  const std::string nec = "\x87\x54", ibm = "\xFA\x4A";
+  TVitrelBoard board(12, 12);
+  ASSERT_TRUE(engine.DrawChar(board, 0, 0, nec));
+  EXPECT_TRUE(engine.DrawChar(board, 0, 0, ibm));
+  EXPECT_EQ(Picture(engine, nec), Picture(engine, ibm));
+  // Pairs that are no character at all still draw nothing.
+  EXPECT_FALSE(engine.DrawChar(board, 0, 0, "\xFA\x7F"));
+  EXPECT_FALSE(engine.DrawChar(board, 0, 0, "\xFD\x40"));
+  // The JIS faces have no place for them: nothing, and no crash.
+  TFontEngine jis;
+  EXPECT_FALSE(jis.DrawChar(board, 0, 0, ibm));
+}
+
+} // namespace

@@ -481,3 +481,106 @@ TEST_F(WindowRig, HelpWindowNarrowsSpacesAndReleasesItsText) {
 }
 
 } // namespace
+
+namespace {
+
+// A box too low for a row (VisibleRows 0) has nothing to scroll to: a focused cursor there must
+// not start scrolls on its own, frame after frame.
+TEST_F(WindowRig, BoxWithoutVisibleRowsNeverScrollsByItself) {
+  TMarkerWindow window;
+  window.Open(0, 0, 320, 24, false);
+  ASSERT_EQ(0, window.VisibleRows);
+  window.ItemCount = 3;
+  window.SetFocused(true);
+  UseScript("");
+  for (int frame = 0; frame < 30; ++frame) {
+    Step(window);
+    window.Draw(Board);
+    ASSERT_EQ(0, window.TopRow) << frame;
+    ASSERT_FALSE(window.IsScrolling()) << frame;
+  }
+  UseScript("1 down\n");
+  Step(window);
+  EXPECT_EQ(1, window.Index);
+  EXPECT_EQ(0, window.TopRow);
+}
+
+} // namespace
+
+namespace {
+
+// Closed in the middle of a scroll, the window folds with its rows at their final places, not
+// frozen one row short with the row that was scrolling out already cleared.
+TEST_F(WindowRig, ClosingDuringAScrollFoldsTheFinalRows) {
+  TMarkerWindow window;
+  window.Open(0, 0, 320, 80, false);
+  window.ItemCount = 10;
+  window.Refresh();
+  window.SetIndex(3);
+  window.SetFocused(true);
+  UseScript("1 down\n");
+  Step(window);
+  ASSERT_TRUE(window.IsScrolling());
+  window.Close();
+  for (int frame = 0; frame < 6; ++frame) {
+    window.Draw(Board);
+    for (int row = 0; row < window.VisibleRows; ++row)
+      ASSERT_EQ(window.TopRow + row, ShownItemInRow(window, row)) << "frame " << frame << " row " << row;
+    window.Update();
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A Refresh while a scroll runs (an item used while the list still moves) keeps the row that is
+// scrolling out or in, so that every remaining frame of the scroll shows the right items.
+TEST_F(WindowRig, RefreshDuringAScrollKeepsTheMovingRow) {
+  for (const char* button : {"down", "up"}) {
+    TMarkerWindow window;
+    window.Open(0, 0, 320, 80, false);
+    window.ItemCount = 10;
+    window.Refresh();
+    window.SetIndex(std::string(button) == "down" ? 3 : 4);
+    if (std::string(button) == "up") window.SetTopRow(4);
+    window.SetFocused(true);
+    UseScript(std::string("1 ") + button + "\n");
+    Step(window);
+    ASSERT_TRUE(window.IsScrolling()) << button;
+    window.Refresh();
+    while (window.IsScrolling()) {
+      window.Draw(Board);
+      for (int y = window.MarginTop; y < window.MarginTop + 16 * window.VisibleRows; ++y) {
+        const int position = window.TopRow * 16 + window.ScrollOffset + (y - window.MarginTop);
+        const int inRow = position % 16;
+        ASSERT_EQ((inRow >= 2 && inRow < 10) ? position / 16 : -1, ShownItem(window, y))
+            << button << " offset " << window.ScrollOffset << " y " << y;
+      }
+      Step(window);
+    }
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Rows above the first item (a top row below 0, say from a saved list position) hold no items:
+// DrawItem is never asked for a negative item.
+TEST_F(WindowRig, NegativeTopRowDrawsNoNegativeItems) {
+  class TRecordingWindow : public TKyrWindow {
+  public:
+    void DrawItem(int, int, int item) override { Lowest = std::min(Lowest, item); }
+    int Lowest = 1000;
+  };
+  TRecordingWindow window;
+  window.Open(0, 0, 320, 80, false);
+  window.ItemCount = 10;
+  window.SetTopRow(-2);
+  EXPECT_EQ(0, window.Lowest);
+  window.ScrollUp();
+  EXPECT_EQ(0, window.Lowest);
+}
+
+} // namespace
