@@ -24,6 +24,8 @@
 #include "media/platform/sdl/SdlInput.h"
 #include "scenes/KyrScene.h"
 #include "scenes/TitleScene.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
 #include "world/SaveData.h"
 
@@ -95,7 +97,8 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
 
 TFormKyrGameMain::~TFormKyrGameMain() {
   CadenzaRelease();
-  // Freed in the order they were created, after the input and before the display device.
+  // The scenes go first (they use everything else), then the game state, input and data files; the
+  // sound back end and the display device, which the others may still call while going, last.
   for (auto& scene : Scenes_) scene.reset();
   // The container withdraws the game-state globals it set.
   SaveData_.reset();
@@ -191,13 +194,46 @@ void TFormKyrGameMain::BattleTestSetUp() {
   KyrgSystem->SceneId = siBattle;
   const std::string& troop = Line_.Arguments[3];
   int troopId = 0;
-  const char* begin = troop.data() + (!troop.empty() && troop[0] == '+' ? 1 : 0);
+  // One optional sign: from_chars takes a minus itself, so a plus is skipped only before a digit.
+  const bool plus = troop.size() > 1 && troop[0] == '+' && troop[1] != '-';
+  const char* begin = troop.data() + (plus ? 1 : 0);
   auto [end, ec] = std::from_chars(begin, troop.data() + troop.size(), troopId);
   if (troop.empty() || ec != std::errc() || end != troop.data() + troop.size())
     throw EZanError("Invalid Monsters Group");
-  // The battle scene, the party and the heroes take the troop and the test party from here once
-  // they exist.
+  // The battle scene takes the troop, the test background and the escape permission from here
+  // once it exists.
   (void)troopId;
+
+  // The test party replaces the party the game would start with.
+  TKyrgPartyInfo& party = *KyrgPartyInfo;
+  while (party.MemberTotal() > 0) {
+    const int32_t before = party.MemberTotal();
+    party.RemoveMember(party.MemberId(0));
+    if (party.MemberTotal() == before) break;
+  }
+  if (KyrSystem) {
+    for (int32_t i = 0; i < KyrSystem->TestParty.Count(); ++i) {
+      const TKyrTestPlayerItem& entry = *KyrSystem->TestParty.Items(i);
+      party.AddMember(entry.HeroId);
+      TKyrgPlayerItem* hero = KyrgPlayer->Find(entry.HeroId);
+      if (!hero) continue;
+      // Seam: the hero falls to the lowest level and gains the entry's level again, learning its
+      // skills, once the hero operations exist.
+      // The hero's starting equipment is dropped, not put into the inventory; then the entry's
+      // items are worn where the hero may wear them, each taken from the inventory when it holds one.
+      hero->Equipment.fill(0);
+      for (int slot = 0; slot < 5; ++slot) {
+        const int32_t item = entry.Equipment(slot);
+        if (item == 0 || !hero->CanEquip(slot, item)) continue;
+        hero->Equipment[static_cast<size_t>(slot)] = static_cast<uint16_t>(item);
+        if (party.ItemCount(item) > 0) party.RemoveItems(item, 1);
+      }
+      // Seam: a full recovery follows here once the hero operations exist.
+    }
+  }
+  // Seam: 99 of every item usable in battle go into the inventory once item usability exists.
+  KyrgSystem->PlayMusic(KyrgSystem->SystemMusic(msBattle));
+  KyrgSystem->PlaySound(KyrgSystem->SystemSound(ssBattleStart));
 }
 
 void TFormKyrGameMain::VitrelDrawMain() {
@@ -225,7 +261,8 @@ void TFormKyrGameMain::VitrelDrawMain() {
       return;
     }
     const int previous = KyrgSystem->SceneId;
-    ++KyrgSystem->FrameCount;
+    // A 32-bit counter that wraps (a loaded game may stand at its top).
+    KyrgSystem->FrameCount = static_cast<int32_t>(static_cast<uint32_t>(KyrgSystem->FrameCount) + 1u);
     MultiInput->Poll();
     TKyrScene* scene = Scene(previous);
     if (scene) scene->Update();

@@ -7,6 +7,7 @@
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgSystem.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -34,11 +35,17 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   if (KyrgSystem != nullptr) {
     state["scene"] = KyrgSystem->SceneId;
     state["frame_count"] = KyrgSystem->FrameCount;
+    // The counts of a loaded game are taken as stored and may claim more than its file carries:
+    // only the switches and variables the store holds are listed.
+    const int32_t switchTotal = static_cast<int32_t>(
+        std::min<size_t>(std::max(KyrgSystem->SwitchCount, 0), KyrgSystem->Switches.Count8()));
+    const int32_t variableTotal = static_cast<int32_t>(
+        std::min<size_t>(std::max(KyrgSystem->VariableCount, 0), KyrgSystem->Variables.Count32()));
     json switches = json::array();
-    for (int i = 1; i <= KyrgSystem->SwitchCount; ++i) switches.push_back(KyrgSystem->GetSwitch(i));
+    for (int32_t i = 1; i <= switchTotal; ++i) switches.push_back(KyrgSystem->GetSwitch(i));
     state["switches"] = switches;
     json variables = json::array();
-    for (int i = 1; i <= KyrgSystem->VariableCount; ++i) variables.push_back(KyrgSystem->GetVariable(i));
+    for (int32_t i = 1; i <= variableTotal; ++i) variables.push_back(KyrgSystem->GetVariable(i));
     state["variables"] = variables;
     state["music"] = MusicName(*KyrgSystem);
   }

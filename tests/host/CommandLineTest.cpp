@@ -30,6 +30,15 @@ TEST(CommandLine, OptionsNeverShiftThePositionalArguments) {
   EXPECT_FALSE(r.Line.RuntimePackage);
 }
 
+TEST(CommandLine, APositionalAfterAScreenshotIsNotTakenAsOne) {
+  auto r = Parse({"--screenshot", "5:a.png", "TestPlay", "--screenshot", "9:b.png", "HideTitle"});
+  ASSERT_FALSE(r.ExitStatus);
+  EXPECT_EQ(r.Line.Arguments[0], "TestPlay");
+  EXPECT_EQ(r.Line.Arguments[1], "HideTitle");
+  ASSERT_EQ(r.Line.Screenshots.size(), 2u);
+  EXPECT_EQ(r.Line.Screenshots[1].Frame, 9u);
+}
+
 TEST(CommandLine, EmptyPositionsAndAllOptions) {
   auto r = Parse({"", "", "Window", "--runtime-package", "/rt", "--config", "c.ini", "--input", "in.txt",
                   "--state-out", "s.json", "--screenshot", "5:a.png", "--screenshot", "9:b.png"});

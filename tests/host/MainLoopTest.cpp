@@ -7,12 +7,17 @@
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
+#include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/KyrScene.h"
 #include "support/TempDir.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,6 +141,21 @@ TEST_F(MainLoop, ASwitchingSceneIsNotDrawnAndTheNewSceneUpdatesAtOnce) {
   EXPECT_EQ(KyrgSystem->FrameCount, static_cast<int32_t>(titleUpdates.size() + fieldUpdates.size()));
 }
 
+TEST_F(MainLoop, TheFrameCounterWrapsAsA32BitCounter) {
+  // A game saved with the counter at its top (a long game, or a doctored file) keeps counting.
+  MakeForm(25);
+  TRecordingScene& title = AddScene(siTitle);
+  std::vector<int32_t> counts;
+  title.OnUpdate = [&](int n) {
+    counts.push_back(KyrgSystem->FrameCount);
+    if (n == 1) KyrgSystem->FrameCount = INT32_MAX;
+  };
+  Form_->Run();
+  ASSERT_GE(counts.size(), 3u);
+  EXPECT_EQ(counts[1], INT32_MIN);
+  EXPECT_EQ(counts[2], INT32_MIN + 1);
+}
+
 TEST_F(MainLoop, DrawsBelowHalfTheMaximumLagAndSkipsFromIt) {
   MakeForm(30);
   TRecordingScene& title = AddScene(siTitle);
@@ -222,12 +242,79 @@ TEST_F(MainLoop, ABattleTestEndsTheProgramWhenTheBattleSceneIsLeft) {
 }
 
 TEST_F(MainLoop, ABattleTestWithoutATroopNumberFailsWithItsMessage) {
-  MakeForm(200, {"BattleTest", "", "", "abc"});
-  AddScene(siBattle);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Form_->Run(), 1);
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(Form_->ErrorMessage(), "Invalid Monsters Group");
+  struct TCase {
+    const char* Troop;
+    bool Valid;
+  };
+  // A decimal number with at most one sign is a troop number; anything else is not.
+  const TCase cases[] = {{"abc", false}, {"", false},  {"+-5", false},         {"-+5", false},
+                         {"5x", false},  {"+", false}, {"99999999999", false}, {"7", true},
+                         {"+7", true},   {"-3", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Troop);
+    MakeForm(40, {"BattleTest", "", "", c.Troop});
+    AddScene(siBattle);
+    testing::internal::CaptureStderr();
+    const int status = Form_->Run();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.Valid ? 0 : 1);
+    EXPECT_EQ(Form_->ErrorMessage(), c.Valid ? "" : "Invalid Monsters Group");
+    Form_.reset();
+    Log_.clear();
+  }
+}
+
+TEST_F(MainLoop, ABattleTestStartsWithTheTestPartyAndTheBattleMusic) {
+  {
+    TKyrDataBase database;
+    for (int id = 1; id <= 3; ++id) database.Player->Get(id);
+    // The game would start with hero 1; the test party is heroes 3 and 2.
+    database.System->StartPartySize = 1;
+    database.System->StartParty.SetU16(0, 1);
+    TKyrItemItem& sword = database.Item->Get(1);
+    sword.ItemType = itWeapon;
+    sword.SetHeroAllowed(3, true);
+    TKyrItemItem& shield = database.Item->Get(2);
+    shield.ItemType = itShield;
+    shield.SetHeroAllowed(2, true);
+    shield.SetHeroAllowed(3, false);
+    TKyrTestPlayerItem& first = database.System->TestParty.Get(1);
+    first.HeroId = 3;
+    first.Level = 5;
+    first.SetEquipment(0, 1); // a sword hero 3 may hold
+    first.SetEquipment(1, 2); // a shield only hero 2 may hold
+    TKyrTestPlayerItem& second = database.System->TestParty.Get(2);
+    second.HeroId = 2;
+    second.Level = 1;
+    second.SetEquipment(1, 2);
+    database.System->BattleMusic.Name = "BattleTheme";
+    database.System->BattleStartSound.Name = "Clash";
+    Dir_.Write("ZAN_RT.kdb", database.SaveToBytes());
+  }
+  MakeForm(40, {"BattleTest", "", "", "4"});
+  std::vector<int> partyAtFirstUpdate;
+  TRecordingScene& battle = AddScene(siBattle);
+  battle.OnUpdate = [&](int n) {
+    if (n != 1) return;
+    for (int32_t i = 0; i < KyrgPartyInfo->MemberTotal(); ++i)
+      partyAtFirstUpdate.push_back(KyrgPartyInfo->MemberId(i));
+  };
+  ASSERT_EQ(Form_->Run(), 0) << Form_->ErrorMessage();
+  EXPECT_EQ(partyAtFirstUpdate, (std::vector<int>{3, 2}));
+  EXPECT_EQ(KyrgPlayer->CheckedGet(3).EquippedItem(0), 1);
+  EXPECT_EQ(KyrgPlayer->CheckedGet(3).EquippedItem(1), 0) << "hero 3 may not hold the shield";
+  EXPECT_EQ(KyrgPlayer->CheckedGet(2).EquippedItem(1), 2);
+  EXPECT_EQ(KyrgPartyInfo->ItemCount(1), 0) << "equipment never reaches the inventory";
+  const auto& log = Form_->RecordingSound()->Log();
+  auto music = std::find_if(log.begin(), log.end(), [](const std::string& s) {
+    return s.find("PlayMusic") == 0 && s.find("BattleTheme") != std::string::npos;
+  });
+  auto sound = std::find_if(log.begin(), log.end(), [](const std::string& s) {
+    return s.find("PlaySoundEx") == 0 && s.find("Clash") != std::string::npos;
+  });
+  ASSERT_NE(music, log.end());
+  ASSERT_NE(sound, log.end());
+  EXPECT_LT(music, sound);
 }
 
 TEST_F(MainLoop, EndingTheRunInsideAFadeOrATransitionIsClean) {

@@ -408,4 +408,12 @@ TEST_F(TitleForm, TheStateFileReportsThePartyTheSwitchesAndTheMusic) {
   EXPECT_TRUE(state["music"].is_null()) << "faded out";
   KyrgSystem->PlayMusic(TKyrMusic{});
   EXPECT_TRUE(StateJson(Form_.get(), "")["music"].is_null()) << "no music";
+
+  // A loaded game may claim far more switches and variables than its file carries: the state lists
+  // what the store holds.
+  KyrgSystem->SwitchCount = 5000000;
+  KyrgSystem->VariableCount = 5000000;
+  state = StateJson(Form_.get(), "");
+  EXPECT_EQ(state["switches"], nlohmann::json::parse("[false, false, true]"));
+  EXPECT_EQ(state["variables"], nlohmann::json::parse("[0, -45]"));
 }
