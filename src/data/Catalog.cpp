@@ -444,10 +444,7 @@ void TCatalogBaseItem::ReadChunks(TCatalogReader& reader) {
   }
 }
 
-namespace {
-// Writes chunk `id` as the record answers for it now: a table field unless it equals its default, or
-// else an unknown chunk of that ID, or nothing.
-void WriteChunk(TCatalogBaseItem& record, TCatalogWriter& writer, int32_t id) {
+void WriteCatalogChunk(TCatalogBaseItem& record, TCatalogWriter& writer, int32_t id) {
   TCatalogVarData d;
   record.GetVarData(id, d, false);
   switch (d.Kind) {
@@ -515,7 +512,6 @@ void WriteChunk(TCatalogBaseItem& record, TCatalogWriter& writer, int32_t id) {
   }
   }
 }
-} // namespace
 
 void TCatalogBaseItem::WriteChunks(TCatalogWriter& writer) {
   // Only three sources of IDs can yield a chunk: the table, the unknown chunks and the IDs an
@@ -546,7 +542,7 @@ void TCatalogBaseItem::WriteChunks(TCatalogWriter& writer) {
       if (it != UnknownChunks.Map().end()) id = std::min(id, it->first);
     }
     if (id >= None) break;
-    WriteChunk(*this, writer, id);
+    WriteCatalogChunk(*this, writer, id);
     last = id;
   }
   WriteVarInt(writer, 0);

@@ -399,6 +399,11 @@ private:
   bool JustCreated_ = false;
 };
 
+// Writes chunk `id` of a record as the record answers for it now: a table field unless it equals its
+// writer's default, else an unknown chunk of that ID, else nothing. The record writer calls it for
+// each ID that can answer, in ascending order.
+void WriteCatalogChunk(TCatalogBaseItem& record, TCatalogWriter& writer, int32_t id);
+
 // A list element: a record with an ID (written by the enclosing list, never a chunk) and a Name (which
 // most classes map to chunk 1).
 class TCatalogItem : public TCatalogBaseItem {

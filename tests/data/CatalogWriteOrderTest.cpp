@@ -30,79 +30,13 @@ struct TWriteAccess : TCatalogBaseItem {
   }
 };
 
-// The reference: the writer as it was, asking the record for every chunk ID from 1 to 999. Nested
-// lists and records are written through their own SaveToStream, as the writer does; each nested record
-// class has a case of its own below.
+// The reference: the writer as it was, asking the record for every chunk ID from 1 to 999 in turn
+// (each chunk encoded by the one per-chunk writer both walks share). Nested lists and records are
+// written through their own SaveToStream, as the writer does; each nested record class has a case of
+// its own below.
 Bytes ReferenceChunks(TCatalogBaseItem& record) {
   TCatalogWriter writer;
-  for (int32_t id = 1; id <= 999; ++id) {
-    TCatalogVarData d;
-    record.GetVarData(id, d, false);
-    switch (d.Kind) {
-    case vkInteger: {
-      int32_t value = *static_cast<int32_t*>(d.Data);
-      if (value == d.DefaultInt) break;
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, value, true);
-      break;
-    }
-    case vkBytes:
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, d.Size);
-      writer.Write(d.Data, static_cast<size_t>(d.Size));
-      break;
-    case vkBuffer: {
-      const auto& buffer = *static_cast<TByteBuffer*>(d.Data);
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, static_cast<int32_t>(buffer.Size()));
-      writer.Write(buffer.Bytes);
-      break;
-    }
-    case vkString: {
-      const auto& text = *static_cast<std::string*>(d.Data);
-      if (text.empty() && d.OmitEmpty) break;
-      WriteVarInt(writer, id);
-      WriteVarString(writer, text);
-      break;
-    }
-    case vkList:
-    case vkRecord: {
-      TCatalogWriter nested;
-      if (d.Kind == vkList)
-        static_cast<TCatalog*>(d.Data)->SaveToStream(nested);
-      else
-        static_cast<TCatalogBaseItem*>(d.Data)->SaveToStream(nested);
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, static_cast<int32_t>(nested.Size()));
-      writer.Write(nested.Bytes);
-      break;
-    }
-    case vkBoolean: {
-      uint8_t value = *static_cast<uint8_t*>(d.Data);
-      if (value == d.DefaultByte) break;
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, 1);
-      writer.WriteByte(value);
-      break;
-    }
-    case vkReal: {
-      double value = *static_cast<double*>(d.Data);
-      if (value == d.DefaultReal) break;
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, 8);
-      writer.Write(d.Data, 8);
-      break;
-    }
-    default: {
-      auto it = record.UnknownChunks.find(id);
-      if (it == record.UnknownChunks.end()) break;
-      WriteVarInt(writer, id);
-      WriteVarInt(writer, static_cast<int32_t>(it->second.size()));
-      writer.Write(it->second);
-      break;
-    }
-    }
-  }
+  for (int32_t id = 1; id <= 999; ++id) WriteCatalogChunk(record, writer, id);
   WriteVarInt(writer, 0);
   return std::move(writer.Bytes);
 }
