@@ -51,8 +51,7 @@ constexpr TFunctionKey kFunctionKeys[] = {
 } // namespace
 
 TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
-    : Line_(options.Line), Headless_(options.Line.Headless), SoundFont_(options.SoundFont),
-      Fonts_(options.Fonts) {
+    : Line_(options.Line), Headless_(options.Line.Headless), Fonts_(options.Fonts) {
   // The input script is read first: a malformed one must fail before any window opens.
   Run_ = std::make_unique<THeadlessRun>();
   if (!Line_.InputScript.empty()) Run_->Script = TInputScript::Load(Line_.InputScript);

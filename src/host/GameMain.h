@@ -95,7 +95,6 @@ private:
   TCommandLine Line_;
   bool Headless_ = false;
   uint64_t FrameNumber_ = 0;
-  std::string SoundFont_;
   TFontFiles Fonts_;
 
   // Media folders do not change while a game runs: their listings are kept for the run.
