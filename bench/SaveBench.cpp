@@ -3,7 +3,7 @@
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgSystem.h"

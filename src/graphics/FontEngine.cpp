@@ -3,7 +3,7 @@
 #include "graphics/FontEngine.h"
 
 #include "base/Cp932.h"
-#include "host/Settings.h"
+#include "env/Settings.h"
 #include "media/VitrelSheet.h"
 
 #include <ft2build.h>

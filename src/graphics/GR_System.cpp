@@ -5,7 +5,7 @@
 #include "base/Errors.h"
 #include "base/ZanMath.h"
 #include "graphics/ExFont.h"
-#include "host/ResourceFile.h"
+#include "env/ResourceFile.h"
 #include "media/VitrelDraw.h"
 
 #include <cstdio>

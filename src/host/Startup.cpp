@@ -2,8 +2,8 @@
 #include "host/Startup.h"
 
 #include "base/FileSystem.h"
-#include "host/GameEnvironment.h"
-#include "host/Settings.h"
+#include "env/GameEnvironment.h"
+#include "env/Settings.h"
 
 #include <filesystem>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
 #include "data/MapUnit.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 #include "world/KyrgPanorama.h"
 #include "world/KyrgParty.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
-#include "host/ResourceFile.h"
+#include "env/ResourceFile.h"
 #include "media/Cadenza.h"
 #include "media/VitrelDraw.h"
 

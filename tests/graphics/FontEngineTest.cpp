@@ -5,7 +5,7 @@
 #include "base/Cp932.h"
 #include "graphics/GR_System.h"
 #include "graphics/SystemGraphicFixture.h"
-#include "host/Settings.h"
+#include "env/Settings.h"
 #include "media/VitrelSheet.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "base/Errors.h"
 #include "graphics/ExFont.h"
 #include "graphics/SystemGraphicFixture.h"
-#include "host/GameEnvironment.h"
-#include "host/ResourceFile.h"
+#include "env/GameEnvironment.h"
+#include "env/ResourceFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // F12 reset from a nested wait, and the end of a battle test.
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 #include "host/GameMain.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"

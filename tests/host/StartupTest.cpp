@@ -1,6 +1,6 @@
 // Start-up: the game folder, the positional arguments, the title and the package flag.
 #include "host/Startup.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // save, and the three commands.
 #include "data/DataBaseObj.h"
 #include "data/SaveData.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 #include "host/GameMain.h"
 #include "host/StateDump.h"
 #include "media/VitrelPng.h"

@@ -6,7 +6,7 @@
 #include "data/MapTree.h"
 #include "data/SaveData.h"
 #include "graphics/GR_System.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"

@@ -3,7 +3,7 @@
 #include "graphics/GR_System.h"
 
 #include "base/Errors.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 #include "support/TempDir.h"
 #include "ui/WindowTestRig.h"
 

@@ -3,8 +3,8 @@
 #include "world/KyrgSystem.h"
 
 #include "data/DataBaseObj.h"
-#include "host/GameEnvironment.h"
-#include "host/ResourceFile.h"
+#include "env/GameEnvironment.h"
+#include "env/ResourceFile.h"
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "media/platform/headless/RecordingCadenza.h"

@@ -7,7 +7,7 @@
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 #include "support/GameBuilder.h"
 #include "support/TempDir.h"
 #include "world/KyrgCommonEvent.h"

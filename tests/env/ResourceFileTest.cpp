@@ -1,8 +1,8 @@
 // Media lookup over temporary folder trees: search order, extension order, letter case, file-name
 // encodings, names that try to leave their folder, and the path utilities.
-#include "host/ResourceFile.h"
+#include "env/ResourceFile.h"
 #include "base/Cp932.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The process-wide start-up values.
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 
 std::string GameFolder;
 std::string GameFolderName;

@@ -91,7 +91,7 @@ private:
   std::unordered_map<std::string, TListing> Listings_;
 };
 
-// The lookup of the running game; owned by the host. While it is null every lookup probes the file
+// The lookup of the running game; owned by the main form. While it is null every lookup probes the file
 // system afresh.
 extern TResourceFinder* ResourceFinder;
 

@@ -1,8 +1,8 @@
 // Media lookup with cached, letter-case-blind folder listings, and the path utilities.
-#include "host/ResourceFile.h"
+#include "env/ResourceFile.h"
 
 #include "base/Cp932.h"
-#include "host/GameEnvironment.h"
+#include "env/GameEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // Ini files and the per-user settings: letter-case-blind keys and the defaults of missing entries.
-#include "host/Settings.h"
+#include "env/Settings.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Ini files through inih, with letter-case-blind lookup.
-#include "host/Settings.h"
+#include "env/Settings.h"
 
 #include <cerrno>
 #include <cstdlib>
