@@ -32,9 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     copy.LoadFileBytes(in);
     return copy.SaveFileBytes();
   };
-  std::vector<uint8_t> settled = rewrite(tree.SaveFileBytes());
-  if (rewrite(settled) != settled) {
-    std::fprintf(stderr, "a written map tree does not read back the same\n");
+  // Like any caller, the target catches the read error; here it is a finding: what the writer wrote
+  // must read back.
+  try {
+    std::vector<uint8_t> settled = rewrite(tree.SaveFileBytes());
+    if (rewrite(settled) != settled) {
+      std::fprintf(stderr, "a written map tree does not read back the same\n");
+      std::abort();
+    }
+  } catch (const EZanError& e) {
+    std::fprintf(stderr, "a written map tree cannot be read back: %s\n", e.what());
     std::abort();
   }
   return 0;

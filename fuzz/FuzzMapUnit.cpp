@@ -20,15 +20,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  if (map.LowerLayer.Width() != std::max(map.Width, 0) || map.UpperLayer.Height() != std::max(map.Height, 0))
-    std::abort();
-  for (int y : {-1, 0, map.Height - 1, map.Height})
-    for (int x : {-1, 0, map.Width - 1, map.Width}) {
-      int lower = map.LowerTile(x, y), upper = map.UpperTile(x, y);
-      if (lower < -1 || lower > 65535 || upper < -1 || upper > 65535) std::abort();
-    }
+  // A layer has the size it had when its chunk was read (or that of Clear); its lookups stay in range
+  // at and around its edges and at the map's.
+  for (const TKyrMapLayer* layer : {&map.LowerLayer, &map.UpperLayer}) {
+    if (layer->Width() < 0 || layer->Height() < 0) std::abort();
+    for (int y : {-1, 0, layer->Height() - 1, layer->Height(), map.Height - 1, map.Height})
+      for (int x : {-1, 0, layer->Width() - 1, layer->Width(), map.Width - 1, map.Width}) {
+        int tile = layer->Tile(x, y);
+        if (tile < -1 || tile > 65535) std::abort();
+        if ((x < 0 || y < 0 || x >= layer->Width() || y >= layer->Height()) && !map.LoopsX() &&
+            !map.LoopsY() && tile != -1)
+          std::abort();
+      }
+  }
   // Writing a map the size a file can describe must give back the same map.
-  if (map.LowerLayer.ByteSize() > (uint64_t(1) << 22)) return 0;
+  if (uint64_t(std::max(map.Width, 0)) * uint64_t(std::max(map.Height, 0)) * 2 > (uint64_t(1) << 22))
+    return 0;
   // A hero ID 0 in a page condition is left out by the writer and reads back as 1, so a file settles
   // after one rewrite.
   auto rewrite = [](const std::vector<uint8_t>& in) {
@@ -38,9 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return copy.SaveFileBytes();
   };
   map.CountSaves = false;
-  std::vector<uint8_t> settled = rewrite(map.SaveFileBytes());
-  if (rewrite(settled) != settled) {
-    std::fprintf(stderr, "a written map unit does not read back the same\n");
+  // Like any caller, the target catches the read error; here it is a finding: what the writer wrote
+  // must read back.
+  try {
+    std::vector<uint8_t> settled = rewrite(map.SaveFileBytes());
+    if (rewrite(settled) != settled) {
+      std::fprintf(stderr, "a written map unit does not read back the same\n");
+      std::abort();
+    }
+  } catch (const EZanError& e) {
+    std::fprintf(stderr, "a written map unit cannot be read back: %s\n", e.what());
     std::abort();
   }
   return 0;

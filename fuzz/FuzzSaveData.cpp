@@ -8,6 +8,8 @@
 #include "world/SaveData.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -21,7 +23,8 @@ public:
 // The sections stored as lists: pictures, heroes, teleport list and common-event states.
 bool IsListSection(int32_t id) { return id == 103 || id == 108 || id == 110 || id == 114; }
 
-void RewriteContainer(const uint8_t* data, size_t size) {
+// Reads every section as a generic record or list and writes it again.
+std::vector<uint8_t> RewriteContainer(const uint8_t* data, size_t size) {
   TCatalogWriter rewritten;
   WriteSaveSignature(rewritten);
   ForEachSaveSection(data, size, [&](const TSaveSection& section) {
@@ -39,9 +42,12 @@ void RewriteContainer(const uint8_t* data, size_t size) {
     WriteSaveSection(rewritten, section.Id, again);
     return true;
   });
-  // What was read must read again.
-  ForEachSaveSection(rewritten.Bytes.data(), rewritten.Bytes.size(),
-                     [](const TSaveSection&) { return true; });
+  return std::move(rewritten.Bytes);
+}
+
+[[noreturn]] void Finding(const char* what, const EZanError& e) {
+  std::fprintf(stderr, "%s: %s\n", what, e.what());
+  std::abort();
 }
 
 // A game with the default database and an empty map tree; no map unit is loaded, so a load never
@@ -60,19 +66,42 @@ struct TWorld {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TWorld world;
   const std::vector<uint8_t> bytes(data, data + size);
+  // Like any caller, the target catches the system's errors while reading the input; a written file
+  // that cannot be read back is a finding.
+  std::vector<uint8_t> rewritten;
+  bool containerRead = true;
   try {
-    RewriteContainer(data, size);
+    rewritten = RewriteContainer(data, size);
   } catch (const EZanError&) {
+    containerRead = false;
+  }
+  if (containerRead) {
+    try {
+      if (RewriteContainer(rewritten.data(), rewritten.size()) != rewritten) {
+        std::fprintf(stderr, "a rewritten save container does not read back the same\n");
+        std::abort();
+      }
+    } catch (const EZanError& e) {
+      Finding("a rewritten save container cannot be read back", e);
+    }
   }
   try {
     world.SaveData->LoadHeaderFromBytes(bytes);
   } catch (const EZanError&) {
   }
+  bool loaded = true;
   try {
     world.SaveData->LoadFromBytes(bytes);
-    // A state that loaded saves and loads again.
-    world.SaveData->LoadFromBytes(world.SaveData->SaveToBytes());
   } catch (const EZanError&) {
+    loaded = false;
+  }
+  // A state that loaded saves and loads again.
+  if (loaded) {
+    try {
+      world.SaveData->LoadFromBytes(world.SaveData->SaveToBytes());
+    } catch (const EZanError& e) {
+      Finding("a saved game state cannot be loaded again", e);
+    }
   }
   return 0;
 }

@@ -3,8 +3,12 @@
 
 #include "base/Errors.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,16 +34,70 @@ std::optional<fs::path> FindPathNoCase(const fs::path& folder, const std::string
   return std::nullopt;
 }
 
-std::vector<uint8_t> ReadWholeFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) throw EZanError("File not found: " + path.string());
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EZanError("Cannot read file: " + path.string());
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-    throw EZanError("Cannot read file: " + path.string());
-  return bytes;
+namespace {
+// A file opened for reading that is known to be a regular file; closed when it goes out of scope.
+class TRegularFile {
+public:
+  // It is opened without blocking, so a FIFO cannot stall the open, and checked to be a regular file
+  // before anything is read, so a device such as /dev/zero is never read at all.
+  explicit TRegularFile(const fs::path& path) : Path_(path) {
+    Fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (Fd_ < 0) {
+      if (errno == ENOENT || errno == ENOTDIR) throw EZanError("File not found: " + path.string());
+      Fail();
+    }
+    struct stat info {};
+    if (::fstat(Fd_, &info) != 0) Fail();
+    if (!S_ISREG(info.st_mode)) {
+      ::close(Fd_);
+      throw EZanError("Not a regular file: " + path.string());
+    }
+    Size_ = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    int flags = ::fcntl(Fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(Fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail();
+  }
+  ~TRegularFile() { ::close(Fd_); }
+  TRegularFile(const TRegularFile&) = delete;
+  TRegularFile& operator=(const TRegularFile&) = delete;
+
+  // The size when it was opened.
+  uint64_t Size() const { return Size_; }
+  // Reads up to `count` bytes from the start; fewer when the file is shorter.
+  std::vector<uint8_t> Read(size_t count) {
+    std::vector<uint8_t> bytes(count);
+    size_t done = 0;
+    while (done < count) {
+      ssize_t n = ::read(Fd_, bytes.data() + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail();
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+  }
+
+private:
+  [[noreturn]] void Fail() {
+    if (Fd_ >= 0) ::close(Fd_);
+    Fd_ = -1;
+    throw EZanError("Cannot read file: " + Path_.string());
+  }
+
+  fs::path Path_;
+  int Fd_ = -1;
+  uint64_t Size_ = 0;
+};
+} // namespace
+
+std::vector<uint8_t> ReadWholeFile(const fs::path& path, uint64_t limit) {
+  TRegularFile file(path);
+  if (file.Size() > limit) throw EZanError("File too large: " + path.string());
+  // A file that grows while it is read is read only up to the size it had when opened.
+  return file.Read(static_cast<size_t>(file.Size()));
+}
+
+std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t count) {
+  TRegularFile file(path);
+  return file.Read(static_cast<size_t>(std::min<uint64_t>(count, file.Size())));
 }

@@ -1,5 +1,5 @@
 // File access helpers: letter-case-blind lookup inside a folder (games are often made on
-// case-insensitive file systems) and whole-file reads with clear errors.
+// case-insensitive file systems) and whole-file reads with clear errors and a size limit per kind.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,28 @@
 #include <string>
 #include <vector>
 
+// The largest file of each kind that is read whole. Each is far above what any game holds; a file past
+// its limit (a damaged or hostile one) is refused before any memory is taken for it.
+inline constexpr uint64_t DataBaseFileLimit = uint64_t{256} << 20;
+inline constexpr uint64_t MapTreeFileLimit = uint64_t{64} << 20;
+inline constexpr uint64_t MapUnitFileLimit = uint64_t{256} << 20;
+inline constexpr uint64_t SaveFileLimit = uint64_t{64} << 20;
+inline constexpr uint64_t IniFileLimit = uint64_t{1} << 20; // ini and other small text settings files
+inline constexpr uint64_t PictureFileLimit = uint64_t{256} << 20;
+inline constexpr uint64_t MidiFileLimit = uint64_t{16} << 20;
+inline constexpr uint64_t WaveFileLimit = uint64_t{512} << 20;
+inline constexpr uint64_t InputScriptFileLimit = uint64_t{256} << 20;
+// Files of no kind above (the data tool's documents, test fixtures).
+inline constexpr uint64_t DefaultFileLimit = uint64_t{1} << 30;
+
 // The entry of `folder` whose name equals `name` ignoring ASCII letter case (an exact match wins).
 std::optional<std::filesystem::path> FindPathNoCase(const std::filesystem::path& folder,
                                                     const std::string& name);
-// Reads a whole file; raises EZanError "File not found: <path>" or "Cannot read file: <path>".
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path);
+// Reads a whole regular file of at most `limit` bytes. Anything else is refused without blocking or
+// reading: a missing path raises EZanError "File not found: <path>", a FIFO, device or folder "Not a
+// regular file: <path>", a bigger file "File too large: <path>", a failed read "Cannot read file: <path>".
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path, uint64_t limit = DefaultFileLimit);
+// The first `count` bytes of a regular file (fewer when it is shorter), with the errors of ReadWholeFile.
+std::vector<uint8_t> ReadFileStart(const std::filesystem::path& path, size_t count);
 // ASCII-only case-insensitive comparison.
 bool EqualsNoCase(const std::string& a, const std::string& b);

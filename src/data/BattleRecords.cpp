@@ -123,9 +123,10 @@ void TKyrStatusItem::Clear() {
 
 void TKyrStatusItem::GetVarData(int32_t id, TCatalogVarData& data, bool reading) {
   TCatalogItem::GetVarData(id, data, reading);
-  if (reading || !IsKnockedOut()) return;
-  if (id == 3) data.DefaultInt = KnockedOutColor;
-  if (id == 4) data.DefaultInt = KnockedOutPriority;
+  // Condition 1 writes colour and priority always (its duration and restriction, fixed-size chunks,
+  // are always written anyway): the editor leaves them out only when they equal the table's defaults,
+  // so it writes the Clear values 5 and 100, and any value, the table's defaults too, comes back.
+  if (!reading && IsKnockedOut() && (id == 3 || id == 4)) data.DefaultInt = CatalogMaxInt;
 }
 
 void TKyrStatusItem::AfterLoad() {

@@ -135,8 +135,8 @@ public:
   const TCatalogTable& Table() const override;
   // Condition 1 starts as a lasting, uncontrollable state of colour 5 and priority 100.
   void Clear() override;
-  // For condition 1 the writer's defaults of colour and priority are its own Clear values, so that every
-  // value survives a write and a read.
+  // Condition 1 writes its colour and priority whatever they hold, so that every value survives a write
+  // and a read and a file written by the editor comes back byte for byte.
   void GetVarData(int32_t id, TCatalogVarData& data, bool reading) override;
 
   // Chance in percent of taking hold for rank 0..4; 0 for any other rank.

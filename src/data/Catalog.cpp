@@ -430,11 +430,16 @@ void TCatalogBaseItem::ReadChunks(TCatalogReader& reader) {
       break;
     }
     case vkList:
-      static_cast<TCatalog*>(d.Data)->LoadFromStream(reader);
+    case vkRecord: {
+      // A nested list or record is read from its chunk alone: running past the chunk's end is a read
+      // error, never a read of the bytes that follow it.
+      TCatalogReader nested(reader.Data() + start, size);
+      if (d.Kind == vkList)
+        static_cast<TCatalog*>(d.Data)->LoadFromStream(nested);
+      else
+        static_cast<TCatalogBaseItem*>(d.Data)->LoadFromStream(nested);
       break;
-    case vkRecord:
-      static_cast<TCatalogBaseItem*>(d.Data)->LoadFromStream(reader);
-      break;
+    }
     default:
       if (id >= 1 && id <= 999)
         UnknownChunks[id] = std::vector<uint8_t>(reader.Data() + start, reader.Data() + start + size);

@@ -113,7 +113,7 @@ void TKyrDataBase::ResetDataBase() {
 
 void TKyrDataBase::LoadDataBase(const std::filesystem::path& gameFolder) {
   std::filesystem::path path = FindPathNoCase(gameFolder, FileName).value_or(gameFolder / FileName);
-  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  std::vector<uint8_t> bytes = ReadWholeFile(path, DataBaseFileLimit);
   std::error_code ec;
   auto time = std::filesystem::last_write_time(path, ec);
   int64_t stamp = ec ? 0 : static_cast<int64_t>(time.time_since_epoch().count());
@@ -144,11 +144,13 @@ void TKyrDataBase::LoadFromBytes(const std::vector<uint8_t>& bytes) {
     reader.Require(static_cast<size_t>(length));
     size_t start = reader.Position();
     if (id >= 11 && id <= 25) {
+      // A section is read from its own bytes alone, never from the sections after it.
       const TSection& s = sections[static_cast<size_t>(id - 11)];
+      TCatalogReader section(bytes.data() + start, static_cast<size_t>(length));
       if (s.List)
-        s.List->LoadFromStream(reader);
+        s.List->LoadFromStream(section);
       else
-        s.Record->LoadFromStream(reader);
+        s.Record->LoadFromStream(section);
     } else {
       UnknownSections[id] = std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                                                  bytes.begin() + static_cast<std::ptrdiff_t>(start + length));

@@ -98,7 +98,7 @@ void TKyrMapTree::Load(const std::filesystem::path& gameFolder) {
 }
 
 void TKyrMapTree::LoadFromFile(const std::filesystem::path& file) {
-  std::vector<uint8_t> bytes = ReadWholeFile(file);
+  std::vector<uint8_t> bytes = ReadWholeFile(file, MapTreeFileLimit);
   LoadFileBytes(bytes);
 }
 

@@ -103,13 +103,17 @@ bool TKyrMapLayer::AssignBytes(const uint8_t* bytes, size_t length) {
   return true;
 }
 
-void TKyrMapLayer::AppendBytes(std::vector<uint8_t>& out) const {
+void TKyrMapLayer::AppendBytes(std::vector<uint8_t>& out) const { AppendBytes(out, Width_, Height_); }
+
+void TKyrMapLayer::AppendBytes(std::vector<uint8_t>& out, int width, int height) const {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
   size_t start = out.size();
-  out.resize(start + size_t(ByteSize()));
+  out.resize(start + size_t(width) * size_t(height) * 2);
   uint8_t* p = out.data() + start;
-  for (int y = 0; y < Height_; ++y)
-    for (int x = 0; x < Width_; ++x) {
-      uint16_t v = Stored(x, y);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint16_t v = x < Width_ && y < Height_ ? Stored(x, y) : Fill_;
       *p++ = uint8_t(v & 0xFF);
       *p++ = uint8_t(v >> 8);
     }
@@ -191,21 +195,25 @@ void TKyrMap::AfterLoad() {
   TKyrBaseMapUnit::AfterLoad();
   CommitLayer(0);
   CommitLayer(1);
-  // Layers always have the map's size, even in a file whose size chunks follow its layers.
-  LowerLayer.Resize(Width, Height);
-  UpperLayer.Resize(Width, Height);
+  // A layer keeps the size it had when its chunk was read (20 x 15 from Clear without one), even when
+  // the size chunks come later.
   LowerLayer.WrapX = UpperLayer.WrapX = LoopsX();
   LowerLayer.WrapY = UpperLayer.WrapY = LoopsY();
 }
 
 void TKyrMap::BeforeSave() {
   TKyrBaseMapUnit::BeforeSave();
-  LowerLayer.Resize(Width, Height);
-  UpperLayer.Resize(Width, Height);
+  // The layers are written at the map's size, as the reader expects them; a layer of another size
+  // (from a file without its chunk, or one whose chunk came before the size) is written cut or filled
+  // out, and the loaded layer itself is left as it is.
+  int width = std::max(Width, 0), height = std::max(Height, 0);
   // A chunk length is a 32-bit number: a bigger layer has no file form.
-  if (LowerLayer.ByteSize() > uint64_t(CatalogMaxInt)) throw EZanError("Map layer too large to write");
-  LowerLayerBytes.Bytes = LowerLayer.Bytes();
-  UpperLayerBytes.Bytes = UpperLayer.Bytes();
+  if (uint64_t(width) * uint64_t(height) * 2 > uint64_t(CatalogMaxInt))
+    throw EZanError("Map layer too large to write");
+  LowerLayerBytes.Bytes.clear();
+  LowerLayer.AppendBytes(LowerLayerBytes.Bytes, width, height);
+  UpperLayerBytes.Bytes.clear();
+  UpperLayer.AppendBytes(UpperLayerBytes.Bytes, width, height);
 }
 
 void TKyrMap::SaveToStream(TCatalogWriter& writer) {
@@ -221,7 +229,7 @@ void TKyrMap::Load(const std::filesystem::path& gameFolder, int32_t mapId) {
 }
 
 void TKyrMap::LoadFromFile(const std::filesystem::path& file) {
-  std::vector<uint8_t> bytes = ReadWholeFile(file);
+  std::vector<uint8_t> bytes = ReadWholeFile(file, MapUnitFileLimit);
   LoadFileBytes(bytes);
 }
 

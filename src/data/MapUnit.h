@@ -53,6 +53,8 @@ public:
   // The tiles as little-endian file bytes, ByteSize() long.
   std::vector<uint8_t> Bytes() const;
   void AppendBytes(std::vector<uint8_t>& out) const;
+  // The tiles of the area width x height from the top left: cells outside the layer give the fill.
+  void AppendBytes(std::vector<uint8_t>& out, int width, int height) const;
 
 private:
   uint16_t Stored(int x, int y) const {
@@ -89,8 +91,10 @@ public:
 // Wrapping modes of a map (chunk 11).
 enum TKyrMapWrapping : uint8_t { mwNone = 0, mwVertical = 1, mwHorizontal = 2, mwBoth = 3 };
 
-// One map unit. The layers are read at the width and height read before them; a layer chunk of any
-// other length than width x height x 2 is ignored and the layer keeps its fill.
+// One map unit. A layer is resized only when its chunk is read, to the width and height read before
+// it, and keeps that size: a map without layer chunks keeps the 20 x 15 layers of Clear, and size
+// chunks after a layer do not resize it. A layer chunk of any other length than width x height x 2 is
+// ignored and the layer keeps its fill. Writing puts the layers at the map's size into their chunks.
 class TKyrMap : public TKyrBaseMapUnit {
 public:
   TKyrMap();

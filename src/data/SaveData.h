@@ -44,9 +44,11 @@ void RenameReplacing(const std::filesystem::path& from, const std::filesystem::p
 std::filesystem::path TemporarySaveName(const std::filesystem::path& path);
 
 // Writes the bytes beside `path` under a temporary name, forces them to the disk, then renames the
-// temporary file over `path` (and forces the folder entry to the disk). Whatever fails on the way, a
-// file already at `path` stays as it was and the temporary file is removed. Raises EZanError "Cannot
-// create file: <path>" or "Cannot write file: <path>" (also for a failed rename; an injected rename
-// function's own EZanError passes through).
+// temporary file over `path` (and forces the folder entry to the disk). The temporary file is created
+// exclusively and never through a link, after a stale file or link of its name is removed (a folder
+// there is left alone and the write fails); it takes the permission bits of the file it replaces.
+// Whatever fails on the way, a file already at `path` stays as it was and a temporary file this call
+// created is removed. Raises EZanError "Cannot create file: <temporary path>" or "Cannot write file:
+// <path>" (also for a failed rename; an injected rename function's own EZanError passes through).
 void WriteFileReplacing(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
                         const TRenameFunction& rename = RenameReplacing);

@@ -2,11 +2,13 @@
 #include "env/ResourceFile.h"
 
 #include "base/Cp932.h"
+#include "base/Errors.h"
+#include "base/FileSystem.h"
 #include "env/GameEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -172,11 +174,13 @@ std::string FindResourceFile(std::string_view name, std::string_view folder, TEx
 std::string GetRuntimePackageFolder() { return WithDelimiter(RuntimePackagePath); }
 
 bool IsRiffFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  char head[4] = {};
-  if (!in.read(head, 4)) return false;
-  return std::string_view(head, 4) == "RIFF";
+  std::vector<uint8_t> head;
+  try {
+    head = ReadFileStart(path, 4);
+  } catch (const EZanError&) {
+    return false;
+  }
+  return head.size() == 4 && std::string_view(reinterpret_cast<const char*>(head.data()), 4) == "RIFF";
 }
 
 std::string AddPathDelimiter(const std::string& path) {
@@ -196,7 +200,13 @@ namespace {
 // The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: a quoted "$HOME/..." or absolute path
 // with shell backslash escapes; the last assignment wins, as when the shell reads the file.
 std::string ReadDocumentsEntry(const fs::path& file, const std::string& home) {
-  std::ifstream in(file);
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(file, IniFileLimit);
+  } catch (const EZanError&) {
+    return std::string();
+  }
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::string line, result;
   while (std::getline(in, line)) {
     size_t start = line.find_first_not_of(" \t");

@@ -1,9 +1,13 @@
 // Ini files through inih, with letter-case-blind lookup.
 #include "env/Settings.h"
 
+#include "base/Errors.h"
+#include "base/FileSystem.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <ini.h>
+#include <vector>
 
 namespace {
 std::string Lower(std::string text) {
@@ -25,9 +29,15 @@ int Store(void* user, const char* section, const char* name, const char* value) 
 } // namespace
 
 TIniFile TIniFile::Load(const std::string& path) {
-  TIniFile ini;
-  ini_parse(path.c_str(), Store, &ini.Values_);
-  return ini;
+  // Read through the one bounded reader of regular files: a FIFO, a device or a huge file under an
+  // ini file's name reads as no file, never as a wait or an endless read.
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(path, IniFileLimit);
+  } catch (const EZanError&) {
+    return TIniFile();
+  }
+  return Parse(std::string(bytes.begin(), bytes.end()));
 }
 
 TIniFile TIniFile::Parse(const std::string& text) {

@@ -9,7 +9,8 @@
 // (as ini files are read where games are made).
 class TIniFile {
 public:
-  // Reads the file; a missing or unreadable file gives an empty ini (every lookup its default).
+  // Reads the file; a missing or unreadable file, or anything but a regular file of at most
+  // IniFileLimit bytes, gives an empty ini (every lookup its default).
   static TIniFile Load(const std::string& path);
   static TIniFile Parse(const std::string& text);
   std::optional<std::string> ReadString(const std::string& section, const std::string& key) const;

@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include <array>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <unordered_map>
@@ -126,7 +127,10 @@ struct TFontEngine::TImpl {
   }
 
   void Open(TFace& face, const std::string& path) {
-    if (path.empty() || FT_New_Face(Library, path.c_str(), 0, &face.Face) != 0) {
+    // Only a regular file is handed to the font library: a FIFO would block it for ever.
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec) ||
+        FT_New_Face(Library, path.c_str(), 0, &face.Face) != 0) {
       face.Face = nullptr;
       std::cerr << "zanplayer: cannot open the font file \"" << path << "\"; its characters are not drawn\n";
       return;

@@ -610,7 +610,7 @@ void TVitrelSheet::LoadFromFile(const std::filesystem::path& fileName, TPoint or
   Clear();
   if (fileName.empty()) return;
   try {
-    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    const std::vector<uint8_t> bytes = ReadWholeFile(fileName, PictureFileLimit);
     LoadFromMemory(bytes.data(), bytes.size(), origin, true);
   } catch (const EZanError&) {
     Clear();

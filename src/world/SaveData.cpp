@@ -191,7 +191,7 @@ std::optional<fs::path> ExistingSaveFile(const fs::path& path) {
 bool TKyrgSaveData::LoadGame(int32_t slot) {
   std::optional<fs::path> file = ExistingSaveFile(SaveFilePath(slot));
   if (!file) return false;
-  LoadFromBytes(ReadWholeFile(*file));
+  LoadFromBytes(ReadWholeFile(*file, SaveFileLimit));
   return true;
 }
 
@@ -200,7 +200,7 @@ bool TKyrgSaveData::ReadSaveHeader(int32_t slot) {
   try {
     std::optional<fs::path> file = ExistingSaveFile(SaveFilePath(slot));
     if (!file) return false;
-    LoadHeaderFromBytes(ReadWholeFile(*file));
+    LoadHeaderFromBytes(ReadWholeFile(*file, SaveFileLimit));
     return true;
   } catch (const std::exception&) {
     // A slot that cannot be read shows as empty, never half filled.

@@ -91,8 +91,8 @@ TEST(ConditionRecord, ConditionOneLosesItsAlreadyAndTurnMessages) {
   EXPECT_EQ(other.TurnMessage, "lies there");
 }
 
-// Condition 1 reads a missing colour as 5 and priority as 100, so the writer must write 6 and 50 for it
-// (and may leave out 5 and 100): every value survives a write and a read.
+// Condition 1 reads a missing colour as 5 and priority as 100, so the writer writes both whatever they
+// hold: every value survives a write and a read, the table's defaults 6 and 50 too.
 TEST(ConditionRecord, ConditionOneValuesSurviveAWriteAndARead) {
   struct {
     int32_t color, priority;
@@ -106,10 +106,36 @@ TEST(ConditionRecord, ConditionOneValuesSurviveAWriteAndARead) {
     EXPECT_EQ(copy.Color, c.color);
     EXPECT_EQ(copy.Priority, c.priority);
   }
-  // A fresh condition 1 writes neither.
+}
+
+// The editor leaves out only values equal to the table's defaults, so its condition 1 carries chunks 2
+// to 5 with the knocked-out values; such a list is written back byte for byte.
+TEST(ConditionRecord, AConditionListWrittenByTheEditorComesBackByteForByte) {
+  TChunkWriter editor;
+  editor.VarInt(2);
+  editor.VarInt(1)
+      .StringChunk(1, "Knocked out")
+      .Chunk(2, {sdPersistent})
+      .IntChunk(3, 5)
+      .IntChunk(4, 100)
+      .Chunk(5, {srCannotAct})
+      .StringChunk(51, "falls")
+      .End();
+  editor.VarInt(2).StringChunk(1, "Poison").Chunk(2, {sdBattle}).Chunk(5, {srNone}).IntChunk(61, 10).End();
+  TKyrStatus conditions;
+  conditions.LoadFromBytes(editor.Bytes);
+  EXPECT_EQ(conditions.CheckedGet(1).Color, 5);
+  EXPECT_EQ(conditions.CheckedGet(1).Priority, 100);
+  EXPECT_EQ(conditions.SaveToBytes(), editor.Bytes);
+  // A fresh condition 1 writes the same four chunks as the editor's.
   TKyrStatusItem fresh(1);
-  TKyrStatusItem plain(2);
-  EXPECT_EQ(fresh.SaveToBytes().size(), plain.SaveToBytes().size());
+  EXPECT_EQ(fresh.SaveToBytes(), TChunkWriter()
+                                     .Chunk(2, {sdPersistent})
+                                     .IntChunk(3, 5)
+                                     .IntChunk(4, 100)
+                                     .Chunk(5, {srCannotAct})
+                                     .End()
+                                     .Bytes);
 }
 
 TEST(AnimationRecord, DefaultsHaveTwentyEmptyFrames) {

@@ -300,6 +300,33 @@ TEST(CatalogRecord, DamagedInputRaisesTheReadError) {
   }
 }
 
+// A nested list or record ends inside its own chunk: one whose closing byte lies beyond the chunk is
+// a read error, even when the chunks after it would supply the missing bytes.
+TEST(CatalogRecord, NestedListsAndRecordsAreReadFromTheirChunkAlone) {
+  struct Case {
+    const char* what;
+    int32_t id;
+    Bytes payload; // lacks its last byte, a 00
+  };
+  for (const Case& c : {Case{"record", 10, TChunkWriter().IntChunk(1, 3).Bytes},
+                        Case{"list", 9, TChunkWriter().VarInt(1).VarInt(4).StringChunk(1, "ab").Bytes}}) {
+    // Alone, and followed by a chunk whose first byte would close the nested one.
+    for (bool followed : {false, true}) {
+      TChunkWriter file;
+      file.Chunk(c.id, c.payload);
+      if (followed) file.Raw({0x00});
+      file.End();
+      TSampleRecord r;
+      EXPECT_THROW(r.LoadFromBytes(file.Bytes), EStreamReadError) << c.what << (followed ? " followed" : "");
+    }
+  }
+  // A nested record may leave bytes of its chunk unread; the reader goes on after the chunk.
+  TSampleRecord r;
+  r.LoadFromBytes(TChunkWriter().Chunk(10, TChunkWriter().IntChunk(1, 3).End().Raw({0x01, 0x02})).IntChunk(1, 9).End().Bytes);
+  EXPECT_EQ(r.Inner.Value, 3);
+  EXPECT_EQ(r.Number, 9);
+}
+
 TEST(CatalogList, ItemsComeSortedAndRepeatedIdsLoadIntoOneItem) {
   TChunkWriter in;
   in.VarInt(4);

@@ -164,6 +164,28 @@ TEST(DataBase, DamagedSectionsFailCleanlyAndEarlierSectionsKeepTheirData) {
   }
 }
 
+// A section is read from its own bytes: a 7-byte animation section whose second item lies beyond it
+// fails alone and fails just the same when another section follows and could lend the bytes.
+TEST(DataBase, ASectionNeverReadsIntoTheNextOne) {
+  Bytes animations = TChunkWriter().VarInt(2).VarInt(1).StringChunk(1, "ab").End().Bytes;
+  ASSERT_EQ(animations.size(), 7u);
+  for (bool followed : {false, true}) {
+    TChunkWriter file = Signature();
+    file.Chunk(19, animations);
+    if (followed) file.Chunk(30, Bytes{}); // an unknown section: ID 30, length 0
+    TKyrDataBase db;
+    EXPECT_EQ(ErrorOf([&] { db.LoadFromBytes(file.Bytes); }), "Stream read error") << followed;
+    EXPECT_EQ(KyrAnimation->Count(), 0);
+  }
+  // The same section with its second item inside loads both.
+  TChunkWriter file = Signature();
+  file.Chunk(19, TChunkWriter().Raw(animations).VarInt(30).End().Bytes);
+  TKyrDataBase db;
+  db.LoadFromBytes(file.Bytes);
+  ASSERT_EQ(KyrAnimation->Count(), 2);
+  EXPECT_EQ(KyrAnimation->Items(1)->ID, 30);
+}
+
 TEST(DataBase, LoadsFromTheGameFolderWhateverTheLetterCase) {
   TTempDir dir;
   TKyrDataBase db;

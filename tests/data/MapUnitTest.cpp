@@ -86,33 +86,59 @@ TEST(MapUnitFile, LayerIsTakenOnlyAtExactlyWidthTimesHeightTimesTwoBytes) {
       EXPECT_EQ(map.LowerTile(0, 0), 0) << length;
       EXPECT_EQ(map.LowerTile(29, 19), 0) << length;
     }
-    EXPECT_EQ(map.UpperTile(29, 19), 10000);
+    // Without its chunk the upper layer keeps the 20 x 15 of Clear.
+    EXPECT_EQ(map.UpperLayer.Width(), 20);
+    EXPECT_EQ(map.UpperLayer.Height(), 15);
+    EXPECT_EQ(map.UpperTile(19, 14), 10000);
+    EXPECT_EQ(map.UpperTile(29, 19), -1);
   }
 }
 
-TEST(MapUnitFile, LayerIsReadAtTheSizeReadSoFarAndKeepsItsOverlapOnLaterResizes) {
+TEST(MapUnitFile, LayerIsResizedOnlyWhenItsChunkIsRead) {
   TChunkWriter record;
-  // The 20 x 15 default size applies to a layer that comes before the size chunks; the later size
-  // then extends the layer, keeping its tiles and filling the new cells.
+  // The 20 x 15 default size applies to a layer that comes before the size chunks, and the later size
+  // does not enlarge it.
   record.Chunk(72, LayerBytes(300, 10001)).IntChunk(2, 25).IntChunk(3, 16).End();
   std::vector<uint8_t> file = MapFile(record);
   TKyrMap map;
   map.ParseFileBytes(file.data(), file.size());
-  EXPECT_EQ(map.UpperLayer.Width(), 25);
+  EXPECT_EQ(map.Width, 25);
+  EXPECT_EQ(map.UpperLayer.Width(), 20);
+  EXPECT_EQ(map.UpperLayer.Height(), 15);
   EXPECT_EQ(map.UpperTile(0, 0), 10001);
   EXPECT_EQ(map.UpperTile(19, 0), 10020);
   EXPECT_EQ(map.UpperTile(0, 1), 10021);
-  EXPECT_EQ(map.UpperTile(20, 0), 10000);
-  EXPECT_EQ(map.UpperTile(0, 15), 10000);
+  EXPECT_EQ(map.UpperTile(20, 0), -1);
+  EXPECT_EQ(map.UpperTile(0, 15), -1);
+  // The lower layer had no chunk: it keeps the 20 x 15 of Clear.
+  EXPECT_EQ(map.LowerLayer.Width(), 20);
+  EXPECT_EQ(map.LowerTile(19, 14), 0);
+  // Written, the layers take the map's size: the tiles they hold and the fill around them.
+  TKyrMap copy;
+  copy.CountSaves = false;
+  map.CountSaves = false;
+  std::vector<uint8_t> written = map.SaveFileBytes();
+  copy.ParseFileBytes(written.data(), written.size());
+  EXPECT_EQ(copy.UpperLayer.Width(), 25);
+  EXPECT_EQ(copy.UpperLayer.Height(), 16);
+  EXPECT_EQ(copy.UpperTile(19, 0), 10020);
+  EXPECT_EQ(copy.UpperTile(20, 0), 10000);
+  EXPECT_EQ(copy.LowerLayer.Width(), 25);
+  EXPECT_EQ(copy.LowerTile(24, 15), 0);
+  EXPECT_EQ(map.UpperLayer.Width(), 20); // writing left the loaded layer as it was
 
-  // A repeated layer chunk of the wrong length leaves the first one's tiles where they overlap.
+  // A layer chunk after the size chunks is read at that size; a repeated layer chunk of the wrong
+  // length resizes the layer again and leaves the first one's tiles where they overlap.
   TChunkWriter twice;
   twice.Chunk(71, LayerBytes(300, 5000)).IntChunk(2, 10).Chunk(71, {1, 2, 3}).End();
   file = MapFile(twice);
   map.ParseFileBytes(file.data(), file.size());
   EXPECT_EQ(map.LowerLayer.Width(), 10);
+  EXPECT_EQ(map.LowerLayer.Height(), 15);
   EXPECT_EQ(map.LowerTile(9, 0), 5009);
   EXPECT_EQ(map.LowerTile(0, 1), 5020);
+  EXPECT_EQ(map.LowerTile(10, 0), -1);
+  EXPECT_EQ(map.UpperLayer.Width(), 20);
 }
 
 TEST(MapUnitFile, HugeOrNegativeSizesCostNoMemoryAndStayConsistent) {
@@ -123,7 +149,8 @@ TEST(MapUnitFile, HugeOrNegativeSizesCostNoMemoryAndStayConsistent) {
   map.ParseFileBytes(file.data(), file.size());
   EXPECT_EQ(map.LowerLayer.Width(), 1000000);
   EXPECT_EQ(map.LowerTile(999999, 999999), 0);
-  EXPECT_EQ(map.UpperTile(500000, 3), 10000);
+  EXPECT_EQ(map.UpperLayer.Width(), 20); // no chunk 72: the layer of Clear
+  EXPECT_EQ(map.UpperTile(500000, 3), -1);
   EXPECT_EQ(map.LowerTile(1000000, 0), -1);
 
   TChunkWriter negative;

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -18,8 +19,12 @@ void WriteFile(const std::filesystem::path& path, const void* data, size_t size)
     throw EZanError("Cannot write file: " + path.string());
 }
 
+// A data file of any kind is read up to the largest of the kinds' limits.
+constexpr uint64_t AnyDataFileLimit =
+    std::max({DataBaseFileLimit, MapTreeFileLimit, MapUnitFileLimit, SaveFileLimit});
+
 int Dump(const std::string& input, const std::string& output, std::ostream& out) {
-  std::string text = PrintJson(DumpDataFile(ReadWholeFile(input)));
+  std::string text = PrintJson(DumpDataFile(ReadWholeFile(input, AnyDataFileLimit)));
   if (output.empty())
     out << text;
   else
@@ -28,7 +33,7 @@ int Dump(const std::string& input, const std::string& output, std::ostream& out)
 }
 
 int Build(const std::string& input, const std::string& output) {
-  std::vector<uint8_t> source = ReadWholeFile(input);
+  std::vector<uint8_t> source = ReadWholeFile(input, DefaultFileLimit);
   TJson document = TJson::parse(source.begin(), source.end(), nullptr, false);
   if (document.is_discarded()) throw EZanError("not valid JSON");
   std::vector<uint8_t> bytes = BuildDataFile(document);

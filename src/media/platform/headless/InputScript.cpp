@@ -1,6 +1,8 @@
 // Parsing and lookup of headless input scripts.
 #include "media/platform/headless/InputScript.h"
 
+#include "base/FileSystem.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -61,11 +63,13 @@ TInputScript TInputScript::Parse(std::string_view text) {
 }
 
 TInputScript TInputScript::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInputScriptError("cannot read the input script " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(path, InputScriptFileLimit);
+  } catch (const EZanError& e) {
+    throw EInputScriptError("cannot read the input script " + path + " (" + e.what() + ")");
+  }
+  return Parse(std::string(bytes.begin(), bytes.end()));
 }
 
 bool TInputScript::IsDown(TScriptButton button, uint64_t frame) const {

@@ -14,12 +14,10 @@
 
 namespace {
 
-std::optional<std::vector<uint8_t>> ReadFileQuietly(const std::string& path) {
+std::optional<std::vector<uint8_t>> ReadFileQuietly(const std::string& path, uint64_t limit) {
   if (path.empty()) return std::nullopt;
   try {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    return ReadWholeFile(path);
+    return ReadWholeFile(path, limit);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -208,8 +206,9 @@ void TSdlCadenza::StopMusicLocked() {
 }
 
 void TSdlCadenza::PlayMusic(const std::string& path) {
-  const auto bytes = ReadFileQuietly(path);
-  if (!bytes) return;
+  // Music is a wave or a MIDI file; which one shows only in its bytes.
+  const auto bytes = ReadFileQuietly(path, WaveFileLimit);
+  if (!bytes || (!StartsWith(*bytes, "RIFF") && bytes->size() > MidiFileLimit)) return;
   if (StartsWith(*bytes, "RIFF")) {
     if (!WaveOn_) return;
     auto wave = DecodeWaveFile(*bytes);
@@ -288,7 +287,7 @@ std::shared_ptr<const TPcmSound> TSdlCadenza::SoundFor(const std::string& path) 
     std::rotate(Recent_.begin(), recent, recent + 1);
     return Recent_.front().second;
   }
-  const auto bytes = ReadFileQuietly(path);
+  const auto bytes = ReadFileQuietly(path, WaveFileLimit);
   if (!bytes) return nullptr;
   std::shared_ptr<const TPcmSound> sound = DecodeWaveFile(*bytes);
   if (!sound) return nullptr;
@@ -312,7 +311,7 @@ void TSdlCadenza::StopSound() {
 
 void TSdlCadenza::ReserveSound(const std::string& path) {
   if (!WaveOn_ || Reserved_.count(path)) return;
-  const auto bytes = ReadFileQuietly(path);
+  const auto bytes = ReadFileQuietly(path, WaveFileLimit);
   if (!bytes) return;
   if (auto sound = DecodeWaveFile(*bytes)) Reserved_[path] = std::move(sound);
 }
@@ -350,12 +349,12 @@ void TSdlCadenza::TermMidi() {
 }
 
 int TSdlCadenza::CheckValidMidi(const std::string& path) {
-  const auto bytes = ReadFileQuietly(path);
+  const auto bytes = ReadFileQuietly(path, MidiFileLimit);
   return bytes && ParseMidiFile(bytes->data(), bytes->size()) ? 1 : 0;
 }
 
 int TSdlCadenza::CheckValidWave(const std::string& path) {
-  const auto bytes = ReadFileQuietly(path);
+  const auto bytes = ReadFileQuietly(path, WaveFileLimit);
   return bytes && DecodeWaveFile(*bytes) ? 1 : 0;
 }
 
