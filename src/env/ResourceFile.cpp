@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <pwd.h>
+#include <sstream>
 #include <system_error>
 #include <unistd.h>
 

@@ -322,7 +322,11 @@ TEST(CatalogRecord, NestedListsAndRecordsAreReadFromTheirChunkAlone) {
   }
   // A nested record may leave bytes of its chunk unread; the reader goes on after the chunk.
   TSampleRecord r;
-  r.LoadFromBytes(TChunkWriter().Chunk(10, TChunkWriter().IntChunk(1, 3).End().Raw({0x01, 0x02})).IntChunk(1, 9).End().Bytes);
+  r.LoadFromBytes(TChunkWriter()
+                      .Chunk(10, TChunkWriter().IntChunk(1, 3).End().Raw({0x01, 0x02}))
+                      .IntChunk(1, 9)
+                      .End()
+                      .Bytes);
   EXPECT_EQ(r.Inner.Value, 3);
   EXPECT_EQ(r.Number, 9);
 }
