@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 TEST(ZanMath, RoundsHalvesToEven) {
   struct Case {
     double value;
@@ -66,4 +69,59 @@ TEST(FileSystem, FindsNamesWithoutRegardToLetterCase) {
   EXPECT_FALSE(FindPathNoCase(dir.Path(), "map0002.kmu"));
   EXPECT_THROW(ReadWholeFile(dir.Path() / "missing.bin"), EZanError);
   EXPECT_EQ(ReadWholeFile(*found).size(), 1u);
+}
+
+namespace {
+std::string ReadError(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const EZanError& e) {
+    return e.what();
+  }
+  return "";
+}
+} // namespace
+
+// Only a regular file is read, and only up to its kind's limit: a FIFO must not block, a device must
+// not be read endlessly, and a huge file must be refused before memory is taken for it.
+TEST(FileSystem, WholeFileReadsTakeOnlyRegularFilesWithinTheLimit) {
+  TTempDir dir;
+  const auto file = dir.Write("data.bin", "abcd");
+  const auto path = [&](const char* name) { return dir.Path() / name; };
+  std::filesystem::create_symlink(file, path("link.bin"));
+  std::filesystem::create_directory(path("folder"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", path("zero"));
+  const auto sparse = dir.Write("huge.kdb", "");
+  std::filesystem::resize_file(sparse, DataBaseFileLimit + 1); // takes no disk space
+  struct Case {
+    std::filesystem::path Path;
+    uint64_t Limit;
+    std::string Error; // "" for a read of the four bytes
+  };
+  for (const Case& c : {
+           Case{file, DefaultFileLimit, ""},
+           Case{path("link.bin"), 4, ""},
+           Case{file, 3, "File too large: " + file.string()},
+           Case{path("missing"), DefaultFileLimit, "File not found: " + path("missing").string()},
+           Case{path("data.bin/x"), DefaultFileLimit, "File not found: " + path("data.bin/x").string()},
+           Case{path("folder"), DefaultFileLimit, "Not a regular file: " + path("folder").string()},
+           Case{path("fifo"), DefaultFileLimit, "Not a regular file: " + path("fifo").string()},
+           Case{path("zero"), DefaultFileLimit, "Not a regular file: " + path("zero").string()},
+           Case{sparse, DataBaseFileLimit, "File too large: " + sparse.string()},
+       }) {
+    SCOPED_TRACE(c.Path.string());
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadError([&] { bytes = ReadWholeFile(c.Path, c.Limit); }), c.Error);
+    if (c.Error.empty()) {
+      EXPECT_EQ(bytes, std::vector<uint8_t>({'a', 'b', 'c', 'd'}));
+    }
+  }
+  // The start of a file: at most the bytes asked for, under the same rules.
+  EXPECT_EQ(ReadFileStart(file, 2), std::vector<uint8_t>({'a', 'b'}));
+  EXPECT_EQ(ReadFileStart(file, 10).size(), 4u);
+  EXPECT_EQ(ReadError([&] { ReadFileStart(path("fifo"), 4); }),
+            "Not a regular file: " + path("fifo").string());
+  EXPECT_EQ(ReadError([&] { ReadFileStart(path("zero"), 4); }),
+            "Not a regular file: " + path("zero").string());
 }

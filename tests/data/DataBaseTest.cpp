@@ -1,5 +1,8 @@
 // The database file: signature, sections in any order, the reset rule, globals and checked lookups.
+#include "base/FileSystem.h"
 #include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "data/MapUnit.h"
 #include "support/ChunkWriter.h"
 #include "support/TempDir.h"
 
@@ -184,6 +187,30 @@ TEST(DataBase, ASectionNeverReadsIntoTheNextOne) {
   db.LoadFromBytes(file.Bytes);
   ASSERT_EQ(KyrAnimation->Count(), 2);
   EXPECT_EQ(KyrAnimation->Items(1)->ID, 30);
+}
+
+// A data file past its kind's limit is refused before it is read; the files are sparse, so the test
+// writes next to nothing.
+TEST(DataFiles, OversizedFilesAreRefusedUnread) {
+  TTempDir dir;
+  TKyrDataBase db;
+  struct Case {
+    const char* Name;
+    uint64_t Limit;
+    std::function<void()> Load;
+  };
+  for (const Case& c : {Case{"ZAN_RT.kdb", DataBaseFileLimit, [&] { db.LoadDataBase(dir.Path()); }},
+                        Case{"ZAN_RT.kmt", MapTreeFileLimit,
+                             [&] {
+                               TKyrMapTree tree;
+                               tree.TemporaryFolder.clear();
+                               tree.Load(dir.Path());
+                             }},
+                        Case{"Map0001.kmu", MapUnitFileLimit, [&] { TKyrMap().Load(dir.Path(), 1); }}}) {
+    auto path = dir.Write(c.Name, "");
+    std::filesystem::resize_file(path, c.Limit + 1);
+    EXPECT_EQ(ErrorOf(c.Load), "File too large: " + path.string()) << c.Name;
+  }
 }
 
 TEST(DataBase, LoadsFromTheGameFolderWhateverTheLetterCase) {

@@ -2,7 +2,12 @@
 #include "env/Settings.h"
 #include "support/TempDir.h"
 
+#include "base/FileSystem.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 TEST(IniFile, KeysAreFoundWithoutRegardToCaseAndMissingOnesGiveDefaults) {
   auto ini = TIniFile::Parse("[ZAN_RT]\nGameTitle=My Quest\nfullpackageflag=1\nBroken=abc\n[Other]\nX=5\n");
@@ -19,6 +24,24 @@ TEST(IniFile, KeysAreFoundWithoutRegardToCaseAndMissingOnesGiveDefaults) {
 TEST(IniFile, AMissingFileReadsAsEmpty) {
   auto ini = TIniFile::Load("/nonexistent/zan/ZAN_RT.ini");
   EXPECT_EQ(ini.ReadString("ZAN_RT", "GameTitle", "fallback"), "fallback");
+}
+
+// An ini file that is no regular file, or a huge one, reads as a missing one: a FIFO would block the
+// player for ever and /dev/zero would be read for ever.
+TEST(IniFile, OnlyARegularFileWithinTheLimitIsRead) {
+  TTempDir dir;
+  const std::string text = "[ZAN_RT]\nGameTitle=Read\n";
+  const auto good = dir.Write("good.ini", text);
+  ASSERT_EQ(::mkfifo((dir.Path() / "fifo.ini").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.Path() / "zero.ini");
+  std::filesystem::create_directory(dir.Path() / "folder.ini");
+  const auto huge = dir.Write("huge.ini", text);
+  std::filesystem::resize_file(huge, IniFileLimit + 1); // sparse: takes no disk space
+  EXPECT_EQ(TIniFile::Load(good.string()).ReadString("ZAN_RT", "GameTitle", "none"), "Read");
+  for (const char* name : {"fifo.ini", "zero.ini", "folder.ini", "huge.ini"})
+    EXPECT_EQ(TIniFile::Load((dir.Path() / name).string()).ReadString("ZAN_RT", "GameTitle", "none"), "none")
+        << name;
+  EXPECT_EQ(TUserSettings::Load((dir.Path() / "fifo.ini").string()).RuntimePackagePath, "");
 }
 
 TEST(UserSettings, ReadsKeysInsideOrOutsideTheSection) {

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -434,6 +435,77 @@ TEST_F(SaveDataTest, FailedReplaceLeavesThePreviousSaveIntact) {
   Save->SaveGame(1);
   ASSERT_TRUE(Save->LoadGame(1));
   EXPECT_EQ(KyrgPartyInfo->Gold, 510);
+}
+
+// Whatever lies at the temporary name is never written through nor, when it is a folder, removed:
+// a stale file or link is replaced by a file made afresh, a folder makes the save fail.
+TEST_F(SaveDataTest, TheTemporaryFileIsMadeAfreshNeverThroughALink) {
+  StartGame();
+  KyrgPartyInfo->GainGold(10);
+  Save->SaveGame(1);
+  const fs::path save = Save->SaveFilePath(1);
+  const fs::path temporary = TemporarySaveName(save);
+  TTempDir elsewhere;
+  const fs::path target = elsewhere.Write("precious.txt", "keep me");
+  struct {
+    const char* Name;
+    std::function<void()> Place;
+  } stale[] = {
+      {"link to another file", [&] { fs::create_symlink(target, temporary); }},
+      {"link to nowhere", [&] { fs::create_symlink(elsewhere.Path() / "missing", temporary); }},
+      {"file left by a crash", [&] { Dir.Write(temporary.filename().string(), "half a save"); }},
+  };
+  for (const auto& c : stale) {
+    SCOPED_TRACE(c.Name);
+    c.Place();
+    KyrgPartyInfo->GainGold(1);
+    int32_t gold = KyrgPartyInfo->Gold;
+    Save->SaveGame(1);
+    EXPECT_EQ(ReadWholeFile(target), TBytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    EXPECT_FALSE(fs::exists(elsewhere.Path() / "missing"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(save)));
+    ASSERT_TRUE(Save->LoadGame(1));
+    EXPECT_EQ(KyrgPartyInfo->Gold, gold);
+  }
+
+  // A folder at the temporary name (even an empty one) stays, the save fails and the old one is intact.
+  TBytes before = SlotBytes(1);
+  fs::create_directory(temporary);
+  KyrgPartyInfo->GainGold(500);
+  try {
+    Save->SaveGame(1);
+    ADD_FAILURE() << "no error";
+  } catch (const EZanError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file: " + temporary.string());
+  }
+  EXPECT_TRUE(fs::is_directory(temporary));
+  EXPECT_EQ(SlotBytes(1), before);
+}
+
+TEST_F(SaveDataTest, ASaveKeepsThePermissionBitsOfTheOneItReplaces) {
+  StartGame();
+  Save->SaveGame(1);
+  const fs::path save = Save->SaveFilePath(1);
+  for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0604)}) {
+    fs::permissions(save, mode);
+    Save->SaveGame(1);
+    EXPECT_EQ(fs::status(save).permissions(), mode) << std::oct << static_cast<int>(mode);
+  }
+}
+
+// A save file past the size limit is refused before it is read (the sparse file takes no disk).
+TEST_F(SaveDataTest, AnOversizedSaveIsRefusedUnread) {
+  StartGame();
+  Save->SaveGame(3);
+  fs::resize_file(Save->SaveFilePath(3), SaveFileLimit + 1);
+  try {
+    Save->LoadGame(3);
+    ADD_FAILURE() << "no error";
+  } catch (const EZanError& e) {
+    EXPECT_EQ(std::string(e.what()), "File too large: " + Save->SaveFilePath(3).string());
+  }
+  EXPECT_FALSE(Save->ReadSaveHeader(3));
 }
 
 TEST_F(SaveDataTest, ReadOnlyGameSavesUnderTheDocumentsFolder) {
