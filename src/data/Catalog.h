@@ -361,7 +361,8 @@ public:
   virtual void Clear();
   // Makes this record a copy of `source` (of the same class) by writing and reading it.
   virtual void Assign(const TCatalogBaseItem& source);
-  // Clear, then chunks up to the closing 00, then AfterLoad.
+  // Clear, then chunks up to the closing 00, then AfterLoad. A nested list or record is read from the
+  // bytes of its chunk alone: one that does not end inside its chunk is a read error.
   virtual void LoadFromStream(TCatalogReader& reader);
   // BeforeSave, then the chunks of IDs 1 to 999 in order, then 00.
   virtual void SaveToStream(TCatalogWriter& writer);
