@@ -49,4 +49,3 @@ inline std::vector<uint8_t> FaceSheetBmp() {
   }
   return b;
 }
-

@@ -41,22 +41,22 @@ enum : int32_t { atSlash = 1, atFire = 2, atPierce = 3 };
 
 // Item IDs.
 enum : int32_t {
-  itmSword = 1,    // weapon +10 attack, slash, hit 95, critical +5, animation 7, poisons (30 %)
-  itmShield = 2,   // +5 defence
-  itmMail = 3,     // armour +8 defence, resists fire, halves MP costs
-  itmCap = 4,      // helmet +2 defence +1 spirit, guards against poison (40 %)
-  itmRing = 5,     // accessory +3 agility; hero 3 may not wear it
-  itmAxe = 6,      // two-handed weapon +30 attack, hit 80, animation 9
-  itmPotion = 7,   // medicine
-  itmDagger = 8,   // weapon +4 attack, pierce, first strike, 2 MP per attack, hit 100, animation 8
-  itmEther = 9,    // medicine only outside battle
-  itmWarpOrb = 10, // special: the teleport skill
-  itmFlareGem = 11,// special: the fire skill
-  itmBell = 12,    // switch item usable in battle only
-  itmLamp = 13,    // common item
-  itmTome = 14,    // book
-  itmCharm = 15,   // special: the heal skill, heroes 1 only
-  itmScroll = 16,  // uses 3 charges
+  itmSword = 1,     // weapon +10 attack, slash, hit 95, critical +5, animation 7, poisons (30 %)
+  itmShield = 2,    // +5 defence
+  itmMail = 3,      // armour +8 defence, resists fire, halves MP costs
+  itmCap = 4,       // helmet +2 defence +1 spirit, guards against poison (40 %)
+  itmRing = 5,      // accessory +3 agility; hero 3 may not wear it
+  itmAxe = 6,       // two-handed weapon +30 attack, hit 80, animation 9
+  itmPotion = 7,    // medicine
+  itmDagger = 8,    // weapon +4 attack, pierce, first strike, 2 MP per attack, hit 100, animation 8
+  itmEther = 9,     // medicine only outside battle
+  itmWarpOrb = 10,  // special: the teleport skill
+  itmFlareGem = 11, // special: the fire skill
+  itmBell = 12,     // switch item usable in battle only
+  itmLamp = 13,     // common item
+  itmTome = 14,     // book
+  itmCharm = 15,    // special: the heal skill, heroes 1 only
+  itmScroll = 16,   // uses 3 charges
 };
 
 // Skill IDs.

@@ -88,7 +88,10 @@ TEST_F(KyrgUnitTest, HitAndMagicColoursMarkAQuarterAndTheKnockOut) {
   struct TCase {
     int32_t Hp, Mp, MaxMp, HpColour, MpColour;
   } cases[] = {
-      {25, 12, 50, 4, 4}, {26, 13, 50, 0, 0}, {0, 0, 50, 5, 4}, {100, 0, 0, 0, 0},
+      {25, 12, 50, 4, 4},
+      {26, 13, 50, 0, 0},
+      {0, 0, 50, 5, 4},
+      {100, 0, 0, 0, 0},
   };
   for (const TCase& c : cases) {
     Unit.Hp = c.Hp;
@@ -218,9 +221,9 @@ TEST_F(KyrgUnitTest, RestrictionsDecideWhoCanAct) {
     int32_t Condition;
     bool NotRestrained, Berserk, Confused, OutOfAction;
   } cases[] = {
-      {0, true, false, false, false},         {cnSleep, false, false, false, false},
-      {cnCurse, false, false, false, true},   {cnDead, false, false, false, true},
-      {cnRage, true, true, false, false},     {cnMuddle, true, false, true, false},
+      {0, true, false, false, false},       {cnSleep, false, false, false, false},
+      {cnCurse, false, false, false, true}, {cnDead, false, false, false, true},
+      {cnRage, true, true, false, false},   {cnMuddle, true, false, true, false},
   };
   for (const TCase& c : cases) {
     TTestUnit unit;
@@ -376,7 +379,7 @@ TEST_F(KyrgUnitTest, SkillEffectWithDefenceAttributesAndVariance) {
 }
 
 TEST_F(KyrgUnitTest, SkillEffectBelowZeroStartsFromZeroBeforeTheVariance) {
-  Unit.SpiritValue = 10;   // 10 x 3 div 40 = 0
+  Unit.SpiritValue = 10;    // 10 x 3 div 40 = 0
   Target.SpiritValue = 100; // 100 x 3 div 80 = 3
   TKyrSkillItem& fire = KyrSkill->Get(skFire);
   fire.BaseEffect = 0;
@@ -480,10 +483,9 @@ TEST_F(KyrgUnitTest, SkillAffectsTheTargetsItCanChange) {
     const TTestUnit* Target;
     bool Affected;
   } cases[] = {
-      {skSignal, &fallen, true}, {skWarp, &Unit, false},    {skFire, &Unit, true},
-      {skFire, &fallen, false},  {skHeal, &Unit, true},     {skHeal, &fallen, false},
-      {skRaise, &fallen, true},  {skRaise, &Unit, false},   {skCure, &poisoned, true},
-      {skCure, &Unit, false},    {skFocus, &Unit, true},
+      {skSignal, &fallen, true}, {skWarp, &Unit, false},   {skFire, &Unit, true},    {skFire, &fallen, false},
+      {skHeal, &Unit, true},     {skHeal, &fallen, false}, {skRaise, &fallen, true}, {skRaise, &Unit, false},
+      {skCure, &poisoned, true}, {skCure, &Unit, false},   {skFocus, &Unit, true},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(c.Target->SkillAffects(Skill(c.SkillId)), c.Affected)
