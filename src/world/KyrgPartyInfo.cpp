@@ -329,12 +329,14 @@ void TKyrgPartyInfo::StartTimer(bool visible, bool inBattle) {
 
 void TKyrgPartyInfo::StopTimer() { TimerRunning = TimerVisible = TimerInBattle = 0; }
 
-void TKyrgPartyInfo::TickTimer() {
-  if (!TimerRunning || TimerFrames <= 0) return;
+bool TKyrgPartyInfo::TickTimer() {
+  if (!TimerRunning || TimerFrames <= 0) return false;
   --TimerFrames;
   // Event pages may depend on the timer's seconds.
-  if (TimerFrames % 60 == 59 && KyrgMap) KyrgMap->Events.RefreshAll();
+  const bool wholeSecond = TimerFrames % 60 == 59;
+  if (wholeSecond && KyrgMap) KyrgMap->Events.RefreshAll();
   if (TimerSeconds() == 0) StopTimer();
+  return wholeSecond;
 }
 
 // ---------------------------------------------------------------------------------------------------

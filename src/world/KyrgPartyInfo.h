@@ -86,9 +86,9 @@ public:
   void StartTimer(bool visible, bool inBattle);
   void StopTimer();
   int32_t TimerSeconds() const { return TimerFrames / 60; }
-  // One frame of a running timer; every whole second refreshes the map events' pages, and the timer
-  // stops at 0 seconds.
-  void TickTimer();
+  // One frame of a running timer; every whole second refreshes the map events' pages (and answers
+  // true), and the timer stops at 0 seconds.
+  bool TickTimer();
 
   void CountBattle() { ++BattleCount; }
   void CountVictory() { ++VictoryCount; }
