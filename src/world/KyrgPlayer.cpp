@@ -194,6 +194,8 @@ int32_t TKyrgPlayerItem::MaxLevel() const {
 
 void TKyrgPlayerItem::GainExp(int32_t amount, bool show) {
   Experience = ClampTo(int64_t(Experience) + amount, 0, MaxExperience);
+  // A level from a damaged file is taken into the range a hero can have before it counts up.
+  Level = std::clamp(Level, 1, LevelCap);
   const int32_t oldLevel = Level;
   const int32_t maxLevel = MaxLevel();
   while (Level < maxLevel && Experience >= ExpForLevel(Level + 1)) ++Level;

@@ -121,6 +121,15 @@ TEST_F(HeroSaveTest, DamagedHeroValuesFromAFileStayHarmless) {
   loaded.Equip(0, itmSword);
   EXPECT_EQ(loaded.EquippedItem(0), itmSword);
   EXPECT_EQ(KyrgPartyInfo->ItemCount(60000), 1) << "the unknown item goes back like any other";
+
+  // A level far below 1 counts up from 1, not from where the file put it.
+  TKyrgPlayerItem& bea = Hero(hrBea);
+  bea.Level = -2000000000;
+  bea.GainExp(40, false);
+  EXPECT_EQ(bea.Level, 2);
+  bea.Level = -2000000000;
+  bea.LoseExp(1);
+  EXPECT_EQ(bea.Level, 1);
 }
 
 } // namespace
