@@ -1,9 +1,13 @@
 // A small, fully specified generator so that replays give the same results on every machine.
 #include "base/Random.h"
 
+#include <utility>
+
 namespace {
 // xorshift64* seeded through splitmix64: fast, deterministic and portable.
 uint64_t state = 0x9E3779B97F4A7C15ull;
+// The draws of a test, while one is installed.
+std::function<int(int)> overrideDraw;
 
 uint64_t Next() {
   state ^= state >> 12;
@@ -22,5 +26,15 @@ void SeedRandom(uint32_t seed) {
 
 int Random(int n) {
   if (n <= 0) return 0;
+  if (overrideDraw) {
+    const int drawn = overrideDraw(n);
+    return drawn < 0 ? 0 : drawn >= n ? n - 1 : drawn;
+  }
   return static_cast<int>((Next() >> 11) % static_cast<uint64_t>(n));
 }
+
+TRandomOverride::TRandomOverride(std::function<int(int)> draw) : Previous_(std::move(overrideDraw)) {
+  overrideDraw = std::move(draw);
+}
+
+TRandomOverride::~TRandomOverride() { overrideDraw = std::move(Previous_); }

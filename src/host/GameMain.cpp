@@ -6,10 +6,10 @@
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
-#include "graphics/GR_System.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
 #include "env/Settings.h"
+#include "graphics/GR_System.h"
 #include "host/Startup.h"
 #include "host/StateDump.h"
 #include "media/Cadenza.h"
@@ -24,6 +24,7 @@
 #include "media/platform/sdl/SdlInput.h"
 #include "scenes/KyrScene.h"
 #include "scenes/TitleScene.h"
+#include "world/KyrMessagePool.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
@@ -101,6 +102,8 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   for (auto& scene : Scenes_) scene.reset();
   // The container withdraws the game-state globals it set.
   SaveData_.reset();
+  if (KyrMessagePool == MessagePool_.get()) KyrMessagePool = nullptr;
+  MessagePool_.reset();
   if (MultiInput == Input_.get()) MultiInput = nullptr;
   Input_.reset();
   if (KyrMap == Map_.get()) KyrMap = nullptr;
@@ -148,6 +151,8 @@ void TFormKyrGameMain::FormShow() {
   SaveData_ = std::make_unique<TKyrgSaveData>();
   SaveData_->System->AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>(Fonts_));
   ResetGame();
+  MessagePool_ = std::make_unique<TKyrMessagePool>();
+  KyrMessagePool = MessagePool_.get();
   CreateScenes();
 }
 
@@ -216,21 +221,20 @@ void TFormKyrGameMain::BattleTestSetUp() {
       party.AddMember(entry.HeroId);
       TKyrgPlayerItem* hero = KyrgPlayer->Find(entry.HeroId);
       if (!hero) continue;
-      // Seam: the hero falls to the lowest level and gains the entry's level again, learning its
-      // skills, once the hero operations exist.
+      // Down to the lowest level and up to the entry's, learning skills as on an ordinary level-up.
+      hero->LoseLevels(100);
+      hero->GainLevels(entry.Level - 1, false);
       // The hero's starting equipment is dropped, not put into the inventory; then the entry's
       // items are worn where the hero may wear them, each taken from the inventory when it holds one.
-      hero->Equipment.fill(0);
-      for (int slot = 0; slot < 5; ++slot) {
-        const int32_t item = entry.Equipment(slot);
-        if (item == 0 || !hero->CanEquip(slot, item)) continue;
-        hero->Equipment[static_cast<size_t>(slot)] = static_cast<uint16_t>(item);
-        if (party.ItemCount(item) > 0) party.RemoveItems(item, 1);
-      }
-      // Seam: a full recovery follows here once the hero operations exist.
+      for (int slot = 0; slot < 5; ++slot) hero->SetEquipmentRaw(slot, 0);
+      for (int slot = 0; slot < 5; ++slot)
+        if (hero->CanEquip(slot, entry.Equipment(slot))) hero->Equip(slot, entry.Equipment(slot));
+      hero->RecoverAll();
     }
+    // 99 of every item usable in battle.
+    for (int32_t item = 1; KyrItem && item <= KyrItem->Count(); ++item)
+      if (party.ItemUsableNow(item)) party.AddItems(item, 99);
   }
-  // Seam: 99 of every item usable in battle go into the inventory once item usability exists.
   KyrgSystem->PlayMusic(KyrgSystem->SystemMusic(msBattle));
   KyrgSystem->PlaySound(KyrgSystem->SystemSound(ssBattleStart));
 }
@@ -243,6 +247,7 @@ void TFormKyrGameMain::VitrelDrawMain() {
   draw.Board().Brightness = 0;
   draw.Present();
   ResetGame();
+  if (KyrMessagePool) KyrMessagePool->Clear();
   for (int id : {siField, siMenu, siBattle, siShop, siName, siSaveFile, siTitle, siGameOver})
     if (Scenes_[id]) Scenes_[id]->Reset();
   // Holding F12 keeps the screen black; 20 more frames pass after it is released.

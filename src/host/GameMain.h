@@ -24,6 +24,7 @@ class TKyrDataBase;
 class TKyrMapTree;
 class TKyrMap;
 class TKyrgSaveData;
+class TKyrMessagePool;
 class TResourceFinder;
 
 // Scene numbers of KyrgSystem's SceneId.
@@ -107,6 +108,8 @@ private:
   std::unique_ptr<TKyrDataBase> DataBase_;
   // Owns every game-state object (KyrgSystem among them) and resets them in their order.
   std::unique_ptr<TKyrgSaveData> SaveData_;
+  // The text lines waiting for the message window (level-ups, the battle).
+  std::unique_ptr<TKyrMessagePool> MessagePool_;
   std::array<std::unique_ptr<TKyrScene>, SceneCount> Scenes_;
 
   THeadlessDisplay* HeadlessDisplay_ = nullptr;

@@ -5,6 +5,7 @@
 #include "host/GameMain.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
+#include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
 
 #include <algorithm>
@@ -28,7 +29,8 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   json state = {{"frame", nullptr},     {"scene", nullptr},   {"frame_count", nullptr}, {"map", nullptr},
                 {"x", nullptr},         {"y", nullptr},       {"direction", nullptr},   {"switches", nullptr},
                 {"variables", nullptr}, {"gold", nullptr},    {"party", nullptr},       {"items", nullptr},
-                {"music", nullptr},     {"message", nullptr}, {"error", nullptr}};
+                {"music", nullptr},     {"message", nullptr}, {"heroes", nullptr},      {"counters", nullptr},
+                {"error", nullptr}};
   if (!error.empty()) state["error"] = Cp932ToUtf8Lossy(error);
   if (form == nullptr) return state;
   state["frame"] = form->FrameNumber();
@@ -65,7 +67,30 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
     for (int32_t i = 0; i < KyrgPartyInfo->ItemTotal(); ++i)
       items[std::to_string(KyrgPartyInfo->ItemIdAt(i))] = KyrgPartyInfo->ItemCountAt(i);
     state["items"] = items;
+    json heroes = json::array();
+    for (int32_t i = 0; i < KyrgPartyInfo->MemberTotal(); ++i) {
+      const TKyrgPlayerItem* hero = KyrgPartyInfo->Member(i);
+      if (hero == nullptr) continue;
+      json conditions = json::array();
+      for (int32_t c = 1; c <= hero->ConditionTotal(); ++c)
+        if (hero->HasCondition(c)) conditions.push_back(c);
+      heroes.push_back({{"id", hero->ID},
+                        {"name", Cp932ToUtf8Lossy(hero->GetName())},
+                        {"level", hero->Level},
+                        {"exp", hero->Experience},
+                        {"hp", hero->Hp},
+                        {"max_hp", hero->MaxHp()},
+                        {"mp", hero->Mp},
+                        {"max_mp", hero->MaxMp()},
+                        {"conditions", conditions}});
+    }
+    state["heroes"] = heroes;
+    state["counters"] = {{"steps", KyrgPartyInfo->StepCount},        {"battles", KyrgPartyInfo->BattleCount},
+                         {"victories", KyrgPartyInfo->VictoryCount}, {"defeats", KyrgPartyInfo->DefeatCount},
+                         {"escapes", KyrgPartyInfo->EscapeCount},    {"saves", nullptr}};
   }
+  if (KyrgSystem != nullptr && state["counters"].is_object())
+    state["counters"]["saves"] = KyrgSystem->SaveCount;
   return state;
 }
 

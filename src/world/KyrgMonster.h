@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/Catalog.h"
-#include "world/KyrgPlayer.h"
+#include "world/KyrgUnit.h"
 
 #include <cstdint>
 

@@ -1,11 +1,18 @@
-// Party information: chunk table, members, inventory, gold and timer.
+// Party information: chunk table, members and faces, inventory and item use, gold, timer, counters
+// and the party averages.
 #include "world/KyrgPartyInfo.h"
 
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
+#include "env/ResourceFile.h"
+#include "world/KyrgMap.h"
+#include "world/KyrgParty.h"
 #include "world/KyrgPlayer.h"
+#include "world/KyrgSystem.h"
+#include "world/KyrgTeleport.h"
 
 #include <algorithm>
+#include <cmath>
 
 TKyrgPartyInfo* KyrgPartyInfo = nullptr;
 
@@ -51,6 +58,7 @@ void TKyrgPartyInfo::Clear() {
 
 void TKyrgPartyInfo::AfterLoad() {
   for (int32_t slot = 0; slot < KyrgPartySize; ++slot) LoadFace(slot);
+  RefreshPartyGraphic();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -99,10 +107,40 @@ void TKyrgPartyInfo::RemoveMember(int32_t heroId) {
   for (int32_t slot = 0; slot < KyrgPartySize; ++slot) LoadFace(slot);
 }
 
+namespace {
+constexpr int FaceSize = 48;
+// Cell numbers beyond this name no cell of any face file.
+constexpr int32_t MaxFaceIndex = 0xFFFFFF;
+} // namespace
+
 void TKyrgPartyInfo::LoadFace(int32_t slot) {
   if (slot < 0 || slot >= KyrgPartySize) return;
-  // Until faces are read from their files the slot shows nothing.
-  Faces[static_cast<size_t>(slot)].Clear();
+  TVitrelSheet& face = Faces[static_cast<size_t>(slot)];
+  face.SetSize(FaceSize, FaceSize);
+  face.Transparent = true;
+  const TKyrgPlayerItem* hero = Member(slot);
+  const std::string name = hero ? hero->FaceName() : std::string();
+  const int32_t index = hero ? hero->FaceIndex() : 0;
+  if (name.empty() || index < 0 || index > MaxFaceIndex) {
+    face.Clear();
+    return;
+  }
+  // A face the game lacks shows as a blank square in the menus rather than ending the game.
+  const TPoint origin{FaceSize * (index % 4), FaceSize * (index / 4)};
+  face.LoadFromFile(FindResourceFile(name, FaceSetFolder, ImageExtensions), origin, false);
+}
+
+void TKyrgPartyInfo::RefreshPartyGraphic() const {
+  if (!KyrgParty) return;
+  if (const TKyrgPlayerItem* leader = Member(0)) {
+    KyrgParty->GraphicName = leader->SpriteName();
+    KyrgParty->GraphicIndex = leader->SpriteIndex();
+    KyrgParty->Translucency = leader->SpriteTranslucency();
+  } else {
+    KyrgParty->GraphicName.clear();
+    KyrgParty->GraphicIndex = 0;
+    KyrgParty->Translucency = 0;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -171,6 +209,103 @@ void TKyrgPartyInfo::RemoveItems(int32_t itemId, int32_t count) {
   SetInventory(entries);
 }
 
+int32_t TKyrgPartyInfo::ItemUsesOf(int32_t itemId) const {
+  for (int32_t i = 0; i < ItemTotal(); ++i)
+    if (ItemIdAt(i) == itemId) return ItemUses.U8(static_cast<size_t>(i));
+  return 0;
+}
+
+void TKyrgPartyInfo::UseItemCharge(int32_t itemId) {
+  const TKyrItemItem* item = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
+  if (!item || item->Uses == 0) return;
+  std::vector<TEntry> entries = Inventory();
+  auto it = std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return e.Id == itemId; });
+  if (it == entries.end()) return;
+  const int32_t used = it->Uses + 1;
+  if (used >= item->Uses) {
+    RemoveItems(itemId, 1);
+    return;
+  }
+  it->Uses = static_cast<uint8_t>(used);
+  SetInventory(entries);
+}
+
+int32_t TKyrgPartyInfo::EquippedCount(int32_t itemId) const {
+  if (itemId == 0) return 0;
+  int32_t count = 0;
+  for (int32_t m = 0; m < MemberTotal(); ++m)
+    if (const TKyrgPlayerItem* hero = Member(m))
+      for (int32_t slot = 0; slot < EquipSlotCount; ++slot)
+        count += hero->EquippedItem(slot) == itemId ? 1 : 0;
+  return count;
+}
+
+bool TKyrgPartyInfo::HasItem(int32_t itemId) const {
+  return ItemCount(itemId) > 0 || EquippedCount(itemId) > 0;
+}
+
+namespace {
+bool PartyFlying() { return KyrgParty && KyrgParty->InVehicle && KyrgParty->VehicleKind == vkAirship; }
+
+bool ChangesAnyCondition(const TKyrSkillItem& skill) {
+  for (int32_t c = 1; c <= std::max(0, skill.StatusSetCount); ++c)
+    if (skill.HasStatus(c)) return true;
+  return false;
+}
+} // namespace
+
+bool TKyrgPartyInfo::ItemUsableNow(int32_t itemId) const {
+  const TKyrItemItem* item = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
+  if (!item || !KyrgSystem) return false;
+  const TKyrSkillItem* skill =
+      item->ItemType == itSpecial && KyrSkill ? KyrSkill->Find(item->SkillId) : nullptr;
+  if (KyrgSystem->SceneId == KyrgMenuSceneId) {
+    switch (item->ItemType) {
+    case itMedicine:
+    case itBook:
+    case itSeed:
+      return true;
+    case itSwitch:
+      return item->MenuUsable != 0;
+    case itSpecial:
+      if (!skill) return false;
+      switch (skill->SkillType) {
+      case stTeleport:
+        return KyrgSystem->TeleportAllowed && KyrgTeleport && KyrgTeleport->Count() > 1 && !PartyFlying();
+      case stEscape:
+        return KyrgSystem->EscapeAllowed && KyrgTeleport && KyrgTeleport->EscapePoint().TargetMap > 0 &&
+               !PartyFlying();
+      case stSwitch:
+        return skill->MenuUsable != 0;
+      default: {
+        if (skill->Scope <= ssAllEnemies) return false;
+        if (!(ChangesAnyCondition(*skill) || skill->AffectsHp || skill->AffectsMp)) return false;
+        for (int32_t m = 0; m < MemberTotal(); ++m)
+          if (const TKyrgPlayerItem* hero = Member(m);
+              hero && item->HeroAllowed(hero->ID) && hero->NotRestrained())
+            return true;
+        return false;
+      }
+      }
+    default:
+      return false;
+    }
+  }
+  if (KyrgSystem->SceneId == KyrgBattleSceneId) {
+    switch (item->ItemType) {
+    case itMedicine:
+      return item->FieldOnly == 0;
+    case itSwitch:
+      return item->BattleUsable != 0;
+    case itSpecial:
+      return skill && (skill->SkillType == stNormal || (skill->SkillType == stSwitch && skill->BattleUsable));
+    default:
+      return false;
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Gold and timer
 
@@ -184,4 +319,76 @@ void TKyrgPartyInfo::LoseGold(int32_t amount) {
 
 void TKyrgPartyInfo::SetTimer(int32_t seconds) {
   TimerFrames = static_cast<int32_t>(Clamp<int64_t>(int64_t(seconds) * 60 + 59, 0, 359999));
+}
+
+void TKyrgPartyInfo::StartTimer(bool visible, bool inBattle) {
+  TimerRunning = 1;
+  TimerVisible = visible ? 1 : 0;
+  TimerInBattle = inBattle ? 1 : 0;
+}
+
+void TKyrgPartyInfo::StopTimer() { TimerRunning = TimerVisible = TimerInBattle = 0; }
+
+bool TKyrgPartyInfo::TickTimer() {
+  if (!TimerRunning || TimerFrames <= 0) return false;
+  --TimerFrames;
+  // Event pages may depend on the timer's seconds.
+  const bool wholeSecond = TimerFrames % 60 == 59;
+  if (wholeSecond && KyrgMap) KyrgMap->Events.RefreshAll();
+  if (TimerSeconds() == 0) StopTimer();
+  return wholeSecond;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Counters and averages
+
+bool TKyrgPartyInfo::TurnConditionMet(int32_t a, int32_t b) const {
+  if (a == 0) return TurnCount == b;
+  const int64_t turn = TurnCount, every = a, first = b;
+  return turn >= first && turn % every == first % every;
+}
+
+int32_t TKyrgPartyInfo::AverageAgility() const {
+  int64_t sum = 0;
+  int32_t count = 0;
+  for (int32_t m = 0; m < MemberTotal(); ++m)
+    if (const TKyrgPlayerItem* hero = Member(m)) {
+      sum += hero->Agility();
+      ++count;
+    }
+  return count ? std::max<int32_t>(1, static_cast<int32_t>(sum / count)) : 1;
+}
+
+int32_t TKyrgPartyInfo::AverageLevel() const {
+  int64_t sum = 0;
+  int32_t count = 0;
+  for (int32_t m = 0; m < MemberTotal(); ++m)
+    if (const TKyrgPlayerItem* hero = Member(m)) {
+      sum += hero->Level;
+      ++count;
+    }
+  return count ? static_cast<int32_t>(Clamp<int64_t>(sum / count, 1, INT32_MAX)) : 1;
+}
+
+int32_t TKyrgPartyInfo::PartyCondition() const {
+  int64_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+  for (int32_t m = 0; m < MemberTotal(); ++m)
+    if (const TKyrgPlayerItem* hero = Member(m)) {
+      hp += hero->Hp;
+      maxHp += hero->MaxHp();
+      mp += hero->Mp;
+      maxMp += hero->MaxMp();
+    }
+  // An empty party is not hurt.
+  if (maxHp <= 0) return 0;
+  const double strength = (2.0 * static_cast<double>(hp) / static_cast<double>(maxHp) +
+                           static_cast<double>(mp) / std::max<double>(1, maxMp)) *
+                          100 / 3;
+  return 100 - static_cast<int32_t>(std::trunc(strength));
+}
+
+bool TKyrgPartyInfo::AnyMemberAbleToAct() const {
+  for (int32_t m = 0; m < MemberTotal(); ++m)
+    if (const TKyrgPlayerItem* hero = Member(m); hero && hero->CanBeCommanded()) return true;
+  return false;
 }

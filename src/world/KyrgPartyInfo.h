@@ -1,5 +1,6 @@
 // What belongs to the party as a whole: its members, the inventory, the gold, the countdown timer and
-// the battle and step counters.
+// the battle and step counters, with the party averages the battle uses and whether an item can be
+// used in the scene now.
 #pragma once
 
 #include "data/Catalog.h"
@@ -52,24 +53,61 @@ public:
   // Ignored for a full party or a hero already in it.
   void AddMember(int32_t heroId);
   void RemoveMember(int32_t heroId);
-  // Seam: the member's face cell comes from the "FaceSet" folder once face loading exists.
+  // The 48 x 48 cell of the member's face file into the slot's face; an empty slot, a missing file or
+  // a cell the file does not have leave the face blank.
   void LoadFace(int32_t slot);
+  // The party character takes the walking graphic of the first member (none with an empty party).
+  void RefreshPartyGraphic() const;
 
   int32_t ItemTotal() const;
   int32_t ItemIdAt(int32_t index) const;
   int32_t ItemCountAt(int32_t index) const;
   int32_t ItemCount(int32_t itemId) const;
+  // Charges used of the entry's first item (0 when not held).
+  int32_t ItemUsesOf(int32_t itemId) const;
+  // Up to 99 of an item; a new entry goes to its sorted place.
   void AddItems(int32_t itemId, int32_t count);
+  // The entry's charges start again; at 0 the entry goes.
   void RemoveItems(int32_t itemId, int32_t count);
+  // One charge of a held item is used; the last charge uses the item up.
+  void UseItemCharge(int32_t itemId);
+  // How many of the members' equipment slots hold the item.
+  int32_t EquippedCount(int32_t itemId) const;
+  // Held or worn by a member.
+  bool HasItem(int32_t itemId) const;
+  // Whether the item can be used in the scene now (main menu or battle).
+  bool ItemUsableNow(int32_t itemId) const;
 
   void GainGold(int32_t amount);
   void LoseGold(int32_t amount);
+
+  // The countdown timer: seconds and 59 frames, at most 359999 frames.
   void SetTimer(int32_t seconds);
+  void StartTimer(bool visible, bool inBattle);
+  void StopTimer();
   int32_t TimerSeconds() const { return TimerFrames / 60; }
+  // One frame of a running timer; every whole second refreshes the map events' pages (and answers
+  // true), and the timer stops at 0 seconds.
+  bool TickTimer();
+
+  void CountBattle() { ++BattleCount; }
+  void CountVictory() { ++VictoryCount; }
+  void CountDefeat() { ++DefeatCount; }
+  void CountEscape() { ++EscapeCount; }
+  void ResetTurns() { TurnCount = 0; }
+  void CountTurn() { ++TurnCount; }
+  void CountStep() { ++StepCount; }
+  // Turn b, b + a, b + 2a, ... (only turn b when a is 0).
+  bool TurnConditionMet(int32_t a, int32_t b) const;
+
+  // Averages of the members (at least 1), and how hurt the party is: 0 at full strength.
+  int32_t AverageAgility() const;
+  int32_t AverageLevel() const;
+  int32_t PartyCondition() const;
+  bool AnyMemberAbleToAct() const;
 
 protected:
-  // After a load: the faces taken again (the party's look from the first member follows with the
-  // party's graphic).
+  // After a load: the faces taken again and the party's look from the first member.
   void AfterLoad() override;
 
 private:

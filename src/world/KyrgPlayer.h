@@ -1,56 +1,16 @@
 // The heroes' states saved with the game (level, experience, bonuses, skills, equipment, hit points,
-// conditions and the overrides of name, title, sprite and face), over what every battle unit has.
+// conditions and the overrides of name, title, sprite and face), over what every battle unit has, and
+// the rules of levels, statistics, skills and equipment that depend on the hero record.
 #pragma once
 
 #include "data/Catalog.h"
+#include "world/KyrgUnit.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
 class TKyrPlayerItem;
-
-// The action a unit chose for the current turn.
-struct TKyrgUnitActItem {
-  uint8_t Kind = 4; // 0 basic, 1 skill, 2 transformation, 3 item, 4 none, 5 decide automatically
-  uint8_t Basic = 0;
-  int32_t SkillId = 0;
-  int32_t TransformId = 0;
-  int32_t ItemId = 0;
-  int32_t SkillTopRow = 0;
-  int32_t SwitchOn = 0;
-  int32_t SwitchOff = 0;
-  uint8_t Scope = 0; // 0 none, 1 one hero, 2 all heroes, 3 one monster, 4 all monsters
-  int32_t TargetIndex = 0;
-
-  void Reset() { *this = TKyrgUnitActItem{}; }
-};
-
-// What heroes and monsters have in common. Of it only hit points, magic points and the condition
-// counters are saved, and only for heroes; the rest lives for one battle.
-class TKyrgUnitItem : public TCatalogItem {
-public:
-  explicit TKyrgUnitItem(int32_t id = 0) : TCatalogItem(id) {}
-  void Clear() override;
-
-  uint8_t Present = 1;
-  TKyrgUnitActItem Action;
-  int32_t Hp = 0;
-  int32_t Mp = 0;
-  int32_t AttackChange = 0;
-  int32_t DefenceChange = 0;
-  int32_t SpiritChange = 0;
-  int32_t AgilityChange = 0;
-  int32_t AttributeShiftCount = 0;
-  TByteBuffer AttributeShifts; // 16-bit per attribute: shift + 1
-  int32_t ConditionCount = 0;
-  TByteBuffer Conditions; // 16-bit per condition: 0 inactive, else the turns it has lasted
-  int32_t Speed = 0;
-  uint8_t Charged = 0;
-
-  // The turn counter of a condition (1-based ID); 0 outside the stored counters.
-  int32_t ConditionTurns(int32_t conditionId) const;
-};
 
 // The state of one hero of the database (ID = hero ID).
 class TKyrgPlayerItem : public TKyrgUnitItem {
@@ -86,24 +46,120 @@ public:
   // the skills learned up to it and the starting equipment the hero may wear.
   void ResetFromDataBase();
 
-  std::string GetName() const;
+  // --- Name, title, walking graphic and face: the override, or the database's.
+  std::string GetName() const override;
+  // Stores the name; one equal to the database's is stored as "the database's".
+  void SetName(const std::string& name);
   std::string GetTitle() const;
-  std::string FaceName() const;
-  int32_t FaceIndex() const;
+  void SetTitle(const std::string& title);
+  // Stores the three values; all three equal to the database's clear the override.
+  void SetSprite(const std::string& name, int32_t index, bool translucent);
   std::string SpriteName() const;
   int32_t SpriteIndex() const;
-  int32_t SpriteTranslucency() const;
+  int32_t SpriteTranslucency() const; // 3 translucent, 0 opaque
+  void SetFace(const std::string& name, int32_t index);
+  std::string FaceName() const;
+  int32_t FaceIndex() const;
+  // The hero's own name of the skill command, else the vocabulary's.
+  std::string SkillCommandName() const;
 
+  // --- Level and experience.
   // The experience needed to have reached a level (1000000 once it passes 999999).
   int32_t ExpForLevel(int32_t level) const;
+  // The highest level whose experience is at most 999999, counting down from the record's maximum.
+  int32_t MaxLevel() const;
+  // Level-ups with `show` put their texts into the message pool.
+  void GainExp(int32_t amount, bool show);
+  void LoseExp(int32_t amount);
+  void GainLevels(int32_t count, bool show);
+  void LoseLevels(int32_t count);
+
+  // --- Statistics.
+  int32_t MaxHp() const override;
+  int32_t MaxMp() const override;
+  int32_t BaseAttack() const override;
+  int32_t BaseDefence() const override;
+  int32_t BaseSpirit() const override;
+  int32_t BaseAgility() const override;
+  // The permanent bonus of statistic 0 to 5 changes within -999 to 999; hit and magic points are then
+  // lowered to the maxima.
+  void ChangeBonus(int32_t statistic, int32_t amount);
+
+  // --- Skills.
   // Skill number at a position of the learned list; 0 outside.
   int32_t SkillAt(int32_t index) const;
   int32_t SkillTotal() const;
   bool KnowsSkill(int32_t skillId) const;
+  // Inserted at its sorted place unless known.
   void LearnSkill(int32_t skillId);
+  void ForgetSkill(int32_t skillId);
+
+  // --- Equipment (slots 0 weapon, 1 shield or second weapon, 2 armour, 3 helmet, 4 accessory).
   int32_t EquippedItem(int32_t slot) const;
+  bool HasEquipped(int32_t itemId) const;
+  // The item record in a slot, or none.
+  const TKyrItemItem* EquippedRecord(int32_t slot) const;
+  bool TwoWeapons() const;
   // Whether the hero may wear the item in the slot (item 0 always).
   bool CanEquip(int32_t slot, int32_t itemId) const;
+  // Exchanges the slot's item with the inventory, then empties the other hand when a two-handed
+  // weapon would share them.
+  void Equip(int32_t slot, int32_t itemId);
+  void Unequip(int32_t slot) { Equip(slot, 0); }
+  // The same without the inventory (previews and the battle-test set-up).
+  void SetEquipmentRaw(int32_t slot, int32_t itemId);
+  // The equipment menu's candidates for a slot kind: the held items the hero may wear there, then the
+  // empty choice as the last row.
+  int32_t EquippableCount(int32_t slotKind) const;
+  int32_t EquippableAt(int32_t slotKind, int32_t index) const;
+
+  // --- The unit's answers for a hero.
+  int32_t AttributeRank(int32_t attributeId) const override;
+  int32_t ConditionRank(int32_t conditionId) const override;
+  bool WeaponHasAttribute(int32_t attributeId) const override;
+  int32_t WeaponConditionChance(int32_t conditionId) const override;
+  int32_t ArmourConditionGuard(int32_t conditionId) const override;
+  double CriticalRate() const override;
+  int32_t HitRate() const override;
+  bool StrongDefence() const override;
+  bool StrikesFirst() const override;
+  bool AttacksTwice() const override;
+  bool AttacksAll() const override;
+  bool IgnoresEvasion() const override;
+  bool NoCriticalTaken() const override;
+  bool RaisesEvasion() const override;
+  bool HalfMpCost() const override;
+  bool NoTerrainDamage() const override;
+  int32_t MpPerAttack() const override;
+  bool SameSide(const TKyrgUnitItem& unit) const override { return unit.IsHero(); }
+  bool IsHero() const override { return true; }
+  bool IsMonster() const override { return false; }
+  bool CanUseItem(int32_t itemId) const override;
+  // The automatic battle choice: restricted, berserk and confused heroes first, else the best rated
+  // of the learned skills and the attack.
+  void ChooseAction() override;
+
+  // --- Battle helpers.
+  // The player chooses this hero's action.
+  bool CanBeCommanded() const;
+  int32_t AttackAnimation() const;
+  int32_t SecondAttackAnimation() const;
+  // The hero's position in the party, or -1.
+  int32_t PartyIndex() const;
+  // The ratings of the automatic choice (each draws its random terms anew).
+  double TargetRating(const TKyrSkillItem& skill, const TKyrgUnitItem& target) const;
+  double SkillRating(const TKyrSkillItem& skill) const;
+  double MonsterAttackRating(int32_t troopIndex) const;
+  double AttackRating() const;
+
+private:
+  // The items in the two hands that are weapons.
+  template <class TVisit> void ForEachWeapon(TVisit visit) const;
+  template <class TVisit> void ForEachArmour(TVisit visit) const;
+  // Empties the other hand when both hold items and either is a two-handed weapon.
+  void TwoHandRule(int32_t slot, bool withInventory);
+  // The item type a slot kind takes (a weapon for the second hand of a hero with two weapons).
+  int32_t SlotItemType(int32_t slotKind) const;
 };
 
 // One state per hero of the database (IDs 1 to the hero count).

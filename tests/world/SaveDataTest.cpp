@@ -107,8 +107,8 @@ protected:
 };
 
 // Every field of every saved object away from its default, keeping what a load puts back by rule:
-// the party on the loaded map, event states and heroes by the IDs the data has, 20 pictures, the
-// vehicles' kinds and graphics, no message face (there is no face file).
+// the party on the loaded map with the look of its first member, event states and heroes by the IDs
+// the data has, 20 pictures, the vehicles' kinds and graphics, no message face (there is no face file).
 void FillGameState(TKyrgSaveData& save) {
   TRecordFiller filler(11);
   filler.Fill(*save.System);
@@ -131,6 +131,7 @@ void FillGameState(TKyrgSaveData& save) {
   save.PartyInfo->Members.Clear();
   save.PartyInfo->Members.SetU16(0, 3);
   save.PartyInfo->Members.SetU16(1, 1);
+  save.PartyInfo->RefreshPartyGraphic();
   filler.FillList(*save.Teleport, 3);
   filler.Fill(save.Teleport->EscapePoint());
   for (int32_t i = 0; i < save.Map->Events.Count(); ++i) {
