@@ -185,6 +185,7 @@ void TKyrMessageWindow::StartPage() {
   NumberVariable = 0;
   InnMode = false;
   LineStarts_ = true;
+  NumberEntryReady_ = false;
 }
 
 void TKyrMessageWindow::AddLine(std::string_view text) {
@@ -261,6 +262,7 @@ void TKyrMessageWindow::Reset() {
   InnMode = false;
   InnPrice = 0;
   LineStarts_ = true;
+  NumberEntryReady_ = false;
 }
 
 void TKyrMessageWindow::Release() {
@@ -412,9 +414,12 @@ void TKyrMessageWindow::Type() {
 }
 
 void TKyrMessageWindow::Finish() {
-  if (NumberDigits > 0 && !Focused) {
+  // A number entry asked for on a page with choices takes their place.
+  if (NumberDigits > 0 && !NumberEntryReady_) {
+    NumberEntryReady_ = true;
     NumberDigits = std::min(NumberDigits, MaxNumberDigits);
     Columns = ItemCount = NumberDigits;
+    Index = 0;
     MarginLeft = FaceOnLeft() ? 92 : 20;
     MarginTop = LineCount() * 16 + 8;
     ItemWidth = 6;
@@ -426,7 +431,7 @@ void TKyrMessageWindow::Finish() {
     if (AutoClose || Pressed(ibDecide | ibCancel)) Close();
     return;
   }
-  if (NumberDigits > 0) {
+  if (NumberEntryReady_) {
     FinishNumber();
   } else {
     FinishChoice();
@@ -454,7 +459,7 @@ void TKyrMessageWindow::FinishChoice() {
 
 void TKyrMessageWindow::ChangeDigit(int delta) {
   int32_t place = 1;
-  for (int i = Index + 1; i < NumberDigits; ++i) place *= 10;
+  for (int i = Index + 1; i < std::min(NumberDigits, MaxNumberDigits); ++i) place *= 10;
   const int32_t digit = (NumberValue / place) % 10;
   const int32_t changed = (digit + delta + 10) % 10;
   NumberValue += (changed - digit) * place;
@@ -472,27 +477,29 @@ void TKyrMessageWindow::FinishNumber() {
 }
 
 void TKyrMessageWindow::DrawNumber() {
+  const int count = std::clamp(NumberDigits, 0, MaxNumberDigits);
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%.*d", NumberDigits, static_cast<int>(NumberValue));
+  std::snprintf(digits, sizeof digits, "%.*d", count, static_cast<int>(NumberValue));
   const int y = TypingLine * 16 + 8;
   // The digit under the cursor is the one that may have changed: its cell is drawn afresh, and the
   // cursor composed over it last.
   Contents.FillRect(ContentRect(Index), 0);
-  for (int i = 0; i < NumberDigits && digits[i] != '\0'; ++i)
+  for (int i = 0; i < count && digits[i] != '\0'; ++i)
     DrawTextAt(12 * i + MarginLeft, y, std::string_view(digits + i, 1), 0, true);
   ComposeItem(Index, true);
 }
 
 void TKyrMessageWindow::Draw(TVitrelBoard& board) {
   if (HasSheet()) {
-    if (Focused && NumberDigits > 0) DrawNumber();
+    if (Focused && NumberEntryReady_) DrawNumber();
     TKyrWindow::Draw(board);
     if (IsOpen() && FaceShown()) {
       TVitrelSheet& face = KyrgSystem->FaceSheet();
       board.Draw(Left + (FaceOnLeft() ? 16 : 256), Top + 16, face, face.BoundsRect());
     }
     const bool awaitingKey = WaitForKey || TypingLine >= LineCount();
-    if (!Focused && NumberDigits == 0 && (FrameCounter / ArrowBlinkFrames) % 2 == 0 && awaitingKey && !AutoClose)
+    if (!Focused && NumberDigits == 0 && (FrameCounter / ArrowBlinkFrames) % 2 == 0 && awaitingKey &&
+        !AutoClose)
       WindowGraphic().DrawDownArrow(board, Left + Width / 2 - 8, Top + Height - 8);
   }
   GoldWindow.Draw(board);

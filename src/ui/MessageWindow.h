@@ -57,8 +57,8 @@ public:
   // The lines after add-time expansion (code-page-932 bytes, typing codes still in).
   std::vector<std::string> Lines;
   int TypingLine = 0;
-  int CharPos = 0; // byte position in the typing line
-  int PenX = 0;    // pixel offset of the next character
+  int CharPos = 0;  // byte position in the typing line
+  int PenX = 0;     // pixel offset of the next character
   int Position = 2; // 0 top, 1 middle, 2 bottom
   int TextColor = 0;
   int Speed = 1;
@@ -101,6 +101,8 @@ private:
 
   // The next line begins: instant mode is taken from the test play's Shift again.
   bool LineStarts_ = true;
+  // The number entry's cursor is set up on the digits.
+  bool NumberEntryReady_ = false;
 };
 
 extern TKyrMessageWindow* KyrMessageWindow;

@@ -73,9 +73,9 @@ protected:
   }
   int SoundsPlayed(const char* name) const {
     const std::string prefix = std::string("PlaySoundEx ") + name;
-    return static_cast<int>(std::count_if(Cadenza.Log().begin(), Cadenza.Log().end(), [&](const std::string& line) {
-      return line.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(
+        std::count_if(Cadenza.Log().begin(), Cadenza.Log().end(),
+                      [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
   }
   bool DownArrowDrawn() {
     Board.Clear();
@@ -100,7 +100,8 @@ protected:
       for (int column = area.Left; column < area.Right; ++column) {
         const uint8_t pixel = expected.ScanLine(row)[column];
         lit += pixel != 0;
-        ASSERT_EQ(pixel != 0 ? pixel : Window.Background.ScanLine(row)[column], Window.Composite.ScanLine(row)[column])
+        ASSERT_EQ(pixel != 0 ? pixel : Window.Background.ScanLine(row)[column],
+                  Window.Composite.ScanLine(row)[column])
             << "at " << column << "," << row;
       }
     EXPECT_GT(lit, 0);
@@ -249,10 +250,11 @@ TEST_F(MessageWindowTest, HeroNamesVariablesAndHalfSpacesAreExpandedWhenAdded) {
   struct TCase {
     std::string Text, Expanded;
   };
-  for (const TCase& c : {TCase{"Hi \\N[0]!", "Hi Bea!"}, TCase{"\\n[1]", "Alex"}, TCase{"\\N[2]\\N[1]", "BeaAlex"},
-                         TCase{"\\V[3]", "-42"}, TCase{"\\v[12]x", "7x"}, TCase{"\\V[12x]", "7"},
-                         TCase{"\\V[99]", "0"}, TCase{"\\V", "0"}, TCase{"a\\_b", "a\x01"
-                                                                                   "b"},
+  for (const TCase& c : {TCase{"Hi \\N[0]!", "Hi Bea!"}, TCase{"\\n[1]", "Alex"},
+                         TCase{"\\N[2]\\N[1]", "BeaAlex"}, TCase{"\\V[3]", "-42"}, TCase{"\\v[12]x", "7x"},
+                         TCase{"\\V[12x]", "7"}, TCase{"\\V[99]", "0"}, TCase{"\\V", "0"},
+                         TCase{"a\\_b", "a\x01"
+                                        "b"},
                          TCase{"\\\\N[1]", "\\\\N[1]"}, TCase{"\\C[2]\\!x", "\\C[2]\\!x"},
                          // The trail byte of a double-byte character is never a backslash.
                          TCase{"\x83\x5CN[1]", "\x83\x5CN[1]"}}) {
@@ -565,13 +567,14 @@ TEST_F(MessageWindowTest, ChoicesWriteTheCursorOrTheCancelKindsChoice) {
   struct TCase {
     int CancelKind;
     const char* Script;
-    int Result;     // -1: nothing written
+    int Result; // -1: nothing written
     bool Closes;
     const char* Sound;
   };
-  for (const TCase& c : {TCase{0, "1 cancel\n", -1, false, nullptr}, TCase{5, "1 cancel\n", 4, true, "Cancel"},
-                         TCase{2, "1 cancel\n", 1, true, "Cancel"}, TCase{0, "1 down\n3 decide\n", 1, true, "Decide"},
-                         TCase{0, "1 up\n3 decide\n", 2, true, "Decide"}}) {
+  for (const TCase& c :
+       {TCase{0, "1 cancel\n", -1, false, nullptr}, TCase{5, "1 cancel\n", 4, true, "Cancel"},
+        TCase{2, "1 cancel\n", 1, true, "Cancel"}, TCase{0, "1 down\n3 decide\n", 1, true, "Decide"},
+        TCase{0, "1 up\n3 decide\n", 2, true, "Decide"}}) {
     uint8_t result = 0xEE;
     ShowPage({"Which?"});
     Window.AddChoice("A");
@@ -639,10 +642,9 @@ TEST_F(MessageWindowTest, NumberEntryChangesTheDigitUnderTheCursor) {
     const char* Script;
     int32_t Value;
   };
-  for (const TCase& c :
-       {TCase{"", 0}, TCase{"1 up\n", 100}, TCase{"1 right\n3 right\n5 down\n", 9}, TCase{"1 down\n", 900},
-        TCase{"1 right\n3 up\n5 up\n7 up\n", 30}, TCase{"1 right\n3 right\n5 right\n7 up\n", 1},
-        TCase{"1 left\n3 up\n", 100}}) {
+  for (const TCase& c : {TCase{"", 0}, TCase{"1 up\n", 100}, TCase{"1 right\n3 right\n5 down\n", 9},
+                         TCase{"1 down\n", 900}, TCase{"1 right\n3 up\n5 up\n7 up\n", 30},
+                         TCase{"1 right\n3 right\n5 right\n7 up\n", 1}, TCase{"1 left\n3 up\n", 100}}) {
     ShowPage({"How many?"});
     Window.NumberDigits = 3;
     Window.NumberVariable = 7;
@@ -681,7 +683,8 @@ TEST_F(MessageWindowTest, NumberEntryDrawsItsDigitsUnderTheText) {
   TVitrelSheet expected(Window.Width, Window.Height + 16);
   for (int i = 0; i < 3; ++i) Graphic->DrawText(expected, 20 + 12 * i, 24, std::string(1, "190"[i]), 0);
   for (int y = 24; y < 40; ++y)
-    for (int x = 16; x < 60; ++x) ASSERT_EQ(expected.ScanLine(y)[x], Window.Contents.ScanLine(y)[x]) << x << "," << y;
+    for (int x = 16; x < 60; ++x)
+      ASSERT_EQ(expected.ScanLine(y)[x], Window.Contents.ScanLine(y)[x]) << x << "," << y;
   ExpectTextInComposite(20, 24, "1", 0);
   ExpectTextInComposite(44, 24, "0", 0);
   EXPECT_EQ(CursorBase0, Window.Composite.ScanLine(24)[28]);
@@ -704,6 +707,23 @@ TEST_F(MessageWindowTest, ANumberEntryOfTooManyDigitsStaysWithinAVariable) {
   Step(Window, 4);
   EXPECT_EQ(0, Window.NumberValue);
   Window.Draw(Board);
+}
+
+// Choices and a number entry on one page (no command asks for both): the number entry takes the
+// choices' place and still holds no more digits than a variable.
+TEST_F(MessageWindowTest, ANumberEntryOnAPageWithChoicesTakesTheirPlace) {
+  ShowPage({"Q"});
+  Window.AddChoice("Yes");
+  Window.AddChoice("No");
+  Window.NumberDigits = 12;
+  Window.NumberVariable = 4;
+  TypeAll();
+  Step(Window, 2);
+  EXPECT_EQ(TKyrMessageWindow::MaxNumberDigits, Window.NumberDigits);
+  EXPECT_EQ(TKyrMessageWindow::MaxNumberDigits, Window.Columns);
+  UseScript("1 down\n3 decide\n");
+  Step(Window, 3);
+  EXPECT_EQ(900000000, System->GetVariable(4));
 }
 
 // ---------------------------------------------------------------------------------------------------
