@@ -417,6 +417,7 @@ void TKyrMessageWindow::Finish() {
   // A number entry asked for on a page with choices takes their place.
   if (NumberDigits > 0 && !NumberEntryReady_) {
     NumberEntryReady_ = true;
+    ComposeItem(Index, false); // a choice cursor shown before goes
     NumberDigits = std::min(NumberDigits, MaxNumberDigits);
     Columns = ItemCount = NumberDigits;
     Index = 0;
