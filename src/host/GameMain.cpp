@@ -24,6 +24,7 @@
 #include "media/platform/sdl/SdlInput.h"
 #include "scenes/KyrScene.h"
 #include "scenes/TitleScene.h"
+#include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -104,6 +105,8 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   SaveData_.reset();
   if (KyrMessagePool == MessagePool_.get()) KyrMessagePool = nullptr;
   MessagePool_.reset();
+  if (KyrMessageWindow == MessageWindow_.get()) KyrMessageWindow = nullptr;
+  MessageWindow_.reset();
   if (MultiInput == Input_.get()) MultiInput = nullptr;
   Input_.reset();
   if (KyrMap == Map_.get()) KyrMap = nullptr;
@@ -153,6 +156,8 @@ void TFormKyrGameMain::FormShow() {
   ResetGame();
   MessagePool_ = std::make_unique<TKyrMessagePool>();
   KyrMessagePool = MessagePool_.get();
+  MessageWindow_ = std::make_unique<TKyrMessageWindow>();
+  KyrMessageWindow = MessageWindow_.get();
   CreateScenes();
 }
 
@@ -248,6 +253,7 @@ void TFormKyrGameMain::VitrelDrawMain() {
   draw.Present();
   ResetGame();
   if (KyrMessagePool) KyrMessagePool->Clear();
+  if (KyrMessageWindow) KyrMessageWindow->Reset();
   for (int id : {siField, siMenu, siBattle, siShop, siName, siSaveFile, siTitle, siGameOver})
     if (Scenes_[id]) Scenes_[id]->Reset();
   // Holding F12 keeps the screen black; 20 more frames pass after it is released.

@@ -25,6 +25,7 @@ class TKyrMapTree;
 class TKyrMap;
 class TKyrgSaveData;
 class TKyrMessagePool;
+class TKyrMessageWindow;
 class TResourceFinder;
 
 // Scene numbers of KyrgSystem's SceneId.
@@ -110,6 +111,8 @@ private:
   std::unique_ptr<TKyrgSaveData> SaveData_;
   // The text lines waiting for the message window (level-ups, the battle).
   std::unique_ptr<TKyrMessagePool> MessagePool_;
+  // The one message box of the game.
+  std::unique_ptr<TKyrMessageWindow> MessageWindow_;
   std::array<std::unique_ptr<TKyrScene>, SceneCount> Scenes_;
 
   THeadlessDisplay* HeadlessDisplay_ = nullptr;

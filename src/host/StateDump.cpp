@@ -3,6 +3,7 @@
 
 #include "base/Cp932.h"
 #include "host/GameMain.h"
+#include "ui/MessageWindow.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -88,6 +89,13 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
     state["counters"] = {{"steps", KyrgPartyInfo->StepCount},        {"battles", KyrgPartyInfo->BattleCount},
                          {"victories", KyrgPartyInfo->VictoryCount}, {"defeats", KyrgPartyInfo->DefeatCount},
                          {"escapes", KyrgPartyInfo->EscapeCount},    {"saves", nullptr}};
+  }
+  // What the open message window says, line by line as a reader sees it; a window folding away has
+  // been dismissed.
+  if (KyrMessageWindow != nullptr && KyrMessageWindow->HasSheet() && KyrMessageWindow->OpenState > 0) {
+    json lines = json::array();
+    for (const std::string& line : KyrMessageWindow->ShownLines()) lines.push_back(Cp932ToUtf8Lossy(line));
+    state["message"] = lines;
   }
   if (KyrgSystem != nullptr && state["counters"].is_object())
     state["counters"]["saves"] = KyrgSystem->SaveCount;
