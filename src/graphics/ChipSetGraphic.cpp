@@ -387,7 +387,10 @@ void TKyrChipSetGraphic::BlitComposed(TVitrelBoard& board, int x, int y, int key
 
 void TKyrChipSetGraphic::DrawPlain(TVitrelBoard& board, int x, int y, int size, const TChipBlock& block) {
   if (block.Blank && Sheet.Transparent) return;
-  DrawPiece(board, Bounds(x, y, size, size), block.Origin, TileUnits);
+  if (FastDraw_ && size == 16)
+    Blit(board, x, y, block.Origin, TileUnits); // plain tiles lie inside the picture
+  else
+    board.StretchDraw(Bounds(x, y, size, size), Sheet, UnitRect(block.Origin, TileUnits, TileUnits));
 }
 
 void TKyrChipSetGraphic::DrawAutoTile(TVitrelBoard& board, TChipUnit origin, const TChipQuarters& q, int x,
