@@ -6,10 +6,10 @@
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
-#include "graphics/GR_System.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
 #include "env/Settings.h"
+#include "graphics/GR_System.h"
 #include "host/Startup.h"
 #include "host/StateDump.h"
 #include "media/Cadenza.h"
@@ -166,6 +166,7 @@ void TFormKyrGameMain::CreateScenes() {
 }
 
 bool TFormKyrGameMain::FormCloseQuery() {
+  CloseQueried_ = true;
   for (int i = 0; i < 2; ++i) {
     Draw_->Board().Clear();
     Draw_->Present();
@@ -299,7 +300,10 @@ int TFormKyrGameMain::Run() {
     Draw_->AppException(error);
     return Draw_->Terminated() && !Draw_->ErrorMessage().empty() ? 1 : 0;
   }
-  int status = Draw_->Run();
+  const int status = Draw_->Run();
+  // Closing the window (or a headless run reaching its last frame) closes the form the way Shut
+  // down does; after an error the device has already ended the program without asking the form.
+  if (!CloseQueried_ && Draw_->ErrorMessage().empty()) FormCloseQuery();
   return status;
 }
 
