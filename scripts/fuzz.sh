@@ -6,13 +6,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 build=${ZAN_FUZZ_BUILD_DIR:-build-fuzz}
-CC=clang-14 CXX=clang++-14 cmake -S . -B $build -G Ninja -DZAN_FUZZ=ON -DZAN_BUILD_TESTS=OFF -DZAN_BUILD_BENCH=OFF \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DZAN_FUZZ=ON -DZAN_BUILD_TESTS=OFF -DZAN_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/Fuzz*.cpp; do targets+=("$(basename "${f%.cpp}")"); done
 fi
-cmake --build $build --target "${targets[@]}"
+cmake --build "$build" --target "${targets[@]}"
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
   echo "== $t (${seconds}s)"

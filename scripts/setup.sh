@@ -1,21 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the player, its tests and its tools need.
+# Installs the Debian packages the player needs: "play" for building and playing, "test" for that
+# and the test suite, the benchmarks and the formatter as well.
+# Usage: scripts/setup.sh [play|test]   (default: test)
 set -euo pipefail
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang-format
-  libsdl2-dev libfluidsynth-dev timgm6mb-soundfont zlib1g-dev libfreetype-dev xfonts-shinonome
+purpose=${1:-test}
+PLAY_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libfluidsynth-dev timgm6mb-soundfont zlib1g-dev libpng-dev libfreetype-dev xfonts-shinonome
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
-  libinih-dev libcli11-dev nlohmann-json3-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libinih-dev libcli11-dev nlohmann-json3-dev
 )
+TEST_PACKAGES=(clang-format libgtest-dev libgmock-dev libbenchmark-dev)
+case "$purpose" in
+  play) packages=("${PLAY_PACKAGES[@]}") ;;
+  test) packages=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "setup: not a Debian system; install the equivalents of: ${packages[*]}" >&2
+  exit 0
+fi
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+    echo "setup: sudo is not available; install them as root with this command, then run this script again:" >&2
+    echo "    $install" >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
+echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

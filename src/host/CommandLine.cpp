@@ -30,13 +30,18 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   app.set_version_flag("--version", kVersion);
   app.positionals_at_end(false);
   app.allow_windows_style_options(false);
-  app.footer("Positional arguments: [MODE] [TITLE] [WINDOW] [TROOP]\n"
-             "  MODE    \"TestPlay\" for test play, \"BattleTest\" for a battle test\n"
-             "  TITLE   \"HideTitle\" to hide the title picture and music\n"
-             "  WINDOW  \"Window\" to start in a window instead of full screen\n"
-             "  TROOP   the troop number of a battle test");
-  std::vector<std::string> positionals;
-  app.add_option("arguments", positionals, "MODE TITLE WINDOW TROOP")->expected(0, 4);
+  app.footer("The positional arguments are compared exactly, letter case included; arguments after\n"
+             "the fourth are ignored.");
+  // Positions 1 to 4 are read; anything the editor or a script passes after them is ignored.
+  constexpr const char* kPositionNames[] = {"MODE", "TITLE", "WINDOW", "TROOP"};
+  constexpr const char* kPositionHelp[] = {"\"TestPlay\" for test play, \"BattleTest\" for a battle test",
+                                           "\"HideTitle\" to hide the title picture and music",
+                                           "\"Window\" to start in a window instead of full screen",
+                                           "the troop number of a battle test"};
+  for (size_t i = 0; i < line.Arguments.size(); ++i)
+    app.add_option(kPositionNames[i], line.Arguments[i], kPositionHelp[i]);
+  std::vector<std::string> ignored;
+  app.add_option("ignored", ignored)->group("");
   app.add_option("--game", line.GameFolder, "the game folder");
   std::string runtime;
   auto* runtimeOption =
@@ -61,8 +66,6 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     result.ExitStatus = app.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
     return result;
   }
-  for (size_t i = 0; i < positionals.size() && i < line.Arguments.size(); ++i)
-    line.Arguments[i] = positionals[i];
   if (*runtimeOption) line.RuntimePackage = runtime;
   if (*framesOption) line.Frames = frames;
   if (*seedOption) line.Seed = seed;

@@ -2,6 +2,7 @@
 #include "host/GameMain.h"
 
 #include "base/Errors.h"
+#include "base/FileSystem.h"
 #include "base/Random.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
@@ -20,6 +21,7 @@
 #include "media/platform/headless/HeadlessInput.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "media/platform/sdl/SdlCadenza.h"
+#include "media/platform/sdl/SdlDesktop.h"
 #include "media/platform/sdl/SdlDisplay.h"
 #include "media/platform/sdl/SdlInput.h"
 #include "scenes/KyrScene.h"
@@ -176,6 +178,7 @@ void TFormKyrGameMain::CreateScenes() {
 }
 
 bool TFormKyrGameMain::FormCloseQuery() {
+  CloseQueried_ = true;
   for (int i = 0; i < 2; ++i) {
     Draw_->Board().Clear();
     Draw_->Present();
@@ -310,39 +313,66 @@ int TFormKyrGameMain::Run() {
     Draw_->AppException(error);
     return Draw_->Terminated() && !Draw_->ErrorMessage().empty() ? 1 : 0;
   }
-  int status = Draw_->Run();
+  const int status = Draw_->Run();
+  // Closing the window (or a headless run reaching its last frame) closes the form the way Shut
+  // down does; after an error the device has already ended the program without asking the form.
+  if (!CloseQueried_ && Draw_->ErrorMessage().empty()) FormCloseQuery();
   return status;
 }
 
 namespace {
-// Reports an error that happened before or outside the display device's own handler.
+// Reports an error that happened before or outside the display device's own handler: in a message
+// box where there is a desktop to show one, else as one line on stderr.
 void ReportStartupError(const TCommandLine& line, const std::string& caption, const std::string& message) {
-  if (line.Headless) {
-    THeadlessDisplay().ShowMessageBox(caption, message);
-  } else {
-    TSdlDisplay().ShowMessageBox(caption, message);
+  bool shown = false;
+  if (!line.Headless) {
+    try {
+      TSdlDisplay().ShowMessageBox(caption, message);
+      shown = true;
+    } catch (const std::exception&) {
+      // No display for a message box either: the line below says it.
+    }
   }
+  if (!shown) THeadlessDisplay().ShowMessageBox(caption, message);
   if (!line.StateOut.empty()) WriteStateFile(line.StateOut, nullptr, message);
 }
-} // namespace
 
-int RunZanPlayer(int argc, char** argv) {
+// A start-up failure that is ours, not the game's: one line on stderr (and in the state file).
+int FailStartup(const TCommandLine& line, const std::string& message) {
+  std::cerr << "zanplayer: " << message << "\n";
+  if (!line.StateOut.empty()) WriteStateFile(line.StateOut, nullptr, message);
+  return 1;
+}
+
+int RunPlayer(int argc, char** argv) {
   TCommandLineResult parsed = ParseCommandLine(argc, argv);
   if (parsed.ExitStatus) return *parsed.ExitStatus;
   const TCommandLine& line = parsed.Line;
 
   ResetGameEnvironment();
-  const TUserSettings settings =
-      TUserSettings::Load(line.ConfigFile.empty() ? DefaultSettingsPath() : line.ConfigFile);
+  const std::string settingsPath = line.ConfigFile.empty() ? DefaultSettingsPath() : line.ConfigFile;
+  const TUserSettings settings = TUserSettings::Load(settingsPath);
   RuntimePackagePath = line.RuntimePackage ? *line.RuntimePackage : settings.RuntimePackagePath;
   const std::string executable = ExecutablePath();
   std::error_code ec;
   GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
 
+  // A folder that holds no game is said as such, before anything the game would need is checked.
+  if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb"))
+    return FailStartup(line, "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing" +
+                                 (line.GameFolder.empty() ? " (name the game folder with --game DIR)" : ""));
+
   // Games that do not carry all their media need the runtime package configured.
   if (!ReadFullPackageFlag(GameFolder) && RuntimePackagePath.empty()) {
     ReportStartupError(line, "Zan Atelier", "RunTime Package not found. Install Zanpak.exe");
+    std::cerr << "zanplayer: this game needs the runtime package folder: set RuntimePackagePath in "
+              << settingsPath << ", or pass --runtime-package DIR\n";
     return 1;
+  }
+
+  if (!line.Headless) {
+    const std::string problem = SdlDisplayProblem();
+    if (!problem.empty()) return FailStartup(line, problem);
   }
 
   TPlayerOptions options;
@@ -363,4 +393,19 @@ int RunZanPlayer(int argc, char** argv) {
   int status = form->Run();
   if (!line.StateOut.empty()) WriteStateFile(line.StateOut, form.get(), form->ErrorMessage());
   return status;
+}
+} // namespace
+
+int RunZanPlayer(int argc, char** argv) {
+  // Nothing leaves the program as an exception: whatever was not reported is said here.
+  try {
+    return RunPlayer(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zanplayer: Out of memory\n";
+  } catch (const std::exception& error) {
+    std::cerr << "zanplayer: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "zanplayer: unknown error\n";
+  }
+  return 1;
 }

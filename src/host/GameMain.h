@@ -64,7 +64,8 @@ public:
   // The form becomes visible: sound, input, data files, game state and scenes are created. A
   // scene slot that already holds a scene (a test's) keeps it.
   void FormShow();
-  // Blacks both display buffers and lets the sound output go; closing is always allowed.
+  // Blacks both display buffers and lets the sound output go; closing is always allowed. Run calls
+  // it when the window was closed, unless a scene already closed the form.
   bool FormCloseQuery();
   // The display device's OnMain: the reset, then the frame loop until it is unwound or ends.
   void VitrelDrawMain();
@@ -96,6 +97,7 @@ private:
 
   TCommandLine Line_;
   bool Headless_ = false;
+  bool CloseQueried_ = false;
   uint64_t FrameNumber_ = 0;
   TFontFiles Fonts_;
 

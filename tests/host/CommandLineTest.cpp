@@ -60,10 +60,29 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndHelpWithZero) {
                                                                             {"--frames", "0"},
                                                                             {"--screenshot", "x.png"},
                                                                             {"--screenshot", "0:x.png"},
-                                                                            {"a", "b", "c", "d", "e"},
                                                                             {"--seed", "-1"}}) {
     EXPECT_EQ(Parse(bad).ExitStatus, 2) << bad[0];
   }
   EXPECT_EQ(Parse({"--help"}).ExitStatus, 0);
   EXPECT_EQ(Parse({"--version"}).ExitStatus, 0);
+}
+
+TEST(CommandLine, OnlyPositionsOneToFourAreRead) {
+  // The editor may pass more than four arguments; those after the fourth change nothing.
+  auto r = Parse({"BattleTest", "", "Window", "-3", "extra", "--frames", "9", "more", "Window"});
+  ASSERT_FALSE(r.ExitStatus);
+  EXPECT_EQ(r.Line.Arguments, (std::array<std::string, 4>{"BattleTest", "", "Window", "-3"}));
+  EXPECT_EQ(r.Line.Frames, 9u);
+  // Fewer than four leave the rest empty.
+  EXPECT_EQ(Parse({"TestPlay"}).Line.Arguments, (std::array<std::string, 4>{"TestPlay", "", "", ""}));
+}
+
+TEST(CommandLine, TheHelpNamesThePositionalArguments) {
+  const char* args[] = {"zanplayer", "--help"};
+  testing::internal::CaptureStdout();
+  auto r = ParseCommandLine(2, args);
+  const std::string help = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.ExitStatus, 0);
+  EXPECT_NE(help.find("[MODE] [TITLE] [WINDOW] [TROOP]"), std::string::npos) << help;
+  EXPECT_EQ(help.find("arguments("), std::string::npos) << help;
 }

@@ -336,3 +336,62 @@ TEST_F(MainLoop, EndingTheRunInsideAFadeOrATransitionIsClean) {
     Log_.clear();
   }
 }
+
+TEST_F(MainLoop, ClosingTheWindowBlacksBothBuffersAndReleasesTheSoundBeforeTheFormGoes) {
+  enum TClose { CloseButton, AltF4, SceneClosesTheForm };
+  for (TClose how : {CloseButton, AltF4, SceneClosesTheForm}) {
+    SCOPED_TRACE(how);
+    // In a window: leaving full screen at the end would present the board again.
+    MakeForm(200, {"", "", "Window", ""});
+    TRecordingScene& title = AddScene(siTitle);
+    int presentsBefore = -1;
+    title.OnUpdate = [&](int n) {
+      if (n != 3) return;
+      // A white picture is on screen when the close request comes.
+      TVitrelBoard& board = VitrelDraw->Board();
+      std::fill(board.ScanLine(0), board.ScanLine(0) + board.Width() * board.Height(), 0xFFFF);
+      VitrelDraw->Present();
+      THeadlessDisplay& display = *Form_->HeadlessDisplayBackend();
+      presentsBefore = display.PresentCount();
+      Form_->RecordingSound()->ClearLog();
+      if (how == CloseButton) display.QueueClose();
+      if (how == AltF4) display.QueueKeyDown(VK_F4, true);
+      if (how == SceneClosesTheForm) {
+        // Shut down: the scene closes the form itself, which is then not asked again.
+        Form_->FormCloseQuery();
+        VitrelDraw->Terminate();
+      }
+    };
+    EXPECT_EQ(Form_->Run(), 0);
+    EXPECT_LT(Form_->FrameNumber(), 200u);
+    // The form still exists here: the two black presents and the release happened before it goes.
+    const THeadlessDisplay& display = *Form_->HeadlessDisplayBackend();
+    // The turn still draws and presents after its update; the request is seen in the frame wait.
+    EXPECT_EQ(display.PresentCount(), presentsBefore + 1 + 2);
+    if (how != SceneClosesTheForm) {
+      EXPECT_TRUE(std::all_of(display.LastPicture().begin(), display.LastPicture().end(),
+                              [](uint16_t pixel) { return pixel == 0; }));
+    }
+    EXPECT_EQ(
+        std::count(Form_->RecordingSound()->Log().begin(), Form_->RecordingSound()->Log().end(), "Release"),
+        1);
+    Form_.reset();
+    Log_.clear();
+  }
+}
+
+TEST_F(MainLoop, AnErrorEndsTheProgramWithoutClosingTheForm) {
+  MakeForm(200, {"", "", "Window", ""});
+  TRecordingScene& title = AddScene(siTitle);
+  int presentsBefore = -1;
+  title.OnUpdate = [&](int n) {
+    if (n != 2) return;
+    presentsBefore = Form_->HeadlessDisplayBackend()->PresentCount();
+    throw EZanError("Invalid Map");
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Form_->Run(), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Form_->ErrorMessage(), "Invalid Map");
+  EXPECT_EQ(Form_->HeadlessDisplayBackend()->PresentCount(), presentsBefore);
+}

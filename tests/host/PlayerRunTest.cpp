@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -86,12 +87,42 @@ TEST_F(PlayerRun, AMissingDatabaseEndsWithAMessageNamingTheFile) {
   EXPECT_NE(r.State["error"].get<std::string>().find("ZAN_RT.kdb"), std::string::npos);
 }
 
+TEST_F(PlayerRun, AFolderWithoutAGameIsSaidBeforeTheRuntimePackage) {
+  // Neither folder carries its media, and neither holds a database: the game is what is missing.
+  std::filesystem::remove(Dir_.Path() / "game/ZAN_RT.kdb");
+  Dir_.Write("game/ZAN_RT.ini", "[ZAN_RT]\nGameTitle=Test Quest\n");
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::string Folder;
+  };
+  // Without --game the player looks in the current directory, then beside its executable.
+  const TCase cases[] = {
+      {{"--game", Game()}, Game() + "/"},
+      {{}, std::filesystem::path(BuildExecutable("zanplayer")).parent_path().string() + "/"}};
+  for (const TCase& c : cases) {
+    std::vector<std::string> args{"--headless", "--config", Config_, "--frames", "30"};
+    args.insert(args.end(), c.Arguments.begin(), c.Arguments.end());
+    auto r = RunPlayer(args);
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_EQ(r.Stderr.find("RunTime Package"), std::string::npos) << r.Stderr;
+    EXPECT_EQ(std::count(r.Stderr.begin(), r.Stderr.end(), '\n'), 1) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("no game in " + c.Folder + ": its database ZAN_RT.kdb is missing"),
+              std::string::npos)
+        << r.Stderr;
+    EXPECT_NE(r.State["error"].get<std::string>().find("ZAN_RT.kdb"), std::string::npos);
+  }
+}
+
 TEST_F(PlayerRun, AGameWithoutItsMediaNeedsTheRuntimePackage) {
   Dir_.Write("game/ZAN_RT.ini", "[ZAN_RT]\nGameTitle=Test Quest\n");
   auto r = RunPlayer(Headless({"--frames", "30"}));
   EXPECT_EQ(r.ExitStatus, 1);
   EXPECT_NE(r.Stderr.find("RunTime Package not found. Install Zanpak.exe"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.State["error"], "RunTime Package not found. Install Zanpak.exe");
+  // The system's text is followed by how to set the folder here.
+  EXPECT_NE(r.Stderr.find("set RuntimePackagePath in " + Config_ + ", or pass --runtime-package DIR"),
+            std::string::npos)
+      << r.Stderr;
   // Given on the command line or in the settings file, it is enough that it is set.
   r = RunPlayer(Headless({"--frames", "30", "--runtime-package", Dir_.Path().string()}));
   EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
@@ -108,4 +139,28 @@ TEST_F(PlayerRun, WritesScreenshotsAsPngFiles) {
   char signature[8] = {};
   in.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST_F(PlayerRun, WithoutADisplayAWindowedRunEndsWithOneLine) {
+  struct TCase {
+    std::vector<std::string> Environment;
+    std::string Says;
+  };
+  const TCase cases[] = {
+      // Nothing names a display: SDL would otherwise run the game on a driver that draws nowhere.
+      {{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display to open a window on"},
+      // A display that does not answer.
+      {{"DISPLAY=:97", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=/nonexistent"},
+       "cannot reach the display (DISPLAY=:97)"},
+      // The X11 driver asked for by name with no X server.
+      {{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, "x11 not available"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Says);
+    auto r = RunPlayer({"--game", Game(), "--config", Config_, "--frames", "30"}, true, c.Environment);
+    EXPECT_EQ(r.ExitStatus, 1);
+    EXPECT_NE(r.Stderr.find(c.Says), std::string::npos) << r.Stderr;
+    EXPECT_EQ(std::count(r.Stderr.begin(), r.Stderr.end(), '\n'), 1) << r.Stderr;
+    EXPECT_EQ(r.Stderr.find("terminate"), std::string::npos) << r.Stderr;
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "base/FileSystem.h"
@@ -16,8 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PngSuiteTest, AgreesWithTheReferencePixels) {
-  const fs::path root = fs::path(ZAN_SHARED_DIR) / "testdata" / "pngsuite";
-  if (!fs::is_directory(root / "png")) GTEST_SKIP() << "no PNG test suite at " << root;
+  // The suite is carried in the repository: without it the test fails, it is never skipped.
+  const fs::path root = fs::path(ZAN_SOURCE_DIR) / "tests" / "data-files" / "pngsuite";
+  ASSERT_TRUE(fs::is_directory(root / "png")) << "no PNG test suite at " << root;
+  ASSERT_TRUE(fs::is_directory(root / "json")) << "no reference pixels at " << root;
   int decoded = 0, compared = 0;
   for (const auto& entry : fs::directory_iterator(root / "png")) {
     const fs::path path = entry.path();
@@ -69,8 +72,10 @@ TEST(PngSuiteTest, AgreesWithTheReferencePixels) {
       }
     ++compared;
   }
+  // Every reference was compared: an accepted kind that fails to decode cannot hide.
+  const auto references = std::distance(fs::directory_iterator(root / "json"), fs::directory_iterator());
   EXPECT_GT(decoded, 0);
-  EXPECT_GT(compared, 0);
+  EXPECT_EQ(compared, references);
 }
 
 } // namespace

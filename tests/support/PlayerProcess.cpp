@@ -23,7 +23,23 @@ std::string ReadText(const std::filesystem::path& path) {
 
 std::string BuildExecutable(const std::string& name) { return std::string(ZAN_BINARY_DIR) + "/" + name; }
 
-TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState) {
+namespace {
+// The test's own environment with the changes applied.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) result.emplace_back(*entry);
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(
+        result, [&](const std::string& entry) { return entry.compare(0, name.size() + 1, name + "=") == 0; });
+    if (change.find('=') != std::string::npos) result.push_back(change);
+  }
+  return result;
+}
+} // namespace
+
+TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState,
+                        const std::vector<std::string>& environment) {
   TTempDir dir;
   const std::string out = (dir.Path() / "stdout").string(), err = (dir.Path() / "stderr").string();
   const std::string state = (dir.Path() / "state.json").string();
@@ -36,6 +52,10 @@ TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withStat
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = ChildEnvironment(environment);
+  std::vector<char*> envp;
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -43,7 +63,7 @@ TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withStat
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   TPlayerResult result;
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

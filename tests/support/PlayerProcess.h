@@ -13,6 +13,8 @@ struct TPlayerResult {
 };
 
 // Runs the player with these arguments (a --state-out file is added unless `withState` is false).
-TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState = true);
+// `environment` changes the child's environment: "NAME=value" sets a variable, "NAME" removes it.
+TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState = true,
+                        const std::vector<std::string>& environment = {});
 // The path of an executable at the top of the build directory.
 std::string BuildExecutable(const std::string& name);

@@ -144,6 +144,19 @@ TEST(DataToolDumpBuild, BadDocumentsNameThePlaceOfTheFault) {
   }
 }
 
+TEST(DataToolCommands, UsageErrorsPrintTheUsageAndExitWithTwo) {
+  TRun r = RunTool({});
+  EXPECT_EQ(r.Code, 2);
+  for (const char* command : {"dump", "build", "check"})
+    EXPECT_NE(r.Err.find(command), std::string::npos) << r.Err;
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"frobnicate"}, {"dump"}, {"build", "a.json"}, {"--bogus"}})
+    EXPECT_EQ(RunTool(bad).Code, 2) << bad[0];
+  r = RunTool({"--help"});
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_NE(r.Out.find("check"), std::string::npos) << r.Out;
+}
+
 TEST(DataToolCommands, DumpOfAnUnknownOrDamagedFileFailsWithItsName) {
   TTempDir dir;
   dir.Write("notes.txt", std::string("hello"));

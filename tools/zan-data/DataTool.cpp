@@ -63,11 +63,16 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   CLI::App* check = app.add_subcommand("check", "Load every data file of a game and report each failure");
   check->add_option("folder", folder, "the game folder")->required();
 
+  // Without arguments the usage is printed; like any usage error that ends with status 2.
+  if (args.empty()) {
+    err << app.help();
+    return 2;
+  }
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e, out, err);
+    return app.exit(e, out, err) == 0 ? 0 : 2;
   }
   const std::string& subject = check->parsed() ? folder : input;
   try {

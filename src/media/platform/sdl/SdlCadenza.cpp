@@ -2,6 +2,7 @@
 #include "media/platform/sdl/SdlCadenza.h"
 
 #include "base/FileSystem.h"
+#include "media/platform/sdl/SdlDesktop.h"
 
 #include <SDL.h>
 
@@ -81,6 +82,8 @@ void TSdlCadenza::AudioCallback(void* self, uint8_t* stream, int length) {
 void TSdlCadenza::EnsureOutput() {
   if (Device_ != 0 || Pump_.joinable()) return;
   if (!AudioInitialised_) {
+    // Without a sound card only our one warning below is printed, not ALSA's own lines.
+    SilenceAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) AudioInitialised_ = true;
   }
   if (AudioInitialised_) {
