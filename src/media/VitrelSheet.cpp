@@ -799,15 +799,12 @@ void TVitrelBoard::StretchDraw(const TRect& dest, TVitrelSheet& sheet, const TRe
 
 void TVitrelBoard::DrawZoom(double x, double y, TVitrelSheet& sheet, const TRect& sourceRect,
                             double halfWidth, double halfHeight, double zoom) {
-  if (!(zoom > 0)) {
-    // Nothing to draw, but the sheet still takes the board's brightness, as every drawing does.
-    SyncBrightness(*this, sheet);
-    return;
-  }
   if (zoom == 1) {
     Draw(RoundInt(x - halfWidth), RoundInt(y - halfHeight), sheet, sourceRect);
     return;
   }
+  // A zoom of 0 or less gives an empty or inverted rectangle: the stretch draws nothing, but the
+  // sheet still takes the board's brightness there.
   const TRect dest{RoundInt(x - zoom * halfWidth), RoundInt(y - zoom * halfHeight),
                    RoundInt(x + zoom * halfWidth), RoundInt(y + zoom * halfHeight)};
   StretchDraw(dest, sheet, sourceRect);
