@@ -95,7 +95,9 @@ bool IsPngSignature(const uint8_t* data, size_t size) {
 }
 
 void TVitrelPng::LoadFromMemory(const uint8_t* data, size_t size) {
-  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) throw EInvalidGraphic("Invalid PNG Image");
+  // A file too short to hold the signature is cut off; a full one that differs is no PNG.
+  if (size < 8) throw EInvalidGraphic(kStreamReadError);
+  if (std::memcmp(data, kSignature, 8) != 0) throw EInvalidGraphic("Invalid PNG Image");
   TByteReader in(data + 8, size - 8);
   TInflater inflater;
   z_stream& z = inflater.Z;
@@ -173,7 +175,9 @@ void TVitrelPng::LoadFromMemory(const uint8_t* data, size_t size) {
         }
         Unfilter(row.data(), prior.data(), rowBytes - 1, bpp);
         uint8_t* out = ScanLine(rowsDone);
-        if (bpp == 1) {
+        if (rowBytes == 1) {
+          // A picture without columns: only the filter byte, nothing to copy.
+        } else if (bpp == 1) {
           std::memcpy(out, row.data() + 1, rowBytes - 1);
         } else {
           const uint8_t* src = row.data() + 1;

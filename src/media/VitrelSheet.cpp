@@ -4,9 +4,11 @@
 #include "base/Resources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -571,13 +573,36 @@ void TVitrelSheet::LoadFromBitmap(const TVitrelBitmap& bitmap, TPoint origin) {
   UpdateColors();
 }
 
-std::unique_ptr<TVitrelBitmap> ReadPicture(const uint8_t* data, size_t size) {
+namespace {
+enum class TPictureKind { Bmp, Png, Xyz };
+
+// The reader a file name asks for by its extension (letter case ignored).
+TPictureKind KindOfName(const std::filesystem::path& name) {
+  std::string extension = name.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".png") return TPictureKind::Png;
+  if (extension == ".xyz") return TPictureKind::Xyz;
+  return TPictureKind::Bmp;
+}
+} // namespace
+
+std::unique_ptr<TVitrelBitmap> ReadPicture(const uint8_t* data, size_t size,
+                                           const std::filesystem::path& name) {
+  // The first four bytes choose the reader; a file without them goes where its name points.
+  TPictureKind kind = TPictureKind::Bmp;
+  if (size < 4)
+    kind = KindOfName(name);
+  else if (IsPngSignature(data, size))
+    kind = TPictureKind::Png;
+  else if (IsXyzSignature(data, size))
+    kind = TPictureKind::Xyz;
   std::unique_ptr<TVitrelBitmap> bitmap;
-  if (IsPngSignature(data, size)) {
+  if (kind == TPictureKind::Png) {
     auto png = std::make_unique<TVitrelPng>();
     png->LoadFromMemory(data, size);
     bitmap = std::move(png);
-  } else if (IsXyzSignature(data, size)) {
+  } else if (kind == TPictureKind::Xyz) {
     auto xyz = std::make_unique<TVitrelXyz>();
     xyz->LoadFromMemory(data, size);
     bitmap = std::move(xyz);
@@ -614,7 +639,7 @@ void TVitrelSheet::LoadFromFile(const std::filesystem::path& fileName, TPoint or
   if (fileName.empty()) return;
   try {
     const std::vector<uint8_t> bytes = ReadWholeFile(fileName, PictureFileLimit);
-    LoadFromMemory(bytes.data(), bytes.size(), origin, true);
+    LoadFromBitmap(*ReadPicture(bytes.data(), bytes.size(), fileName), origin);
   } catch (const EZanError&) {
     Clear();
     if (raiseErrors) throw;
@@ -781,6 +806,8 @@ void TVitrelBoard::DrawZoom(double x, double y, TVitrelSheet& sheet, const TRect
     Draw(RoundInt(x - halfWidth), RoundInt(y - halfHeight), sheet, sourceRect);
     return;
   }
+  // A zoom of 0 or less gives an empty or inverted rectangle: the stretch draws nothing, but the
+  // sheet still takes the board's brightness there.
   const TRect dest{RoundInt(x - zoom * halfWidth), RoundInt(y - zoom * halfHeight),
                    RoundInt(x + zoom * halfWidth), RoundInt(y + zoom * halfHeight)};
   StretchDraw(dest, sheet, sourceRect);
@@ -827,8 +854,8 @@ void TVitrelBoard::DrawRotate(double x, double y, TVitrelSheet& sheet, const TRe
 
 void TVitrelBoard::DrawWave(int x, int y, TVitrelSheet& sheet, const TRect& sourceRect, int halfWidth,
                             int halfHeight, int amplitude, int period, int phase, double zoom) {
-  if (period == 0) return;
   SyncBrightness(*this, sheet);
+  if (period == 0) return;
   const int64_t sw = sourceRect.Width(), sh = sourceRect.Height();
   const int64_t left = x - TruncInt(halfWidth * zoom), top = y - TruncInt(halfHeight * zoom);
   const int64_t right = x + TruncInt(halfWidth * zoom), bottom = y + TruncInt(halfHeight * zoom);

@@ -164,5 +164,8 @@ private:
 };
 
 // Decodes an image file held in memory by its signature: PNG, XYZ, else the platform's BMP reader.
-// Raises "A bitmap is empty" for a picture without pixels.
-std::unique_ptr<TVitrelBitmap> ReadPicture(const uint8_t* data, size_t size);
+// A file too short for the signature goes to the reader its name asks for (".png", ".xyz", else
+// BMP), so an empty "a.png" fails as a cut-off PNG. Raises "A bitmap is empty" for a picture
+// without pixels.
+std::unique_ptr<TVitrelBitmap> ReadPicture(const uint8_t* data, size_t size,
+                                           const std::filesystem::path& name = {});

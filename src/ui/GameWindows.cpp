@@ -194,8 +194,8 @@ void TKyrWindow::SetIndex(int item) {
     TopRow = top;
     Refresh();
   }
-  // The cursor shows at its new place at once, not only at the next blink.
-  ComposeItem(Index, true);
+  // The cursor is not drawn here: it appears at its new place with the next Update whose blink
+  // counter is a multiple of 10.
 }
 
 void TKyrWindow::SetTopRow(int row) {

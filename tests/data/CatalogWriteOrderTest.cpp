@@ -106,13 +106,11 @@ struct TRecordCase {
   std::function<std::unique_ptr<TCatalogBaseItem>()> Make;
 };
 
-template <class T> TRecordCase Case(const char* name, int32_t id = 1) {
-  return {name, [id] {
-            if constexpr (std::is_constructible_v<T, int32_t>)
-              return std::unique_ptr<TCatalogBaseItem>(std::make_unique<T>(id));
-            else
-              return std::unique_ptr<TCatalogBaseItem>(std::make_unique<T>());
-          }};
+template <class T> TRecordCase Case(const char* name, [[maybe_unused]] int32_t id = 1) {
+  if constexpr (std::is_constructible_v<T, int32_t>)
+    return {name, [id] { return std::unique_ptr<TCatalogBaseItem>(std::make_unique<T>(id)); }};
+  else
+    return {name, [] { return std::unique_ptr<TCatalogBaseItem>(std::make_unique<T>()); }};
 }
 
 const std::vector<TRecordCase>& RecordCases() {

@@ -228,6 +228,36 @@ TEST(BoardDrawTest, WaveShiftsRowsBySine) {
   EXPECT_TRUE(SameBoards(none, TVitrelBoard(64, 40)));
 }
 
+// A drawing that puts no pixel on the board still hands the board's brightness to the sheet, so
+// that its colours are those of the board whatever is drawn next.
+TEST(BoardDrawTest, DrawingsThatDrawNothingStillTakeTheBoardsBrightness) {
+  struct TCase {
+    const char* Name;
+    void (*Call)(TVitrelBoard&, TVitrelSheet&);
+  };
+  const TCase cases[] = {
+      {"zoom 0", [](TVitrelBoard& b, TVitrelSheet& s) { b.DrawZoom(5, 5, s, s.BoundsRect(), 2, 2, 0); }},
+      {"zoom -1", [](TVitrelBoard& b, TVitrelSheet& s) { b.DrawZoom(5, 5, s, s.BoundsRect(), 2, 2, -1); }},
+      {"zoom -2.5",
+       [](TVitrelBoard& b, TVitrelSheet& s) { b.DrawZoom(5, 5, s, s.BoundsRect(), 2, 2, -2.5); }},
+      {"wave period 0",
+       [](TVitrelBoard& b, TVitrelSheet& s) { b.DrawWave(5, 5, s, s.BoundsRect(), 2, 2, 3, 0, 0, 1.0); }},
+      {"wave period 0 zoom 2",
+       [](TVitrelBoard& b, TVitrelSheet& s) { b.DrawWave(5, 5, s, s.BoundsRect(), 2, 2, 3, 0, 7, 2.0); }},
+      {"draw off the board", [](TVitrelBoard& b, TVitrelSheet& s) { b.Draw(100, 100, s, s.BoundsRect()); }},
+  };
+  for (const TCase& c : cases) {
+    TVitrelSheet sheet = IndexSheet(4, 4);
+    const uint16_t normal = sheet.Colors()[200];
+    TVitrelBoard board(12, 12);
+    board.Brightness = 0;
+    c.Call(board, sheet);
+    EXPECT_TRUE(SameBoards(board, TVitrelBoard(12, 12))) << c.Name;
+    EXPECT_EQ(sheet.Brightness, 0) << c.Name;
+    EXPECT_EQ(sheet.Colors()[200], 0) << c.Name << " (was " << normal << ")";
+  }
+}
+
 TEST(BoardDrawTest, WaveWithoutAmplitudeEqualsDrawAndClipsRows) {
   TVitrelSheet sheet = IndexSheet(6, 8);
   TVitrelBoard waved(12, 10), drawn(12, 10);

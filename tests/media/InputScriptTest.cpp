@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
 TEST(InputScript, PressesAndHoldsCoverTheirFrames) {
   auto script = TInputScript::Parse("# walk and open the menu\n"
                                     "5 decide\n"
@@ -42,4 +48,71 @@ TEST(InputScript, MalformedLinesNameTheLineAndTheFault) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+TEST(InputScript, OverlappingTouchingAndOutOfOrderLinesAddUp) {
+  auto script = TInputScript::Parse("30-40 up\n"
+                                    "5 up\n"
+                                    "35-50 up      # overlaps the first\n"
+                                    "51 up         # touches it\n"
+                                    "6-7 up\n"
+                                    "1-3 up\n"
+                                    "3 up\n"
+                                    "60-60 up left\n"
+                                    "45 up\n");
+  const auto down = [&](uint64_t f) { return script.IsDown(TScriptButton::Up, f); };
+  for (uint64_t f : {1, 2, 3, 5, 6, 7, 30, 40, 41, 50, 51, 60}) EXPECT_TRUE(down(f)) << f;
+  for (uint64_t f : {0, 4, 8, 29, 52, 59, 61, 1000}) EXPECT_FALSE(down(f)) << f;
+  EXPECT_TRUE(script.IsDown(TScriptButton::Left, 60));
+  EXPECT_FALSE(script.IsDown(TScriptButton::Left, 51));
+  EXPECT_FALSE(script.IsDown(TScriptButton::Down, 5));
+  EXPECT_EQ(script.LastFrame(), 60u);
+}
+
+TEST(InputScript, TheLargestFrameNumbersStayInRange) {
+  const std::string max = std::to_string(UINT64_MAX);
+  auto script = TInputScript::Parse("1 decide\n" + std::to_string(UINT64_MAX - 1) + "-" + max + " decide\n" +
+                                    max + " decide\n2 decide\n");
+  EXPECT_TRUE(script.IsDown(TScriptButton::Decide, 1));
+  EXPECT_TRUE(script.IsDown(TScriptButton::Decide, 2));
+  EXPECT_FALSE(script.IsDown(TScriptButton::Decide, 3));
+  EXPECT_FALSE(script.IsDown(TScriptButton::Decide, UINT64_MAX - 2));
+  EXPECT_TRUE(script.IsDown(TScriptButton::Decide, UINT64_MAX - 1));
+  EXPECT_TRUE(script.IsDown(TScriptButton::Decide, UINT64_MAX));
+  EXPECT_EQ(script.LastFrame(), UINT64_MAX);
+  EXPECT_EQ(TInputScript().LastFrame(), 0u);
+  EXPECT_FALSE(TInputScript().IsDown(TScriptButton::Decide, 1));
+}
+
+// A shuffled script of random presses and holds answers every frame as a plain scan of its lines
+// would.
+TEST(InputScript, LookupAgreesWithAScanOfTheLines) {
+  struct TLine {
+    size_t Button;
+    uint64_t First, Last;
+  };
+  std::mt19937 random(11);
+  std::vector<TLine> lines;
+  std::string text;
+  constexpr size_t kButtons = static_cast<size_t>(TScriptButton::Count);
+  for (int i = 0; i < 400; ++i) {
+    const TLine line{random() % kButtons, 1 + random() % 500, 0};
+    TLine held = line;
+    held.Last = line.First + (random() % 4 == 0 ? random() % 30 : 0);
+    lines.push_back(held);
+    text += std::to_string(held.First) + (held.Last > held.First ? "-" + std::to_string(held.Last) : "") +
+            " " + TInputScript::ButtonName(static_cast<TScriptButton>(held.Button)) + "\n";
+  }
+  const auto script = TInputScript::Parse(text);
+  uint64_t last = 0;
+  for (const TLine& line : lines) last = std::max(last, line.Last);
+  EXPECT_EQ(script.LastFrame(), last);
+  for (size_t button = 0; button < kButtons; ++button)
+    for (uint64_t frame = 0; frame <= 540; ++frame) {
+      const bool expected = std::any_of(lines.begin(), lines.end(), [&](const TLine& line) {
+        return line.Button == button && frame >= line.First && frame <= line.Last;
+      });
+      ASSERT_EQ(expected, script.IsDown(static_cast<TScriptButton>(button), frame))
+          << TInputScript::ButtonName(static_cast<TScriptButton>(button)) << " frame " << frame;
+    }
 }

@@ -286,6 +286,9 @@ TEST(PngReaderTest, EveryCutOffFileRaisesAnError) {
     EXPECT_FALSE(error.empty()) << "length " << length;
     if (length >= 8) {
       EXPECT_TRUE(error == "Stream read error" || error == "Invalid PNG Image") << error;
+    } else {
+      // Too short for the signature: the file is cut off.
+      EXPECT_EQ(error, "Stream read error") << "length " << length;
     }
   }
 }

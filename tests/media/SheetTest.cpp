@@ -1,9 +1,11 @@
 // Sheet pixel operations: sizing, clearing, mirroring, area tests, fills and sheet-to-sheet copies.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "media/VitrelSheet.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -150,6 +152,51 @@ TEST(SheetTest, LoadFromBitmapCopiesFromTheOrigin) {
     FAIL() << "a truecolour picture became a sheet";
   } catch (const EZanError& e) {
     EXPECT_STREQ(e.what(), "An image format is illegal");
+  }
+}
+
+// A file too short for the four signature bytes fails as the kind of picture its name asks for:
+// a cut-off PNG or XYZ file, or a BMP file too short for its header.
+TEST(SheetLoadTest, ShortFilesFailAsTheKindTheirNameAsks) {
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"empty.png", {}, "Stream read error"},
+      {"EMPTY.PNG", {}, "Stream read error"},
+      {"short.png", {0x89, 'P', 'N'}, "Stream read error"},
+      {"empty.xyz", {}, "Stream read error"},
+      {"short.xyz", {'X', 'Y', 'Z'}, "Stream read error"},
+      {"empty.bmp", {}, "Invalid BMP Image: file too short"},
+      {"one.bmp", {'B'}, "Invalid BMP Image: file too short"},
+      {"noextension", {}, "Invalid BMP Image: file too short"},
+  };
+  TTempDir dir;
+  for (const TCase& c : cases) {
+    const auto path = dir.Write(c.Name, c.Bytes);
+    TVitrelSheet sheet(2, 2);
+    sheet.FillRect(sheet.BoundsRect(), 5);
+    try {
+      sheet.LoadFromFile(path, true);
+      ADD_FAILURE() << c.Name << " was accepted";
+    } catch (const EZanError& e) {
+      EXPECT_STREQ(e.what(), c.Message) << c.Name;
+    }
+    EXPECT_TRUE(sheet.IsBlank(sheet.BoundsRect())) << c.Name;
+    // Without raising errors the failure is swallowed and the sheet stays cleared.
+    sheet.FillRect(sheet.BoundsRect(), 5);
+    EXPECT_NO_THROW(sheet.LoadFromFile(path, false)) << c.Name;
+    EXPECT_TRUE(sheet.IsBlank(sheet.BoundsRect())) << c.Name;
+  }
+  // From memory there is no name: an empty buffer goes to the BMP reader.
+  TVitrelSheet sheet;
+  try {
+    sheet.LoadFromMemory(nullptr, 0, TPoint{}, true);
+    ADD_FAILURE() << "an empty buffer was accepted";
+  } catch (const EZanError& e) {
+    EXPECT_STREQ(e.what(), "Invalid BMP Image: file too short");
   }
 }
 

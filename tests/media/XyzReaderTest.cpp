@@ -77,6 +77,45 @@ TEST(XyzReaderTest, ShortStreamLeavesTheMissingPixelsZero) {
   EXPECT_EQ(xyz.ScanLine(1)[1], 0);
 }
 
+// The stream is inflated once with the finish flag and only a negative result fails: a stream that
+// asks for a preset dictionary stops at once with result 2 and leaves a picture of zeros.
+TEST(XyzReaderTest, PresetDictionaryStreamGivesAPictureOfZeros) {
+  const TBytes plain = Plain({5, 6, 7, 8, 9, 10});
+  z_stream z{};
+  ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+  const uint8_t dictionary[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(deflateSetDictionary(&z, dictionary, sizeof dictionary), Z_OK);
+  TBytes packed(deflateBound(&z, plain.size()));
+  z.next_in = const_cast<Bytef*>(plain.data());
+  z.avail_in = static_cast<uInt>(plain.size());
+  z.next_out = packed.data();
+  z.avail_out = static_cast<uInt>(packed.size());
+  ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  TBytes file = {'X', 'Y', 'Z', '1', 3, 0, 2, 0};
+  file.insert(file.end(), packed.begin(), packed.end());
+
+  TVitrelXyz xyz;
+  xyz.LoadFromMemory(file.data(), file.size());
+  EXPECT_EQ(xyz.Width(), 3);
+  EXPECT_EQ(xyz.Height(), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(xyz.ScanLine(y)[x], 0) << x << "," << y;
+  for (const TPaletteEntry& entry : xyz.Palette) EXPECT_EQ(entry, TPaletteEntry{});
+}
+
+// A picture without pixels decodes to an empty bitmap (the sheet loader then refuses it).
+TEST(XyzReaderTest, PicturesWithoutPixelsDecodeEmpty) {
+  for (const auto& [width, height] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
+    const TBytes file = BuildXyz(width, height, Plain({}));
+    TVitrelXyz xyz;
+    xyz.LoadFromMemory(file.data(), file.size());
+    EXPECT_TRUE(xyz.IsEmpty()) << width << "x" << height;
+    EXPECT_EQ(xyz.Palette[3], (TPaletteEntry{3, 252, 7, 0}));
+  }
+}
+
 TEST(XyzReaderTest, BadFilesRaiseTheirMessages) {
   TBytes badSignature = BuildXyz(1, 1, Plain({1}));
   badSignature[3] = '2';
@@ -85,7 +124,8 @@ TEST(XyzReaderTest, BadFilesRaiseTheirMessages) {
   garbage.insert(garbage.end(), {0x78, 0x9C, 0xFF, 0xFF});
   const std::vector<std::pair<std::string, TBytes>> cases = {
       {"Invalid XYZ Image", badSignature},
-      {"Invalid XYZ Image", TBytes{'X', 'Y'}},
+      {"Stream read error", TBytes{'X', 'Y'}}, // too short for the signature
+      {"Stream read error", TBytes{}},
       {"Stream read error", TBytes{'X', 'Y', 'Z', '1', 1, 0}},
       {"Zlib Error", garbage},
       {"Zlib Error", BuildXyz(1, 1, Plain({1, 2}))},          // one byte too many

@@ -5,8 +5,9 @@
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/SaveData.h"
-#include "graphics/GR_System.h"
 #include "env/GameEnvironment.h"
+#include "graphics/GR_System.h"
+#include "graphics/SystemGraphicFixture.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
@@ -139,6 +140,41 @@ TEST_F(TitleScene, SetUpPlacesAndOpensTheWindowByTitleAndFirstShowing) {
     EXPECT_EQ(window.Index, c.Index);
     EXPECT_TRUE(window.Focused);
     EXPECT_EQ(Device_->Board().Brightness, 100);
+  }
+}
+
+// Shown again, the title moves its cursor to continue without drawing it: the window fades in
+// without a cursor, which appears with the window's first update.
+TEST_F(TitleScene, ASecondShowingFadesInWithoutTheCursor) {
+  testgraphic::MakeTestGraphic(*SystemGraphicOf(KyrgSystem));
+  for (const bool showTitle : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "ShowTitle " << showTitle);
+    ShowTitle = showTitle;
+    Scene_->Reset();
+    Scene_->FirstShow = false;
+    const TKyrWindow& window = Scene_->CommandWindow;
+    const auto corner = [&](int item) {
+      const TRect rect = window.ItemRect(item);
+      return window.Composite.ScanLine(rect.Top)[rect.Left];
+    };
+    const auto bare = [&](int item) {
+      const TRect rect = window.ItemRect(item);
+      return window.Background.ScanLine(rect.Top)[rect.Left];
+    };
+    int fadeFrames = 0;
+    Device_->OnFrameWait = [&] {
+      if (!window.HasSheet() || window.Index != tcContinue) return;
+      ++fadeFrames;
+      EXPECT_EQ(corner(tcNewGame), bare(tcNewGame)) << "fade frame " << fadeFrames;
+      EXPECT_EQ(corner(tcContinue), bare(tcContinue)) << "fade frame " << fadeFrames;
+    };
+    // The title comes back after a fade to black.
+    Device_->Board().Brightness = 0;
+    Scene_->Update();
+    Device_->OnFrameWait = nullptr;
+    EXPECT_GT(fadeFrames, 0);
+    EXPECT_EQ(corner(tcContinue), testgraphic::CursorBase0);
+    EXPECT_EQ(corner(tcNewGame), bare(tcNewGame));
   }
 }
 

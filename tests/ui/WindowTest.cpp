@@ -190,6 +190,40 @@ TEST_F(WindowRig, MovingPlaysTheCursorSoundAndMovesTheCursor) {
   EXPECT_EQ(2, window.Index);
 }
 
+// SetIndex takes the cursor off the old item and leaves the new one bare: the cursor appears there
+// with the next Update whose blink counter is a multiple of 10 (a title shown again keeps its cursor
+// hidden while it fades in).
+TEST_F(WindowRig, SetIndexShowsTheCursorOnlyAtTheNextBlink) {
+  struct TCase {
+    int StepsBefore;   // updates before SetIndex (the blink counter then equals it)
+    int BareUpdates;   // updates after SetIndex that still show no cursor
+    uint8_t Appearing; // the cursor block that then appears
+  };
+  for (const TCase& c : {TCase{3, 7, CursorBase1}, TCase{10, 0, CursorBase1}, TCase{0, 0, CursorBase0},
+                         TCase{12, 8, CursorBase0}}) {
+    TMarkerWindow window;
+    window.Open(0, 0, 320, 80, false);
+    window.ItemCount = 3;
+    window.Refresh();
+    window.SetFocused(true);
+    Step(window, c.StepsBefore);
+    const TRect from = window.ItemRect(0), to = window.ItemRect(2);
+    const auto corner = [&](const TRect& r) { return window.Composite.ScanLine(r.Top)[r.Left]; };
+    const uint8_t bare = window.Background.ScanLine(to.Top)[to.Left];
+    window.SetIndex(2);
+    EXPECT_EQ(2, window.Index);
+    EXPECT_EQ(window.Background.ScanLine(from.Top)[from.Left], corner(from)) << c.StepsBefore;
+    EXPECT_EQ(bare, corner(to)) << c.StepsBefore;
+    for (int i = 0; i < c.BareUpdates; ++i) {
+      Step(window);
+      ASSERT_EQ(bare, corner(to)) << c.StepsBefore << " update " << i;
+    }
+    Step(window);
+    EXPECT_EQ(c.Appearing, corner(to)) << c.StepsBefore;
+    EXPECT_EQ(window.Background.ScanLine(from.Top)[from.Left], corner(from)) << c.StepsBefore;
+  }
+}
+
 TEST_F(WindowRig, CursorBlinksEveryTenFramesWhileFocused) {
   TKyrWindow window;
   window.Open(0, 0, 320, 80, false);

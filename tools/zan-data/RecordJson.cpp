@@ -286,7 +286,11 @@ std::vector<uint8_t> EncodeRoute(const TJson& value, const std::string& path) {
     std::string where = path + "[" + std::to_string(i) + "]";
     if (!j.is_object()) Bad(where, "expected a route command object");
     TKyrMoveRouteItem c;
-    for (auto& [key, v] : j.items()) {
+    for (const auto& item : j.items()) {
+      // Named references rather than a structured binding, which clang 14 cannot capture in the
+      // lambda below.
+      const std::string& key = item.key();
+      const TJson& v = item.value();
       auto number = [&] {
         return static_cast<int32_t>(JsonInteger(v, INT32_MIN, INT32_MAX, where + "." + key));
       };

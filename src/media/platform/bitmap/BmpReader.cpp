@@ -49,6 +49,8 @@ int32_t Little32(const uint8_t* p) {
 // SDL allocates the whole surface before reading any pixel, so a few header bytes could ask for
 // gigabytes: the declared size is checked first (SDL may hold up to 4 bytes per pixel).
 void CheckDeclaredSize(const uint8_t* data, size_t size) {
+  // Too short even for the signature (SDL would only say its memory parameter is invalid).
+  if (size < 2) Fail("file too short");
   if (size < 18 || data[0] != 'B' || data[1] != 'M') return; // SDL reports these itself
   const uint32_t headerSize = static_cast<uint32_t>(Little32(data + 14));
   int64_t width, height;

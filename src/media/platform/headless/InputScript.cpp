@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -59,7 +60,26 @@ TInputScript TInputScript::Parse(std::string_view text) {
     }
     if (!any) fail("no button after the frame number");
   }
+  script.BuildIndex();
   return script;
+}
+
+void TInputScript::BuildIndex() {
+  for (auto& spans : Spans_) {
+    std::sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.First < b.First; });
+    size_t kept = 0;
+    for (const TSpan& span : spans) {
+      // Merge into the previous span when it overlaps or ends on the frame just before (its Last
+      // may be the largest frame number, so the test avoids Last + 1).
+      if (kept > 0 && span.First - 1 <= spans[kept - 1].Last) {
+        spans[kept - 1].Last = std::max(spans[kept - 1].Last, span.Last);
+      } else {
+        spans[kept++] = span;
+      }
+    }
+    spans.resize(kept);
+    spans.shrink_to_fit();
+  }
 }
 
 TInputScript TInputScript::Load(const std::string& path) {
@@ -73,14 +93,16 @@ TInputScript TInputScript::Load(const std::string& path) {
 }
 
 bool TInputScript::IsDown(TScriptButton button, uint64_t frame) const {
-  for (const TSpan& span : Spans_[static_cast<size_t>(button)])
-    if (frame >= span.First && frame <= span.Last) return true;
-  return false;
+  const std::vector<TSpan>& spans = Spans_[static_cast<size_t>(button)];
+  // The last span starting at or before the frame is the only one that can hold it.
+  auto after = std::upper_bound(spans.begin(), spans.end(), frame,
+                                [](uint64_t f, const TSpan& span) { return f < span.First; });
+  return after != spans.begin() && frame <= std::prev(after)->Last;
 }
 
 uint64_t TInputScript::LastFrame() const {
   uint64_t last = 0;
   for (const auto& spans : Spans_)
-    for (const TSpan& span : spans) last = std::max(last, span.Last);
+    if (!spans.empty()) last = std::max(last, spans.back().Last);
   return last;
 }

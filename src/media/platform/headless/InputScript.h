@@ -41,5 +41,9 @@ private:
   struct TSpan {
     uint64_t First, Last;
   };
+  // Sorts each button's spans and merges those that overlap or touch, so that a frame's lookup is a
+  // binary search whatever the length or order of the script.
+  void BuildIndex();
+  // Per button: disjoint, non-adjacent spans in ascending order.
   std::array<std::vector<TSpan>, static_cast<size_t>(TScriptButton::Count)> Spans_;
 };

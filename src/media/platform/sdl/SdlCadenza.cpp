@@ -42,6 +42,8 @@ std::shared_ptr<TPcmSound> DecodeWaveFile(const std::vector<uint8_t>& bytes) {
   Uint32 length = 0;
   if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return nullptr;
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, &SDL_FreeWAV);
+  // A wave without samples is no sound (and has no buffer to convert).
+  if (length == 0 || buffer == nullptr) return nullptr;
   // SDL converts the encoding and the channels; the rate is changed here, since SDL's stream
   // resampler holds back the last few hundred frames of a short sound.
   SDL_AudioCVT cvt;
