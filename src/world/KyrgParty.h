@@ -45,6 +45,8 @@ public:
   // ridden vehicle comes along, and the camera is placed on the party. Entering another map's
   // state (map unit, events, inherited music and permissions) is the map's EnterMap, run by the caller.
   void MoveTo(int32_t mapId, int32_t x, int32_t y) override;
+  // Seam: walking by the input and the touch and action checks come with the party's behaviour.
+  void DecideMove() override {}
   void ResetPattern();
   // Copies the two save counters from the map unit and the database in memory.
   void StoreSaveCounters();
@@ -69,6 +71,8 @@ public:
   void ApplyGraphic();
   // Stores an override; a choice equal to the database's stores none.
   void SetVehicleGraphic(const std::string& name, int32_t index);
+  // Seam: a vehicle's own moves (take-off, landing) come with the vehicles' behaviour.
+  void DecideMove() override {}
 
 protected:
   // Kind is fixed at construction; a save cannot turn a boat into an airship.
