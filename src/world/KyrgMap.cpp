@@ -7,6 +7,7 @@
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
+#include "graphics/MapGraphics.h"
 #include "world/KyrgPanorama.h"
 #include "world/KyrgParty.h"
 
@@ -361,14 +362,18 @@ void TKyrgMap::EnterMap(bool reset) {
   if (reset) Clear();
   if (!KyrgParty || KyrgParty->MapId == 0) throw EZanError("Invalid Map");
   if (!KyrMap) throw EInternalError("a map is entered before the map unit exists");
+  TKyrMapGraphicSet& graphics = EnsureMapGraphics(*KyrMap);
   KyrMap->Load(GameFolder, KyrgParty->MapId);
-  // Seam: the sprite cache and the tile renderer switch transparency on here, and the party takes its
-  // graphic from the first member, once those exist.
+  graphics.CharSet.Transparent = true;
+  graphics.ChipSet.SetTransparent(true);
+  // Seam: the party takes its graphic from the first member here, once that exists.
   KyrgParty->CameraOffsetX = DefaultCameraOffsetX;
   KyrgParty->CameraOffsetY = DefaultCameraOffsetY;
   PlaceCameraOnParty();
   if (KyrgPanorama) KyrgPanorama->Load();
   ChipSet = KyrChipSet ? KyrChipSet->Find(ChipSetId()) : nullptr;
+  // A chipset changed by the game outlives the map load that gave the renderer the map's own.
+  if (ChipSet) graphics.ChipSet.SetChipSet(ChipSet);
   RebuildEvents();
 }
 
