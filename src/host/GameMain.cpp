@@ -6,10 +6,10 @@
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
-#include "graphics/GR_System.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
 #include "env/Settings.h"
+#include "graphics/GR_System.h"
 #include "host/Startup.h"
 #include "host/StateDump.h"
 #include "media/Cadenza.h"
@@ -22,6 +22,7 @@
 #include "media/platform/sdl/SdlCadenza.h"
 #include "media/platform/sdl/SdlDisplay.h"
 #include "media/platform/sdl/SdlInput.h"
+#include "scenes/FieldScene.h"
 #include "scenes/KyrScene.h"
 #include "scenes/TitleScene.h"
 #include "world/KyrgPartyInfo.h"
@@ -154,6 +155,11 @@ void TFormKyrGameMain::FormShow() {
 void TFormKyrGameMain::CreateScenes() {
   // In the order field, menu, battle, shop, name, save/load, title, game over, debug as each is
   // built; a slot without its scene stays empty, and a slot a test has filled keeps its scene.
+  if (!Scenes_[siField]) {
+    auto field = std::make_unique<TKyrFieldScene>();
+    KyrFieldScene = field.get();
+    Scenes_[siField] = std::move(field);
+  }
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();
     title->OnShutDown = [this] {
@@ -183,7 +189,9 @@ void TFormKyrGameMain::SetScene(int sceneId, std::unique_ptr<TKyrScene> scene) {
   Scenes_[sceneId] = std::move(scene);
 }
 
-bool TFormKyrGameMain::FieldForcesDraw() const { return false; }
+bool TFormKyrGameMain::FieldForcesDraw() const {
+  return KyrFieldScene && Scenes_[siField].get() == KyrFieldScene && KyrFieldScene->ForceDraw;
+}
 
 std::string TFormKyrGameMain::ErrorMessage() const { return Draw_ ? Draw_->ErrorMessage() : std::string(); }
 

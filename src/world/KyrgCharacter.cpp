@@ -7,8 +7,10 @@
 #include "data/ChipSetRecords.h"
 #include "data/DataBaseObj.h"
 #include "data/SystemRecords.h"
+#include "graphics/MapGraphics.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
+#include "world/KyrgScreen.h"
 #include "world/KyrgScripter.h"
 #include "world/KyrgSystem.h"
 
@@ -169,9 +171,15 @@ void TKyrgCharacter::AfterLoad() {
 // ---------------------------------------------------------------------------------------------------
 // Turns
 
-void TKyrgCharacter::TurnRight() { Direction = Direction < 4 ? static_cast<uint8_t>((Direction + 1) % 4) : uint8_t(drDown); }
-void TKyrgCharacter::TurnLeft() { Direction = Direction < 4 ? static_cast<uint8_t>((Direction + 3) % 4) : uint8_t(drDown); }
-void TKyrgCharacter::TurnAround() { Direction = Direction < 4 ? static_cast<uint8_t>((Direction + 2) % 4) : uint8_t(drDown); }
+void TKyrgCharacter::TurnRight() {
+  Direction = Direction < 4 ? static_cast<uint8_t>((Direction + 1) % 4) : uint8_t(drDown);
+}
+void TKyrgCharacter::TurnLeft() {
+  Direction = Direction < 4 ? static_cast<uint8_t>((Direction + 3) % 4) : uint8_t(drDown);
+}
+void TKyrgCharacter::TurnAround() {
+  Direction = Direction < 4 ? static_cast<uint8_t>((Direction + 2) % 4) : uint8_t(drDown);
+}
 
 void TKyrgCharacter::TurnLeftOrRight() {
   if (Random(2) == 0)
@@ -413,7 +421,8 @@ void TKyrgCharacter::Animate() {
   case 0:
   case 2:
     // A standing character rests on a middle pattern.
-    if (!(Jumping || (StopCount > 0 && (Pattern == 1 || Pattern == 3) && AnimCount >= moving - 1))) ++AnimCount;
+    if (!(Jumping || (StopCount > 0 && (Pattern == 1 || Pattern == 3) && AnimCount >= moving - 1)))
+      ++AnimCount;
     break;
   case 1:
   case 3:
@@ -426,7 +435,8 @@ void TKyrgCharacter::Animate() {
     break;
   }
   if (AnimationType <= 3) {
-    if ((StopCount == 0 && AnimCount >= moving) || (StopCount > 0 && AnimCount >= StandingPeriodOf(MoveSpeed))) {
+    if ((StopCount == 0 && AnimCount >= moving) ||
+        (StopCount > 0 && AnimCount >= StandingPeriodOf(MoveSpeed))) {
       Pattern = ((Pattern + 1) % 4 + 4) % 4;
       AnimCount = 0;
     }
@@ -721,13 +731,49 @@ void TKyrgCharacter::RunRouteCommand(const TKyrMoveRoute& route, int32_t& index)
 // Graphic and drawing
 
 void TKyrgCharacter::SetGraphic(const std::string& name, int32_t index) {
+  if (!name.empty())
+    if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap)) graphics->CharSet.Acquire(name);
   GraphicName = name;
   GraphicIndex = index;
-  // Seam: the sheet is taken into the map's sprite cache here once the cache exists.
+}
+
+void TKyrgCharacter::DrawAt(TVitrelBoard& board, int32_t x, int32_t y) {
+  TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap);
+  if (!graphics) return;
+  const int32_t frame = KyrgSystem ? KyrgSystem->FrameCount : 0;
+  if (GraphicName.empty()) {
+    TKyrChipSetGraphic& chipSet = graphics->ChipSet;
+    chipSet.SetTranslucency(Clamp(Translucency, 0, 7));
+    chipSet.DrawTile(board, x - 8, y - 16, 16, ChipSetUpperTileBase + Clamp(GraphicIndex, 0, 143), frame);
+    chipSet.SetTranslucency(0);
+    return;
+  }
+  TKyrCharSetGraphic& cache = graphics->CharSet;
+  int index = cache.IndexOf(GraphicName);
+  if (index < 0) index = cache.Acquire(GraphicName);
+  TVitrelSheet& sheet = cache.Sheet(index);
+  sheet.ObjectColor.SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(RoundHalfEven(FlashLevel)));
+  if (KyrgScreen)
+    sheet.ScreenColor.SetTone(static_cast<int>(RoundHalfEven(KyrgScreen->Tone[0])),
+                              static_cast<int>(RoundHalfEven(KyrgScreen->Tone[1])),
+                              static_cast<int>(RoundHalfEven(KyrgScreen->Tone[2])),
+                              static_cast<int>(RoundHalfEven(KyrgScreen->Tone[3])));
+  cache.TranslucencyLevel = Clamp(Translucency, 0, 7);
+  cache.Draw(board, x, y, index, Clamp(GraphicIndex, 0, 7), Facing % 4, ((Pattern % 4) + 4) % 4, BushDepth());
+  cache.TranslucencyLevel = 0;
 }
 
 void TKyrgCharacter::Draw(TVitrelBoard& board) {
   if (!Active) return;
-  (void)board;
-  // Seam: drawing through the sprite cache and the tile renderer.
+  const int32_t shakeX = KyrgScreen ? KyrgScreen->ShakeX : 0, shakeY = KyrgScreen ? KyrgScreen->ShakeY : 0;
+  const int32_t x = ScreenX() + shakeX, y = ScreenY() + shakeY - JumpHeight();
+  DrawAt(board, x, y);
+  if (!KyrgMap) return;
+  // A looping map narrower (lower) than the view shows its characters once more beyond the seam.
+  const bool againX = KyrgMap->LoopsX() && KyrgMap->Width() <= 21;
+  const bool againY = KyrgMap->LoopsY() && KyrgMap->Height() <= 16;
+  const int32_t width = KyrgMap->Width() * 16, height = KyrgMap->Height() * 16;
+  if (againX) DrawAt(board, x + width, y);
+  if (againY) DrawAt(board, x, y + height);
+  if (againX && againY) DrawAt(board, x + width, y + height);
 }

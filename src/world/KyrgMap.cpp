@@ -366,7 +366,9 @@ void TKyrgMap::EnterMap(bool reset) {
   KyrMap->Load(GameFolder, KyrgParty->MapId);
   graphics.CharSet.Transparent = true;
   graphics.ChipSet.SetTransparent(true);
-  // Seam: the party takes its graphic from the first member here, once that exists.
+  // An arrival shows the party's leader; a loaded game keeps the graphic it was saved with, since
+  // the party members are read only after this (the start party would show otherwise).
+  if (reset) KyrgParty->RefreshGraphic();
   KyrgParty->CameraOffsetX = DefaultCameraOffsetX;
   KyrgParty->CameraOffsetY = DefaultCameraOffsetY;
   PlaceCameraOnParty();
