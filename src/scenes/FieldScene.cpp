@@ -51,8 +51,9 @@ constexpr int InnMusicFrames = 600;
 void ApplyScreenTone(TVitrelSheet& sheet) {
   if (!KyrgScreen) return;
   const auto& tone = KyrgScreen->Tone;
-  sheet.ScreenColor.SetTone(static_cast<int>(RoundHalfEven(tone[0])), static_cast<int>(RoundHalfEven(tone[1])),
-                            static_cast<int>(RoundHalfEven(tone[2])), static_cast<int>(RoundHalfEven(tone[3])));
+  sheet.ScreenColor.SetTone(
+      static_cast<int>(RoundHalfEven(tone[0])), static_cast<int>(RoundHalfEven(tone[1])),
+      static_cast<int>(RoundHalfEven(tone[2])), static_cast<int>(RoundHalfEven(tone[3])));
 }
 
 } // namespace
@@ -334,7 +335,8 @@ void TKyrFieldScene::Draw() {
   }
   DrawTiles(true, firstColumn, firstRow, offsetX, offsetY);
   for (const TDrawnCharacter& c : Above_) c.Character->Draw(board);
-  if (KyrgAirship && KyrgAirship->Flying && KyrgAirship->MapId == KyrgParty->MapId && KyrgAirship->IsOnScreen())
+  if (KyrgAirship && KyrgAirship->Flying && KyrgAirship->MapId == KyrgParty->MapId &&
+      KyrgAirship->IsOnScreen())
     KyrgAirship->Draw(board);
   // Seam: the screen effects and the pictures draw here once they draw themselves.
   if (MessageWindow) MessageWindow->Draw(board);

@@ -142,7 +142,7 @@ TEST_F(CharacterMovement, LayersAndTheOverlapRuleDecideWhoSharesATile) {
       {2, 0, false, false, false, false, false},
       {0, 1, true, false, false, false, true}, // unless either event has NoOverlap
       {0, 2, false, true, false, false, true},
-      {0, 1, true, false, true, false, false}, // the party is no event: the layers decide
+      {0, 1, true, false, true, false, false},  // the party is no event: the layers decide
       {1, 1, false, false, false, true, false}, // a character passing through blocks nobody
       {1, 1, false, false, true, false, true},
   };
@@ -163,8 +163,8 @@ TEST_F(CharacterMovement, LayersAndTheOverlapRuleDecideWhoSharesATile) {
     other->NoOverlap = c.OtherNoOverlap;
     other->Through = c.OtherThrough;
     mover.Move(drRight);
-    EXPECT_EQ(!mover.IsMoving(), c.Blocked) << int(c.MoverLayer) << " onto " << int(c.OtherLayer)
-                                             << (c.OtherIsParty ? " party" : " event");
+    EXPECT_EQ(!mover.IsMoving(), c.Blocked)
+        << int(c.MoverLayer) << " onto " << int(c.OtherLayer) << (c.OtherIsParty ? " party" : " event");
   }
 }
 
@@ -236,8 +236,14 @@ TEST_F(CharacterMovement, TurnTowardPrefersTheVerticalAxisOnATie) {
     uint8_t Direction;
   };
   TRouteWalker walker;
-  for (TCase c : {TCase{8, 8, drDown}, {6, 6, drUp}, {8, 6, drUp}, {6, 8, drDown}, {9, 6, drRight},
-                  {1, 8, drLeft}, {7, 9, drDown}, {7, 7, drDown}}) {
+  for (TCase c : {TCase{8, 8, drDown},
+                  {6, 6, drUp},
+                  {8, 6, drUp},
+                  {6, 8, drDown},
+                  {9, 6, drRight},
+                  {1, 8, drLeft},
+                  {7, 9, drDown},
+                  {7, 7, drDown}}) {
     walker.X = 7;
     walker.Y = 7;
     walker.TurnToward(c.X, c.Y);
@@ -250,9 +256,15 @@ TEST_F(CharacterMovement, DiagonalsKeepTheFacingComponentShown) {
     uint8_t Direction, Facing, Expected;
   };
   TRouteWalker walker;
-  for (TCase c : {TCase{drUpRight, drDown, drUp}, {drUpRight, drLeft, drRight}, {drUpRight, drUp, drUp},
-                  {drDownRight, drUp, drDown}, {drDownRight, drLeft, drRight}, {drDownLeft, drRight, drLeft},
-                  {drDownLeft, drUp, drDown}, {drUpLeft, drDown, drUp}, {drUpLeft, drRight, drLeft},
+  for (TCase c : {TCase{drUpRight, drDown, drUp},
+                  {drUpRight, drLeft, drRight},
+                  {drUpRight, drUp, drUp},
+                  {drDownRight, drUp, drDown},
+                  {drDownRight, drLeft, drRight},
+                  {drDownLeft, drRight, drLeft},
+                  {drDownLeft, drUp, drDown},
+                  {drUpLeft, drDown, drUp},
+                  {drUpLeft, drRight, drLeft},
                   {drUpLeft, drLeft, drLeft}}) {
     walker.Direction = c.Direction;
     walker.Facing = c.Facing;
@@ -481,8 +493,15 @@ TEST_F(CharacterMovement, OnScreenMeansWithin32PixelsOfTheView) {
     bool OnScreen;
   };
   // Screen x = 16 X + 8 must lie in -32..352, screen y = 16 Y + 16 in -32..272.
-  for (TCase c : {TCase{0, 0, true}, {21, 0, true}, {22, 0, false}, {-2, 0, true}, {-3, 0, false},
-                  {0, 16, true}, {0, 17, false}, {0, -3, true}, {0, -4, false}}) {
+  for (TCase c : {TCase{0, 0, true},
+                  {21, 0, true},
+                  {22, 0, false},
+                  {-2, 0, true},
+                  {-3, 0, false},
+                  {0, 16, true},
+                  {0, 17, false},
+                  {0, -3, true},
+                  {0, -4, false}}) {
     walker.X = c.X;
     walker.Y = c.Y;
     EXPECT_EQ(walker.IsOnScreen(), c.OnScreen) << c.X << "," << c.Y;
