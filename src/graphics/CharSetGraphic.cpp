@@ -15,6 +15,8 @@ int TKyrCharSetGraphic::Acquire(const std::string& name) {
   }
   // Loaded before it is listed: a sheet that fails to load is not cached as an empty one, so asking
   // again reports the failure again.
+  // A name that would leave the "CharSet" folder is never opened.
+  if (!IsSafeResourceName(name)) throw EZanError("File not found: " + name);
   auto sheet = std::make_unique<TVitrelSheet>(SheetWidth, SheetHeight);
   sheet->LoadFromFile(FindResourceFile(name, CharSetFolder, ImageExtensions), true);
   Names_.push_back(name);

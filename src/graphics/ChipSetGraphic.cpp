@@ -1,6 +1,7 @@
 // The tile map renderer: block origins, the autotile shape table, the flags and the drawing of a cell.
 #include "graphics/ChipSetGraphic.h"
 
+#include "base/Errors.h"
 #include "base/ZanMath.h"
 #include "data/ChipSetRecords.h"
 #include "env/ResourceFile.h"
@@ -126,6 +127,8 @@ void TKyrChipSetGraphic::LoadGraphic(const std::string& name) {
   FileName_ = name;
   Sheet.Clear();
   try {
+    // A name that would leave the "ChipSet" folder is never opened.
+    if (!IsSafeResourceName(name)) throw EZanError("File not found: " + name);
     Sheet.LoadFromFile(FindResourceFile(name, ChipSetFolder, ImageExtensions), true);
   } catch (...) {
     // The cleared sheet gets its own flags, and the name is forgotten so that asking for it again

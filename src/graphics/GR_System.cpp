@@ -4,8 +4,8 @@
 #include "base/Cp932.h"
 #include "base/Errors.h"
 #include "base/ZanMath.h"
-#include "graphics/ExFont.h"
 #include "env/ResourceFile.h"
+#include "graphics/ExFont.h"
 #include "media/VitrelDraw.h"
 
 #include <cstdio>
