@@ -340,7 +340,8 @@ bool TKyrgCharacter::CanMove(std::optional<TPoint> from, int32_t toX, int32_t to
     if (!map.TilePassable(fromX, fromY, side, ownId)) return false;
   }
   const int32_t x = map.WrapX(toX), y = map.WrapY(toY);
-  for (int32_t i = 0; i < map.CharacterCount(); ++i) {
+  const int32_t count = map.CharacterCount();
+  for (int32_t i = 0; i < count; ++i) {
     TKyrgCharacter* other = map.CharacterAt(i);
     if (!other || other == this || other->X != x || other->Y != y) continue;
     other->Update();
