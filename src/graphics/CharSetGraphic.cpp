@@ -63,6 +63,8 @@ void TKyrCharSetGraphic::Clear() {
 void TKyrCharSetGraphic::Draw(TVitrelBoard& board, int x, int y, int sheetIndex, int character, int direction,
                               int pattern, int bushMode) {
   if (sheetIndex < 0 || sheetIndex >= Count() || bushMode < 0 || bushMode > 3) return;
+  // A frame outside the sheet's layout (a damaged saved state) is not drawn from a neighbouring one.
+  if (character < 0 || character > 7 || direction < 0 || direction > 3 || pattern < 0 || pattern > 3) return;
   TVitrelSheet& sheet = *Sheets_[static_cast<size_t>(sheetIndex)];
   // The walking cycle 0, 1, 2, 3 shows the columns 0, 1, 2, 1.
   const int column = pattern == 3 ? 1 : pattern;

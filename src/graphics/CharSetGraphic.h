@@ -43,8 +43,8 @@ public:
 
   // Draws frame (character 0-7, direction 0-3, pattern 0-3, pattern 3 showing as 1) of a cached
   // sheet with its bottom centre at (x, y). Bush modes: 0 whole frame, 1 the bottom 11 rows at half
-  // opacity, 2 the bottom 16 rows, 3 all at half opacity; other modes and unknown indexes draw
-  // nothing.
+  // opacity, 2 the bottom 16 rows, 3 all at half opacity; other modes, unknown indexes and frames
+  // outside the layout draw nothing.
   void Draw(TVitrelBoard& board, int x, int y, int sheetIndex, int character, int direction, int pattern,
             int bushMode);
 

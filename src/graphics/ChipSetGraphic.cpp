@@ -6,6 +6,9 @@
 #include "data/ChipSetRecords.h"
 #include "env/ResourceFile.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // The picture is laid out in 8-pixel units; a plain tile is 2 by 2 of them.
@@ -141,6 +144,15 @@ void TKyrChipSetGraphic::LoadGraphic(const std::string& name) {
 }
 
 void TKyrChipSetGraphic::ComputeFlags() {
+  // The colour copy is made again at the next drawing; transparency is told apart per unit.
+  const int unitsWide = Sheet.Width() / Unit, unitsHigh = Sheet.Height() / Unit;
+  DrawnColors_.assign(static_cast<size_t>(Sheet.Width()) * Sheet.Height(), 0);
+  DrawnVersion_ = 0;
+  UnitOpaque_.assign(static_cast<size_t>(unitsWide) * unitsHigh, 0);
+  for (int j = 0; j < unitsHigh; ++j)
+    for (int i = 0; i < unitsWide; ++i)
+      UnitOpaque_[static_cast<size_t>(j) * unitsWide + i] =
+          Sheet.IsSolid(Bounds(i * Unit, j * Unit, Unit, Unit));
   const bool waterSolid = Sheet.IsSolid(Bounds(0, 0, 96, 64)) && Sheet.IsSolid(Bounds(0, 64, 48, 64));
   for (int i = 0; i < WaterBlocks; ++i) Lower_[i] = {Lower_[i].Origin, false, waterSolid};
   for (int i = 0; i < AnimatedBlocks; ++i) {
@@ -173,9 +185,124 @@ void TKyrChipSetGraphic::SetTranslucency(int level) {
   Sheet.Opacity = Clamp(255 - 30 * static_cast<int64_t>(level), int64_t{0}, int64_t{255});
 }
 
+void TKyrChipSetGraphic::DrawPiece(TVitrelBoard& board, const TRect& dest, TChipUnit unit, int units) {
+  const int pixels = units * Unit;
+  if (FastDraw_ && dest.Width() == pixels && dest.Height() == pixels && unit.X >= 0 && unit.Y >= 0 &&
+      unit.X + units <= Sheet.Width() / Unit && unit.Y + units <= Sheet.Height() / Unit)
+    Blit(board, dest.Left, dest.Top, unit, units);
+  else
+    board.StretchDraw(dest, Sheet, UnitRect(unit, units, units));
+}
+
+namespace {
+// Eight board pixels at a time.
+typedef uint16_t TLanes __attribute__((vector_size(16)));
+typedef uint8_t TIndexes __attribute__((vector_size(8)));
+
+inline void CopyLanes(uint16_t* target, const uint16_t* colors) {
+  TLanes lanes;
+  std::memcpy(&lanes, colors, sizeof lanes);
+  std::memcpy(target, &lanes, sizeof lanes);
+}
+
+// Copies a row of colours; the rows of whole pieces, 8 or 16 pixels, in vector steps.
+inline void CopyRow(uint16_t* __restrict target, const uint16_t* __restrict colors, int count) {
+  if (count == 16) {
+    CopyLanes(target, colors);
+    CopyLanes(target + 8, colors + 8);
+  } else if (count == 8) {
+    CopyLanes(target, colors);
+  } else {
+    std::memcpy(target, colors, sizeof(uint16_t) * static_cast<size_t>(count));
+  }
+}
+
+// Eight pixels whose index is not 0 take their colours; the others keep the board's.
+inline void CopyVisibleLanes(uint16_t* target, const uint16_t* colors, const uint8_t* indexes) {
+  TIndexes index;
+  TLanes color, board;
+  std::memcpy(&index, indexes, sizeof index);
+  std::memcpy(&color, colors, sizeof color);
+  std::memcpy(&board, target, sizeof board);
+  const TLanes shown = reinterpret_cast<TLanes>(__builtin_convertvector(index, TLanes) != 0);
+  board = (color & shown) | (board & ~shown);
+  std::memcpy(target, &board, sizeof board);
+}
+
+// The same for any row length.
+inline void CopyVisible(uint16_t* __restrict target, const uint16_t* __restrict colors,
+                        const uint8_t* __restrict indexes, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) CopyVisibleLanes(target + i, colors + i, indexes + i);
+  for (; i < count; ++i)
+    if (indexes[i] != 0) target[i] = colors[i];
+}
+
+// A whole piece of `Units` by `Units` units, a band of eight rows at a time.
+template <int Units>
+void BlitWhole(uint16_t* __restrict target, int stride, const uint16_t* __restrict colors,
+               const uint8_t* __restrict indexes, int sheetWidth, bool transparent, const bool* bandOpaque) {
+  for (int band = 0; band < Units; ++band) {
+    if (!transparent || bandOpaque[band]) {
+      for (int row = 0; row < Unit; ++row) {
+        CopyLanes(target, colors);
+        if constexpr (Units == 2) CopyLanes(target + 8, colors + 8);
+        target += stride;
+        colors += sheetWidth;
+      }
+      indexes += static_cast<ptrdiff_t>(Unit) * sheetWidth;
+    } else {
+      for (int row = 0; row < Unit; ++row) {
+        CopyVisibleLanes(target, colors, indexes);
+        if constexpr (Units == 2) CopyVisibleLanes(target + 8, colors + 8, indexes + 8);
+        target += stride;
+        colors += sheetWidth;
+        indexes += sheetWidth;
+      }
+    }
+  }
+}
+} // namespace
+
+void TKyrChipSetGraphic::Blit(TVitrelBoard& board, int x, int y, TChipUnit unit, int units) {
+  const int pixels = units * Unit;
+  const int sheetWidth = Sheet.Width();
+  const size_t unitIndex = static_cast<size_t>(unit.Y) * (sheetWidth / Unit) + unit.X;
+  // Whether each band of eight rows holds no index 0.
+  const bool bandOpaque[2] = {UnitOpaque_[unitIndex] && (units == 1 || UnitOpaque_[unitIndex + 1]),
+                              units == 2 && UnitOpaque_[unitIndex + sheetWidth / Unit] &&
+                                  UnitOpaque_[unitIndex + sheetWidth / Unit + 1]};
+  const bool transparent = Sheet.Transparent;
+  const size_t origin = static_cast<size_t>(unit.Y * Unit) * sheetWidth + unit.X * Unit;
+  const uint16_t* colors = DrawnColors_.data() + origin;
+  const uint8_t* indexes = Sheet.ScanLine(0) + origin;
+  const int stride = board.Stride();
+  if (x >= 0 && y >= 0 && x + pixels <= board.Width() && y + pixels <= board.Height()) {
+    // The common case, a whole piece inside the board, with fixed row lengths.
+    uint16_t* target = board.ScanLine(y) + x;
+    if (units == 2)
+      BlitWhole<2>(target, stride, colors, indexes, sheetWidth, transparent, bandOpaque);
+    else
+      BlitWhole<1>(target, stride, colors, indexes, sheetWidth, transparent, bandOpaque);
+    return;
+  }
+  const int left = std::max(0, -x), right = std::min(pixels, board.Width() - x);
+  const int top = std::max(0, -y), bottom = std::min(pixels, board.Height() - y);
+  if (left >= right || top >= bottom) return;
+  const int count = right - left;
+  for (int row = top; row < bottom; ++row) {
+    const size_t p = static_cast<size_t>(row) * sheetWidth + left;
+    uint16_t* line = board.ScanLine(y + row) + x + left;
+    if (!transparent || bandOpaque[row / Unit])
+      CopyRow(line, colors + p, count);
+    else
+      CopyVisible(line, colors + p, indexes + p, count);
+  }
+}
+
 void TKyrChipSetGraphic::DrawPlain(TVitrelBoard& board, int x, int y, int size, const TChipBlock& block) {
   if (block.Blank && Sheet.Transparent) return;
-  board.StretchDraw(Bounds(x, y, size, size), Sheet, UnitRect(block.Origin, TileUnits, TileUnits));
+  DrawPiece(board, Bounds(x, y, size, size), block.Origin, TileUnits);
 }
 
 void TKyrChipSetGraphic::DrawAutoTile(TVitrelBoard& board, TChipUnit origin, const TChipQuarters& q, int x,
@@ -184,13 +311,12 @@ void TKyrChipSetGraphic::DrawAutoTile(TVitrelBoard& board, TChipUnit origin, con
   const TChipUnit a = q[0];
   if (q[1] == TChipUnit{a.X + 1, a.Y} && q[2] == TChipUnit{a.X, a.Y + 1} &&
       q[3] == TChipUnit{a.X + 1, a.Y + 1}) {
-    board.StretchDraw(Bounds(x, y, 2 * half, 2 * half), Sheet,
-                      UnitRect({origin.X + a.X, origin.Y + a.Y}, TileUnits, TileUnits));
+    DrawPiece(board, Bounds(x, y, 2 * half, 2 * half), {origin.X + a.X, origin.Y + a.Y}, TileUnits);
     return;
   }
   for (int i = 0; i < 4; ++i)
-    board.StretchDraw(Bounds(x + (i % 2) * half, y + (i / 2) * half, half, half), Sheet,
-                      UnitRect({origin.X + q[i].X, origin.Y + q[i].Y}, 1, 1));
+    DrawPiece(board, Bounds(x + (i % 2) * half, y + (i / 2) * half, half, half),
+              {origin.X + q[i].X, origin.Y + q[i].Y}, 1);
 }
 
 void TKyrChipSetGraphic::DrawWater(TVitrelBoard& board, int x, int y, int size, int tile, uint32_t counter) {
@@ -225,6 +351,21 @@ void TKyrChipSetGraphic::DrawTile(TVitrelBoard& board, int x, int y, int size, i
   // The loop counter wraps as 32 bits; read unsigned, it never gives a negative frame.
   const uint32_t counter = static_cast<uint32_t>(frameCounter);
   if (tile < 0) return;
+  // Drawn 1:1 at full opacity, the pieces come from the colour cache, with the board's brightness
+  // taken over first as every sheet drawing does.
+  FastDraw_ = Sheet.Opacity >= 255 && !DrawnColors_.empty();
+  if (FastDraw_) {
+    if (Sheet.Brightness != board.Brightness) {
+      Sheet.Brightness = board.Brightness;
+      Sheet.UpdateColors();
+    }
+    if (DrawnVersion_ != Sheet.ColorVersion() + 1) {
+      const uint16_t* colors = Sheet.Colors().data();
+      const uint8_t* indexes = Sheet.ScanLine(0);
+      for (size_t i = 0; i < DrawnColors_.size(); ++i) DrawnColors_[i] = colors[indexes[i]];
+      DrawnVersion_ = Sheet.ColorVersion() + 1;
+    }
+  }
   if (tile < 3000) {
     DrawWater(board, x, y, size, tile, counter);
   } else if (tile < 4000) {
@@ -232,8 +373,7 @@ void TKyrChipSetGraphic::DrawTile(TVitrelBoard& board, int x, int y, int size, i
     if (t >= AnimatedBlocks) return;
     const TChipUnit origin = Lower_[AnimatedBase + t].Origin;
     const int frame = static_cast<int>((counter / 6) % 4);
-    board.StretchDraw(Bounds(x, y, size, size), Sheet,
-                      UnitRect({origin.X, origin.Y + TileUnits * frame}, TileUnits, TileUnits));
+    DrawPiece(board, Bounds(x, y, size, size), {origin.X, origin.Y + TileUnits * frame}, TileUnits);
   } else if (tile < 5000) {
     const int terrain = (tile - 4000) / 50;
     if (terrain >= TerrainBlocks) return;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TKyrChipSetItem;
 
@@ -38,7 +39,9 @@ struct TChipBlock {
 };
 
 // The chipset graphic of the loaded map unit, which owns the one instance (through its map graphics).
-// The picture is a 480 by 256 sheet; the flags are computed once per loaded picture.
+// The picture is a 480 by 256 sheet whose pixels change only through LoadGraphic; the flags are
+// computed once per loaded picture. Cells drawn 1:1 at full opacity come from a copy of the picture
+// in board colours, made again whenever the sheet's colours change.
 class TKyrChipSetGraphic {
 public:
   static constexpr int SheetWidth = 480, SheetHeight = 256;
@@ -74,6 +77,10 @@ public:
 
 private:
   void ComputeFlags();
+  // Draws a square area of `units` 8-pixel units at `unit` into dest: straight from the colour cache
+  // when it is drawn 1:1 at full opacity, else through the board's stretch drawing.
+  void DrawPiece(TVitrelBoard& board, const TRect& dest, TChipUnit unit, int units);
+  void Blit(TVitrelBoard& board, int x, int y, TChipUnit unit, int units);
   void DrawPlain(TVitrelBoard& board, int x, int y, int size, const TChipBlock& block);
   void DrawAutoTile(TVitrelBoard& board, TChipUnit origin, const TChipQuarters& quarters, int x, int y,
                     int size);
@@ -83,4 +90,8 @@ private:
   std::string FileName_;
   std::array<TChipBlock, 162> Lower_{};
   std::array<TChipBlock, 144> Upper_{};
+  std::vector<uint16_t> DrawnColors_; // the board colour of every picture pixel
+  uint64_t DrawnVersion_ = 0;         // the sheet's colour version DrawnColors_ was made at, plus 1
+  std::vector<uint8_t> UnitOpaque_;   // per 8 by 8 unit: it holds no index 0
+  bool FastDraw_ = false;             // set per cell: 1:1 pieces may come from DrawnColors_
 };

@@ -400,7 +400,7 @@ TVitrelSheet::TVitrelSheet(int width, int height) { SetSize(width, height); }
 TVitrelSheet::TVitrelSheet(const TVitrelSheet& other)
     : Palette(other.Palette), Transparent(other.Transparent), Opacity(other.Opacity),
       AutoSize(other.AutoSize), Brightness(other.Brightness), Width_(other.Width_), Height_(other.Height_),
-      Pixels_(other.Pixels_), Colors_(other.Colors_) {
+      Pixels_(other.Pixels_), Colors_(other.Colors_), ColorVersion_(other.ColorVersion_) {
   ObjectColor = other.ObjectColor;
   ScreenColor = other.ScreenColor;
 }
@@ -418,6 +418,7 @@ TVitrelSheet& TVitrelSheet::operator=(const TVitrelSheet& other) {
   Height_ = other.Height_;
   Pixels_ = other.Pixels_;
   Colors_ = other.Colors_;
+  ColorVersion_ = std::max(ColorVersion_, other.ColorVersion_) + 1;
   return *this;
 }
 
@@ -438,6 +439,7 @@ void TVitrelSheet::Clear() {
   std::fill(Pixels_.begin(), Pixels_.end(), uint8_t{0});
   Palette = {};
   Colors_ = {};
+  ++ColorVersion_;
 }
 
 void TVitrelSheet::FreeImage() {
@@ -495,6 +497,7 @@ void TVitrelSheet::UpdateColors() {
     r = Clamp(r, 0, 31), g = Clamp(g, 0, 63), b = Clamp(b, 0, 31);
     Colors_[i] = static_cast<uint16_t>(r << 11 | g << 5 | b);
   }
+  ++ColorVersion_;
 }
 
 void TVitrelSheet::RotateHue(int degrees) {

@@ -59,6 +59,9 @@ public:
   uint8_t* ScanLine(int y) { return Pixels_.data() + static_cast<size_t>(y) * Width_; }
   const uint8_t* ScanLine(int y) const { return Pixels_.data() + static_cast<size_t>(y) * Width_; }
   const std::array<uint16_t, 256>& Colors() const { return Colors_; }
+  // Changes whenever the colour table is rebuilt or cleared and when the sheet is assigned, so that a
+  // cache of drawn colours can tell when it is out of date.
+  uint64_t ColorVersion() const { return ColorVersion_; }
 
   // Zeroes pixels, palette and colour table (the size stays).
   void Clear();
@@ -115,6 +118,7 @@ private:
   int Width_ = 0, Height_ = 0;
   std::vector<uint8_t> Pixels_;
   std::array<uint16_t, 256> Colors_{};
+  uint64_t ColorVersion_ = 0;
 };
 
 // The 16-bit 5-6-5 drawing target (red in bits 15-11, green 10-5, blue 4-0), rows from the top;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -150,6 +151,12 @@ TEST_F(CharSetTest, BushModesAndTranslucencySetTheOpacityOfTheirRows) {
   FillBackground(board);
   for (int index : {-1, 1, 99}) Cache.Draw(board, SpriteX, SpriteY, index, 0, 0, 0, 0);
   EXPECT_TRUE(SameBoards(untouched, board));
+  // Nor a frame outside the layout, which would show a piece of a neighbouring character.
+  for (const auto& [character, direction, pattern] :
+       {std::tuple{8, 0, 0}, std::tuple{-1, 0, 0}, std::tuple{0, 4, 0}, std::tuple{0, -1, 0},
+        std::tuple{0, 0, 4}, std::tuple{0, 0, -1}})
+    EXPECT_TRUE(SameBoards(untouched, Draw(character, direction, pattern)))
+        << character << "/" << direction << "/" << pattern;
 }
 
 TEST_F(CharSetTest, TransparencyAndGrayscaleAreSetAtEveryDraw) {

@@ -311,6 +311,52 @@ TEST_F(ChipSetTest, CellsAtTheBoardEdgeAreClipped) {
   EXPECT_EQ(UnitAt(Board, Graphic.Sheet, 56, 56), (TChipUnit{24, 0}));
 }
 
+TEST_F(ChipSetTest, ColourChangesAndTheBoardBrightnessReachTheDrawnTiles) {
+  const auto drawnIndexColor = [&](int tile, int px, int py) {
+    ClearBoard();
+    Graphic.DrawTile(Board, CellX, CellY, 16, tile, 0);
+    return Board.ScanLine(CellY + py)[CellX + px];
+  };
+  const uint8_t plainIndex = Picture.ScanLine(3)[192 + 5];
+  const uint8_t waterIndex = Picture.ScanLine(8 * 8 + 3)[5];
+  EXPECT_EQ(Graphic.Sheet.Colors()[plainIndex], drawnIndexColor(5000, 5, 3));
+  Graphic.Sheet.ScreenColor.SetTone(40, 150, 100, 30);
+  EXPECT_EQ(Graphic.Sheet.Colors()[plainIndex], drawnIndexColor(5000, 5, 3));
+  EXPECT_EQ(Graphic.Sheet.Colors()[waterIndex], drawnIndexColor(0, 5, 3));
+  Graphic.Sheet.ObjectColor.SetFlash(31, 0, 0, 16);
+  EXPECT_EQ(Graphic.Sheet.Colors()[plainIndex], drawnIndexColor(5000, 5, 3));
+  const uint16_t flashed = Graphic.Sheet.Colors()[plainIndex];
+  // The board's brightness is taken over as by every sheet drawing.
+  Board.Brightness = 50;
+  const uint16_t darker = drawnIndexColor(5000, 5, 3);
+  EXPECT_EQ(50, Graphic.Sheet.Brightness);
+  EXPECT_EQ(Graphic.Sheet.Colors()[plainIndex], darker);
+  EXPECT_NE(flashed, darker);
+  Board.Brightness = 100;
+  EXPECT_EQ(flashed, drawnIndexColor(5000, 5, 3));
+}
+
+TEST_F(ChipSetTest, TransparentPixelsStayUnpaintedAlsoAtTheBoardEdge) {
+  TVitrelSheet holes = Picture;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if ((x + y) % 3 == 0) holes.ScanLine(128 + y)[288 + x] = 0; // upper tile 10000
+  LoadVariant("Holes", holes);
+  Graphic.SetTransparent(true);
+  for (const auto& [x, y] : {std::pair{CellX, CellY}, std::pair{-5, -3}, std::pair{53, 51}}) {
+    ClearBoard();
+    Graphic.DrawTile(Board, x, y, 16, 10000, 0);
+    for (int j = 0; j < 16; ++j)
+      for (int i = 0; i < 16; ++i) {
+        if (x + i < 0 || y + j < 0 || x + i >= Board.Width() || y + j >= Board.Height()) continue;
+        const uint8_t index = holes.ScanLine(128 + j)[288 + i];
+        const uint16_t expected = index == 0 ? Sentinel : holes.Colors()[index];
+        ASSERT_EQ(expected, Board.ScanLine(y + j)[x + i])
+            << "cell at " << x << "," << y << " pixel " << i << "," << j;
+      }
+  }
+}
+
 TEST_F(ChipSetTest, SolidFlagsFollowTheirAreas) {
   // The generated picture has no transparent pixel at all.
   for (int index = 0; index < ChipSetLowerCount; ++index)
