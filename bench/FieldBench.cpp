@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 // and moment.
 double BoardCopyNanoseconds() {
   TVitrelBoard source(320, 240), target(320, 240);
-  constexpr int copies = 20000;
+  constexpr int copies = 2000;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < copies; ++i) {
     std::memcpy(target.ScanLine(0), source.ScanLine(0), sizeof(uint16_t) * 320 * 240);

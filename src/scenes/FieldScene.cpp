@@ -277,33 +277,44 @@ void TKyrFieldScene::CollectCharacters() {
   for (auto* list : {&Below_, &Same_, &Above_}) std::stable_sort(list->begin(), list->end(), order);
 }
 
-void TKyrFieldScene::DrawTiles(bool upperPass, int firstColumn, int firstRow, int offsetX, int offsetY) {
-  TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap);
+void TKyrFieldScene::PrepareCells(int firstColumn, int firstRow) {
   const TKyrgMap& map = *KyrgMap;
-  if (!graphics || !map.ChipSet) return;
+  const TKyrChipSetItem* record = map.ChipSet;
+  for (int i = FirstViewCell; i <= LastViewRow; ++i)
+    for (int j = FirstViewCell; j <= LastViewColumn; ++j) {
+      TViewCell& cell = Cells_[static_cast<size_t>((i + 1) * ViewColumns + j + 1)];
+      const int32_t mapX = firstColumn + j, mapY = firstRow + i;
+      cell.Inside = map.IsInside(mapX, mapY);
+      if (!cell.Inside) continue;
+      cell.Lower = map.LowerTile(mapX, mapY);
+      cell.Upper = map.UpperTile(mapX, mapY);
+      cell.LowerAbove = record && cell.Lower >= 0 && (record->LowerFlagsOfTile(cell.Lower) & psAbove);
+      cell.UpperAbove = record && cell.Upper >= 0 && (record->UpperFlagsOfTile(cell.Upper) & psAbove);
+    }
+}
+
+void TKyrFieldScene::DrawTiles(bool upperPass, int offsetX, int offsetY) {
+  TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap);
+  if (!graphics || !KyrgMap->ChipSet) return;
   TKyrChipSetGraphic& chipSet = graphics->ChipSet;
-  const TKyrChipSetItem& record = *map.ChipSet;
   TVitrelBoard& board = Device().Board();
   const int32_t frame = KyrgSystem ? KyrgSystem->FrameCount : 0;
   for (int i = FirstViewCell; i <= LastViewRow; ++i) {
     const int y = 16 * i - offsetY;
     if (!upperPass && MessageCovers(y)) continue;
     for (int j = FirstViewCell; j <= LastViewColumn; ++j) {
-      const int32_t mapX = firstColumn + j, mapY = firstRow + i;
-      if (!map.IsInside(mapX, mapY)) continue;
+      const TViewCell& cell = Cells_[static_cast<size_t>((i + 1) * ViewColumns + j + 1)];
+      if (!cell.Inside) continue;
       const int x = 16 * j - offsetX;
-      const int32_t lower = map.LowerTile(mapX, mapY), upper = map.UpperTile(mapX, mapY);
-      const bool lowerAbove = lower >= 0 && (record.LowerFlagsOfTile(lower) & psAbove);
-      const bool upperAbove = upper >= 0 && (record.UpperFlagsOfTile(upper) & psAbove);
       if (upperPass) {
-        if (lowerAbove) chipSet.DrawTile(board, x, y, 16, lower, frame);
-        if (upperAbove) chipSet.DrawTile(board, x, y, 16, upper, frame);
+        if (cell.LowerAbove) chipSet.DrawTile(board, x, y, 16, cell.Lower, frame);
+        if (cell.UpperAbove) chipSet.DrawTile(board, x, y, 16, cell.Upper, frame);
         continue;
       }
       // Seam: the panorama piece behind a lower tile with transparent parts (not IsSolidTile) is
       // drawn here once the panorama draws its cells.
-      if (!lowerAbove && lower >= 0) chipSet.DrawTile(board, x, y, 16, lower, frame);
-      if (!upperAbove && upper >= 0) chipSet.DrawTile(board, x, y, 16, upper, frame);
+      if (!cell.LowerAbove && cell.Lower >= 0) chipSet.DrawTile(board, x, y, 16, cell.Lower, frame);
+      if (!cell.UpperAbove && cell.Upper >= 0) chipSet.DrawTile(board, x, y, 16, cell.Upper, frame);
     }
   }
 }
@@ -324,7 +335,8 @@ void TKyrFieldScene::Draw() {
   if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap)) ApplyScreenTone(graphics->ChipSet.Sheet);
   if (KyrgPanorama) ApplyScreenTone(KyrgPanorama->Sheet);
 
-  DrawTiles(false, firstColumn, firstRow, offsetX, offsetY);
+  PrepareCells(firstColumn, firstRow);
+  DrawTiles(false, offsetX, offsetY);
   for (const TDrawnCharacter& c : Below_) c.Character->Draw(board);
   // The same level row by row: a character belongs to the row whose bottom its feet are on or
   // above, down to the bottom's 16th pixel.
@@ -333,7 +345,7 @@ void TKyrFieldScene::Draw() {
     for (const TDrawnCharacter& c : Same_)
       if (c.ScreenY > bottom - 16 && c.ScreenY <= bottom) c.Character->Draw(board);
   }
-  DrawTiles(true, firstColumn, firstRow, offsetX, offsetY);
+  DrawTiles(true, offsetX, offsetY);
   for (const TDrawnCharacter& c : Above_) c.Character->Draw(board);
   if (KyrgAirship && KyrgAirship->Flying && KyrgAirship->MapId == KyrgParty->MapId &&
       KyrgAirship->IsOnScreen())

@@ -5,6 +5,7 @@
 
 #include "scenes/KyrScene.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -69,11 +70,22 @@ private:
   };
   // Characters of the map that are on screen, sorted by layer, row, party last and column.
   void CollectCharacters();
-  void DrawTiles(bool upperPass, int firstColumn, int firstRow, int offsetX, int offsetY);
+  // The tiles of every view cell and whether each is drawn above the characters, noted once a frame
+  // for both passes.
+  void PrepareCells(int firstColumn, int firstRow);
+  void DrawTiles(bool upperPass, int offsetX, int offsetY);
   void CloseMessageWindow();
   bool MessageCovers(int rowTop) const;
 
+  struct TViewCell {
+    bool Inside = false;
+    int32_t Lower = -1, Upper = -1;
+    bool LowerAbove = false, UpperAbove = false;
+  };
+  static constexpr int ViewColumns = 22, ViewRows = 17;
+
   std::vector<TDrawnCharacter> Below_, Same_, Above_;
+  std::array<TViewCell, ViewColumns * ViewRows> Cells_{};
 };
 
 extern TKyrFieldScene* KyrFieldScene;

@@ -329,23 +329,50 @@ bool TKyrgCharacter::CanMove(std::optional<TPoint> from, int32_t toX, int32_t to
   if (Through) return true;
   // The tile events of the map do not count against themselves, and only map events are tile events.
   const int32_t ownId = IsMapEvent() ? ID : 0;
-  bool tileFlag = false;
   int32_t fromX = 0, fromY = 0;
   if (from) {
     fromX = map.WrapX(from->X);
     fromY = map.WrapY(from->Y);
+  }
+  const int32_t x = map.WrapX(toX), y = map.WrapY(toY);
+
+  // One look at the events finds the tile events of both tiles and whether anyone stands on the
+  // destination; most steps need nothing more.
+  int32_t sourceTileEvent = 0, destinationTileEvent = 0;
+  bool occupied = false;
+  for (int32_t i = 0; i < map.Events.Count(); ++i) {
+    const TKyrgEventItem& event = *map.Events.Items(i);
+    const bool atSource = from && event.X == fromX && event.Y == fromY;
+    const bool atDestination = event.X == x && event.Y == y;
+    if (!atSource && !atDestination) continue;
+    if (atDestination && &event != this) occupied = true;
+    const int32_t tile = TKyrgMap::TileOfTileEvent(event, ownId);
+    if (tile == 0) continue;
+    if (atSource) sourceTileEvent = tile;
+    if (atDestination) destinationTileEvent = tile;
+  }
+  for (int32_t i = map.Events.Count(); i < map.CharacterCount() && !occupied; ++i) {
+    const TKyrgCharacter* other = map.CharacterAt(i);
+    occupied = other && other != this && other->X == x && other->Y == y;
+  }
+
+  bool tileFlag = false;
+  if (from) {
     const int32_t side = StepSide(fromX, fromY, toX, toY);
     if (Layer == 0 && GraphicName.empty() && map.ChipSet)
       tileFlag = !SideOpen(map.ChipSet->UpperFlagsOfTile(ChipSetUpperTileBase + GraphicIndex), side);
-    if (!map.TilePassable(fromX, fromY, side, ownId)) return false;
+    if (!map.TilePassableWith(fromX, fromY, side, sourceTileEvent)) return false;
   }
-  const int32_t x = map.WrapX(toX), y = map.WrapY(toY);
-  const int32_t count = map.CharacterCount();
-  for (int32_t i = 0; i < count; ++i) {
-    TKyrgCharacter* other = map.CharacterAt(i);
-    if (!other || other == this || other->X != x || other->Y != y) continue;
-    other->Update();
-    if (other->X == x && other->Y == y && CollidesWith(*other, tileFlag)) return false;
+  if (occupied) {
+    const int32_t count = map.CharacterCount();
+    for (int32_t i = 0; i < count; ++i) {
+      TKyrgCharacter* other = map.CharacterAt(i);
+      if (!other || other == this || other->X != x || other->Y != y) continue;
+      other->Update();
+      if (other->X == x && other->Y == y && CollidesWith(*other, tileFlag)) return false;
+    }
+    // The updates may have moved events on or off the destination.
+    destinationTileEvent = map.TileEventAt(x, y, ownId);
   }
   // The side facing the source; a jump landing is tested as if it came from far to the right on
   // row 0: the right side on row 0, no side elsewhere.
@@ -354,7 +381,7 @@ bool TKyrgCharacter::CanMove(std::optional<TPoint> from, int32_t toX, int32_t to
     side = StepSide(x, y, fromX, fromY);
   else
     side = y == 0 ? tsRight : tsNone;
-  return map.TilePassable(x, y, side, ownId);
+  return map.TilePassableWith(x, y, side, destinationTileEvent);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -239,23 +239,29 @@ int32_t TKyrgMap::EventIdAt(int32_t x, int32_t y) const {
   return 0;
 }
 
+int32_t TKyrgMap::TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId) {
+  if (event.Through || event.Layer != 0 || !event.GraphicName.empty() || event.ID == exceptId) return 0;
+  return ChipSetUpperTileBase + Clamp(event.GraphicIndex, 0, ChipSetUpperCount - 1);
+}
+
 int32_t TKyrgMap::TileEventAt(int32_t x, int32_t y, int32_t exceptId) const {
   for (int32_t i = Events.Count() - 1; i >= 0; --i) {
     const TKyrgEventItem& event = *Events.Items(i);
-    if (event.X != x || event.Y != y || event.Through || event.Layer != 0 || !event.GraphicName.empty() ||
-        event.ID == exceptId)
-      continue;
-    return ChipSetUpperTileBase + Clamp(event.GraphicIndex, 0, ChipSetUpperCount - 1);
+    if (event.X != x || event.Y != y) continue;
+    if (const int32_t tile = TileOfTileEvent(event, exceptId)) return tile;
   }
   return 0;
 }
 
 bool TKyrgMap::TilePassable(int32_t x, int32_t y, int32_t side, int32_t characterId) const {
+  return TilePassableWith(x, y, side, TileEventAt(x, y, characterId));
+}
+
+bool TKyrgMap::TilePassableWith(int32_t x, int32_t y, int32_t side, int32_t tileEvent) const {
   if (!ChipSet) return true;
   const int32_t lower = LowerTile(x, y);
   int32_t upper = UpperTile(x, y);
-  if (const int32_t tileEvent = TileEventAt(x, y, characterId))
-    if (!(ChipSet->UpperFlagsOfTile(tileEvent) & psAbove)) upper = tileEvent;
+  if (tileEvent && !(ChipSet->UpperFlagsOfTile(tileEvent) & psAbove)) upper = tileEvent;
   const uint8_t fl = lower < 0 ? 0 : ChipSet->LowerFlagsOfTile(lower);
   const uint8_t fu = upper < 0 ? 0 : ChipSet->UpperFlagsOfTile(upper);
   const uint8_t bits = side >= tsDown && side <= tsUp ? static_cast<uint8_t>(1u << side) : uint8_t(0x0F);
