@@ -397,6 +397,9 @@ void TKyrgCharacter::Move(int32_t direction) {
   }
   if (!KyrgMap) return;
   TKyrgMap& map = *KyrgMap;
+  // A position far outside any map (a damaged save) cannot step; its neighbours would not be numbers.
+  constexpr int32_t farOut = 1 << 30;
+  if (X < -farOut || X > farOut || Y < -farOut || Y > farOut) return;
   const int32_t dx = DeltaX(Direction), dy = DeltaY(Direction);
   bool possible;
   if (Direction <= drLeft) {

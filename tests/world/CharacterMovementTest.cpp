@@ -111,6 +111,33 @@ TEST_F(CharacterMovement, ABlockedStepTurnsWithoutMoving) {
   EXPECT_FALSE(walker.IsMoving());
 }
 
+TEST_F(CharacterMovement, ADamagedSavedStateStaysWithinItsTables) {
+  // Values a damaged save may hold: speed, frequency, position and counters out of every range.
+  TRouteWalker walker;
+  walker.MoveSpeed = 99;
+  walker.MoveFrequency = -4;
+  walker.X = 2147483647;
+  walker.Y = 5;
+  walker.StopCount = 2147483647;
+  walker.Move(drRight);
+  EXPECT_FALSE(walker.IsMoving());
+  walker.UpdatedThisFrame = 0;
+  walker.Update();
+  EXPECT_EQ(walker.StopCount, 2147483647);
+  walker.X = 3;
+  walker.Move(drRight);
+  walker.UpdatedThisFrame = 0;
+  walker.Update();
+  EXPECT_EQ(walker.MoveRemaining, 256 - 128) << "speed 99 walks as speed 6";
+  walker.StartForcedRoute(Route({1}), 0);
+  EXPECT_EQ(walker.MoveFrequency, 1);
+  walker.ForcedRouteIndex = -5;
+  walker.MoveRemaining = 0;
+  walker.StopCount = walker.MaxStopCount = 0;
+  walker.RunRoute(walker.ForcedRoute, walker.ForcedRouteIndex, true);
+  EXPECT_TRUE(walker.IsMoving()) << "a negative index starts from the first command";
+}
+
 TEST_F(CharacterMovement, ADiagonalStepNeedsOneOfTheTwoCorners) {
   TRouteWalker walker;
   walker.X = 5;
