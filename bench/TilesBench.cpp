@@ -11,8 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
+#include <stdlib.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -40,7 +41,10 @@ TVitrelSheet MakePicture(int width, int height, uint32_t seed) {
 // A game folder with the pictures, for as long as the benchmark runs.
 class TBenchFolder {
 public:
-  TBenchFolder() : Path_(fs::temp_directory_path() / ("zan_tiles_bench_" + std::to_string(getpid()))) {
+  TBenchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zan_tiles_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    Path_ = pattern;
     fs::create_directories(Path_ / "ChipSet");
     fs::create_directories(Path_ / "CharSet");
     Write("ChipSet/Tiles.bmp", BmpOf(MakePicture(480, 256, 5)));

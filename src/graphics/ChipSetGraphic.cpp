@@ -20,6 +20,10 @@ constexpr int AnimatedBase = 3, AnimatedBlocks = 3;
 constexpr int TerrainBase = 6, TerrainBlocks = 12;
 constexpr int PlainLowerBase = 18, PlainTiles = 144;
 
+// Autotiles put together from their quarters are kept per terrain tile, and per water tile and frame.
+constexpr int ComposedTerrainKeys = TerrainBlocks * 50;
+constexpr int ComposedKeys = ComposedTerrainKeys + 3000 * 3;
+
 // Where the three animated tiles and the twelve terrain blocks start.
 constexpr std::array<TChipUnit, AnimatedBlocks> AnimatedOrigins{{{6, 8}, {8, 8}, {10, 8}}};
 constexpr std::array<TChipUnit, TerrainBlocks> TerrainOrigins{{{0, 16},
@@ -148,6 +152,8 @@ void TKyrChipSetGraphic::ComputeFlags() {
   const int unitsWide = Sheet.Width() / Unit, unitsHigh = Sheet.Height() / Unit;
   DrawnColors_.assign(static_cast<size_t>(Sheet.Width()) * Sheet.Height(), 0);
   DrawnVersion_ = 0;
+  ComposedSlots_.assign(ComposedKeys, -1);
+  Composed_.clear();
   UnitOpaque_.assign(static_cast<size_t>(unitsWide) * unitsHigh, 0);
   for (int j = 0; j < unitsHigh; ++j)
     for (int i = 0; i < unitsWide; ++i)
@@ -262,28 +268,56 @@ void BlitWhole(uint16_t* __restrict target, int stride, const uint16_t* __restri
     }
   }
 }
+// A whole 16 by 16 piece in rows of one wide vector, built for the wider vector units too where the
+// processor has them (the choice is made once, when the program loads).
+typedef uint16_t TWideLanes __attribute__((vector_size(32)));
+typedef uint8_t TWideIndexes __attribute__((vector_size(16)));
+
+#if defined(__x86_64__)
+#define ZAN_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAN_WIDE_VECTORS
+#endif
+
+ZAN_WIDE_VECTORS void BlitTile(uint16_t* __restrict target, int stride, const uint16_t* __restrict colors,
+                               const uint8_t* __restrict indexes, int sheetWidth, bool transparent,
+                               const bool* bandOpaque) {
+  for (int band = 0; band < 2; ++band) {
+    const bool copy = !transparent || bandOpaque[band];
+    for (int row = 0; row < Unit; ++row) {
+      TWideLanes color;
+      std::memcpy(&color, colors, sizeof color);
+      if (!copy) {
+        TWideIndexes index;
+        TWideLanes board;
+        std::memcpy(&index, indexes, sizeof index);
+        std::memcpy(&board, target, sizeof board);
+        const TWideLanes shown =
+            reinterpret_cast<TWideLanes>(__builtin_convertvector(index, TWideLanes) != 0);
+        color = (color & shown) | (board & ~shown);
+      }
+      std::memcpy(target, &color, sizeof color);
+      target += stride;
+      colors += sheetWidth;
+      indexes += sheetWidth;
+    }
+  }
+}
 } // namespace
 
-void TKyrChipSetGraphic::Blit(TVitrelBoard& board, int x, int y, TChipUnit unit, int units) {
-  const int pixels = units * Unit;
-  const int sheetWidth = Sheet.Width();
-  const size_t unitIndex = static_cast<size_t>(unit.Y) * (sheetWidth / Unit) + unit.X;
-  // Whether each band of eight rows holds no index 0.
-  const bool bandOpaque[2] = {UnitOpaque_[unitIndex] && (units == 1 || UnitOpaque_[unitIndex + 1]),
-                              units == 2 && UnitOpaque_[unitIndex + sheetWidth / Unit] &&
-                                  UnitOpaque_[unitIndex + sheetWidth / Unit + 1]};
-  const bool transparent = Sheet.Transparent;
-  const size_t origin = static_cast<size_t>(unit.Y * Unit) * sheetWidth + unit.X * Unit;
-  const uint16_t* colors = DrawnColors_.data() + origin;
-  const uint8_t* indexes = Sheet.ScanLine(0) + origin;
+namespace {
+// Draws a square area of board colours (with the picture indexes beside them, index 0 left out while
+// the sheet is transparent) at (x, y), clipped to the board.
+void BlitArea(TVitrelBoard& board, int x, int y, const uint16_t* colors, const uint8_t* indexes,
+              int sourceStride, int pixels, bool transparent, const bool* bandOpaque) {
   const int stride = board.Stride();
   if (x >= 0 && y >= 0 && x + pixels <= board.Width() && y + pixels <= board.Height()) {
     // The common case, a whole piece inside the board, with fixed row lengths.
     uint16_t* target = board.ScanLine(y) + x;
-    if (units == 2)
-      BlitWhole<2>(target, stride, colors, indexes, sheetWidth, transparent, bandOpaque);
+    if (pixels == 16)
+      BlitTile(target, stride, colors, indexes, sourceStride, transparent, bandOpaque);
     else
-      BlitWhole<1>(target, stride, colors, indexes, sheetWidth, transparent, bandOpaque);
+      BlitWhole<1>(target, stride, colors, indexes, sourceStride, transparent, bandOpaque);
     return;
   }
   const int left = std::max(0, -x), right = std::min(pixels, board.Width() - x);
@@ -291,7 +325,7 @@ void TKyrChipSetGraphic::Blit(TVitrelBoard& board, int x, int y, TChipUnit unit,
   if (left >= right || top >= bottom) return;
   const int count = right - left;
   for (int row = top; row < bottom; ++row) {
-    const size_t p = static_cast<size_t>(row) * sheetWidth + left;
+    const size_t p = static_cast<size_t>(row) * sourceStride + left;
     uint16_t* line = board.ScanLine(y + row) + x + left;
     if (!transparent || bandOpaque[row / Unit])
       CopyRow(line, colors + p, count);
@@ -299,14 +333,74 @@ void TKyrChipSetGraphic::Blit(TVitrelBoard& board, int x, int y, TChipUnit unit,
       CopyVisible(line, colors + p, indexes + p, count);
   }
 }
+} // namespace
+
+void TKyrChipSetGraphic::Blit(TVitrelBoard& board, int x, int y, TChipUnit unit, int units) {
+  const int sheetWidth = Sheet.Width(), unitsWide = sheetWidth / Unit;
+  const size_t unitIndex = static_cast<size_t>(unit.Y) * unitsWide + unit.X;
+  // Whether each band of eight rows holds no index 0.
+  const bool bandOpaque[2] = {UnitOpaque_[unitIndex] && (units == 1 || UnitOpaque_[unitIndex + 1]),
+                              units == 2 && UnitOpaque_[unitIndex + unitsWide] &&
+                                  UnitOpaque_[unitIndex + unitsWide + 1]};
+  const size_t origin = static_cast<size_t>(unit.Y * Unit) * sheetWidth + unit.X * Unit;
+  BlitArea(board, x, y, DrawnColors_.data() + origin, Sheet.ScanLine(0) + origin, sheetWidth, units * Unit,
+           Sheet.Transparent, bandOpaque);
+}
+
+bool TKyrChipSetGraphic::DrawComposed(TVitrelBoard& board, int x, int y, int key) {
+  if (!FastDraw_) return false;
+  const int32_t slot = ComposedSlots_[static_cast<size_t>(key)];
+  if (slot < 0) return false;
+  const TComposedCell& cell = Composed_[static_cast<size_t>(slot)];
+  if (cell.Version != DrawnVersion_) return false;
+  BlitArea(board, x, y, cell.Colors.data(), cell.Indexes.data(), 16, 16, Sheet.Transparent, cell.BandOpaque);
+  return true;
+}
+
+void TKyrChipSetGraphic::BlitComposed(TVitrelBoard& board, int x, int y, int key, TChipUnit origin,
+                                      const TChipQuarters& q) {
+  int32_t& slot = ComposedSlots_[static_cast<size_t>(key)];
+  if (slot < 0) {
+    slot = static_cast<int32_t>(Composed_.size());
+    Composed_.emplace_back();
+  }
+  TComposedCell& cell = Composed_[static_cast<size_t>(slot)];
+  if (cell.Version != DrawnVersion_) {
+    // Put together from the four quarters once per colour version.
+    const int sheetWidth = Sheet.Width(), unitsWide = sheetWidth / Unit;
+    cell.Version = DrawnVersion_;
+    cell.BandOpaque[0] = cell.BandOpaque[1] = true;
+    for (int i = 0; i < 4; ++i) {
+      const TChipUnit u{origin.X + q[i].X, origin.Y + q[i].Y};
+      cell.BandOpaque[i / 2] =
+          cell.BandOpaque[i / 2] && UnitOpaque_[static_cast<size_t>(u.Y) * unitsWide + u.X];
+      for (int row = 0; row < Unit; ++row) {
+        const size_t from = static_cast<size_t>(u.Y * Unit + row) * sheetWidth + u.X * Unit;
+        const size_t to = static_cast<size_t>((i / 2) * Unit + row) * 16 + (i % 2) * Unit;
+        std::memcpy(cell.Colors.data() + to, DrawnColors_.data() + from, Unit * sizeof(uint16_t));
+        std::memcpy(cell.Indexes.data() + to, Sheet.ScanLine(0) + from, Unit);
+      }
+    }
+  }
+  BlitArea(board, x, y, cell.Colors.data(), cell.Indexes.data(), 16, 16, Sheet.Transparent, cell.BandOpaque);
+}
 
 void TKyrChipSetGraphic::DrawPlain(TVitrelBoard& board, int x, int y, int size, const TChipBlock& block) {
   if (block.Blank && Sheet.Transparent) return;
-  DrawPiece(board, Bounds(x, y, size, size), block.Origin, TileUnits);
+  if (FastDraw_ && size == 16)
+    Blit(board, x, y, block.Origin, TileUnits); // plain tiles lie inside the picture
+  else
+    board.StretchDraw(Bounds(x, y, size, size), Sheet, UnitRect(block.Origin, TileUnits, TileUnits));
 }
 
 void TKyrChipSetGraphic::DrawAutoTile(TVitrelBoard& board, TChipUnit origin, const TChipQuarters& q, int x,
-                                      int y, int size) {
+                                      int y, int size, int key) {
+  // Drawn 1:1, every shape is put together once and then drawn in one piece, which gives the same
+  // pixels as drawing its quarters.
+  if (FastDraw_ && size == 16) {
+    BlitComposed(board, x, y, key, origin, q);
+    return;
+  }
   const int half = size / 2;
   const TChipUnit a = q[0];
   if (q[1] == TChipUnit{a.X + 1, a.Y} && q[2] == TChipUnit{a.X, a.Y + 1} &&
@@ -320,6 +414,12 @@ void TKyrChipSetGraphic::DrawAutoTile(TVitrelBoard& board, TChipUnit origin, con
 }
 
 void TKyrChipSetGraphic::DrawWater(TVitrelBoard& board, int x, int y, int size, int tile, uint32_t counter) {
+  // Without a chipset record the water runs as a record's defaults do: slow, frames 0, 1, 2, 1.
+  const uint32_t ticks = ChipSet_ != nullptr ? static_cast<uint32_t>(ChipSet_->WaterTicksPerFrame()) : 24;
+  const int32_t step = static_cast<int32_t>((counter / ticks) % 12);
+  const int frame = ChipSet_ != nullptr ? ChipSet_->WaterFrame(step) : (step % 4 == 3 ? 1 : step % 4);
+  const int key = ComposedTerrainKeys + tile * 3 + frame;
+  if (size == 16 && DrawComposed(board, x, y, key)) return;
   const int kind = tile / 1000;
   const int borders = (tile % 1000) / 50;
   const int shape = tile % 50;
@@ -338,12 +438,8 @@ void TKyrChipSetGraphic::DrawWater(TVitrelBoard& board, int x, int y, int size, 
   const TChipQuarters& border = kind == 2 ? DeepWaterBorder : WaterBorder;
   for (int i = 0; i < 4; ++i)
     if (borders & (1 << i)) q[i] = border[i];
-  // Without a chipset record the water runs as a record's defaults do: slow, frames 0, 1, 2, 1.
-  const uint32_t ticks = ChipSet_ != nullptr ? static_cast<uint32_t>(ChipSet_->WaterTicksPerFrame()) : 24;
-  const int32_t step = static_cast<int32_t>((counter / ticks) % 12);
-  const int frame = ChipSet_ != nullptr ? ChipSet_->WaterFrame(step) : (step % 4 == 3 ? 1 : step % 4);
   for (TChipUnit& u : q) u.X += 2 * frame;
-  DrawAutoTile(board, {0, 0}, q, x, y, size);
+  DrawAutoTile(board, {0, 0}, q, x, y, size, key);
 }
 
 void TKyrChipSetGraphic::DrawTile(TVitrelBoard& board, int x, int y, int size, int tile,
@@ -377,7 +473,9 @@ void TKyrChipSetGraphic::DrawTile(TVitrelBoard& board, int x, int y, int size, i
   } else if (tile < 5000) {
     const int terrain = (tile - 4000) / 50;
     if (terrain >= TerrainBlocks) return;
-    DrawAutoTile(board, Lower_[TerrainBase + terrain].Origin, ChipShapes[tile % 50].Terrain, x, y, size);
+    if (size == 16 && DrawComposed(board, x, y, tile - 4000)) return;
+    DrawAutoTile(board, Lower_[TerrainBase + terrain].Origin, ChipShapes[tile % 50].Terrain, x, y, size,
+                 tile - 4000);
   } else if (tile < ChipSetUpperTileBase) {
     const int k = tile - 5000;
     if (k >= PlainTiles) return;

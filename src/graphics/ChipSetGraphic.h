@@ -82,8 +82,13 @@ private:
   void DrawPiece(TVitrelBoard& board, const TRect& dest, TChipUnit unit, int units);
   void Blit(TVitrelBoard& board, int x, int y, TChipUnit unit, int units);
   void DrawPlain(TVitrelBoard& board, int x, int y, int size, const TChipBlock& block);
+  // key names the tile (and water frame) for the cache of autotiles put together from their quarters.
   void DrawAutoTile(TVitrelBoard& board, TChipUnit origin, const TChipQuarters& quarters, int x, int y,
-                    int size);
+                    int size, int key);
+  // Draws the autotile of that key when it has been put together at the current colours.
+  bool DrawComposed(TVitrelBoard& board, int x, int y, int key);
+  void BlitComposed(TVitrelBoard& board, int x, int y, int key, TChipUnit origin,
+                    const TChipQuarters& quarters);
   void DrawWater(TVitrelBoard& board, int x, int y, int size, int tile, uint32_t counter);
 
   const TKyrChipSetItem* ChipSet_ = nullptr;
@@ -94,4 +99,13 @@ private:
   uint64_t DrawnVersion_ = 0;         // the sheet's colour version DrawnColors_ was made at, plus 1
   std::vector<uint8_t> UnitOpaque_;   // per 8 by 8 unit: it holds no index 0
   bool FastDraw_ = false;             // set per cell: 1:1 pieces may come from DrawnColors_
+  // An autotile of four separate quarters, put together in board colours and picture indexes.
+  struct TComposedCell {
+    uint64_t Version = 0; // DrawnVersion_ when it was put together
+    std::array<uint16_t, 256> Colors{};
+    std::array<uint8_t, 256> Indexes{};
+    bool BandOpaque[2] = {false, false}; // the top and the bottom eight rows hold no index 0
+  };
+  std::vector<int32_t> ComposedSlots_; // per autotile key: its index in Composed_, or -1
+  std::vector<TComposedCell> Composed_;
 };

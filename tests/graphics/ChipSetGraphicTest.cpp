@@ -336,6 +336,21 @@ TEST_F(ChipSetTest, ColourChangesAndTheBoardBrightnessReachTheDrawnTiles) {
   EXPECT_EQ(flashed, drawnIndexColor(5000, 5, 3));
 }
 
+TEST_F(ChipSetTest, AnotherPictureReplacesTheAutotilesDrawnBefore) {
+  EXPECT_EQ(Draw(4046), (TChipQuarters{{{0, 18}, {5, 18}, {0, 23}, {5, 23}}}));
+  EXPECT_EQ(Draw(1050), ParseQuarters("0,10 1,8 0,9 1,9"));
+  TVitrelSheet changed = Picture;
+  changed.FillRect(Bounds(0, 18 * 8, 8, 8), 5); // terrain 0's quarter (0, 2)
+  changed.FillRect(Bounds(0, 10 * 8, 8, 8), 6); // the water border corner
+  LoadVariant("Changed", changed);
+  Draw(4046);
+  EXPECT_EQ(changed.Colors()[5], Board.ScanLine(CellY + 4)[CellX + 4]);
+  EXPECT_EQ((TChipUnit{5, 18}), UnitAt(Board, Graphic.Sheet, CellX + 8, CellY));
+  Draw(1050);
+  EXPECT_EQ(changed.Colors()[6], Board.ScanLine(CellY + 4)[CellX + 4]);
+  EXPECT_EQ((TChipUnit{1, 8}), UnitAt(Board, Graphic.Sheet, CellX + 8, CellY));
+}
+
 TEST_F(ChipSetTest, TransparentPixelsStayUnpaintedAlsoAtTheBoardEdge) {
   TVitrelSheet holes = Picture;
   for (int y = 0; y < 16; ++y)

@@ -3,9 +3,9 @@
 #include "graphics/FontEngine.h"
 
 #include "base/Cp932.h"
+#include "env/Settings.h"
 #include "graphics/GR_System.h"
 #include "graphics/SystemGraphicFixture.h"
-#include "env/Settings.h"
 #include "media/VitrelSheet.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "base/Cp932.h"
 #include "base/Errors.h"
+#include "env/GameEnvironment.h"
+#include "env/ResourceFile.h"
 #include "graphics/ExFont.h"
 #include "graphics/SheetFiles.h"
 #include "graphics/SystemGraphicFixture.h"
-#include "env/GameEnvironment.h"
-#include "env/ResourceFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
