@@ -254,9 +254,12 @@ void TKyrFieldScene::CollectCharacters() {
   };
   for (int32_t i = 0; i < map.Events.Count(); ++i) {
     TKyrgEventItem& event = *map.Events.Items(i);
-    if (!event.Active || !event.IsOnScreen()) continue;
+    if (!event.Active) continue;
+    // The on-screen test of a map event, with its position worked out once.
+    const TDrawnCharacter drawn = entry(event, false);
+    if (drawn.ScreenX < -32 || drawn.ScreenX > 352 || drawn.ScreenY < -32 || drawn.ScreenY > 272) continue;
     auto& list = event.Layer == 0 ? Below_ : event.Layer == 1 ? Same_ : Above_;
-    list.push_back(entry(event, false));
+    list.push_back(drawn);
   }
   if (KyrgParty) {
     if (KyrgParty->IsOnScreen()) Same_.push_back(entry(*KyrgParty, true));
