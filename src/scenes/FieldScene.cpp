@@ -253,7 +253,7 @@ void TKyrFieldScene::CollectCharacters() {
     return TDrawnCharacter{&c, c.Layer, c.ScreenX(), c.ScreenY(), party};
   };
   for (int32_t i = 0; i < map.Events.Count(); ++i) {
-    TKyrgEventItem& event = *map.Events.Items(i);
+    TKyrgEventItem& event = map.Events.At(i);
     if (!event.Active) continue;
     // The on-screen test of a map event, with its position worked out once.
     const TDrawnCharacter drawn = entry(event, false);

@@ -340,8 +340,9 @@ bool TKyrgCharacter::CanMove(std::optional<TPoint> from, int32_t toX, int32_t to
   // destination; most steps need nothing more.
   int32_t sourceTileEvent = 0, destinationTileEvent = 0;
   bool occupied = false;
-  for (int32_t i = 0; i < map.Events.Count(); ++i) {
-    const TKyrgEventItem& event = *map.Events.Items(i);
+  const int32_t eventCount = map.Events.Count();
+  for (int32_t i = 0; i < eventCount; ++i) {
+    const TKyrgEventItem& event = map.Events.At(i);
     const bool atSource = from && event.X == fromX && event.Y == fromY;
     const bool atDestination = event.X == x && event.Y == y;
     if (!atSource && !atDestination) continue;
@@ -351,7 +352,7 @@ bool TKyrgCharacter::CanMove(std::optional<TPoint> from, int32_t toX, int32_t to
     if (atSource) sourceTileEvent = tile;
     if (atDestination) destinationTileEvent = tile;
   }
-  for (int32_t i = map.Events.Count(); i < map.CharacterCount() && !occupied; ++i) {
+  for (int32_t i = eventCount; i < map.CharacterCount() && !occupied; ++i) {
     const TKyrgCharacter* other = map.CharacterAt(i);
     occupied = other && other != this && other->X == x && other->Y == y;
   }

@@ -233,7 +233,7 @@ int32_t TKyrgMap::WrapY(int32_t y) const { return LoopsY() ? WrapAxis(y, Height(
 
 int32_t TKyrgMap::EventIdAt(int32_t x, int32_t y) const {
   for (int32_t i = Events.Count() - 1; i >= 0; --i) {
-    const TKyrgEventItem& event = *Events.Items(i);
+    const TKyrgEventItem& event = Events.At(i);
     if (event.X == x && event.Y == y) return event.ID;
   }
   return 0;
@@ -246,7 +246,7 @@ int32_t TKyrgMap::TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId)
 
 int32_t TKyrgMap::TileEventAt(int32_t x, int32_t y, int32_t exceptId) const {
   for (int32_t i = Events.Count() - 1; i >= 0; --i) {
-    const TKyrgEventItem& event = *Events.Items(i);
+    const TKyrgEventItem& event = Events.At(i);
     if (event.X != x || event.Y != y) continue;
     if (const int32_t tile = TileOfTileEvent(event, exceptId)) return tile;
   }
@@ -284,7 +284,7 @@ int32_t TKyrgMap::CharacterCount() const {
 
 TKyrgCharacter* TKyrgMap::CharacterAt(int32_t index) const {
   if (index < 0) return nullptr;
-  if (index < Events.Count()) return Events.Items(index);
+  if (index < Events.Count()) return &Events.At(index);
   index -= Events.Count();
   if (!KyrgParty) return nullptr;
   if (index == 0) return KyrgParty;

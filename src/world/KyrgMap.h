@@ -48,6 +48,11 @@ class TKyrgEvent : public TCatalogList<TKyrgEventItem> {
 public:
   TKyrgEventItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Event Name"); }
   TKyrgEventItem& CheckedIndex(int32_t index) const { return CheckedAt(index, "Invalid Event Name"); }
+  // The event at an index the caller keeps within 0..Count-1, for the loops every step and every
+  // frame run over all events.
+  TKyrgEventItem& At(int32_t index) const {
+    return static_cast<TKyrgEventItem&>(*Items_[static_cast<size_t>(index)]);
+  }
   void RefreshAll();
 };
 
