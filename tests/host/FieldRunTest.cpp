@@ -13,6 +13,7 @@
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
 #include "support/TempDir.h"
+#include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgSystem.h"
 
@@ -32,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, const TRgb& c) {
   return out << "(" << int(c.R) << "," << int(c.G) << "," << int(c.B) << ")";
 }
 
-constexpr TRgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
+constexpr TRgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
 // Colours that survive the 5-6-5 board unchanged.
 std::array<TBmpColour, 256> Palette() {
@@ -113,9 +114,9 @@ protected:
     };
     Dir.Write("game/ChipSet/Green.bmp", chipset(2));
     Dir.Write("game/ChipSet/Blue.bmp", chipset(3));
-    // The hero (character 0) is a red block in every frame.
+    // The hero (character 0) is a red block in every frame, character 1 a white one.
     Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, Palette(), [](int x, int y) {
-                return x < 72 && y < 128 ? uint8_t(1) : 0;
+                return y >= 128 ? uint8_t(0) : x < 72 ? uint8_t(1) : x < 144 ? uint8_t(4) : uint8_t(0);
               }));
     Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
                 return y < 32 && x < 64 ? uint8_t(3) : uint8_t(0);
@@ -251,6 +252,32 @@ TEST_F(FieldForm, ATransferWhileTheScreenIsErasedLeavesItBlack) {
   const TShot black = Screenshot(255);
   EXPECT_EQ(black.At(10, 120), kBlack);
   EXPECT_EQ(black.At(310, 120), kBlack);
+}
+
+TEST_F(FieldForm, CharactersAreDrawnByLayerThenByRow) {
+  // Around the party (red, at (4, 5)): a white event below it on its tile, a white one on the same
+  // level a row lower (drawn after it), and at (10, 5) a white event above a red one on one tile.
+  struct TPlaced {
+    int32_t X, Y;
+    uint8_t Layer;
+    int32_t Character;
+  };
+  const TPlaced placed[] = {{4, 5, 0, 1}, {4, 6, 1, 1}, {10, 5, 2, 1}, {10, 5, 1, 0}};
+  for (const TPlaced& p : placed) Game.AddEvent(1, p.X, p.Y);
+  AtFrame200 = [placed] {
+    for (int32_t i = 0; i < 4; ++i) {
+      TKyrgEventItem& event = KyrgMap->Events.At(i);
+      event.Layer = placed[i].Layer;
+      event.SetGraphic("Hero", placed[i].Character);
+    }
+  };
+  RunForm(215, {210});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  const TShot shot = Screenshot(210);
+  EXPECT_EQ(shot.At(72, 70), kRed) << "the party over the event below it";
+  EXPECT_EQ(shot.At(72, 90), kWhite) << "the lower row drawn after the party";
+  EXPECT_EQ(shot.At(72, 100), kWhite);
+  EXPECT_EQ(shot.At(168, 80), kWhite) << "the upper layer over the same level";
 }
 
 TEST_F(FieldForm, F9OpensTheDebugSceneOnlyInTestPlay) {
