@@ -156,6 +156,27 @@ TEST_F(ChipSetTest, NumbersOutsideTheRangesDrawNothing) {
   }
 }
 
+// Every tile number stays inside its cell, also when the cell is cut by the board's edges and when
+// it is drawn scaled or translucent.
+TEST_F(ChipSetTest, EveryTileNumberStaysInsideItsCell) {
+  Graphic.SetTransparent(true);
+  for (int tile = 0; tile <= 20000; ++tile) {
+    ClearBoard();
+    Graphic.DrawTile(Board, CellX, CellY, 16, tile, tile * 7);
+    ASSERT_TRUE(OnlyCellDrawn()) << tile;
+    for (const auto& [x, y] : {std::pair{-9, -3}, std::pair{55, 60}, std::pair{-15, 63}})
+      Graphic.DrawTile(Board, x, y, 16, tile, tile);
+  }
+  for (const auto& [level, size] : {std::pair{0, 32}, std::pair{3, 16}, std::pair{0, 7}})
+    for (int tile : {0, 1050, 2049, 2999, 3100, 4046, 4599, 5143, 10143}) {
+      Graphic.SetTranslucency(level);
+      ClearBoard();
+      Graphic.DrawTile(Board, CellX, CellY, size, tile, 30);
+      ASSERT_TRUE(OnlyCellDrawn(size)) << tile << " level " << level << " size " << size;
+      Graphic.DrawTile(Board, -5, 50, size, tile, 30);
+    }
+}
+
 TEST_F(ChipSetTest, AnimatedTilesShowFourFramesOfSixTicks) {
   struct TCase {
     int Tile;
