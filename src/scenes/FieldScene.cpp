@@ -208,7 +208,7 @@ void TKyrFieldScene::CheckGameOver() {
   if (!KyrgPartyInfo || KyrgPartyInfo->MemberTotal() == 0) return;
   for (int32_t i = 0; i < KyrgPartyInfo->MemberTotal(); ++i) {
     const TKyrgPlayerItem* member = KyrgPartyInfo->Member(i);
-    // A member counts as alive while it has hit points.
+    // Seam: the heroes' IsAlive decides here once their rules exist; until then, hit points.
     if (member && member->Hp > 0) return;
   }
   TKyrgSystem& system = System();
