@@ -24,6 +24,7 @@
 #include "media/platform/sdl/SdlDesktop.h"
 #include "media/platform/sdl/SdlDisplay.h"
 #include "media/platform/sdl/SdlInput.h"
+#include "scenes/FieldScene.h"
 #include "scenes/KyrScene.h"
 #include "scenes/TitleScene.h"
 #include "ui/MessageWindow.h"
@@ -166,6 +167,11 @@ void TFormKyrGameMain::FormShow() {
 void TFormKyrGameMain::CreateScenes() {
   // In the order field, menu, battle, shop, name, save/load, title, game over, debug as each is
   // built; a slot without its scene stays empty, and a slot a test has filled keeps its scene.
+  if (!Scenes_[siField]) {
+    auto field = std::make_unique<TKyrFieldScene>();
+    KyrFieldScene = field.get();
+    Scenes_[siField] = std::move(field);
+  }
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();
     title->OnShutDown = [this] {
@@ -196,7 +202,9 @@ void TFormKyrGameMain::SetScene(int sceneId, std::unique_ptr<TKyrScene> scene) {
   Scenes_[sceneId] = std::move(scene);
 }
 
-bool TFormKyrGameMain::FieldForcesDraw() const { return false; }
+bool TFormKyrGameMain::FieldForcesDraw() const {
+  return KyrFieldScene && Scenes_[siField].get() == KyrFieldScene && KyrFieldScene->ForceDraw;
+}
 
 std::string TFormKyrGameMain::ErrorMessage() const { return Draw_ ? Draw_->ErrorMessage() : std::string(); }
 

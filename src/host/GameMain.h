@@ -84,7 +84,7 @@ public:
   TRecordingCadenza* RecordingSound() const { return RecordingSound_; }
   // The text of the error message that ended the run, empty if none.
   std::string ErrorMessage() const;
-  // Whether the field scene asks for every frame to be drawn (seam for the field scene).
+  // Whether the field scene asks for this frame to be drawn even when the loop lags.
   bool FieldForcesDraw() const;
 
 private:

@@ -4,11 +4,12 @@
 #include "base/Errors.h"
 #include "base/Resources.h"
 #include "data/DataBaseObj.h"
-#include "graphics/GR_System.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
+#include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
+#include "scenes/FieldScene.h"
 #include "world/KyrgSaveHeader.h"
 #include "world/KyrgSystem.h"
 #include "world/SaveData.h"
@@ -172,11 +173,14 @@ void TKyrTitleScene::NewGame() {
   for (int i = 0; i < 16; ++i) device.WaitFrame();
   system.SceneId = FieldSceneId;
   if (!KyrgSaveData) throw EInternalError("the title scene ran without the save-data container");
-  // Until the field scene exists, the new game resets the game state and places the party on the
-  // start map and tile through the party's MoveTo, and the game is left in scene 0. The field
-  // scene will replace this with its full transfer, performed at once, and then fade in with
-  // step 3.
-  KyrgSaveData->NewGame();
+  if (!KyrFieldScene) throw EInternalError("the title scene started a game without the field scene");
+  // The screen is black, so the transfer to the start position keeps it black until the field
+  // scene fades in.
+  KyrgSaveData->NewGame([](int32_t mapId, int32_t x, int32_t y) {
+    KyrFieldScene->RequestTransfer(mapId, x, y);
+    KyrFieldScene->PerformTransfer();
+  });
+  KyrFieldScene->FadeIn(3);
 }
 
 void TKyrTitleScene::Continue() {

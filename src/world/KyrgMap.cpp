@@ -2,7 +2,9 @@
 #include "world/KyrgMap.h"
 
 #include "base/ZanMath.h"
+#include "data/ChipSetRecords.h"
 #include "data/DataBaseObj.h"
+#include "data/MapTree.h"
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
 #include "graphics/MapGraphics.h"
@@ -119,6 +121,186 @@ const std::string& TKyrgMap::GetPanoramaName() const {
   return KyrMap->PanoramaName;
 }
 
+int32_t TKyrgMap::EncounterRate() const {
+  if (EncounterRateOverride != -1) return EncounterRateOverride;
+  if (!KyrMapTree || !KyrgParty) return 0;
+  const TKyrMapTreeItem* item = KyrMapTree->Find(KyrgParty->MapId);
+  return item ? item->EncounterSteps : 0;
+}
+
+void TKyrgMap::ChangeChipSet(int32_t number) {
+  if (!KyrChipSet) throw EZanError("Invalid ChipSet Name");
+  const TKyrChipSetItem& chipSet = KyrChipSet->CheckedGet(number);
+  ChipSetOverride = number;
+  ChipSet = &chipSet;
+  if (KyrMap && KyrMap->Graphics()) KyrMap->Graphics()->PrepareChipSet(chipSet);
+}
+
+void TKyrgMap::SetPanoramaName(const std::string& name) {
+  const std::string before = GetPanoramaName();
+  PanoramaName = name;
+  if (GetPanoramaName() != before && KyrgPanorama) KyrgPanorama->Load();
+}
+
+// The panorama settings: the override fields while an override name is set, else the map unit's.
+bool TKyrgMap::PanoramaLoopsX() const {
+  return !PanoramaName.empty() ? PanoramaLoopX != 0 : KyrMap && KyrMap->PanoramaLoopX;
+}
+bool TKyrgMap::PanoramaLoopsY() const {
+  return !PanoramaName.empty() ? PanoramaLoopY != 0 : KyrMap && KyrMap->PanoramaLoopY;
+}
+bool TKyrgMap::PanoramaScrollsX() const {
+  return !PanoramaName.empty() ? PanoramaAutoScrollX != 0 : KyrMap && KyrMap->PanoramaAutoScrollX;
+}
+bool TKyrgMap::PanoramaScrollsY() const {
+  return !PanoramaName.empty() ? PanoramaAutoScrollY != 0 : KyrMap && KyrMap->PanoramaAutoScrollY;
+}
+int32_t TKyrgMap::PanoramaScrollSpeedX() const {
+  return !PanoramaName.empty() ? PanoramaSpeedX : KyrMap ? KyrMap->PanoramaSpeedX : 0;
+}
+int32_t TKyrgMap::PanoramaScrollSpeedY() const {
+  return !PanoramaName.empty() ? PanoramaSpeedY : KyrMap ? KyrMap->PanoramaSpeedY : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Tiles
+
+namespace {
+constexpr int32_t PlainLowerBase = 5000;
+
+int32_t SubstitutedTile(int32_t tile, int32_t base, const std::array<uint8_t, TileSubstCount>& subst) {
+  if (tile < base || tile >= base + TileSubstCount) return tile;
+  // A substitution loaded from a damaged save may name a tile past the plain ones; it shows the last.
+  return base + std::min<int32_t>(subst[static_cast<size_t>(tile - base)], TileSubstCount - 1);
+}
+
+// Lower tiles whose edge shapes count as open when their tile has bit 5: the shapes of an
+// automatic tile that have an open edge toward the side asked about.
+bool EdgeShapeOpen(int32_t lowerTile) {
+  switch (lowerTile % 50) {
+  case 20:
+  case 21:
+  case 22:
+  case 23:
+  case 33:
+  case 34:
+  case 35:
+  case 36:
+  case 37:
+  case 42:
+  case 43:
+  case 45:
+  case 46:
+    return true;
+  default:
+    return false;
+  }
+}
+} // namespace
+
+int32_t TKyrgMap::LowerTile(int32_t x, int32_t y) const {
+  if (!KyrMap) return -1;
+  return SubstitutedTile(KyrMap->LowerTile(x, y), PlainLowerBase, LowerSubst);
+}
+
+int32_t TKyrgMap::UpperTile(int32_t x, int32_t y) const {
+  if (!KyrMap) return -1;
+  return SubstitutedTile(KyrMap->UpperTile(x, y), ChipSetUpperTileBase, UpperSubst);
+}
+
+void TKyrgMap::ReplaceTile(int32_t layer, int32_t from, int32_t to) {
+  if (layer != 0 && layer != 1) return;
+  if (from < 0 || from >= TileSubstCount || to < 0 || to >= TileSubstCount) return;
+  auto& subst = layer == 0 ? LowerSubst : UpperSubst;
+  for (uint8_t& entry : subst)
+    if (entry == from) entry = static_cast<uint8_t>(to);
+}
+
+bool TKyrgMap::IsInside(int32_t x, int32_t y) const {
+  return (LoopsX() || (x >= 0 && x < Width())) && (LoopsY() || (y >= 0 && y < Height()));
+}
+
+namespace {
+int32_t WrapAxis(int32_t value, int32_t size) {
+  if (size <= 0) return value;
+  int32_t v = value % size;
+  return v < 0 ? v + size : v;
+}
+} // namespace
+
+int32_t TKyrgMap::WrapX(int32_t x) const { return LoopsX() ? WrapAxis(x, Width()) : x; }
+int32_t TKyrgMap::WrapY(int32_t y) const { return LoopsY() ? WrapAxis(y, Height()) : y; }
+
+int32_t TKyrgMap::EventIdAt(int32_t x, int32_t y) const {
+  for (int32_t i = Events.Count() - 1; i >= 0; --i) {
+    const TKyrgEventItem& event = Events.At(i);
+    if (event.X == x && event.Y == y) return event.ID;
+  }
+  return 0;
+}
+
+int32_t TKyrgMap::TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId) {
+  if (event.Through || event.Layer != 0 || !event.GraphicName.empty() || event.ID == exceptId) return 0;
+  return ChipSetUpperTileBase + Clamp(event.GraphicIndex, 0, ChipSetUpperCount - 1);
+}
+
+int32_t TKyrgMap::TileEventAt(int32_t x, int32_t y, int32_t exceptId) const {
+  for (int32_t i = Events.Count() - 1; i >= 0; --i) {
+    const TKyrgEventItem& event = Events.At(i);
+    if (event.X != x || event.Y != y) continue;
+    if (const int32_t tile = TileOfTileEvent(event, exceptId)) return tile;
+  }
+  return 0;
+}
+
+bool TKyrgMap::TilePassable(int32_t x, int32_t y, int32_t side, int32_t characterId) const {
+  return TilePassableWith(x, y, side, TileEventAt(x, y, characterId));
+}
+
+bool TKyrgMap::TilePassableWith(int32_t x, int32_t y, int32_t side, int32_t tileEvent) const {
+  if (!ChipSet) return true;
+  const int32_t lower = LowerTile(x, y);
+  int32_t upper = UpperTile(x, y);
+  if (tileEvent && !(ChipSet->UpperFlagsOfTile(tileEvent) & psAbove)) upper = tileEvent;
+  const uint8_t fl = lower < 0 ? 0 : ChipSet->LowerFlagsOfTile(lower);
+  const uint8_t fu = upper < 0 ? 0 : ChipSet->UpperFlagsOfTile(upper);
+  const uint8_t bits = side >= tsDown && side <= tsUp ? static_cast<uint8_t>(1u << side) : uint8_t(0x0F);
+  // An upper tile closed on the side closes it; one not drawn above characters opens it; a star
+  // tile (drawn above, passable from below) leaves the decision to the lower tile.
+  if (!(fu & bits)) return false;
+  if (!(fu & psAbove)) return true;
+  if (fl & bits) return true;
+  return (fl & psEdge) && lower >= 0 && EdgeShapeOpen(lower);
+}
+
+int32_t TKyrgMap::CharacterCount() const {
+  int32_t count = Events.Count() + (KyrgParty ? 1 : 0);
+  for (int32_t kind = vkBoat; kind <= vkAirship; ++kind) {
+    const TKyrgShip* vehicle = KyrgVehicle(kind);
+    if (vehicle && KyrgParty && vehicle->MapId == KyrgParty->MapId) ++count;
+  }
+  return count;
+}
+
+TKyrgCharacter* TKyrgMap::CharacterAt(int32_t index) const {
+  if (index < 0) return nullptr;
+  if (index < Events.Count()) return &Events.At(index);
+  index -= Events.Count();
+  if (!KyrgParty) return nullptr;
+  if (index == 0) return KyrgParty;
+  --index;
+  for (int32_t kind = vkBoat; kind <= vkAirship; ++kind) {
+    TKyrgShip* vehicle = KyrgVehicle(kind);
+    if (!vehicle || vehicle->MapId != KyrgParty->MapId) continue;
+    if (index == 0) return vehicle;
+    --index;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Camera
+
 namespace {
 // The camera range of one axis: a looping axis wraps, a fixed one is clamped to the map's edges (on a
 // map smaller than the view the upper bound is below 0 and the camera ends there).
@@ -140,6 +322,41 @@ int32_t CameraValue(int32_t value, int32_t tiles, int32_t viewUnits, bool loops)
 void TKyrgMap::SetCameraX(int32_t value) { CameraX = CameraValue(value, Width(), 5120, LoopsX()); }
 void TKyrgMap::SetCameraY(int32_t value) { CameraY = CameraValue(value, Height(), 3840, LoopsY()); }
 
+// Seam: the panorama (which follows the camera through MapScrolled), the pictures that move with the
+// map and the screen effects' layer scroll move by the same amount here once they offer it; until
+// then the panorama is placed again from the camera.
+bool TKyrgMap::ScrollDown(int32_t amount) {
+  const int32_t before = CameraY;
+  SetCameraY(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraY) + amount, INT32_MIN, INT32_MAX)));
+  if (CameraY == before) return false;
+  if (KyrgPanorama) KyrgPanorama->Reposition();
+  return true;
+}
+
+bool TKyrgMap::ScrollUp(int32_t amount) {
+  const int32_t before = CameraY;
+  SetCameraY(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraY) - amount, INT32_MIN, INT32_MAX)));
+  if (CameraY == before) return false;
+  if (KyrgPanorama) KyrgPanorama->Reposition();
+  return true;
+}
+
+bool TKyrgMap::ScrollRight(int32_t amount) {
+  const int32_t before = CameraX;
+  SetCameraX(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraX) + amount, INT32_MIN, INT32_MAX)));
+  if (CameraX == before) return false;
+  if (KyrgPanorama) KyrgPanorama->Reposition();
+  return true;
+}
+
+bool TKyrgMap::ScrollLeft(int32_t amount) {
+  const int32_t before = CameraX;
+  SetCameraX(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraX) - amount, INT32_MIN, INT32_MAX)));
+  if (CameraX == before) return false;
+  if (KyrgPanorama) KyrgPanorama->Reposition();
+  return true;
+}
+
 void TKyrgMap::PlaceCameraOnParty() {
   if (!KyrgParty) return;
   SetCameraX(static_cast<int32_t>(int64_t(KyrgParty->X) * 256 - KyrgParty->CameraOffsetX));
@@ -155,7 +372,9 @@ void TKyrgMap::EnterMap(bool reset) {
   KyrMap->Load(GameFolder, KyrgParty->MapId);
   graphics.CharSet.Transparent = true;
   graphics.ChipSet.SetTransparent(true);
-  // Seam: the party takes its graphic from the first member here, once that exists.
+  // An arrival shows the party's leader; a loaded game keeps the graphic it was saved with, since
+  // the party members are read only after this (the start party would show otherwise).
+  if (reset) KyrgParty->RefreshGraphic();
   KyrgParty->CameraOffsetX = DefaultCameraOffsetX;
   KyrgParty->CameraOffsetY = DefaultCameraOffsetY;
   PlaceCameraOnParty();

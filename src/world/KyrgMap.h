@@ -31,6 +31,10 @@ public:
   const TKyrEventItem* Definition = nullptr;
   const TKyrEventPageItem* Page = nullptr;
 
+  bool IsMapEvent() const override { return true; }
+  // What the event does when it stands still comes with the map events' movement types.
+  void DecideMove() override {}
+
   // Looks the definition up in the map unit in memory; "Invalid Event Name" when it has none.
   void LinkDefinition();
   // Chooses the active page again. Page selection comes with the map event behaviour; until then
@@ -44,6 +48,11 @@ class TKyrgEvent : public TCatalogList<TKyrgEventItem> {
 public:
   TKyrgEventItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Event Name"); }
   TKyrgEventItem& CheckedIndex(int32_t index) const { return CheckedAt(index, "Invalid Event Name"); }
+  // The event at an index the caller keeps within 0..Count-1, for the loops every step and every
+  // frame run over all events.
+  TKyrgEventItem& At(int32_t index) const {
+    return static_cast<TKyrgEventItem&>(*Items_[static_cast<size_t>(index)]);
+  }
   void RefreshAll();
 };
 
@@ -87,8 +96,62 @@ public:
   bool PanoramaEnabled() const;
   const std::string& GetPanoramaName() const;
 
+  // The effective settings: the override when set, else the map unit's (or the map tree's).
+  int32_t EncounterRate() const;
+  void SetEncounterRate(int32_t value) { EncounterRateOverride = value; }
+  // Stores the override, looks its record up ("Invalid ChipSet Name") and gives it to the tile renderer.
+  void ChangeChipSet(int32_t number);
+  // When the effective name changes, the panorama takes its picture again.
+  void SetPanoramaName(const std::string& name);
+  bool PanoramaLoopsX() const;
+  bool PanoramaLoopsY() const;
+  bool PanoramaScrollsX() const;
+  bool PanoramaScrollsY() const;
+  int32_t PanoramaScrollSpeedX() const;
+  int32_t PanoramaScrollSpeedY() const;
+  void SetPanoramaLoopX(bool value) { PanoramaLoopX = value; }
+  void SetPanoramaLoopY(bool value) { PanoramaLoopY = value; }
+  void SetPanoramaAutoScrollX(bool value) { PanoramaAutoScrollX = value; }
+  void SetPanoramaAutoScrollY(bool value) { PanoramaAutoScrollY = value; }
+  void SetPanoramaSpeedX(int32_t value) { PanoramaSpeedX = value; }
+  void SetPanoramaSpeedY(int32_t value) { PanoramaSpeedY = value; }
+
+  // The map unit's tiles with the substitutions applied (-1 outside a map that does not loop).
+  int32_t LowerTile(int32_t x, int32_t y) const;
+  int32_t UpperTile(int32_t x, int32_t y) const;
+  // The change-tile command: on layer 0 (lower) or 1 (upper) every plain tile now shown as `from`
+  // is shown as `to` (0 to 143).
+  void ReplaceTile(int32_t layer, int32_t from, int32_t to);
+  bool IsInside(int32_t x, int32_t y) const;
+  // On a looping axis the value brought into the map by whole map sizes; otherwise unchanged.
+  int32_t WrapX(int32_t x) const;
+  int32_t WrapY(int32_t y) const;
+  // The last map event in list order standing on the tile; 0 if none.
+  int32_t EventIdAt(int32_t x, int32_t y) const;
+  // The upper tile number (10000 + n) shown by the last lower-layer, non-through tile event on the
+  // tile other than `exceptId`; 0 if none.
+  int32_t TileEventAt(int32_t x, int32_t y, int32_t exceptId) const;
+  // May a character leave (or enter) the tile across the side (0 down, 1 left, 2 right, 3 up, 4 none)?
+  bool TilePassable(int32_t x, int32_t y, int32_t side, int32_t characterId) const;
+  // The same test with the tile event standing there already known (0 for none).
+  bool TilePassableWith(int32_t x, int32_t y, int32_t side, int32_t tileEvent) const;
+  // The upper tile number an event shows as a tile event (lower layer, no graphic, not through, not
+  // the excepted one), else 0.
+  static int32_t TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId);
+
+  // Every character on the map: the map events in list order, the party, then the vehicles on the
+  // party's map (boat, ship, airship).
+  int32_t CharacterCount() const;
+  TKyrgCharacter* CharacterAt(int32_t index) const;
+
   void SetCameraX(int32_t value);
   void SetCameraY(int32_t value);
+  // The camera moved by an amount in sub-units; true when it changed, and then the panorama, the
+  // pictures and the screen effects move with it.
+  bool ScrollDown(int32_t amount);
+  bool ScrollLeft(int32_t amount);
+  bool ScrollRight(int32_t amount);
+  bool ScrollUp(int32_t amount);
   // The camera on the party at the party's camera offsets.
   void PlaceCameraOnParty();
 

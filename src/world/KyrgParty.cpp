@@ -5,6 +5,9 @@
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
 #include "world/KyrgMap.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgPlayer.h"
+#include "world/KyrgSystem.h"
 
 TKyrgParty* KyrgParty = nullptr;
 TKyrgShip* KyrgBoat = nullptr;
@@ -65,12 +68,60 @@ void TKyrgParty::ResetPattern() {
 }
 
 void TKyrgParty::MoveTo(int32_t mapId, int32_t x, int32_t y) {
+  const int32_t oldMap = MapId;
   TKyrgCharacter::MoveTo(mapId, x, y);
   EncounterSteps = 0;
   MenuRequested = 0;
   if (InVehicle)
     if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) vehicle->TKyrgCharacter::MoveTo(mapId, x, y);
-  if (KyrgMap) KyrgMap->PlaceCameraOnParty();
+  if (!KyrgMap) return;
+  if (mapId == oldMap || !KyrMap) {
+    KyrgMap->PlaceCameraOnParty();
+    return;
+  }
+  ResetPattern();
+  KyrgMap->EnterMap(true);
+  ApplyInheritedSettings();
+  RefreshGraphic();
+}
+
+void TKyrgParty::ApplyInheritedSettings() {
+  if (!KyrMapTree || !KyrgSystem) return;
+  TKyrgSystem& system = *KyrgSystem;
+  if (const TKyrMapTreeItem* source = KyrMapTree->MusicSource(MapId); source && source->MusicMode == mmPlay) {
+    if (InVehicle)
+      system.VehicleReturnMusic.Assign(source->Music);
+    else
+      system.PlayMusic(source->Music);
+  }
+  // A permission nothing up to the root decides stays as it was.
+  if (auto allowed = KyrMapTree->Permission(MapId, TKyrMapPermission::Teleport))
+    system.TeleportAllowed = *allowed;
+  if (auto allowed = KyrMapTree->Permission(MapId, TKyrMapPermission::Escape))
+    system.EscapeAllowed = *allowed;
+  if (auto allowed = KyrMapTree->Permission(MapId, TKyrMapPermission::Save)) system.SaveAllowed = *allowed;
+  system.MapBattleBackground.clear();
+  if (const TKyrMapTreeItem* source = KyrMapTree->BackgroundSource(MapId);
+      source && source->BackgroundMode == mbPicture)
+    system.MapBattleBackground = source->BackgroundName;
+}
+
+void TKyrgParty::RefreshGraphic() {
+  const TKyrgPlayerItem* leader =
+      KyrgPartyInfo && KyrgPartyInfo->MemberTotal() > 0 ? KyrgPartyInfo->Member(0) : nullptr;
+  if (!leader) {
+    GraphicName.clear();
+    GraphicIndex = 0;
+    Translucency = 0;
+    return;
+  }
+  SetGraphic(leader->SpriteName(), leader->SpriteIndex());
+  Translucency = leader->SpriteTranslucency();
+}
+
+void TKyrgParty::Draw(TVitrelBoard& board) {
+  if (InVehicle || Hidden) return;
+  TKyrgCharacter::Draw(board);
 }
 
 void TKyrgParty::StoreSaveCounters() {

@@ -41,11 +41,22 @@ public:
   int32_t MapSaveCount = 0;      // 131
   int32_t DataBaseSaveCount = 0; // 132
 
-  // A transfer: the party stands on the tile, the encounter count and a menu request are dropped, the
-  // ridden vehicle comes along, and the camera is placed on the party. Entering another map's
-  // state (map unit, events, inherited music and permissions) is the map's EnterMap, run by the caller.
+  // A transfer: the party stands on the tile, the encounter count and a menu request are dropped and
+  // the ridden vehicle comes along. On the same map the camera is placed on the party; another map
+  // is entered (the map state's EnterMap) and its inherited music, permissions and battle
+  // background take effect.
   void MoveTo(int32_t mapId, int32_t x, int32_t y) override;
+  // The settings the party's map inherits through the map tree: music (kept for after the vehicle
+  // while aboard), the teleport, escape and save permissions and the battle background.
+  void ApplyInheritedSettings();
+  // Seam: walking by the input and the touch and action checks come with the party's behaviour.
+  void DecideMove() override {}
   void ResetPattern();
+  // The walking graphic and translucency of the first party member (taken into the sprite cache);
+  // none with an empty party.
+  void RefreshGraphic();
+  // Not drawn while aboard a vehicle or hidden.
+  void Draw(TVitrelBoard& board) override;
   // Copies the two save counters from the map unit and the database in memory.
   void StoreSaveCounters();
 };
@@ -69,6 +80,8 @@ public:
   void ApplyGraphic();
   // Stores an override; a choice equal to the database's stores none.
   void SetVehicleGraphic(const std::string& name, int32_t index);
+  // Seam: a vehicle's own moves (take-off, landing) come with the vehicles' behaviour.
+  void DecideMove() override {}
 
 protected:
   // Kind is fixed at construction; a save cannot turn a boat into an airship.

@@ -147,11 +147,14 @@ void TKyrgSaveData::ResetGameState() {
   BattleScripter->Clear();
 }
 
-void TKyrgSaveData::NewGame() {
+void TKyrgSaveData::NewGame(const TTransferFunction& transfer) {
   ResetGameState();
   TKyrStartPoint start = KyrMapTree ? KyrMapTree->StartPosition.Party() : TKyrStartPoint{};
   if (start.MapId == 0) throw EZanError("Create Start Party Position");
-  Party->MoveTo(start.MapId, start.X, start.Y);
+  if (transfer)
+    transfer(start.MapId, start.X, start.Y);
+  else
+    Party->MoveTo(start.MapId, start.X, start.Y);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -39,9 +39,12 @@ public:
 
   // Every game-state object back to the start of a game, in creation order.
   void ResetGameState();
-  // Resets and puts the party on the map tree's start tile; "Create Start Party Position" when the
-  // start map is 0.
-  void NewGame();
+  // The transfer of a new game to the start tile (map, x, y), performed at once.
+  using TTransferFunction = std::function<void(int32_t, int32_t, int32_t)>;
+  // Resets and transfers the party to the map tree's start tile, through `transfer` when given (the
+  // field scene's), else by the party's own move; "Create Start Party Position" when the start map
+  // is 0.
+  void NewGame(const TTransferFunction& transfer = {});
 
   // The folder of the save files: the game folder, or, when that cannot be written, the documents
   // folder joined with the game folder's name. Created with its parents.

@@ -281,6 +281,9 @@ TEST_F(TitleRun, NewGameReachesTheStartPosition) {
   db.System->StartPartySize = 2;
   db.System->StartParty.SetU16(0, 3);
   db.System->StartParty.SetU16(1, 1);
+  TKyrMapTreeItem& map = Game_.MapTree().CheckedGet(1);
+  map.MusicMode = mmPlay;
+  map.Music.Name = "FieldTheme";
   auto r = Run(200, {"TestPlay"}, "70 decide\n");
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siField);
@@ -293,11 +296,12 @@ TEST_F(TitleRun, NewGameReachesTheStartPosition) {
   EXPECT_EQ(r.State["items"], nlohmann::json::object());
   EXPECT_EQ(r.State["switches"], nlohmann::json::array());
   // Decide in frame 70: 5 frames of fade-out and 64 of waiting (frames 70 to 138), then the new
-  // game resets the frame counter and the loop turns once in each of frames 139 to 200.
-  EXPECT_EQ(r.State["frame_count"], 62);
+  // game resets the frame counter, the field fades in over 34 frames (139 to 172) and the loop
+  // turns once in each of frames 173 to 200.
+  EXPECT_EQ(r.State["frame_count"], 28);
   EXPECT_TRUE(r.State["error"].is_null());
-  // The title music was faded out and then stopped.
-  EXPECT_TRUE(r.State["music"].is_null());
+  // The title music was faded out and stopped; the start map plays its own.
+  EXPECT_EQ(r.State["music"], "FieldTheme");
 }
 
 TEST_F(TitleRun, NewGameWithoutAStartMapEndsWithItsError) {

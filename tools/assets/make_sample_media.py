@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the sample game's media of our own: the system graphic (System/System.png), the title
-picture (Title/Title.png) and the title music (Music/Title.mid). Run from the repository root; the
+picture (Title/Title.png), the title music (Music/Title.mid), the chipset (ChipSet/World.png) and
+the character sheets (CharSet/Hero1.png, People1.png, Objects.png). Run from the repository root; the
 files go to samples/game/."""
 import math
 import os
@@ -197,7 +198,63 @@ def title_music():
         f.write(data)
 
 
+def chipset():
+    """A 480 x 256 chipset: water and terrain blocks on the left, 144 plain lower tiles in earth and
+    grass shades with a darker rim, and the upper-layer tiles left transparent."""
+    W, H = 480, 256
+    pal = [(0, 0, 0), (40, 88, 200), (64, 120, 224), (56, 144, 64), (72, 168, 80), (120, 96, 56),
+           (152, 124, 80), (96, 96, 104), (136, 136, 144), (32, 104, 48), (100, 76, 40)]
+    px = [0] * (W * H)
+    for y in range(H):
+        for x in range(W):
+            if x >= 384 or (x >= 288 and y >= 128):
+                continue  # upper-layer tiles: transparent
+            rim = x % 16 in (0, 15) or y % 16 in (0, 15)
+            if x < 48:  # water
+                px[y * W + x] = 1 if rim or (x + y) % 7 == 0 else 2
+            elif x < 192:  # animated and terrain blocks: grass
+                px[y * W + x] = 9 if rim else 3
+            else:
+                k = ((x - 192) // 16) % 6 + (y // 16) * 6
+                base = (3, 5, 7)[k % 3]
+                px[y * W + x] = (base + 6 if base < 5 else base - 1) if rim else base + (1 if (x * 3 + y) % 11 == 0 else 0)
+    write_png(os.path.join(OUT, 'ChipSet', 'World.png'), W, H, pal, px)
+
+
+def charset(name, colours):
+    """A 288 x 256 sheet of eight simple figures (head, body, two legs that step with the pattern),
+    one colour per character; the eyes show the direction."""
+    W, H = 288, 256
+    pal = [(0, 0, 0), (24, 24, 24), (240, 208, 176)] + colours
+    px = [0] * (W * H)
+
+    def rect(x0, y0, x1, y1, c):
+        for y in range(max(0, y0), min(H, y1)):
+            for x in range(max(0, x0), min(W, x1)):
+                px[y * W + x] = c
+
+    for ch in range(8):
+        bx, by = (ch % 4) * 72, (ch // 4) * 128
+        body = 3 + ch % len(colours)
+        for d in range(4):
+            for p in range(3):
+                x0, y0 = bx + p * 24, by + d * 32
+                rect(x0 + 7, y0 + 4, x0 + 17, y0 + 14, 2)   # head
+                rect(x0 + 6, y0 + 14, x0 + 18, y0 + 26, body)  # body
+                step = (0, 2, 0)[p] if p != 1 else 0
+                rect(x0 + 7, y0 + 26, x0 + 11, y0 + 31 - step, 1)
+                rect(x0 + 13, y0 + 26, x0 + 17, y0 + 31 - (2 - step if p == 2 else 0), 1)
+                eyes = {0: [], 1: [(14, 8)], 2: [(9, 8), (14, 8)], 3: [(9, 8)]}[d]
+                for ex, ey in eyes:
+                    rect(x0 + ex, y0 + ey, x0 + ex + 2, y0 + ey + 2, 1)
+    write_png(os.path.join(OUT, 'CharSet', name + '.png'), W, H, pal, px)
+
+
 if __name__ == '__main__':
     system_graphic()
     title_picture()
     title_music()
+    chipset()
+    charset('Hero1', [(200, 48, 48), (48, 80, 200), (224, 176, 32), (64, 160, 64)])
+    charset('People1', [(160, 96, 200), (200, 120, 48), (80, 160, 176), (176, 56, 96)])
+    charset('Objects', [(120, 80, 40), (150, 150, 150), (200, 170, 60), (90, 60, 30)])

@@ -1,0 +1,91 @@
+// The field scene: one frame of map exploration in its fixed order, transfers between maps with
+// their transitions, the drawing of the map and its characters in layers, and the battle start,
+// inn and game-over sequences that other parts call into.
+#pragma once
+
+#include "scenes/KyrScene.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TKyrgCharacter;
+class TKyrWindow;
+
+// Scene 0 (`KyrFieldScene`).
+class TKyrFieldScene : public TKyrScene {
+public:
+  // The transition number that leaves the old map on screen for the show instead of erasing it.
+  static constexpr int KeepScreenTransition = 20;
+  // Where the timer is drawn: at the bottom while the message window sits at the top, else at the top.
+  static constexpr TPoint TimerTopLeft{4, 4}, TimerBottomLeft{4, 220};
+
+  TKyrFieldScene();
+  ~TKyrFieldScene() override;
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+  // The zoom transition centres on the party while the field is the current scene.
+  TPoint ZoomCentre() const override;
+
+  // Remembers a transfer to perform at the end of the frame's update.
+  void RequestTransfer(int32_t mapId, int32_t x, int32_t y);
+  // A pending transfer: the screen erased (unless already black or the erase is 20), the party
+  // moved, the new map refreshed and shown, unless the screen was black before.
+  void PerformTransfer();
+  // One pass after an arrival, so automatic events hold their start request when the map shows.
+  void RefreshMap();
+  // The battle start from the map: sounds, music, the white flash over a visible screen, the erase.
+  void BeginBattle();
+  // The inn: fade out, the inn music (at most 10 seconds), everyone recovered, fade in.
+  void InnStay();
+  // Ends the game when every party member is down.
+  void CheckGameOver();
+
+  // The rows of the view hidden behind an opaque message window at a position (0 top, 1 middle,
+  // 2 bottom): those starting at y <= 64, at 80 to 144, or at y >= 160.
+  static bool RowHiddenByMessage(int position, int rowTop);
+
+  bool Initialised = false;
+  bool TransferPending = false;
+  int32_t TransferMap = 0;
+  int32_t TransferX = 0;
+  int32_t TransferY = 0;
+  // Read by the main loop: this frame is drawn even when the loop lags.
+  bool ForceDraw = false;
+  // The battle scene's note that the screen was black when the battle began.
+  bool BattleScreenWasHidden = false;
+
+  // The message window of the field and its position (0 top, 1 middle, 2 bottom), kept by the
+  // window's owner; none while no message window exists.
+  TKyrWindow* MessageWindow = nullptr;
+  int MessagePosition = 2;
+
+private:
+  struct TDrawnCharacter {
+    TKyrgCharacter* Character;
+    int Layer, ScreenX, ScreenY;
+    bool Party;
+  };
+  // Characters of the map that are on screen, sorted by layer, row, party last and column.
+  void CollectCharacters();
+  // The tiles of every view cell and whether each is drawn above the characters, noted once a frame
+  // for both passes.
+  void PrepareCells(int firstColumn, int firstRow);
+  void DrawTiles(bool upperPass, int offsetX, int offsetY);
+  void CloseMessageWindow();
+  bool MessageCovers(int rowTop) const;
+
+  struct TViewCell {
+    bool Inside = false;
+    int32_t Lower = -1, Upper = -1;
+    bool LowerAbove = false, UpperAbove = false;
+  };
+  static constexpr int ViewColumns = 22, ViewRows = 17;
+
+  std::vector<TDrawnCharacter> Below_, Same_, Above_;
+  std::array<TViewCell, ViewColumns * ViewRows> Cells_{};
+};
+
+extern TKyrFieldScene* KyrFieldScene;

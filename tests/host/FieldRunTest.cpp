@@ -1,0 +1,295 @@
+// The field scene in the headless player: a new game shows the start map with the party's sprite,
+// transfers erase and show the screen with the configured transitions (erase 20 keeps the old map
+// until the show, a black screen stays black), and F9 opens the debug scene only in test play.
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "env/GameEnvironment.h"
+#include "graphics/ChipSetGraphic.h"
+#include "host/GameMain.h"
+#include "media/VitrelDraw.h"
+#include "media/VitrelPng.h"
+#include "scenes/FieldScene.h"
+#include "support/GameBuilder.h"
+#include "support/IndexedBmp.h"
+#include "support/PlayerProcess.h"
+#include "support/TempDir.h"
+#include "world/KyrgMap.h"
+#include "world/KyrgParty.h"
+#include "world/KyrgSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+struct TRgb {
+  uint8_t R, G, B;
+  bool operator==(const TRgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TRgb& c) {
+  return out << "(" << int(c.R) << "," << int(c.G) << "," << int(c.B) << ")";
+}
+
+constexpr TRgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+// Colours that survive the 5-6-5 board unchanged.
+std::array<TBmpColour, 256> Palette() {
+  std::array<TBmpColour, 256> palette{};
+  palette[1] = {255, 0, 0};
+  palette[2] = {0, 255, 0};
+  palette[3] = {0, 0, 255};
+  palette[4] = {255, 255, 255};
+  return palette;
+}
+
+struct TShot {
+  int Width = 0, Height = 0;
+  std::vector<TRgb> Pixels;
+  TRgb At(int x, int y) const { return Pixels.at(static_cast<size_t>(y * Width + x)); }
+};
+
+TShot ReadShot(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string bytes = text.str();
+  TShot shot;
+  if (bytes.empty()) return shot;
+  TVitrelPng png;
+  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  shot.Width = png.Width();
+  shot.Height = png.Height();
+  for (int y = 0; y < shot.Height; ++y) {
+    const uint8_t* row = png.ScanLine(y);
+    for (int x = 0; x < shot.Width; ++x) shot.Pixels.push_back({row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+  }
+  return shot;
+}
+
+// A game of two 20 x 15 maps: map 1 green ground with music, map 2 blue ground, the hero's sprite
+// a red block, and the start on map 1 at (4, 5). Only the plain lower tile 0 of each chipset
+// picture is coloured, so the empty upper tile draws nothing.
+class FieldRun : public testing::Test {
+protected:
+  void SetUp() override {
+    TKyrDataBase& db = Game.DataBase();
+    db.Vocabulary->TitleNewGame = "New Game";
+    db.Vocabulary->TitleContinue = "Continue";
+    db.Vocabulary->TitleShutdown = "Shut Down";
+    db.System->SystemGraphic = "Frame";
+    TKyrPlayerItem& hero = db.Player->Get(1);
+    hero.CharSetName = "Hero";
+    hero.CharSetIndex = 0;
+    db.System->StartPartySize = 1;
+    db.System->StartParty.SetU16(0, 1);
+    db.ChipSet->Get(1).FileName = "Green";
+    db.ChipSet->Get(2).FileName = "Blue";
+    for (int32_t id : {1, 2}) {
+      TKyrMap& map = Game.AddMap(id);
+      map.ChipSetId = id;
+      for (int32_t y = 0; y < map.Height; ++y)
+        for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
+    }
+    TKyrMapTreeItem& first = Game.MapTree().CheckedGet(1);
+    first.MusicMode = mmPlay;
+    first.Music.Name = "FieldTheme";
+    Game.SetStart(1, 4, 5);
+  }
+  void TearDown() override { ResetGameEnvironment(); }
+
+  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
+
+  void WriteGame() {
+    Game.Write(Folder());
+    const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
+    auto chipset = [&](uint8_t colour) {
+      return MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
+        const bool inBlock =
+            x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
+        return inBlock ? colour : uint8_t(0);
+      });
+    };
+    Dir.Write("game/ChipSet/Green.bmp", chipset(2));
+    Dir.Write("game/ChipSet/Blue.bmp", chipset(3));
+    // The hero (character 0) is a red block in every frame, character 1 a white one.
+    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, Palette(), [](int x, int y) {
+                return y >= 128 ? uint8_t(0) : x < 72 ? uint8_t(1) : x < 144 ? uint8_t(4) : uint8_t(0);
+              }));
+    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
+                return y < 32 && x < 64 ? uint8_t(3) : uint8_t(0);
+              }));
+  }
+
+  TTempDir Dir;
+  TGameBuilder Game;
+};
+
+TEST_F(FieldRun, NewGameShowsTheStartMapWithThePartysSprite) {
+  WriteGame();
+  const std::filesystem::path shot = Dir.Path() / "field.png";
+  // Decide in frame 70 (the title is up): the field has faded in by frame 173.
+  const std::string input = Dir.Write("input.txt", std::string("70 decide\n")).string();
+  auto r = RunPlayer({"--headless", "--game", Folder().string(), "--config",
+                      Dir.Write("settings.ini", "").string(), "--frames", "190", "--input", input,
+                      "--screenshot", "185:" + shot.string(), "TestPlay"});
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["scene"], siField);
+  EXPECT_EQ(r.State["map"], 1);
+  EXPECT_EQ(r.State["music"], "FieldTheme");
+  const TShot picture = ReadShot(shot);
+  ASSERT_EQ(picture.Width, 320);
+  // The party at (4, 5) with the camera at 0: bottom centre (72, 96), the frame from (60, 64) to
+  // (83, 95).
+  EXPECT_EQ(picture.At(72, 80), kRed);
+  EXPECT_EQ(picture.At(60, 64), kRed);
+  EXPECT_EQ(picture.At(83, 95), kRed);
+  EXPECT_EQ(picture.At(59, 80), kGreen);
+  EXPECT_EQ(picture.At(84, 80), kGreen);
+  EXPECT_EQ(picture.At(72, 96), kGreen);
+  EXPECT_EQ(picture.At(72, 63), kGreen);
+  EXPECT_EQ(picture.At(0, 0), kGreen);
+  EXPECT_EQ(picture.At(319, 239), kGreen);
+}
+
+// The field scene of the form with a transfer requested from the test at a frame.
+class TTransferringField : public TKyrFieldScene {
+public:
+  std::function<void()> AtFrame200;
+  const TFormKyrGameMain* Form = nullptr;
+  void Update() override {
+    if (!Done_ && Form && Form->FrameNumber() >= 200) {
+      Done_ = true;
+      if (AtFrame200) AtFrame200();
+    }
+    TKyrFieldScene::Update();
+  }
+
+private:
+  bool Done_ = false;
+};
+
+class FieldForm : public FieldRun {
+protected:
+  // A headless form in this process: test play, new game in frame 70, screenshots at the frames.
+  void RunForm(uint64_t frames, std::vector<uint64_t> shots, const std::string& extra = "") {
+    WriteGame();
+    ResetGameEnvironment();
+    GameFolder = Folder().string() + "/";
+    TPlayerOptions options;
+    options.Line.Headless = true;
+    options.Line.Frames = frames;
+    options.Line.Arguments = {"TestPlay", "", "", ""};
+    options.Line.InputScript = Dir.Write("input.txt", "70 decide\n" + extra).string();
+    for (uint64_t frame : shots) options.Line.Screenshots.push_back({frame, Shot(frame).string()});
+    Form = std::make_unique<TFormKyrGameMain>(options);
+    auto field = std::make_unique<TTransferringField>();
+    field->Form = Form.get();
+    field->AtFrame200 = AtFrame200;
+    KyrFieldScene = field.get();
+    Form->SetScene(siField, std::move(field));
+    Status = Form->Run();
+  }
+  std::filesystem::path Shot(uint64_t frame) const {
+    return Dir.Path() / ("shot" + std::to_string(frame) + ".png");
+  }
+  TShot Screenshot(uint64_t frame) const { return ReadShot(Shot(frame)); }
+
+  std::function<void()> AtFrame200 = [] { KyrFieldScene->RequestTransfer(2, 3, 3); };
+  std::unique_ptr<TFormKyrGameMain> Form;
+  int Status = -1;
+};
+
+TEST_F(FieldForm, ATransferErasesAndShowsWithTheConfiguredTransitions) {
+  // Erase at once (19), show by scrolling right (12): the transfer's update runs before the wait of
+  // frame 201; show step i is the wait of frame 201 + i.
+  Game.DataBase().System->MapEraseTransition = 19;
+  Game.DataBase().System->MapShowTransition = 12;
+  RunForm(260, {195, 221, 255});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrgParty->MapId, 2);
+  EXPECT_EQ(KyrgParty->X, 3);
+  EXPECT_EQ(KyrgParty->Y, 3);
+  EXPECT_EQ(Screenshot(195).At(10, 120), kGreen);
+  // Halfway: the new map has scrolled in over the left half; the right half is the erased black.
+  const TShot half = Screenshot(221);
+  EXPECT_EQ(half.At(10, 120), kBlue);
+  EXPECT_EQ(half.At(159, 120), kBlue);
+  EXPECT_EQ(half.At(160, 120), kBlack);
+  EXPECT_EQ(half.At(310, 120), kBlack);
+  const TShot after = Screenshot(255);
+  EXPECT_EQ(after.At(310, 230), kBlue);
+  // The party now stands at (3, 3): its sprite's bottom centre at (56, 64).
+  EXPECT_EQ(after.At(56, 50), kRed);
+  EXPECT_EQ(KyrFieldScene->ZoomCentre(), (TPoint{56, 64})) << "the zoom centres on the party";
+}
+
+TEST_F(FieldForm, WithEraseTransition20TheOldMapStaysUntilTheShow) {
+  Game.DataBase().System->MapEraseTransition = 20;
+  Game.DataBase().System->MapShowTransition = 12;
+  RunForm(260, {201, 221, 255});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  // No erase: the show starts at once over the old map, which is still there on the right.
+  EXPECT_EQ(Screenshot(201).At(310, 120), kGreen);
+  const TShot half = Screenshot(221);
+  EXPECT_EQ(half.At(10, 120), kBlue);
+  EXPECT_EQ(half.At(160, 120), kGreen);
+  EXPECT_EQ(half.At(310, 120), kGreen);
+  EXPECT_EQ(Screenshot(255).At(310, 120), kBlue);
+}
+
+TEST_F(FieldForm, ATransferWhileTheScreenIsErasedLeavesItBlack) {
+  Game.DataBase().System->MapShowTransition = 12;
+  AtFrame200 = [] {
+    VitrelDraw->Board().Brightness = 0;
+    KyrFieldScene->RequestTransfer(2, 3, 3);
+  };
+  RunForm(260, {255});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrgParty->MapId, 2);
+  const TShot black = Screenshot(255);
+  EXPECT_EQ(black.At(10, 120), kBlack);
+  EXPECT_EQ(black.At(310, 120), kBlack);
+}
+
+TEST_F(FieldForm, CharactersAreDrawnByLayerThenByRow) {
+  // Around the party (red, at (4, 5)): a white event below it on its tile, a white one on the same
+  // level a row lower (drawn after it), and at (10, 5) a white event above a red one on one tile.
+  struct TPlaced {
+    int32_t X, Y;
+    uint8_t Layer;
+    int32_t Character;
+  };
+  const TPlaced placed[] = {{4, 5, 0, 1}, {4, 6, 1, 1}, {10, 5, 2, 1}, {10, 5, 1, 0}};
+  for (const TPlaced& p : placed) Game.AddEvent(1, p.X, p.Y);
+  AtFrame200 = [placed] {
+    for (int32_t i = 0; i < 4; ++i) {
+      TKyrgEventItem& event = KyrgMap->Events.At(i);
+      event.Layer = placed[i].Layer;
+      event.SetGraphic("Hero", placed[i].Character);
+    }
+  };
+  RunForm(215, {210});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  const TShot shot = Screenshot(210);
+  EXPECT_EQ(shot.At(72, 70), kRed) << "the party over the event below it";
+  EXPECT_EQ(shot.At(72, 90), kWhite) << "the lower row drawn after the party";
+  EXPECT_EQ(shot.At(72, 100), kWhite);
+  EXPECT_EQ(shot.At(168, 80), kWhite) << "the upper layer over the same level";
+}
+
+TEST_F(FieldForm, F9OpensTheDebugSceneOnlyInTestPlay) {
+  AtFrame200 = nullptr;
+  RunForm(230, {}, "220 f9\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrgSystem->SceneId, siDebug);
+  // The same run as a normal one from the field on (the title's logos would take long).
+  AtFrame200 = [] { IsTestPlay = false; };
+  RunForm(230, {}, "220 f9\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
+}
+
+} // namespace
