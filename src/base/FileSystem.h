@@ -1,9 +1,11 @@
 // File access helpers: letter-case-blind lookup inside a folder (games are often made on
-// case-insensitive file systems) and whole-file reads with clear errors and a size limit per kind.
+// case-insensitive file systems), whole-file reads with clear errors and a size limit per kind, and
+// the writing of a file that never destroys the one it replaces.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,3 +35,21 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path, uint64_t l
 std::vector<uint8_t> ReadFileStart(const std::filesystem::path& path, size_t count);
 // ASCII-only case-insensitive comparison.
 bool EqualsNoCase(const std::string& a, const std::string& b);
+
+// Moves `from` over `to`, replacing it in one step.
+using TRenameFunction =
+    std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
+void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The name of the file written beside `path` before it replaces it.
+std::filesystem::path TemporarySaveName(const std::filesystem::path& path);
+
+// Writes the bytes beside `path` under a temporary name, forces them to the disk, then renames the
+// temporary file over `path` (and forces the folder entry to the disk). The temporary file is created
+// exclusively and never through a link, after a stale file or link of its name is removed (a folder
+// there is left alone and the write fails); it takes the permission bits of the file it replaces.
+// Whatever fails on the way, a file already at `path` stays as it was and a temporary file this call
+// created is removed. Raises EZanError "Cannot create file: <temporary path>" or "Cannot write file:
+// <path>" (also for a failed rename; an injected rename function's own EZanError passes through).
+void WriteFileReplacing(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+                        const TRenameFunction& rename = RenameReplacing);

@@ -4,8 +4,6 @@
 #include "base/FileSystem.h"
 #include "data/MapUnit.h"
 
-#include <fstream>
-
 TKyrMapTree* KyrMapTree = nullptr;
 
 const TCatalogTable& TKyrEncountItem::Table() const {
@@ -137,10 +135,8 @@ std::vector<uint8_t> TKyrMapTree::SaveFileBytes() {
 }
 
 void TKyrMapTree::SaveToFile(const std::filesystem::path& file) {
-  std::vector<uint8_t> bytes = SaveFileBytes();
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    throw EZanError("Cannot write file: " + file.string());
+  // Written beside the file and renamed over it, so a failed write leaves the old file whole.
+  WriteFileReplacing(file, SaveFileBytes());
 }
 
 template <class Pred> const TKyrMapTreeItem* TKyrMapTree::FindUp(int32_t mapId, Pred decides) const {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 TKyrMap* KyrMap = nullptr;
@@ -273,9 +272,7 @@ std::vector<uint8_t> TKyrMap::SaveFileBytes() {
 }
 
 void TKyrMap::SaveToFile(const std::filesystem::path& file) {
-  std::vector<uint8_t> bytes = SaveFileBytes();
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    throw EZanError("Cannot write file: " + file.string());
+  // Written beside the file and renamed over it, so a failed write leaves the old file whole.
+  WriteFileReplacing(file, SaveFileBytes());
   Modified = false;
 }

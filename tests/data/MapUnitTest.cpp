@@ -1,5 +1,6 @@
 // Tests of map units: file names, layers read at the size read so far, wrapping, loading and graphics.
 #include "data/MapUnit.h"
+#include "base/FileSystem.h"
 #include "data/DataBaseObj.h"
 #include "support/ChunkWriter.h"
 #include "support/GameBuilder.h"
@@ -225,6 +226,24 @@ TEST(MapUnitFile, WriteReadWriteIsByteIdenticalAndCountsSaves) {
   EXPECT_EQ(back.PanoramaSpeedX, -3);
   back.CountSaves = false;
   EXPECT_EQ(back.SaveFileBytes(), first);
+}
+
+// A map file written in place of a link replaces the link: the file it pointed at stays as it was.
+TEST(MapUnitFile, SavingOverALinkReplacesTheLinkNotItsTarget) {
+  TTempDir dir;
+  const std::filesystem::path target = dir.Write("elsewhere.bin", std::string("keep me"));
+  const std::filesystem::path file = dir.Path() / "Map0001.kmu";
+  std::filesystem::create_symlink(target, file);
+  TKyrMap map;
+  map.Resize(3, 2);
+  map.SaveToFile(file);
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(ReadWholeFile(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+  TKyrMap back;
+  const std::vector<uint8_t> bytes = ReadWholeFile(file);
+  back.ParseFileBytes(bytes.data(), bytes.size());
+  EXPECT_EQ(back.Width, 3);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Map0001.kmu.tmp"));
 }
 
 TEST(MapUnitFile, DamagedFilesGiveReadErrorsNeverCrashes) {

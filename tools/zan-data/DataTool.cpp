@@ -7,16 +7,15 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 namespace {
 
+// Output files replace their old version only once they are written whole, and never through a link.
 void WriteFile(const std::filesystem::path& path, const void* data, size_t size) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file || !file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)))
-    throw EZanError("Cannot write file: " + path.string());
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  WriteFileReplacing(path, std::vector<uint8_t>(bytes, bytes + size));
 }
 
 // A data file of any kind is read up to the largest of the kinds' limits.
