@@ -105,9 +105,9 @@ void TKyrFieldScene::Update() {
   for (int32_t i = 0; i < map.CharacterCount(); ++i)
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->Update();
   if (MessageWindow) MessageWindow->Update();
-  // Seam: the timer counts down here (the party information's timer), the screen effects and the
-  // pictures update, the foreground interpreter runs (RunForeground) and the panorama scrolls, as
-  // each of them comes.
+  if (KyrgPartyInfo) KyrgPartyInfo->TickTimer();
+  // Seam: the screen effects and the pictures update, the foreground interpreter runs
+  // (RunForeground) and the panorama scrolls here, as each of them comes.
   PerformTransfer();
   // The frame in which the folding window reaches zero height is always drawn.
   if (MessageWindow && MessageWindow->CloseState == 7) ForceDraw = true;
@@ -194,7 +194,9 @@ void TKyrFieldScene::InnStay() {
   if (KyrgParty) KyrgParty->ResetPattern();
   FadeOut(3);
   system.PlayMusic(system.SystemMusic(msInn));
-  // Seam: every party member recovers fully here (RecoverAll) once the heroes' rules exist.
+  if (KyrgPartyInfo)
+    for (int32_t i = 0; i < KyrgPartyInfo->MemberTotal(); ++i)
+      if (TKyrgPlayerItem* member = KyrgPartyInfo->Member(i)) member->RecoverAll();
   TVitrelDraw& device = Device();
   for (int i = 0; i < InnMusicFrames && CadenzaGetMusicPlaying() && !CadenzaGetMusicLooping(); ++i) {
     device.Present();
@@ -208,8 +210,7 @@ void TKyrFieldScene::CheckGameOver() {
   if (!KyrgPartyInfo || KyrgPartyInfo->MemberTotal() == 0) return;
   for (int32_t i = 0; i < KyrgPartyInfo->MemberTotal(); ++i) {
     const TKyrgPlayerItem* member = KyrgPartyInfo->Member(i);
-    // Seam: the heroes' IsAlive decides here once their rules exist; until then, hit points.
-    if (member && member->Hp > 0) return;
+    if (member && member->IsAlive()) return;
   }
   TKyrgSystem& system = System();
   if (system.SceneId == FieldSceneId) {

@@ -15,6 +15,8 @@
 #include "support/TempDir.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +280,45 @@ TEST_F(FieldForm, CharactersAreDrawnByLayerThenByRow) {
   EXPECT_EQ(shot.At(72, 90), kWhite) << "the lower row drawn after the party";
   EXPECT_EQ(shot.At(72, 100), kWhite);
   EXPECT_EQ(shot.At(168, 80), kWhite) << "the upper layer over the same level";
+}
+
+TEST_F(FieldForm, TheTimerCountsDownOneFramePerFieldFrameAndStopsAtZero) {
+  AtFrame200 = [] {
+    KyrgPartyInfo->SetTimer(1);
+    KyrgPartyInfo->StartTimer(true, false);
+  };
+  RunForm(230, {});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  // One second is set as 119 frames; started within the update of frame 200, 30 frames are gone.
+  EXPECT_EQ(KyrgPartyInfo->TimerFrames, 89);
+  EXPECT_TRUE(KyrgPartyInfo->TimerRunning);
+  AtFrame200 = [] {
+    KyrgPartyInfo->SetTimer(0);
+    KyrgPartyInfo->TimerFrames = 70;
+    KyrgPartyInfo->StartTimer(true, false);
+  };
+  RunForm(260, {});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  // It stops as its seconds reach zero.
+  EXPECT_EQ(KyrgPartyInfo->TimerFrames, 59);
+  EXPECT_FALSE(KyrgPartyInfo->TimerRunning);
+}
+
+TEST_F(FieldForm, TheInnRecoversThePartyAndAPartyWithNoLivingMemberEndsTheGame) {
+  AtFrame200 = [] {
+    TKyrgPlayerItem& hero = *KyrgPartyInfo->Member(0);
+    hero.Hp = 1;
+    KyrFieldScene->InnStay();
+    EXPECT_EQ(hero.Hp, hero.MaxHp()) << "the inn heals fully";
+    KyrFieldScene->CheckGameOver();
+    EXPECT_EQ(KyrgSystem->SceneId, siField) << "a living member keeps the game going";
+    hero.Hp = 0;
+    KyrFieldScene->CheckGameOver();
+  };
+  // The inn's fades and the game over's fade run frames of their own.
+  RunForm(600, {});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrgSystem->SceneId, siGameOver);
 }
 
 TEST_F(FieldForm, F9OpensTheDebugSceneOnlyInTestPlay) {
