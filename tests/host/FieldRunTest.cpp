@@ -12,6 +12,7 @@
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
@@ -21,19 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace {
-
-struct TRgb {
-  uint8_t R, G, B;
-  bool operator==(const TRgb&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const TRgb& c) {
-  return out << "(" << int(c.R) << "," << int(c.G) << "," << int(c.B) << ")";
-}
 
 constexpr TRgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
@@ -45,30 +36,6 @@ std::array<TBmpColour, 256> Palette() {
   palette[3] = {0, 0, 255};
   palette[4] = {255, 255, 255};
   return palette;
-}
-
-struct TShot {
-  int Width = 0, Height = 0;
-  std::vector<TRgb> Pixels;
-  TRgb At(int x, int y) const { return Pixels.at(static_cast<size_t>(y * Width + x)); }
-};
-
-TShot ReadShot(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  TShot shot;
-  if (bytes.empty()) return shot;
-  TVitrelPng png;
-  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  shot.Width = png.Width();
-  shot.Height = png.Height();
-  for (int y = 0; y < shot.Height; ++y) {
-    const uint8_t* row = png.ScanLine(y);
-    for (int x = 0; x < shot.Width; ++x) shot.Pixels.push_back({row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-  }
-  return shot;
 }
 
 // A game of two 20 x 15 maps: map 1 green ground with music, map 2 blue ground, the hero's sprite
@@ -141,7 +108,7 @@ TEST_F(FieldRun, NewGameShowsTheStartMapWithThePartysSprite) {
   EXPECT_EQ(r.State["scene"], siField);
   EXPECT_EQ(r.State["map"], 1);
   EXPECT_EQ(r.State["music"], "FieldTheme");
-  const TShot picture = ReadShot(shot);
+  const TScreenshot picture = ReadScreenshot(shot);
   ASSERT_EQ(picture.Width, 320);
   // The party at (4, 5) with the camera at 0: bottom centre (72, 96), the frame from (60, 64) to
   // (83, 95).
@@ -197,7 +164,7 @@ protected:
   std::filesystem::path Shot(uint64_t frame) const {
     return Dir.Path() / ("shot" + std::to_string(frame) + ".png");
   }
-  TShot Screenshot(uint64_t frame) const { return ReadShot(Shot(frame)); }
+  TScreenshot Screenshot(uint64_t frame) const { return ReadScreenshot(Shot(frame)); }
 
   std::function<void()> AtFrame200 = [] { KyrFieldScene->RequestTransfer(2, 3, 3); };
   std::unique_ptr<TFormKyrGameMain> Form;
@@ -216,12 +183,12 @@ TEST_F(FieldForm, ATransferErasesAndShowsWithTheConfiguredTransitions) {
   EXPECT_EQ(KyrgParty->Y, 3);
   EXPECT_EQ(Screenshot(195).At(10, 120), kGreen);
   // Halfway: the new map has scrolled in over the left half; the right half is the erased black.
-  const TShot half = Screenshot(221);
+  const TScreenshot half = Screenshot(221);
   EXPECT_EQ(half.At(10, 120), kBlue);
   EXPECT_EQ(half.At(159, 120), kBlue);
   EXPECT_EQ(half.At(160, 120), kBlack);
   EXPECT_EQ(half.At(310, 120), kBlack);
-  const TShot after = Screenshot(255);
+  const TScreenshot after = Screenshot(255);
   EXPECT_EQ(after.At(310, 230), kBlue);
   // The party now stands at (3, 3): its sprite's bottom centre at (56, 64).
   EXPECT_EQ(after.At(56, 50), kRed);
@@ -235,7 +202,7 @@ TEST_F(FieldForm, WithEraseTransition20TheOldMapStaysUntilTheShow) {
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   // No erase: the show starts at once over the old map, which is still there on the right.
   EXPECT_EQ(Screenshot(201).At(310, 120), kGreen);
-  const TShot half = Screenshot(221);
+  const TScreenshot half = Screenshot(221);
   EXPECT_EQ(half.At(10, 120), kBlue);
   EXPECT_EQ(half.At(160, 120), kGreen);
   EXPECT_EQ(half.At(310, 120), kGreen);
@@ -251,7 +218,7 @@ TEST_F(FieldForm, ATransferWhileTheScreenIsErasedLeavesItBlack) {
   RunForm(260, {255});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(KyrgParty->MapId, 2);
-  const TShot black = Screenshot(255);
+  const TScreenshot black = Screenshot(255);
   EXPECT_EQ(black.At(10, 120), kBlack);
   EXPECT_EQ(black.At(310, 120), kBlack);
 }
@@ -275,7 +242,7 @@ TEST_F(FieldForm, CharactersAreDrawnByLayerThenByRow) {
   };
   RunForm(215, {210});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
-  const TShot shot = Screenshot(210);
+  const TScreenshot shot = Screenshot(210);
   EXPECT_EQ(shot.At(72, 70), kRed) << "the party over the event below it";
   EXPECT_EQ(shot.At(72, 90), kWhite) << "the lower row drawn after the party";
   EXPECT_EQ(shot.At(72, 100), kWhite);

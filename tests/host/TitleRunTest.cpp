@@ -11,7 +11,9 @@
 #include "scenes/TitleScene.h"
 #include "support/ChunkWriter.h"
 #include "support/GameBuilder.h"
+#include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
@@ -21,62 +23,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-
-struct TRgb {
-  uint8_t R, G, B;
-  bool operator==(const TRgb&) const = default;
-};
 
 // Palette indexes of the test pictures, with colours that survive the 5-6-5 board unchanged.
 enum : uint8_t { Red = 1, Navy = 2, Green = 3, White = 4, Yellow = 5 };
 constexpr TRgb kPalette[] = {{0, 0, 0},   {255, 0, 0},     {0, 0, 255},
                              {0, 255, 0}, {255, 255, 255}, {255, 255, 0}};
 
-// An uncompressed 8-bit bottom-up BMP of the picture given by a function of (x, y).
+// An uncompressed 8-bit bottom-up BMP of the picture given by a function of (x, y), in the palette above.
 TBytes MakeBmp(int width, int height, const std::function<uint8_t(int, int)>& pixel) {
-  const int stride = (width + 3) / 4 * 4;
-  const uint32_t offset = 14 + 40 + 256 * 4, size = offset + static_cast<uint32_t>(stride * height);
-  TBytes b;
-  auto u16 = [&](uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto u32 = [&](uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  b.push_back('B');
-  b.push_back('M');
-  u32(size);
-  u32(0);
-  u32(offset);
-  u32(40);
-  u32(static_cast<uint32_t>(width));
-  u32(static_cast<uint32_t>(height));
-  u16(1);
-  u16(8);
-  u32(0);
-  u32(static_cast<uint32_t>(stride * height));
-  u32(2835);
-  u32(2835);
-  u32(256);
-  u32(0);
-  for (int i = 0; i < 256; ++i) {
-    const TRgb c = i < 6 ? kPalette[i] : TRgb{0, 0, 0};
-    b.insert(b.end(), {c.B, c.G, c.R, 0});
-  }
-  for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) b.push_back(pixel(x, y));
-    for (int x = width; x < stride; ++x) b.push_back(0);
-  }
-  return b;
+  std::array<TBmpColour, 256> palette{};
+  for (size_t i = 0; i < std::size(kPalette); ++i) palette[i] = {kPalette[i].R, kPalette[i].G, kPalette[i].B};
+  return MakeIndexedBmp(width, height, palette, pixel);
 }
 
 // A system graphic of our own: navy wallpaper and frame, an invisible cursor, a green
@@ -99,36 +61,6 @@ TBytes MakeSave(double saveTime) {
   file.Text(SaveDataSignature).VarInt(FirstSaveSection).VarInt(static_cast<int32_t>(header.Bytes.size()));
   file.Raw(header.Bytes);
   return file.Bytes;
-}
-
-struct TScreenshot {
-  int Width = 0, Height = 0;
-  std::vector<TRgb> Pixels;
-  TRgb At(int x, int y) const { return Pixels.at(static_cast<size_t>(y * Width + x)); }
-  int Count(const TRgb& colour, int top = 0, int bottom = 240) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < Width; ++x) n += At(x, y) == colour;
-    return n;
-  }
-};
-
-TScreenshot ReadScreenshot(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  TScreenshot shot;
-  if (bytes.empty()) return shot;
-  TVitrelPng png;
-  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  shot.Width = png.Width();
-  shot.Height = png.Height();
-  for (int y = 0; y < shot.Height; ++y) {
-    const uint8_t* row = png.ScanLine(y);
-    for (int x = 0; x < shot.Width; ++x) shot.Pixels.push_back({row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-  }
-  return shot;
 }
 
 constexpr TRgb kRed{255, 0, 0}, kNavy{0, 0, 255}, kGreen{0, 255, 0}, kWhite{255, 255, 255},
