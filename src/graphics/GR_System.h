@@ -3,8 +3,8 @@
 #pragma once
 
 #include "graphics/FontEngine.h"
+#include "graphics/SystemGraphicChoice.h"
 #include "media/VitrelSheet.h"
-#include "world/KyrgSystem.h"
 
 #include <array>
 #include <cstdint>
@@ -96,8 +96,3 @@ private:
   TFontEngine Fonts_;
   int FontChoice_ = 0;
 };
-
-// The system graphic the game-system state keeps in step, or null when none is attached.
-inline TKyrSystemGraphic* SystemGraphicOf(const TKyrgSystem* system) {
-  return system != nullptr ? dynamic_cast<TKyrSystemGraphic*>(system->SystemGraphic()) : nullptr;
-}

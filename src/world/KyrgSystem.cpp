@@ -5,6 +5,7 @@
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
 #include "env/ResourceFile.h"
+#include "graphics/GR_System.h"
 #include "media/Cadenza.h"
 #include "media/VitrelDraw.h"
 
@@ -407,4 +408,8 @@ void TKyrgSystem::LoadFace() {
   const TPoint origin{FaceSize * (FaceIndex % 4), FaceSize * (FaceIndex / 4)};
   FaceSheet_.LoadFromFile(FindResourceFile(FaceName, FaceSetFolder, ImageExtensions), origin, true);
   if (FaceFlipped != 0) FaceSheet_.Mirror();
+}
+
+TKyrSystemGraphic* SystemGraphicOf(const TKyrgSystem* system) {
+  return system != nullptr ? dynamic_cast<TKyrSystemGraphic*>(system->SystemGraphic()) : nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "data/Catalog.h"
 #include "data/SystemRecords.h"
+#include "graphics/SystemGraphicChoice.h"
 #include "media/VitrelSheet.h"
 
 #include <array>
@@ -57,23 +58,6 @@ enum TKyrgTransitionSlot : int {
 constexpr int KyrgTransitionSlotCount = 6;
 // A stored transition of this value means "the database's".
 constexpr uint8_t NoTransitionOverride = 255;
-
-// The system graphic as the windows and the text see it: the effective file and the two options.
-struct TKyrgSystemGraphicChoice {
-  std::string Name; // bare name, as the data gives it
-  std::string Path; // the name looked up in the "System" folder
-  int32_t WallpaperMode = 0;
-  int32_t FontSelect = 0;
-};
-
-// The object that draws windows and text from the system graphic implements this to be kept in step
-// with the game's choice. The game-system state owns it and hands it every change of the effective
-// graphic, wallpaper mode or font (after a reset, a load and every SetSystemGraphic).
-class IKyrgSystemGraphic {
-public:
-  virtual ~IKyrgSystemGraphic() = default;
-  virtual void Apply(const TKyrgSystemGraphicChoice& choice) = 0;
-};
 
 // The game-system state; saved as section 101 of a save file. The switch and variable counts and
 // their arrays are read independently from a file, so every access is bounded by both.
@@ -218,3 +202,7 @@ private:
 };
 
 extern TKyrgSystem* KyrgSystem;
+
+class TKyrSystemGraphic;
+// The system graphic the game-system state keeps in step, or null when none is attached.
+TKyrSystemGraphic* SystemGraphicOf(const TKyrgSystem* system);
