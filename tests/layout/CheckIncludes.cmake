@@ -1,0 +1,37 @@
+# The include rules of the source tree, checked on every test run:
+# - a subsystem includes only itself and the subsystems below it, in the order of SUBSYSTEMS;
+# - SDL, FluidSynth, FFmpeg and FreeType are included only by the platform back ends (and the font
+#   engine, which is FreeType's one client).
+# Usage: cmake -DSOURCE_DIR=<src> -P CheckIncludes.cmake
+set(SUBSYSTEMS base env data media graphics world ui interpreter battle scenes host)
+set(PLATFORM_ALLOWED "^media/platform/|^graphics/FontEngine\\.cpp$")
+set(PLATFORM_HEADERS "^(SDL|fluidsynth|libav|libsw|ft2build|freetype)")
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(faults "")
+foreach(file IN LISTS files)
+  string(REGEX MATCH "^[^/]+" owner "${file}")
+  list(FIND SUBSYSTEMS "${owner}" owner_rank)
+  if(owner_rank EQUAL -1)
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/")
+      list(FIND SUBSYSTEMS "${CMAKE_MATCH_1}" rank)
+      if(rank GREATER owner_rank)
+        list(APPEND faults "${file}: ${line} reaches up into ${CMAKE_MATCH_1}/")
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+      if(CMAKE_MATCH_1 MATCHES "${PLATFORM_HEADERS}" AND NOT file MATCHES "${PLATFORM_ALLOWED}")
+        list(APPEND faults "${file}: ${line} belongs under media/platform/")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} source files follow the include rules")
