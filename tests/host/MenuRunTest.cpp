@@ -391,3 +391,144 @@ TEST_F(MenuRun, NoAndCancelOnTheQuitQuestionGoBackToTheMainPage) {
   EXPECT_EQ(State["scene"], siMenu);
   EXPECT_EQ(KyrMenuScene->Page, mpMain);
 }
+
+TEST_F(MenuRun, WithoutAPartyOrPermissionTheCommandsGiveTheBuzzer) {
+  Hooks[181] = [] {
+    KyrgPartyInfo->RemoveMember(1);
+    KyrgSystem->SaveAllowed = 0;
+  };
+  // Item, skill, equipment and save, each refused.
+  RunForm(380, "240 decide\n250 down\n260 decide\n270 down\n280 decide\n290 down\n300 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(State["scene"], siMenu);
+  EXPECT_EQ(KyrMenuScene->Page, mpMain);
+  EXPECT_EQ(KyrMenuScene->CommandWindow.Index, mcSave);
+  EXPECT_EQ(Sounds("Buzzer"), 4);
+}
+
+TEST_F(MenuRun, SavingHandsOverToTheSaveSceneAndTheMenuComesBackOnTheSaveLine) {
+  int opened = 0, asked = 0;
+  int indexOnReturn = -1;
+  Hooks[190] = [&] {
+    KyrMenuScene->OpenSaveScene = [&] { ++opened; };
+    KyrMenuScene->TakeSaveReturn = [&] { return ++asked == 1; };
+  };
+  Hooks[230] = [&] { indexOnReturn = KyrMenuScene->CommandWindow.Index; };
+  RunForm(300, "240 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(indexOnReturn, mcSave) << "the save scene asked to come back to the save command";
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(State["scene"], siSaveFile);
+}
+
+TEST_F(MenuRun, APartyWideMedicineHealsEveryMemberUnderOneCursorBox) {
+  Game.DataBase().Item->Get(1).MedicineScope = 1;
+  Game.DataBase().Player->Get(2).Name = "Bea";
+  Hooks[181] = [] {
+    KyrgPartyInfo->AddMember(2);
+    KyrgPlayer->CheckedGet(2).Hp = 2;
+  };
+  int height = 0, count = 0;
+  Hooks[290] = [&] {
+    height = KyrMenuScene->StatusWindow2.ItemHeight;
+    count = KyrMenuScene->StatusWindow2.ItemCount;
+  };
+  RunForm(340, "240 decide\n270 decide\n300 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(height, 58 * 2 - 10);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(State["heroes"].size(), 2u);
+  EXPECT_EQ(State["heroes"][0]["hp"], std::min(51, State["heroes"][0]["max_hp"].get<int>()));
+  EXPECT_EQ(State["heroes"][1]["hp"], std::min(52, State["heroes"][1]["max_hp"].get<int>()));
+  EXPECT_EQ(State["items"]["1"], 1) << "one potion for the whole party";
+}
+
+TEST_F(MenuRun, CancellingATargetBringsBackTheItemListWhereItWas) {
+  // Item command, right to the book, decide, cancel.
+  RunForm(340, "240 decide\n265 right\n280 decide\n310 cancel\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrMenuScene->Page, mpItemList);
+  EXPECT_EQ(KyrMenuScene->ItemWindow.Index, 1);
+  EXPECT_EQ(KyrMenuScene->ItemWindow.Help.Text(), "");
+  EXPECT_FALSE(KyrMenuScene->StatusWindow2.HasSheet());
+}
+
+TEST_F(MenuRun, TheItemListGreysWhatCannotBeUsedAndTheSwordIsRefused) {
+  bool potion = false, sword = true;
+  Hooks[260] = [&] {
+    potion = KyrMenuScene->ItemWindow.Usable(0);
+    sword = KyrMenuScene->ItemWindow.Usable(2);
+  };
+  // Item command, right twice to the sword, decide.
+  RunForm(320, "240 decide\n265 right\n275 right\n290 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_TRUE(potion);
+  EXPECT_FALSE(sword);
+  EXPECT_EQ(KyrMenuScene->Page, mpItemList);
+  EXPECT_EQ(Sounds("Buzzer"), 1);
+}
+
+TEST_F(MenuRun, MovingOverTheEmptyRowShowsTheLossAndCancelRestoresTheEquipment) {
+  Game.DataBase().Item->Get(4).Name = "Dagger";
+  Game.DataBase().Item->Get(4).ItemType = itWeapon;
+  Game.DataBase().Item->Get(4).AttackBonus = 3;
+  Game.DataBase().Player->Get(1).InitialEquipment = {4, 0, 0, 0, 0};
+  std::array<int32_t, 4> before{}, after{};
+  int32_t previewed = -1;
+  Hooks[345] = [&] {
+    before = KyrMenuScene->EquipWindow.Params.Before;
+    after = KyrMenuScene->EquipWindow.Params.After;
+    previewed = KyrgPlayer->CheckedGet(1).EquippedItem(0);
+  };
+  // Equipment, the member, the weapon slot, right to the empty row (sword, empty), then cancel;
+  // right on the slots with one member changes nothing.
+  RunForm(400, "240 down\n250 down\n270 decide\n290 decide\n320 decide\n335 right\n350 cancel\n370 right\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(previewed, 0) << "the empty row is previewed on the hero";
+  EXPECT_EQ(after[0], before[0] - 3);
+  EXPECT_EQ(TKyrEquipSubWindow1::CompareColor(before[0], after[0]), 3);
+  EXPECT_EQ(State["heroes"][0]["equipment"], json::parse("[4, 0, 0, 0, 0]"));
+  EXPECT_EQ(State["items"]["3"], 1);
+  EXPECT_TRUE(State["items"]["4"].is_null());
+  EXPECT_EQ(KyrMenuScene->Page, mpEquipment);
+  EXPECT_TRUE(KyrMenuScene->EquipWindow.Slots.Focused);
+  EXPECT_FALSE(KyrMenuScene->EquipWindow.Params.ShowAfter);
+}
+
+TEST_F(MenuRun, AnEscapeSkillTakesThePartyToTheEscapePoint) {
+  TKyrSkillItem& escape = Game.DataBase().Skill->Get(4);
+  escape.Name = "Exit";
+  escape.SkillType = stEscape;
+  escape.MpCost = 3;
+  int mpBefore = 0;
+  Hooks[182] = [] {
+    KyrgPlayer->CheckedGet(1).LearnSkill(4);
+    KyrgTeleport->SetEscapePoint(2, 5, 6, true, 9);
+  };
+  Hooks[230] = [&] { mpBefore = KyrgPlayer->CheckedGet(1).Mp; };
+  // Skill command, the member, down to the third skill, decide.
+  RunForm(420, "240 down\n260 decide\n280 decide\n305 down\n320 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(State["scene"], siField);
+  EXPECT_EQ(State["map"], 2);
+  EXPECT_EQ(State["x"], 5);
+  EXPECT_EQ(State["y"], 6);
+  EXPECT_EQ(State["heroes"][0]["mp"], mpBefore - 3);
+  EXPECT_TRUE(KyrgSystem->GetSwitch(9)) << "the escape point's switch";
+}
+
+TEST_F(MenuRun, ASwitchItemTurnsItsSwitchOnAndLeavesTheMenu) {
+  TKyrItemItem& bell = Game.DataBase().Item->Get(5);
+  bell.Name = "Bell";
+  bell.ItemType = itSwitch;
+  bell.SwitchId = 7;
+  bell.MenuUsable = 1;
+  Hooks[182] = [] { KyrgPartyInfo->AddItems(5, 2); };
+  // Item command, down and right to the bell (the fourth item), decide.
+  RunForm(340, "240 decide\n265 down\n275 right\n290 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(State["scene"], siField);
+  EXPECT_EQ(State["items"]["5"], 1);
+  EXPECT_TRUE(KyrgSystem->GetSwitch(7));
+}
