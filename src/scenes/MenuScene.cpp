@@ -220,7 +220,8 @@ void TKyrTeleportWindow::DrawItem(int x, int y, int item) {
   DrawTextAt(x, y, map ? map->Name : std::to_string(entry.TargetMap), NormalColor);
 }
 
-std::array<int32_t, TKyrEquipSubWindow1::Parameters> TKyrEquipSubWindow1::ValuesOf(const TKyrgPlayerItem& hero) {
+std::array<int32_t, TKyrEquipSubWindow1::Parameters>
+TKyrEquipSubWindow1::ValuesOf(const TKyrgPlayerItem& hero) {
   return {hero.Attack(), hero.Defence(), hero.Spirit(), hero.Agility()};
 }
 
@@ -271,7 +272,8 @@ void TKyrEquipWindow::Build(bool keepSlot) {
   Help.OpenAndRefresh(0, 0, 320, 32, false);
   Params.HeroId = HeroId;
   Params.Open(0, 32, 124, 96, false);
-  if (const TKyrgPlayerItem* hero = Hero()) Params.Before = Params.After = TKyrEquipSubWindow1::ValuesOf(*hero);
+  if (const TKyrgPlayerItem* hero = Hero())
+    Params.Before = Params.After = TKyrEquipSubWindow1::ValuesOf(*hero);
   Params.ShowAfter = false;
   Params.Refresh();
   Slots.HeroId = HeroId;
@@ -505,10 +507,23 @@ void TKyrMenuScene::OpenPage(int page) {
   FadeIn(PageFadeStep);
 }
 
+void TKyrMenuScene::ReturnToList(int page) {
+  RestoreList_ = true;
+  OpenPage(page);
+  RestoreList_ = false;
+}
+
 void TKyrMenuScene::BuildPage(int page) {
   switch (page) {
   case mpItemList:
+    StatusWindow2.Release();
     ItemWindow.Setup(0);
+    if (RestoreList_ && ItemWindow.ItemCount > 0) {
+      ItemWindow.TopRow = ItemTopRow;
+      ItemWindow.Refresh();
+      ItemWindow.SetIndex(ItemIndex);
+      ItemWindow.ShowHelp();
+    }
     break;
   case mpItemTarget:
   case mpSkillTarget: {
@@ -537,7 +552,14 @@ void TKyrMenuScene::BuildPage(int page) {
     break;
   }
   case mpSkillList:
+    StatusWindow2.Release();
     if (const TKyrgPlayerItem* hero = ChosenHero()) SkillWindow.Setup(hero->ID);
+    if (RestoreList_ && SkillWindow.ItemCount > 0) {
+      SkillWindow.TopRow = SkillTopRow;
+      SkillWindow.Refresh();
+      SkillWindow.SetIndex(SkillIndex);
+      SkillWindow.ShowHelp();
+    }
     break;
   case mpTeleport:
     ItemTopRow = ItemWindow.TopRow;
@@ -741,20 +763,7 @@ void TKyrMenuScene::UpdateItemTarget() {
     UseItem();
   } else if (Pressed(ibCancel)) {
     Sound(ssCancel);
-    FadeOut(PageFadeStep);
-    FillBoard();
-    Device().Present();
-    StatusWindow2.Release();
-    Page = mpItemList;
-    ItemWindow.Setup(0);
-    if (ItemWindow.ItemCount > 0) {
-      ItemWindow.TopRow = ItemTopRow;
-      ItemWindow.Refresh();
-      ItemWindow.SetIndex(ItemIndex);
-      ItemWindow.SetFocused(true);
-    }
-    ItemWindow.ShowHelp();
-    FadeIn(PageFadeStep);
+    ReturnToList(mpItemList);
   }
 }
 
@@ -822,7 +831,8 @@ void TKyrMenuScene::PaySkill() {
     return;
   }
   const TKyrSkillItem* skill = SkillRecord(UsedSkill);
-  if (TKyrgPlayerItem* user = ChosenHero(); user && skill) user->LoseMp(skill->EffectiveMpCost(user->HalfMpCost()));
+  if (TKyrgPlayerItem* user = ChosenHero(); user && skill)
+    user->LoseMp(skill->EffectiveMpCost(user->HalfMpCost()));
 }
 
 void TKyrMenuScene::ArriveOnField() {
@@ -870,20 +880,7 @@ void TKyrMenuScene::UpdateSkillTarget() {
     UseSkill();
   } else if (Pressed(ibCancel)) {
     Sound(ssCancel);
-    FadeOut(PageFadeStep);
-    FillBoard();
-    Device().Present();
-    StatusWindow2.Release();
-    Page = mpSkillList;
-    if (const TKyrgPlayerItem* hero = ChosenHero()) SkillWindow.Setup(hero->ID);
-    if (SkillWindow.ItemCount > 0) {
-      SkillWindow.TopRow = SkillTopRow;
-      SkillWindow.Refresh();
-      SkillWindow.SetIndex(SkillIndex);
-      SkillWindow.SetFocused(true);
-    }
-    SkillWindow.ShowHelp();
-    FadeIn(PageFadeStep);
+    ReturnToList(mpSkillList);
   }
 }
 
@@ -958,23 +955,7 @@ void TKyrMenuScene::UpdateTeleport() {
   } else if (Pressed(ibCancel)) {
     Sound(ssCancel);
     TeleportWindow.Release();
-    if (UsedItem > 0) {
-      OpenPage(mpItemList);
-      if (ItemWindow.ItemCount > 0) {
-        ItemWindow.TopRow = ItemTopRow;
-        ItemWindow.Refresh();
-        ItemWindow.SetIndex(ItemIndex);
-        ItemWindow.SetFocused(true);
-      }
-    } else {
-      OpenPage(mpSkillList);
-      if (SkillWindow.ItemCount > 0) {
-        SkillWindow.TopRow = SkillTopRow;
-        SkillWindow.Refresh();
-        SkillWindow.SetIndex(SkillIndex);
-        SkillWindow.SetFocused(true);
-      }
-    }
+    ReturnToList(UsedItem > 0 ? mpItemList : mpSkillList);
   }
 }
 

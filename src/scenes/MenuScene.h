@@ -189,6 +189,8 @@ private:
   void Leave(double step);
   void BackToMain();
   void OpenPage(int page);
+  // Back to the item or skill list with its remembered row and cursor.
+  void ReturnToList(int page);
   void BuildPage(int page);
   void FillBoard();
   TKyrgPlayerItem* ChosenHero() const;
@@ -211,6 +213,8 @@ private:
   void PaySkill();
   // Back to the map after a teleport or escape: the field refreshes its events and fades in.
   void ArriveOnField();
+
+  bool RestoreList_ = false;
 };
 
 extern TKyrMenuScene* KyrMenuScene;

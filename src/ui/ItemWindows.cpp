@@ -41,7 +41,8 @@ void TKyrItemWindow::Setup(int32_t heroId) {
 }
 
 int32_t TKyrItemWindow::ItemAt(int32_t index) {
-  return KyrgPartyInfo && index >= 0 && index < KyrgPartyInfo->ItemTotal() ? KyrgPartyInfo->ItemIdAt(index) : 0;
+  return KyrgPartyInfo && index >= 0 && index < KyrgPartyInfo->ItemTotal() ? KyrgPartyInfo->ItemIdAt(index)
+                                                                           : 0;
 }
 
 bool TKyrItemWindow::Usable(int32_t index) const {

@@ -54,7 +54,7 @@ bool TKyrgPlayerItem::ReadBook(const TKyrItemItem& item) {
 
 bool TKyrgPlayerItem::EatSeed(const TKyrItemItem& item) {
   if (!item.HeroAllowed(ID) || Hp <= 0) return false;
-  const int32_t amounts[] = {item.SeedMaxHp,   item.SeedMaxMp,   item.SeedAttack,
+  const int32_t amounts[] = {item.SeedMaxHp,   item.SeedMaxMp,  item.SeedAttack,
                              item.SeedDefence, item.SeedSpirit, item.SeedAgility};
   for (int32_t statistic = stMaxHp; statistic <= stAgility; ++statistic)
     ChangeBonus(statistic, amounts[statistic]);

@@ -222,7 +222,8 @@ protected:
                 if (y < 32 && x < 32) return uint8_t(3);
                 return y >= 48 ? uint8_t(4) : uint8_t(0);
               }));
-    for (const char* name : {"Buzzer", "Decide"}) Dir.Write(std::string("game/Sound/") + name + ".wav", "RIFF");
+    for (const char* name : {"Buzzer", "Decide"})
+      Dir.Write(std::string("game/Sound/") + name + ".wav", "RIFF");
   }
 
   // A headless form in this process: new game in frame 70, then the input, screenshots at frames.
@@ -531,4 +532,28 @@ TEST_F(MenuRun, ASwitchItemTurnsItsSwitchOnAndLeavesTheMenu) {
   EXPECT_EQ(State["scene"], siField);
   EXPECT_EQ(State["items"]["5"], 1);
   EXPECT_TRUE(KyrgSystem->GetSwitch(7));
+}
+
+TEST_F(MenuRun, CancellingTheTeleportListGoesBackToTheSkillOnTheTeleportSkill) {
+  // Skill command, the member, right to the teleport skill, decide, cancel.
+  RunForm(380, "240 down\n260 decide\n280 decide\n305 right\n320 decide\n350 cancel\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(State["scene"], siMenu);
+  EXPECT_EQ(State["map"], 1);
+  EXPECT_EQ(KyrMenuScene->Page, mpSkillList);
+  EXPECT_EQ(KyrMenuScene->SkillWindow.SkillAt(KyrMenuScene->SkillWindow.Index), 3);
+  EXPECT_FALSE(KyrMenuScene->TeleportWindow.HasSheet());
+}
+
+TEST_F(MenuRun, AMemberWhoCannotActIsRefusedForSkills) {
+  TKyrStatusItem& sleep = Game.DataBase().Status->Get(2);
+  sleep.Name = "Sleep";
+  sleep.Restriction = srCannotAct;
+  Hooks[182] = [] { KyrgPlayer->CheckedGet(1).AddCondition(2); };
+  RunForm(320, "240 down\n260 decide\n280 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrMenuScene->Page, mpMain);
+  EXPECT_TRUE(KyrMenuScene->CommandWindow.Focused) << "the choice of member ends";
+  EXPECT_FALSE(KyrMenuScene->StatusWindow1.CursorVisible);
+  EXPECT_EQ(Sounds("Buzzer"), 1);
 }
