@@ -557,3 +557,18 @@ TEST_F(MenuRun, AMemberWhoCannotActIsRefusedForSkills) {
   EXPECT_FALSE(KyrMenuScene->StatusWindow1.CursorVisible);
   EXPECT_EQ(Sounds("Buzzer"), 1);
 }
+
+TEST_F(MenuRun, HalfCostArmourHalvesTheCostShownAndPaidRoundingUp) {
+  TKyrItemItem& robe = Game.DataBase().Item->Get(4);
+  robe.Name = "Robe";
+  robe.ItemType = itArmour;
+  robe.HalvesMpCost = 1;
+  Game.DataBase().Player->Get(1).InitialEquipment = {0, 0, 4, 0, 0};
+  int shownCost = 0, mpBefore = 0;
+  Hooks[230] = [&] { mpBefore = KyrgPlayer->CheckedGet(1).Mp; };
+  Hooks[300] = [&] { shownCost = KyrMenuScene->SkillWindow.CostAt(0); };
+  RunForm(380, "240 down\n260 decide\n280 decide\n310 decide\n340 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(shownCost, 3);
+  EXPECT_EQ(State["heroes"][0]["mp"], mpBefore - 3);
+}

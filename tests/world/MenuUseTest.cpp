@@ -144,4 +144,30 @@ TEST_F(MenuUseTest, MagicPointSkillsCountOnlyWhenTheyRaiseMagicPoints) {
   EXPECT_GT(alex.Mp, 0);
 }
 
+TEST_F(MenuUseTest, TeleportingToAnAreaLandsOnItsParentMapFacingDownWithItsSwitch) {
+  TKyrMapTree tree;
+  TKyrMapTreeItem& map = tree.Get(3);
+  map.EntryType = metMap;
+  TKyrMapTreeItem& area = tree.Get(4);
+  area.EntryType = metArea;
+  area.ParentId = 3;
+  KyrMapTree = &tree;
+  KyrgTeleport->SetTeleport(4, 7, 8, true, 12);
+  KyrgParty->Direction = KyrgParty->Facing = 1;
+  TKyrgTeleport::TeleportTo(KyrgTeleport->Get(4));
+  KyrMapTree = nullptr;
+  EXPECT_EQ(KyrgParty->MapId, 3);
+  EXPECT_EQ(KyrgParty->X, 7);
+  EXPECT_EQ(KyrgParty->Y, 8);
+  EXPECT_EQ(KyrgParty->Direction, 2);
+  EXPECT_EQ(KyrgParty->Facing, 2);
+  EXPECT_TRUE(KyrgSystem->GetSwitch(12));
+  // A destination without a switch leaves the switches alone.
+  KyrgSystem->SetSwitch(12, false);
+  KyrgTeleport->SetEscapePoint(3, 1, 2, false, 12);
+  TKyrgTeleport::TeleportTo(KyrgTeleport->EscapePoint());
+  EXPECT_EQ(KyrgParty->X, 1);
+  EXPECT_FALSE(KyrgSystem->GetSwitch(12));
+}
+
 } // namespace
