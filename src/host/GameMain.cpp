@@ -175,6 +175,8 @@ void TFormKyrGameMain::CreateScenes() {
   }
   if (!Scenes_[siMenu]) {
     auto menu = std::make_unique<TKyrMenuScene>();
+    // Seam: OpenSaveScene and TakeSaveReturn are tied to the save and load scene here once it exists
+    // (save mode with the return to the menu, and taking back that return request).
     KyrMenuScene = menu.get();
     Scenes_[siMenu] = std::move(menu);
   }
