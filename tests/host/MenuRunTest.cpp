@@ -572,3 +572,30 @@ TEST_F(MenuRun, HalfCostArmourHalvesTheCostShownAndPaidRoundingUp) {
   EXPECT_EQ(shownCost, 3);
   EXPECT_EQ(State["heroes"][0]["mp"], mpBefore - 3);
 }
+
+TEST_F(MenuRun, ASpecialItemOfASkillOnTheUserFixesTheCursorAndHealsTheUser) {
+  TKyrSkillItem& focus = Game.DataBase().Skill->Get(4);
+  focus.Name = "Focus";
+  focus.Scope = ssSelf;
+  focus.AffectsHp = 1;
+  focus.BaseEffect = 10;
+  focus.SpiritInfluence = 0;
+  focus.Variance = 0;
+  TKyrItemItem& charm = Game.DataBase().Item->Get(4);
+  charm.Name = "Charm";
+  charm.ItemType = itSpecial;
+  charm.SkillId = 4;
+  Hooks[182] = [] { KyrgPartyInfo->AddItems(4, 1); };
+  int marginTop = -1, count = -1;
+  Hooks[295] = [&] {
+    marginTop = KyrMenuScene->StatusWindow2.MarginTop;
+    count = KyrMenuScene->StatusWindow2.ItemCount;
+  };
+  // Item command, down to the charm (the fourth item: row 1, column 1), decide, decide.
+  RunForm(360, "240 decide\n265 down\n275 right\n285 decide\n310 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(marginTop, 8) << "on the first member";
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(State["heroes"][0]["hp"], 11);
+  EXPECT_TRUE(State["items"]["4"].is_null()) << "used up";
+}
