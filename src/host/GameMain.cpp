@@ -26,6 +26,7 @@
 #include "media/platform/sdl/SdlInput.h"
 #include "scenes/FieldScene.h"
 #include "scenes/KyrScene.h"
+#include "scenes/MenuScene.h"
 #include "scenes/TitleScene.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
@@ -171,6 +172,13 @@ void TFormKyrGameMain::CreateScenes() {
     auto field = std::make_unique<TKyrFieldScene>();
     KyrFieldScene = field.get();
     Scenes_[siField] = std::move(field);
+  }
+  if (!Scenes_[siMenu]) {
+    auto menu = std::make_unique<TKyrMenuScene>();
+    // Seam: OpenSaveScene and TakeSaveReturn are tied to the save and load scene here once it exists
+    // (save mode with the return to the menu, and taking back that return request).
+    KyrMenuScene = menu.get();
+    Scenes_[siMenu] = std::move(menu);
   }
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();

@@ -75,6 +75,10 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
       json conditions = json::array();
       for (int32_t c = 1; c <= hero->ConditionTotal(); ++c)
         if (hero->HasCondition(c)) conditions.push_back(c);
+      json skills = json::array();
+      for (int32_t k = 0; k < hero->SkillTotal(); ++k) skills.push_back(hero->SkillAt(k));
+      json equipment = json::array();
+      for (int32_t slot = 0; slot < 5; ++slot) equipment.push_back(hero->EquippedItem(slot));
       heroes.push_back({{"id", hero->ID},
                         {"name", Cp932ToUtf8Lossy(hero->GetName())},
                         {"level", hero->Level},
@@ -83,7 +87,10 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
                         {"max_hp", hero->MaxHp()},
                         {"mp", hero->Mp},
                         {"max_mp", hero->MaxMp()},
-                        {"conditions", conditions}});
+                        {"attack", hero->Attack()},
+                        {"conditions", conditions},
+                        {"skills", skills},
+                        {"equipment", equipment}});
     }
     state["heroes"] = heroes;
     state["counters"] = {{"steps", KyrgPartyInfo->StepCount},        {"battles", KyrgPartyInfo->BattleCount},

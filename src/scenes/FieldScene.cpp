@@ -39,7 +39,7 @@ TKyrgSystem& System() {
   return *KyrgSystem;
 }
 
-constexpr uint8_t FieldSceneId = 0, BattleSceneId = 2, GameOverSceneId = 7, DebugSceneId = 8;
+constexpr uint8_t FieldSceneId = 0, MenuSceneId = 1, BattleSceneId = 2, GameOverSceneId = 7, DebugSceneId = 8;
 
 // The view: cells -1 to 20 across and -1 to 15 down.
 constexpr int FirstViewCell = -1, LastViewColumn = 20, LastViewRow = 15;
@@ -109,6 +109,13 @@ void TKyrFieldScene::Update() {
   // Seam: the screen effects and the pictures update, the foreground interpreter runs
   // (RunForeground) and the panorama scrolls here, as each of them comes.
   PerformTransfer();
+  // The main menu the party asked for with the cancel key opens after the frame's transfer.
+  if (KyrgParty && KyrgParty->MenuRequested && system.SceneId == FieldSceneId) {
+    KyrgParty->MenuRequested = 0;
+    system.SceneId = MenuSceneId;
+    KyrgParty->ResetPattern();
+    system.PlaySystemSound(ssDecision);
+  }
   // The frame in which the folding window reaches zero height is always drawn.
   if (MessageWindow && MessageWindow->CloseState == 7) ForceDraw = true;
   if (system.SceneId != FieldSceneId) {

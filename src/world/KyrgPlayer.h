@@ -139,6 +139,19 @@ public:
   // of the learned skills and the attack.
   void ChooseAction() override;
 
+  // --- Items and skills used on the hero from the main menu; each answers whether it did anything.
+  // Medicine: hit and magic points by percent of the maxima plus the amounts, the item's conditions
+  // cured; a revived hero ends with the healing value. Nothing for a hero the item does not suit or,
+  // for a medicine only for the knocked out, a hero standing.
+  bool TakeMedicine(const TKyrItemItem& item);
+  // A book teaches its skill to a living hero it suits who does not know it yet.
+  bool ReadBook(const TKyrItemItem& item);
+  // A seed raises all six parameter bonuses of a living hero it suits.
+  bool EatSeed(const TKyrItemItem& item);
+  // A normal skill of `user` with this hero as its target, outside battle: the effect value on hit
+  // points and magic points, its conditions cured; a revived hero ends with the effect value.
+  bool ReceiveSkill(const TKyrgUnitItem& user, const TKyrSkillItem& skill);
+
   // --- Battle helpers.
   // The player chooses this hero's action.
   bool CanBeCommanded() const;

@@ -33,6 +33,11 @@ public:
   void RemoveTeleport(int32_t map);
   // The map a destination leads to: the parent map when the target is an area of the map tree.
   static int32_t EffectiveMap(const TKyrgTeleportItem& item);
+  // Takes the party to a destination (the escape point too): onto its map (the parent map of an
+  // area) at its tile, facing down, its switch turned on when it sets one, and the map events'
+  // pages chosen again. A party aboard a vehicle has no teleport or escape offered, so it is never
+  // aboard here.
+  static void TeleportTo(const TKyrgTeleportItem& item);
 };
 
 extern TKyrgTeleport* KyrgTeleport;

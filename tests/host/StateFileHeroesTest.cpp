@@ -68,9 +68,9 @@ TEST_F(StateFileHeroes, ABattleTestPartyShowsItsHeroesAndCounters) {
   json state = StateJson(form.get(), "");
   const json expectedHeroes = json::parse(R"([
     {"id": 2, "name": "Bea", "level": 5, "exp": 307, "hp": 60, "max_hp": 60, "mp": 60, "max_mp": 60,
-     "conditions": []},
+     "attack": 20, "conditions": [], "skills": [1], "equipment": [1, 0, 0, 0, 0]},
     {"id": 1, "name": "アレックス", "level": 3, "exp": 84, "hp": 49, "max_hp": 49, "mp": 49,
-     "max_mp": 49, "conditions": []}
+     "max_mp": 49, "attack": 18, "conditions": [], "skills": [], "equipment": [0, 0, 0, 0, 0]}
   ])");
   EXPECT_EQ(state["heroes"], expectedHeroes);
   EXPECT_EQ(state["counters"], json::parse(R"({"steps": 0, "battles": 0, "victories": 0, "defeats": 0,
