@@ -11,6 +11,7 @@
 
 class TKyrgCharacter;
 class TKyrWindow;
+class TKyrMessageWindow;
 
 // Scene 0 (`KyrFieldScene`).
 class TKyrFieldScene : public TKyrScene {
@@ -61,6 +62,9 @@ public:
   // window's owner; none while no message window exists.
   TKyrWindow* MessageWindow = nullptr;
   int MessagePosition = 2;
+  // Makes the game's message window the field's: it then asks the field for the party's screen y,
+  // and the field follows its position.
+  void AttachMessageWindow(TKyrMessageWindow* window);
 
 private:
   struct TDrawnCharacter {
@@ -84,6 +88,7 @@ private:
   };
   static constexpr int ViewColumns = 22, ViewRows = 17;
 
+  TKyrMessageWindow* Message_ = nullptr;
   std::vector<TDrawnCharacter> Below_, Same_, Above_;
   std::array<TViewCell, ViewColumns * ViewRows> Cells_{};
 };

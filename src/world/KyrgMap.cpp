@@ -322,14 +322,13 @@ int32_t CameraValue(int32_t value, int32_t tiles, int32_t viewUnits, bool loops)
 void TKyrgMap::SetCameraX(int32_t value) { CameraX = CameraValue(value, Width(), 5120, LoopsX()); }
 void TKyrgMap::SetCameraY(int32_t value) { CameraY = CameraValue(value, Height(), 3840, LoopsY()); }
 
-// Seam: the panorama (which follows the camera through MapScrolled), the pictures that move with the
-// map and the screen effects' layer scroll move by the same amount here once they offer it; until
-// then the panorama is placed again from the camera.
+// Seam: the pictures that move with the map and the screen effects' layer scroll move by the same
+// amount here once they offer it.
 bool TKyrgMap::ScrollDown(int32_t amount) {
   const int32_t before = CameraY;
   SetCameraY(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraY) + amount, INT32_MIN, INT32_MAX)));
   if (CameraY == before) return false;
-  if (KyrgPanorama) KyrgPanorama->Reposition();
+  if (KyrgPanorama) KyrgPanorama->MapScrolled(drDown, amount);
   return true;
 }
 
@@ -337,7 +336,7 @@ bool TKyrgMap::ScrollUp(int32_t amount) {
   const int32_t before = CameraY;
   SetCameraY(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraY) - amount, INT32_MIN, INT32_MAX)));
   if (CameraY == before) return false;
-  if (KyrgPanorama) KyrgPanorama->Reposition();
+  if (KyrgPanorama) KyrgPanorama->MapScrolled(drUp, amount);
   return true;
 }
 
@@ -345,7 +344,7 @@ bool TKyrgMap::ScrollRight(int32_t amount) {
   const int32_t before = CameraX;
   SetCameraX(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraX) + amount, INT32_MIN, INT32_MAX)));
   if (CameraX == before) return false;
-  if (KyrgPanorama) KyrgPanorama->Reposition();
+  if (KyrgPanorama) KyrgPanorama->MapScrolled(drRight, amount);
   return true;
 }
 
@@ -353,7 +352,7 @@ bool TKyrgMap::ScrollLeft(int32_t amount) {
   const int32_t before = CameraX;
   SetCameraX(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraX) - amount, INT32_MIN, INT32_MAX)));
   if (CameraX == before) return false;
-  if (KyrgPanorama) KyrgPanorama->Reposition();
+  if (KyrgPanorama) KyrgPanorama->MapScrolled(drLeft, amount);
   return true;
 }
 
