@@ -33,7 +33,9 @@ void TKyrgPanorama::Load() {
     } else {
       TVitrelSheet picture;
       picture.AutoSize = true;
-      picture.LoadFromFile(FindResourceFile(name, PanoramaFolder, ImageExtensions), true);
+      // A picture that cannot be read leaves the map without a panorama rather than ending the game
+      // (a loaded game may name one the folder no longer has).
+      picture.LoadFromFile(FindResourceFile(name, PanoramaFolder, ImageExtensions), false);
       const int w = picture.Width(), h = picture.Height();
       if (w > 0 && h > 0) {
         PictureWidth = w;
