@@ -15,6 +15,7 @@
 #include "media/platform/headless/RecordingCadenza.h"
 #include "support/GameBuilder.h"
 #include "ui/MessageWindow.h"
+#include "world/KyrMessagePool.h"
 #include "world/KyrgCommonEvent.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgSystem.h"
@@ -55,11 +56,14 @@ protected:
     testgraphic::MakeTestGraphic(*SystemGraphicOf(KyrgSystem));
     Window = std::make_unique<TKyrMessageWindow>();
     KyrMessageWindow = Window.get();
+    KyrMessagePool = &Pool;
     UseInput("");
     InstallInterpreter();
   }
   void TearDown() override {
     KyrMessageWindow = nullptr;
+    KyrMessagePool = nullptr;
+    IsTestPlay = false;
     MultiInput = nullptr;
     Save.reset();
     KyrMap = nullptr;
@@ -131,6 +135,7 @@ protected:
   TKyrMap Map;
   std::unique_ptr<TKyrgSaveData> Save;
   std::unique_ptr<TKyrMessageWindow> Window;
+  TKyrMessagePool Pool;
   THeadlessInput* Source = nullptr;
   std::unique_ptr<TMultiInput> Input;
   uint64_t InputFrame = 0;
