@@ -62,6 +62,14 @@ TKyrFieldScene::TKyrFieldScene() = default;
 
 TKyrFieldScene::~TKyrFieldScene() {
   if (KyrFieldScene == this) KyrFieldScene = nullptr;
+  if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
+}
+
+bool TKyrFieldScene::MessageWindowShown() const { return MessageWindow && MessageWindow->HasSheet(); }
+
+void TKyrFieldScene::StartBattle(const TKyrgBattleSetup& setup) {
+  Battle = setup;
+  BeginBattle();
 }
 
 void TKyrFieldScene::Reset() {
@@ -98,6 +106,7 @@ void TKyrFieldScene::Update() {
   // here, once the message window exists.
   if (!KyrgMap) throw EInternalError("the field scene ran without the map state");
   TKyrgMap& map = *KyrgMap;
+  if (KyrgParty) KyrgParty->Field = this;
   for (int32_t i = 0; i < map.CharacterCount(); ++i)
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->UpdatedThisFrame = 0;
   // Seam: the parallel common events run here (RunParallel of each common-event state).

@@ -77,6 +77,10 @@ protected:
 class TKyrgScripter : public TKyrgBaseScripter {};
 
 // The interpreter of a parallel process, owned by a map event or a common event state.
-class TKyrgRegularScripter : public TKyrgBaseScripter {};
+class TKyrgRegularScripter : public TKyrgBaseScripter {
+public:
+  // The per-frame run of the parallel script, which the owner calls once a frame after starting it.
+  virtual void RunParallel() {}
+};
 
 extern TKyrgScripter* KyrgScripter;
