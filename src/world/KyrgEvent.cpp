@@ -190,7 +190,8 @@ bool ForegroundIdle() { return !KyrgScripter || !KyrgScripter->IsRunning(); }
 
 void TKyrgEventItem::Move(int32_t direction) {
   TKyrgCharacter::Move(direction);
-  if (IsMoving() || !KyrgParty || !ForegroundIdle()) return;
+  // A party up in the airship touches nothing.
+  if (IsMoving() || !KyrgParty || KyrgParty->Flying || !ForegroundIdle()) return;
   if (Layer != 1 || Trigger() != etAnyTouch) return;
   const TPoint front = NeighbourTile(X, Y, Direction);
   if (front.X == KyrgParty->X && front.Y == KyrgParty->Y) StartByTouch();
@@ -228,8 +229,8 @@ void TKyrgEventItem::DecideMove() {
     StartedByActionKey = 0;
   }
   if (IsMoving()) return;
-  if (ForegroundIdle() && KyrgParty && SameTileAs(*KyrgParty) && Layer != 1 && Page->Trigger == etAnyTouch &&
-      !KyrgParty->ForcedRouteActive)
+  if (ForegroundIdle() && KyrgParty && !KyrgParty->Flying && SameTileAs(*KyrgParty) && Layer != 1 &&
+      Page->Trigger == etAnyTouch && !KyrgParty->ForcedRouteActive)
     StartByTouch();
   if (ScriptRunning || ForcedRouteActive || Page->MoveType == emFixed || StopCount < MaxStopCount) return;
   if (!ForegroundIdle() && !(KyrgSystem && KyrgSystem->MessageKeepEvents)) return;
