@@ -70,6 +70,7 @@ TKyrFieldScene::TKyrFieldScene() {
 TKyrFieldScene::~TKyrFieldScene() {
   if (KyrFieldScene == this) KyrFieldScene = nullptr;
   KyrInterpreterHost.InnStay = nullptr;
+  if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
   if (Message_) Message_->PartyScreenY = nullptr;
 }
 
@@ -79,6 +80,13 @@ void TKyrFieldScene::AttachMessageWindow(TKyrMessageWindow* window) {
   if (!window) return;
   window->PartyScreenY = [] { return KyrgParty ? KyrgParty->ScreenY() : 0; };
   MessagePosition = window->Position;
+}
+
+bool TKyrFieldScene::MessageWindowShown() const { return MessageWindow && MessageWindow->HasSheet(); }
+
+void TKyrFieldScene::StartBattle(const TKyrgBattleSetup& setup) {
+  Battle = setup;
+  BeginBattle();
 }
 
 void TKyrFieldScene::Reset() {
@@ -115,6 +123,7 @@ void TKyrFieldScene::Update() {
   if (Message_ && Message_->CloseState > 0) Message_->KeepOpen = false;
   if (!KyrgMap) throw EInternalError("the field scene ran without the map state");
   TKyrgMap& map = *KyrgMap;
+  if (KyrgParty) KyrgParty->Field = this;
   for (int32_t i = 0; i < map.CharacterCount(); ++i)
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->UpdatedThisFrame = 0;
   if (KyrgCommonEvent) KyrgCommonEvent->RunAllParallel();

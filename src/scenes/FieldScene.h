@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scenes/KyrScene.h"
+#include "world/KyrgParty.h"
 
 #include <array>
 #include <cstdint>
@@ -13,8 +14,9 @@ class TKyrgCharacter;
 class TKyrWindow;
 class TKyrMessageWindow;
 
-// Scene 0 (`KyrFieldScene`).
-class TKyrFieldScene : public TKyrScene {
+// Scene 0 (`KyrFieldScene`). The party it updates asks it about the message window and hands it the
+// battles met on the map.
+class TKyrFieldScene : public TKyrScene, public IKyrgFieldHost {
 public:
   // The transition number that leaves the old map on screen for the show instead of erasing it.
   static constexpr int KeepScreenTransition = 20;
@@ -44,6 +46,11 @@ public:
   // Ends the game when every party member is down.
   void CheckGameOver();
 
+  // IKyrgFieldHost: the message window opening, open or closing; a random battle's inputs kept for
+  // the battle scene, then the battle start.
+  bool MessageWindowShown() const override;
+  void StartBattle(const TKyrgBattleSetup& setup) override;
+
   // The rows of the view hidden behind an opaque message window at a position (0 top, 1 middle,
   // 2 bottom): those starting at y <= 64, at 80 to 144, or at y >= 160.
   static bool RowHiddenByMessage(int position, int rowTop);
@@ -57,6 +64,8 @@ public:
   bool ForceDraw = false;
   // The battle scene's note that the screen was black when the battle began.
   bool BattleScreenWasHidden = false;
+  // The inputs of the last battle met on the map, for the battle scene.
+  TKyrgBattleSetup Battle;
 
   // The message window of the field and its position (0 top, 1 middle, 2 bottom), kept by the
   // window's owner; none while no message window exists.

@@ -1,4 +1,4 @@
-// The map state: chunk tables of the map and its event states, the camera and the arrival on a map.
+// The map state: its chunk table, the tile questions, the camera and the arrival on a map.
 #include "world/KyrgMap.h"
 
 #include "base/ZanMath.h"
@@ -12,48 +12,6 @@
 #include "world/KyrgParty.h"
 
 TKyrgMap* KyrgMap = nullptr;
-
-// ---------------------------------------------------------------------------------------------------
-// Event states
-
-TKyrgEventItem::TKyrgEventItem(int32_t id) : TKyrgCharacter(id) { Clear(); }
-
-const TCatalogTable& TKyrgEventItem::Table() const {
-  using T = TKyrgEventItem;
-  static const TCatalogTable table("event_state", CharacterTable(),
-                                   {
-                                       FieldFlag<&T::Started>(101, "started", 0),
-                                       FieldInt<&T::CustomRouteIndex>(102, "custom_route_index", 0),
-                                       FieldFlag<&T::StartedByActionKey>(103, "started_by_action_key", 0),
-                                       FieldRecord<&T::Parallel>(108, "parallel"),
-                                   });
-  return table;
-}
-
-void TKyrgEventItem::Clear() {
-  TKyrgCharacter::Clear();
-  Page = nullptr;
-  Definition = KyrMap ? KyrMap->Events.Find(ID) : nullptr;
-  if (Definition) {
-    X = Definition->X;
-    Y = Definition->Y;
-    MapId = KyrMap->ID;
-  }
-  RefreshPage();
-}
-
-void TKyrgEventItem::LinkDefinition() {
-  if (!KyrMap) throw EZanError("Invalid Event Name");
-  Definition = &KyrMap->Events.CheckedGet(ID);
-  Page = nullptr;
-  RefreshPage();
-}
-
-int32_t TKyrgEventItem::PageId() const { return Page ? Page->ID : 0; }
-
-void TKyrgEvent::RefreshAll() {
-  for (int32_t i = 0; i < Count(); ++i) Items(i)->RefreshPage();
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Map state
