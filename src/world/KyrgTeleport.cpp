@@ -2,6 +2,9 @@
 #include "world/KyrgTeleport.h"
 
 #include "data/MapTree.h"
+#include "world/KyrgMap.h"
+#include "world/KyrgParty.h"
+#include "world/KyrgSystem.h"
 
 TKyrgTeleport* KyrgTeleport = nullptr;
 
@@ -65,4 +68,14 @@ int32_t TKyrgTeleport::EffectiveMap(const TKyrgTeleportItem& item) {
     if (const TKyrMapTreeItem* entry = KyrMapTree->Find(item.TargetMap); entry && entry->EntryType == metArea)
       return entry->ParentId;
   return item.TargetMap;
+}
+
+void TKyrgTeleport::TeleportTo(const TKyrgTeleportItem& item) {
+  if (!KyrgParty) return;
+  KyrgParty->LeaveVehicle();
+  KyrgParty->MoveTo(EffectiveMap(item), item.TargetX, item.TargetY);
+  KyrgParty->Direction = drDown;
+  KyrgParty->Facing = drDown;
+  if (item.SetsSwitch && KyrgSystem) KyrgSystem->SetSwitch(item.SwitchId, true);
+  if (KyrgMap) KyrgMap->Events.RefreshAll();
 }

@@ -33,6 +33,9 @@ public:
   void RemoveTeleport(int32_t map);
   // The map a destination leads to: the parent map when the target is an area of the map tree.
   static int32_t EffectiveMap(const TKyrgTeleportItem& item);
+  // The teleport or escape of the menu: off any vehicle at once, onto the destination facing down,
+  // its switch turned on, every map event's page chosen again. The caller shows the map afresh.
+  static void TeleportTo(const TKyrgTeleportItem& item);
 };
 
 extern TKyrgTeleport* KyrgTeleport;

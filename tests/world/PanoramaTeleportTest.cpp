@@ -1,11 +1,14 @@
 // The panorama: the picture with its repeated border, placement across the map's scroll range, the
-// half-speed movement of a looping panorama, auto-scroll by the speed's square, and the cells drawn.
+// half-speed movement of a looping panorama, auto-scroll by the speed's square, the cells drawn; and the
+// menu's teleport to a destination.
 #include "MapFixture.h"
 
 #include "media/VitrelSheet.h"
 #include "support/IndexedBmp.h"
 #include "support/TempDir.h"
 #include "world/KyrgPanorama.h"
+#include "world/KyrgSystem.h"
+#include "world/KyrgTeleport.h"
 
 namespace {
 
@@ -112,6 +115,33 @@ TEST_F(PanoramaTest, ACellIsThePicturesPieceAtTheOffsetAndWrapsAtItsEdges) {
   board.Clear();
   p.DrawCell(board, 16, 0, 3, 0);
   EXPECT_EQ(board.ScanLine(0)[16], p.Sheet.Colors()[p.Sheet.ScanLine(0)[(40 + 16 - 3) % 48]]);
+}
+
+} // namespace
+
+namespace {
+
+class TeleportToTest : public MapFixture {};
+
+TEST_F(TeleportToTest, TheMenusTeleportPlacesThePartyFacingDownAndTurnsTheSwitchOn) {
+  KyrgParty->Direction = KyrgParty->Facing = drUp;
+  TKyrgTeleportItem item(1);
+  item.TargetMap = 1;
+  item.TargetX = 5;
+  item.TargetY = 6;
+  item.SetsSwitch = 1;
+  item.SwitchId = 4;
+  TKyrgTeleport::TeleportTo(item);
+  EXPECT_EQ(KyrgParty->X, 5);
+  EXPECT_EQ(KyrgParty->Y, 6);
+  EXPECT_EQ(KyrgParty->Direction, drDown);
+  EXPECT_EQ(KyrgParty->Facing, drDown);
+  EXPECT_TRUE(KyrgSystem->GetSwitch(4));
+  // Without its flag the switch is left alone.
+  item.SetsSwitch = 0;
+  item.SwitchId = 5;
+  TKyrgTeleport::TeleportTo(item);
+  EXPECT_FALSE(KyrgSystem->GetSwitch(5));
 }
 
 } // namespace
