@@ -129,3 +129,20 @@ TEST_F(EventMessageRun, TheChosenCaseRunsAndTheWindowClosesAfterItsPage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventMessageRun, AnAutomaticMapEventTalksThenErasesItself) {
+  Game.DataBase().CommonEvent->Get(1).Trigger = TKyrCommonEventItem::TriggerCall;
+  TKyrEventItem& event = Game.AddEvent(1, 8, 8, "", {L(10110, 0, {}, "Hello from the map."), L(12320)});
+  event.Pages.CheckedGet(1).Trigger = 3;
+  auto talking = Run(300, "");
+  ASSERT_EQ(talking.ExitStatus, 0) << talking.Stderr;
+  EXPECT_EQ(talking.State["message"], nlohmann::json::parse(R"(["Hello from the map."])"));
+  // Dismissed, the erased event does not start again.
+  auto done = Run(420, "310 decide\n");
+  ASSERT_EQ(done.ExitStatus, 0) << done.Stderr;
+  EXPECT_TRUE(done.State["message"].is_null()) << done.State["message"];
+}
+
+} // namespace
