@@ -47,7 +47,8 @@ void BM_InterpreterLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(parallel.TopFrame().LineIndex);
     commands += ScriptCommands;
   }
-  state.counters["commands_per_second"] = benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
+  state.counters["commands_per_second"] =
+      benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
   save.reset();
   ResetGameEnvironment();
 }

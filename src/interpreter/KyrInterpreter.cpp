@@ -136,7 +136,9 @@ void SkipBlock(TKyrgScriptData& frame, int32_t indent) {
   }
 }
 
-const TKyrEventScriptLine* NextLine(const TKyrgScriptData& frame) { return frame.Script.Items(frame.LineIndex); }
+const TKyrEventScriptLine* NextLine(const TKyrgScriptData& frame) {
+  return frame.Script.Items(frame.LineIndex);
+}
 
 TKyrgScriptData& PushCall(TKyrgBaseScripter& scripter, const TKyrEventScriptList& script, int32_t eventId) {
   if (scripter.Frames.Count() > KyrCallDepthLimit) throw EZanError("Events Call Limit Exceeded");

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int32_t CodeMessageLine = 20110, CodeShowChoices = 10140,
-                  CodeInputNumber = 10150, CodeChoiceCase = 20140, CodeLabel = 12110, CodeLoop = 12210,
-                  CodeLoopEnd = 22210, CodeCommentLine = 22410, CodeThisEvent = 10005;
+constexpr int32_t CodeMessageLine = 20110, CodeShowChoices = 10140, CodeInputNumber = 10150,
+                  CodeChoiceCase = 20140, CodeLabel = 12110, CodeLoop = 12210, CodeLoopEnd = 22210,
+                  CodeCommentLine = 22410, CodeThisEvent = 10005;
 // Choice cases 0 to 3 are choices; 4 is the cancel case.
 constexpr int32_t LastChoiceValue = 3, SeparateCancelKind = 5;
 

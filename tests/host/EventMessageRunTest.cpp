@@ -18,7 +18,8 @@
 
 namespace {
 
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {}, std::string text = "") {
+TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
+                      std::string text = "") {
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
 
@@ -93,9 +94,16 @@ protected:
     Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
                 return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
               }));
-    std::vector<std::string> args = {"--headless", "--game", Folder().string(), "--config",
-                                     Dir.Write("settings.ini", "").string(), "--frames", std::to_string(frames),
-                                     "--input", Dir.Write("input.txt", "70 decide\n" + input).string(), "TestPlay"};
+    std::vector<std::string> args = {"--headless",
+                                     "--game",
+                                     Folder().string(),
+                                     "--config",
+                                     Dir.Write("settings.ini", "").string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--input",
+                                     Dir.Write("input.txt", "70 decide\n" + input).string(),
+                                     "TestPlay"};
     if (!shot.empty()) {
       args.push_back("--screenshot");
       args.push_back(shot);

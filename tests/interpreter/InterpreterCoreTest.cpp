@@ -38,15 +38,28 @@ TEST_F(InterpreterCore, EveryConditionKindDecidesItsBranch) {
     bool Holds;
   };
   const std::vector<TCase> cases = {
-      {{0, 3, 0}, true},          {{0, 3, 1}, false},          {{0, 9, 0}, false},
-      {{1, 4, 0, 10, 0}, true},   {{1, 4, 0, 11, 1}, false},   {{1, 4, 0, 10, 2}, true},
-      {{1, 4, 1, 5, 3}, true},    {{1, 4, 1, 5, 4}, false},    {{1, 4, 0, 10, 5}, false},
-      {{1, 4, 0, 10, 6}, false},  {{3, 0, 0}, true},           {{3, 1, 0}, false},
-      {{3, 0, 1}, true},          {{7, 0}, false},             {{7, -1}, true},
-      {{8}, false},               {{10}, false},               {{2, 0, 0}, true},
+      {{0, 3, 0}, true},
+      {{0, 3, 1}, false},
+      {{0, 9, 0}, false},
+      {{1, 4, 0, 10, 0}, true},
+      {{1, 4, 0, 11, 1}, false},
+      {{1, 4, 0, 10, 2}, true},
+      {{1, 4, 1, 5, 3}, true},
+      {{1, 4, 1, 5, 4}, false},
+      {{1, 4, 0, 10, 5}, false},
+      {{1, 4, 0, 10, 6}, false},
+      {{3, 0, 0}, true},
+      {{3, 1, 0}, false},
+      {{3, 0, 1}, true},
+      {{7, 0}, false},
+      {{7, -1}, true},
+      {{8}, false},
+      {{10}, false},
+      {{2, 0, 0}, true},
   };
   for (const TCase& c : cases) {
-    const auto executed = Trace({L(Branch, 0, c.Params), L(Body, 1), L(Else, 0), L(Body, 1), L(BranchEnd, 0)});
+    const auto executed =
+        Trace({L(Branch, 0, c.Params), L(Body, 1), L(Else, 0), L(Body, 1), L(BranchEnd, 0)});
     const std::vector<int32_t> taken{0, 1, 2, 4, 5}, notTaken{0, 2, 3, 4, 5};
     EXPECT_EQ(executed, c.Holds ? taken : notTaken) << "condition " << testing::PrintToString(c.Params);
   }
@@ -54,16 +67,16 @@ TEST_F(InterpreterCore, EveryConditionKindDecidesItsBranch) {
 
 TEST_F(InterpreterCore, AChoiceInsideABranchWritesItsOwnByteAndRunsTheChosenCase) {
   KyrgScripter->Start(0, Script({
-                             L(Branch, 0, {0, 1, 1}),             // 0
-                             L(ShowChoices, 1, {0}),              // 1
-                             L(ChoiceCase, 1, {0}, "Yes"),        // 2
-                             L(Body, 2),                          // 3
-                             L(ChoiceCase, 1, {1}, "No"),         // 4
-                             L(Body, 2),                          // 5
-                             L(ChoicesEnd, 1),                    // 6
-                             L(Else, 0),                          // 7
-                             L(Body, 1),                          // 8
-                             L(BranchEnd, 0),                     // 9
+                             L(Branch, 0, {0, 1, 1}),      // 0
+                             L(ShowChoices, 1, {0}),       // 1
+                             L(ChoiceCase, 1, {0}, "Yes"), // 2
+                             L(Body, 2),                   // 3
+                             L(ChoiceCase, 1, {1}, "No"),  // 4
+                             L(Body, 2),                   // 5
+                             L(ChoicesEnd, 1),             // 6
+                             L(Else, 0),                   // 7
+                             L(Body, 1),                   // 8
+                             L(BranchEnd, 0),              // 9
                          }));
   RunForeground(*KyrgScripter);
   ASSERT_TRUE(Window->HasSheet());
@@ -84,20 +97,21 @@ TEST_F(InterpreterCore, AChoiceInsideABranchWritesItsOwnByteAndRunsTheChosenCase
 TEST_F(InterpreterCore, BreakLeavesByTheNextLoopEndWhateverItsIndent) {
   // Nested loops, each left by its break.
   EXPECT_EQ(Trace({
-                L(Loop, 0),      // 0
-                L(Body, 1),      // 1
-                L(Loop, 1),      // 2
-                L(Break, 2),     // 3
-                L(Body, 2),      // 4
-                L(LoopEnd, 1),   // 5
-                L(Break, 1),     // 6
-                L(Body, 1),      // 7
-                L(LoopEnd, 0),   // 8
+                L(Loop, 0),    // 0
+                L(Body, 1),    // 1
+                L(Loop, 1),    // 2
+                L(Break, 2),   // 3
+                L(Body, 2),    // 4
+                L(LoopEnd, 1), // 5
+                L(Break, 1),   // 6
+                L(Body, 1),    // 7
+                L(LoopEnd, 0), // 8
             }),
             (std::vector<int32_t>{0, 1, 2, 3, 6, 9}));
   // A break before an inner loop resumes after the inner loop's end, still inside the outer loop.
-  EXPECT_EQ(Trace({L(Loop, 0), L(Break, 1), L(Loop, 1), L(Body, 2), L(LoopEnd, 1), L(Break, 1), L(LoopEnd, 0)}),
-            (std::vector<int32_t>{0, 1, 5, 7}));
+  EXPECT_EQ(
+      Trace({L(Loop, 0), L(Break, 1), L(Loop, 1), L(Body, 2), L(LoopEnd, 1), L(Break, 1), L(LoopEnd, 0)}),
+      (std::vector<int32_t>{0, 1, 5, 7}));
   // A break with no loop end after it stops on the end line.
   EXPECT_EQ(Trace({L(Break, 0), L(Body, 0)}), (std::vector<int32_t>{0, 2}));
 }
@@ -112,20 +126,21 @@ TEST_F(InterpreterCore, LoopEndGoesBackToTheLineAfterItsLoop) {
 
 TEST_F(InterpreterCore, JumpsGoToTheFirstLabelOfTheirNumber) {
   EXPECT_EQ(Trace({
-                L(Jump, 0, {9}), // 0: no such label
-                L(Jump, 0, {5}), // 1
-                L(Body, 0),      // 2
-                L(Body, 0),      // 3
-                L(Label, 1, {5}),// 4
-                L(Body, 0),      // 5
-                L(Label, 0, {5}),// 6
+                L(Jump, 0, {9}),  // 0: no such label
+                L(Jump, 0, {5}),  // 1
+                L(Body, 0),       // 2
+                L(Body, 0),       // 3
+                L(Label, 1, {5}), // 4
+                L(Body, 0),       // 5
+                L(Label, 0, {5}), // 6
             }),
             (std::vector<int32_t>{0, 1, 5, 6, 7}));
 }
 
 TEST_F(InterpreterCore, CommentsSkipTheirFollowingLines) {
-  EXPECT_EQ(Trace({L(Comment, 0, {}, "a"), L(CommentLine, 0, {}, "b"), L(CommentLine), L(Body), L(CommentLine)}),
-            (std::vector<int32_t>{0, 3, 4, 5}));
+  EXPECT_EQ(
+      Trace({L(Comment, 0, {}, "a"), L(CommentLine, 0, {}, "b"), L(CommentLine), L(Body), L(CommentLine)}),
+      (std::vector<int32_t>{0, 3, 4, 5}));
 }
 
 TEST_F(InterpreterCore, ACallMayTakeTheStackTo1001FramesAndNoFurther) {
@@ -277,7 +292,8 @@ TEST_F(InterpreterCore, AFrameStackSavedMidScriptResumesAtTheSameLine) {
     executed.emplace_back(loaded.Frames.Count(), loaded.TopFrame().LineIndex);
     ASSERT_TRUE(StepScript(loaded));
   }
-  EXPECT_EQ(executed, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {2, 2}, {2, 3}, {1, 2}, {1, 3}, {1, 4}}));
+  EXPECT_EQ(executed,
+            (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {2, 2}, {2, 3}, {1, 2}, {1, 3}, {1, 4}}));
 }
 
 TEST_F(InterpreterCore, EndingTheLastFrameOfAMapEventHandsTheEventBack) {
@@ -320,7 +336,8 @@ TEST_F(InterpreterCore, TheCommandTableIsInCodeOrderAndUnknownCodesDoNothing) {
   EXPECT_EQ(FindCommand(22410), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
   // A line of an unknown code and a known one with too few parameters (a jump to label 0).
-  EXPECT_EQ(Trace({L(12345, 0, {1, 2}), L(Jump), L(Body), L(Label, 0, {0})}), (std::vector<int32_t>{0, 1, 4}));
+  EXPECT_EQ(Trace({L(12345, 0, {1, 2}), L(Jump), L(Body), L(Label, 0, {0})}),
+            (std::vector<int32_t>{0, 1, 4}));
 }
 
 TEST_F(InterpreterCore, KeyInputReadsTheAcceptedKeysInBothModes) {

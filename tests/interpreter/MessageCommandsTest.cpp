@@ -12,7 +12,9 @@ namespace {
 constexpr int32_t SetOptions = 10120, SetFace = 10130;
 
 // A marker with an effect the test can read: the message position p1.
-TKyrEventScriptLine Mark(int32_t indent, int32_t position) { return L(SetOptions, indent, {0, position, 0, 0}); }
+TKyrEventScriptLine Mark(int32_t indent, int32_t position) {
+  return L(SetOptions, indent, {0, position, 0, 0});
+}
 
 class MessageCommands : public InterpreterFixture {
 protected:
@@ -29,15 +31,17 @@ protected:
 };
 
 TEST_F(MessageCommands, APageHoldsFourLinesAndChoicesJoinItOnlyWhenTheyFit) {
-  KyrgScripter->Start(0, Script({L(ShowMessage, 0, {}, "1"), L(MessageLine, 0, {}, "2"), L(MessageLine, 0, {}, "3"),
-                                 L(MessageLine, 0, {}, "4"), L(MessageLine, 0, {}, "5")}));
+  KyrgScripter->Start(
+      0, Script({L(ShowMessage, 0, {}, "1"), L(MessageLine, 0, {}, "2"), L(MessageLine, 0, {}, "3"),
+                 L(MessageLine, 0, {}, "4"), L(MessageLine, 0, {}, "5")}));
   Frame();
   EXPECT_EQ(Window->LineCount(), 4);
   EXPECT_EQ(KyrgScripter->TopFrame().LineIndex, 5);
 
   // One line and three choices share the page; the choice command has been run with it.
-  KyrgScripter->Start(0, Script({L(ShowMessage, 0, {}, "Q"), L(ShowChoices, 0, {0}), L(ChoiceCase, 0, {0}, "A"),
-                                 L(ChoiceCase, 0, {1}, "B"), L(ChoiceCase, 0, {2}, "C"), L(ChoicesEnd)}));
+  KyrgScripter->Start(0,
+                      Script({L(ShowMessage, 0, {}, "Q"), L(ShowChoices, 0, {0}), L(ChoiceCase, 0, {0}, "A"),
+                              L(ChoiceCase, 0, {1}, "B"), L(ChoiceCase, 0, {2}, "C"), L(ChoicesEnd)}));
   Window->Release();
   Frame();
   EXPECT_EQ(Window->LineCount(), 4);
@@ -45,9 +49,10 @@ TEST_F(MessageCommands, APageHoldsFourLinesAndChoicesJoinItOnlyWhenTheyFit) {
   EXPECT_NE(Window->ResultTarget, nullptr);
 
   // Two lines and four choices do not: the choices wait for a page of their own.
-  KyrgScripter->Start(0, Script({L(ShowMessage, 0, {}, "Q"), L(MessageLine, 0, {}, "R"), L(ShowChoices, 0, {0}),
-                                 L(ChoiceCase, 0, {0}, "A"), L(ChoiceCase, 0, {1}, "B"),
-                                 L(ChoiceCase, 0, {2}, "C"), L(ChoiceCase, 0, {3}, "D"), L(ChoicesEnd)}));
+  KyrgScripter->Start(0,
+                      Script({L(ShowMessage, 0, {}, "Q"), L(MessageLine, 0, {}, "R"), L(ShowChoices, 0, {0}),
+                              L(ChoiceCase, 0, {0}, "A"), L(ChoiceCase, 0, {1}, "B"),
+                              L(ChoiceCase, 0, {2}, "C"), L(ChoiceCase, 0, {3}, "D"), L(ChoicesEnd)}));
   Window->Release();
   Frame();
   EXPECT_EQ(Window->LineCount(), 2);
@@ -67,11 +72,16 @@ TEST_F(MessageCommands, CancelKindFiveShowsFourChoicesAndCancelRunsTheSeparateCa
   UseInput("60 cancel\n");
   KyrgScripter->Start(0, Script({
                              L(ShowChoices, 0, {5}),
-                             L(ChoiceCase, 0, {0}, "A"), Mark(1, 0),
-                             L(ChoiceCase, 0, {1}, "B"), Mark(1, 0),
-                             L(ChoiceCase, 0, {2}, "C"), Mark(1, 0),
-                             L(ChoiceCase, 0, {3}, "D"), Mark(1, 0),
-                             L(ChoiceCase, 0, {4}), Mark(1, 1),
+                             L(ChoiceCase, 0, {0}, "A"),
+                             Mark(1, 0),
+                             L(ChoiceCase, 0, {1}, "B"),
+                             Mark(1, 0),
+                             L(ChoiceCase, 0, {2}, "C"),
+                             Mark(1, 0),
+                             L(ChoiceCase, 0, {3}, "D"),
+                             Mark(1, 0),
+                             L(ChoiceCase, 0, {4}),
+                             Mark(1, 1),
                              L(ChoicesEnd),
                          }));
   KyrgSystem->MessagePosition = 2;
@@ -87,8 +97,10 @@ TEST_F(MessageCommands, CancelKindZeroIgnoresCancelAndTheDecisionPicksTheCursor)
   UseInput("60 cancel\n70 down\n80 decide\n");
   KyrgScripter->Start(0, Script({
                              L(ShowChoices, 0, {0}),
-                             L(ChoiceCase, 0, {0}, "A"), Mark(1, 0),
-                             L(ChoiceCase, 0, {1}, "B"), Mark(1, 1),
+                             L(ChoiceCase, 0, {0}, "A"),
+                             Mark(1, 0),
+                             L(ChoiceCase, 0, {1}, "B"),
+                             Mark(1, 1),
                              L(ChoicesEnd),
                          }));
   KyrgSystem->MessagePosition = 2;
