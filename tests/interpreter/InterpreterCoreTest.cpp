@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "interpreter/KyrCommandTable.h"
 #include "world/KyrgBattleScripter.h"
+#include "world/KyrgPartyInfo.h"
 
 using namespace code;
 
@@ -368,6 +369,71 @@ TEST_F(InterpreterCore, KeyInputReadsTheAcceptedKeysInBothModes) {
   EXPECT_TRUE(StepScript(*KyrgScripter));
   EXPECT_EQ(KyrgSystem->GetVariable(8), kcUp);
   EXPECT_EQ(KyrgScripter->WaitingForKey, 0);
+}
+
+} // namespace
+
+namespace {
+
+class StepWaits : public InterpreterFixture {};
+
+TEST_F(StepWaits, AnEscapeThatEndsTheEventEndsItOnlyWhenTheBattleWasEscaped) {
+  for (uint8_t outcome : {0, 1}) {
+    KyrgScripter->Start(0, Script({L(10710, 0, {}), L(Body)}));
+    ASSERT_TRUE(StepScript(*KyrgScripter)); // the battle line (its family comes later)
+    BlockResult(KyrgScripter->TopFrame(), 0) = outcome;
+    KyrgScripter->EscapeEndsEvent = 1;
+    EXPECT_EQ(StepScript(*KyrgScripter), outcome == 0) << int(outcome);
+    EXPECT_EQ(KyrgScripter->EscapeEndsEvent, 0);
+    EXPECT_EQ(KyrgScripter->IsRunning(), outcome == 0);
+  }
+}
+
+TEST_F(StepWaits, TheInnQuestionChargesAndStaysOnlyForItsFirstChoiceOnceTheWindowIsClosed) {
+  int stays = 0;
+  KyrInterpreterHost.InnStay = [&] { ++stays; };
+  KyrgPartyInfo->Gold = 100;
+  for (uint8_t choice : {1, 0}) {
+    KyrgScripter->Start(0, Script({L(10730, 0, {}), L(Body)}));
+    ASSERT_TRUE(StepScript(*KyrgScripter));
+    BlockResult(KyrgScripter->TopFrame(), 0) = choice;
+    Window->StartPage();
+    Window->InnMode = true;
+    Window->InnPrice = 30;
+    EXPECT_FALSE(StepScript(*KyrgScripter));
+    Window->Release();
+    EXPECT_TRUE(StepScript(*KyrgScripter));
+    EXPECT_FALSE(Window->InnMode);
+  }
+  KyrInterpreterHost.InnStay = nullptr;
+  EXPECT_EQ(stays, 1);
+  EXPECT_EQ(KyrgPartyInfo->Gold, 70);
+}
+
+TEST_F(StepWaits, WaitingForMovesHoldsWhileAForcedRouteRuns) {
+  TKyrgEventItem& event = AddEvent(1, {});
+  event.ForcedRouteActive = 1;
+  KyrgScripter->Start(0, Script({L(Body)}));
+  KyrgScripter->WaitingForMoves = 1;
+  EXPECT_FALSE(StepScript(*KyrgScripter));
+  event.ForcedRouteDone = 1; // a repeating route counts as finished after its first pass
+  EXPECT_TRUE(StepScript(*KyrgScripter));
+  EXPECT_EQ(KyrgScripter->WaitingForMoves, 0);
+}
+
+TEST_F(StepWaits, DamagedFramesEndInsteadOfRunningAwayOrGrowing) {
+  // A saved line index outside the script ends the frame like its end line.
+  for (int32_t index : {-3, 1 << 30}) {
+    KyrgScripter->Start(0, Script({L(Body)}));
+    KyrgScripter->TopFrame().LineIndex = index;
+    EXPECT_TRUE(StepScript(*KyrgScripter));
+    EXPECT_FALSE(KyrgScripter->IsRunning()) << index;
+  }
+  // A damaged indent keeps the block results within their bound.
+  Trace({L(Branch, INT32_MAX, {0, 1, 1}), L(Branch, -7, {0, 1, 0}), L(Body)});
+  KyrgScripter->Start(0, Script({L(Branch, INT32_MAX, {0, 1, 1})}));
+  StepScript(*KyrgScripter);
+  EXPECT_EQ(KyrgScripter->TopFrame().BranchResults.Size(), size_t(KyrMaxBlockDepth));
 }
 
 } // namespace
