@@ -170,6 +170,7 @@ void TFormKyrGameMain::CreateScenes() {
   // built; a slot without its scene stays empty, and a slot a test has filled keeps its scene.
   if (!Scenes_[siField]) {
     auto field = std::make_unique<TKyrFieldScene>();
+    field->AttachMessageWindow(MessageWindow_.get());
     KyrFieldScene = field.get();
     Scenes_[siField] = std::move(field);
   }

@@ -9,11 +9,14 @@
 #include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
 #include "graphics/MapGraphics.h"
+#include "interpreter/KyrInterpreter.h"
 #include "media/Cadenza.h"
 #include "media/InputSource.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "ui/GameWindows.h"
+#include "ui/MessageWindow.h"
+#include "world/KyrgCommonEvent.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgPanorama.h"
 #include "world/KyrgParty.h"
@@ -21,6 +24,7 @@
 #include "world/KyrgPicture.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgScreen.h"
+#include "world/KyrgScripter.h"
 #include "world/KyrgSystem.h"
 
 #include <algorithm>
@@ -39,7 +43,7 @@ TKyrgSystem& System() {
   return *KyrgSystem;
 }
 
-constexpr uint8_t FieldSceneId = 0, MenuSceneId = 1, BattleSceneId = 2, GameOverSceneId = 7, DebugSceneId = 8;
+constexpr uint8_t FieldSceneId = 0, BattleSceneId = 2, GameOverSceneId = 7, DebugSceneId = 8;
 
 // The view: cells -1 to 20 across and -1 to 15 down.
 constexpr int FirstViewCell = -1, LastViewColumn = 20, LastViewRow = 15;
@@ -58,10 +62,31 @@ void ApplyScreenTone(TVitrelSheet& sheet) {
 
 } // namespace
 
-TKyrFieldScene::TKyrFieldScene() = default;
+TKyrFieldScene::TKyrFieldScene() {
+  InstallInterpreter();
+  KyrInterpreterHost.InnStay = [this] { InnStay(); };
+}
 
 TKyrFieldScene::~TKyrFieldScene() {
   if (KyrFieldScene == this) KyrFieldScene = nullptr;
+  KyrInterpreterHost.InnStay = nullptr;
+  if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
+  if (Message_) Message_->PartyScreenY = nullptr;
+}
+
+void TKyrFieldScene::AttachMessageWindow(TKyrMessageWindow* window) {
+  if (Message_ && Message_ != window) Message_->PartyScreenY = nullptr;
+  MessageWindow = Message_ = window;
+  if (!window) return;
+  window->PartyScreenY = [] { return KyrgParty ? KyrgParty->ScreenY() : 0; };
+  MessagePosition = window->Position;
+}
+
+bool TKyrFieldScene::MessageWindowShown() const { return MessageWindow && MessageWindow->HasSheet(); }
+
+void TKyrFieldScene::StartBattle(const TKyrgBattleSetup& setup) {
+  Battle = setup;
+  BeginBattle();
 }
 
 void TKyrFieldScene::Reset() {
@@ -94,28 +119,24 @@ void TKyrFieldScene::Update() {
     FadeIn(10);
     Initialised = true;
   }
-  // Seam: while the message window folds away (CloseState above 0) its KeepOpen mark is cleared
-  // here, once the message window exists.
+  // A message that did not follow in the frame the page was dismissed unfolds afresh.
+  if (Message_ && Message_->CloseState > 0) Message_->KeepOpen = false;
   if (!KyrgMap) throw EInternalError("the field scene ran without the map state");
   TKyrgMap& map = *KyrgMap;
+  if (KyrgParty) KyrgParty->Field = this;
   for (int32_t i = 0; i < map.CharacterCount(); ++i)
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->UpdatedThisFrame = 0;
-  // Seam: the parallel common events run here (RunParallel of each common-event state).
+  if (KyrgCommonEvent) KyrgCommonEvent->RunAllParallel();
   // The list is read again at every index: a character's update may take a vehicle to another map.
   for (int32_t i = 0; i < map.CharacterCount(); ++i)
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->Update();
   if (MessageWindow) MessageWindow->Update();
   if (KyrgPartyInfo) KyrgPartyInfo->TickTimer();
-  // Seam: the screen effects and the pictures update, the foreground interpreter runs
-  // (RunForeground) and the panorama scrolls here, as each of them comes.
+  // Seam: the screen effects and the pictures update here, as each of them comes.
+  if (KyrgScripter) RunForeground(*KyrgScripter);
+  if (Message_) MessagePosition = Message_->Position;
+  if (KyrgPanorama) KyrgPanorama->Update();
   PerformTransfer();
-  // The main menu the party asked for with the cancel key opens after the frame's transfer.
-  if (KyrgParty && KyrgParty->MenuRequested && system.SceneId == FieldSceneId) {
-    KyrgParty->MenuRequested = 0;
-    system.SceneId = MenuSceneId;
-    KyrgParty->ResetPattern();
-    system.PlaySystemSound(ssDecision);
-  }
   // The frame in which the folding window reaches zero height is always drawn.
   if (MessageWindow && MessageWindow->CloseState == 7) ForceDraw = true;
   if (system.SceneId != FieldSceneId) {
@@ -168,7 +189,7 @@ void TKyrFieldScene::RefreshMap() {
   if (!KyrgMap) return;
   TKyrgEvent& events = KyrgMap->Events;
   for (int32_t i = 0; i < events.Count(); ++i) events.Items(i)->UpdatedThisFrame = 0;
-  // Seam: every parallel common event runs once here.
+  if (KyrgCommonEvent) KyrgCommonEvent->RunAllParallel();
   for (int32_t i = 0; i < events.Count(); ++i) events.Items(i)->Update();
 }
 
@@ -310,6 +331,7 @@ void TKyrFieldScene::DrawTiles(bool upperPass, int offsetX, int offsetY) {
   TKyrChipSetGraphic& chipSet = graphics->ChipSet;
   TVitrelBoard& board = Device().Board();
   const int32_t frame = KyrgSystem ? KyrgSystem->FrameCount : 0;
+  const int shakeX = KyrgScreen ? KyrgScreen->ShakeX : 0, shakeY = KyrgScreen ? KyrgScreen->ShakeY : 0;
   for (int i = FirstViewCell; i <= LastViewRow; ++i) {
     const int y = 16 * i - offsetY;
     if (!upperPass && MessageCovers(y)) continue;
@@ -322,8 +344,8 @@ void TKyrFieldScene::DrawTiles(bool upperPass, int offsetX, int offsetY) {
         if (cell.UpperAbove) chipSet.DrawTile(board, x, y, 16, cell.Upper, frame);
         continue;
       }
-      // Seam: the panorama piece behind a lower tile with transparent parts (not IsSolidTile) is
-      // drawn here once the panorama draws its cells.
+      if (cell.Lower >= 0 && KyrgPanorama && !chipSet.IsSolidTile(cell.Lower))
+        KyrgPanorama->DrawCell(board, x, y, shakeX, shakeY);
       if (!cell.LowerAbove && cell.Lower >= 0) chipSet.DrawTile(board, x, y, 16, cell.Lower, frame);
       if (!cell.UpperAbove && cell.Upper >= 0) chipSet.DrawTile(board, x, y, 16, cell.Upper, frame);
     }

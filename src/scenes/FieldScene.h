@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scenes/KyrScene.h"
+#include "world/KyrgParty.h"
 
 #include <array>
 #include <cstdint>
@@ -11,9 +12,11 @@
 
 class TKyrgCharacter;
 class TKyrWindow;
+class TKyrMessageWindow;
 
-// Scene 0 (`KyrFieldScene`).
-class TKyrFieldScene : public TKyrScene {
+// Scene 0 (`KyrFieldScene`). The party it updates asks it about the message window and hands it the
+// battles met on the map.
+class TKyrFieldScene : public TKyrScene, public IKyrgFieldHost {
 public:
   // The transition number that leaves the old map on screen for the show instead of erasing it.
   static constexpr int KeepScreenTransition = 20;
@@ -43,6 +46,11 @@ public:
   // Ends the game when every party member is down.
   void CheckGameOver();
 
+  // IKyrgFieldHost: the message window opening, open or closing; a random battle's inputs kept for
+  // the battle scene, then the battle start.
+  bool MessageWindowShown() const override;
+  void StartBattle(const TKyrgBattleSetup& setup) override;
+
   // The rows of the view hidden behind an opaque message window at a position (0 top, 1 middle,
   // 2 bottom): those starting at y <= 64, at 80 to 144, or at y >= 160.
   static bool RowHiddenByMessage(int position, int rowTop);
@@ -56,11 +64,16 @@ public:
   bool ForceDraw = false;
   // The battle scene's note that the screen was black when the battle began.
   bool BattleScreenWasHidden = false;
+  // The inputs of the last battle met on the map, for the battle scene.
+  TKyrgBattleSetup Battle;
 
   // The message window of the field and its position (0 top, 1 middle, 2 bottom), kept by the
   // window's owner; none while no message window exists.
   TKyrWindow* MessageWindow = nullptr;
   int MessagePosition = 2;
+  // Makes the game's message window the field's: it then asks the field for the party's screen y,
+  // and the field follows its position.
+  void AttachMessageWindow(TKyrMessageWindow* window);
 
 private:
   struct TDrawnCharacter {
@@ -84,6 +97,7 @@ private:
   };
   static constexpr int ViewColumns = 22, ViewRows = 17;
 
+  TKyrMessageWindow* Message_ = nullptr;
   std::vector<TDrawnCharacter> Below_, Same_, Above_;
   std::array<TViewCell, ViewColumns * ViewRows> Cells_{};
 };

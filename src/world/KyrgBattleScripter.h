@@ -10,6 +10,9 @@ public:
   TKyrgBattleScripter() { Clear(); }
   // Also forgets which troop pages have run.
   void Clear() override;
+  // Also forgets the keys pressed so far, so a key that ended a battle event's message is not taken
+  // by the battle's windows.
+  void EndFrame() override;
 
   std::array<bool, 100> PageDone{}; // troop pages 1 to 100
 };

@@ -168,6 +168,8 @@ public:
 protected:
   // Without a forced route, the frequency put back after one is the one loaded.
   void AfterLoad() override;
+  // The sprite (or tile) with its bottom centre at a board position.
+  void DrawAt(TVitrelBoard& board, int32_t x, int32_t y);
 
 private:
   // One route command at `index`; moves the index on as the command says.
@@ -178,5 +180,4 @@ private:
   bool RouteStep(int32_t code);
   // Route code 24 up to its 25: the jump with the landing tile of the commands in between.
   void RouteJump(const TKyrMoveRoute& route, int32_t& index, uint8_t savedDirection, uint8_t savedFacing);
-  void DrawAt(TVitrelBoard& board, int32_t x, int32_t y);
 };

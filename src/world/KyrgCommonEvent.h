@@ -4,6 +4,8 @@
 #include "data/Catalog.h"
 #include "world/KyrgScripter.h"
 
+class TKyrCommonEventItem;
+
 #include <cstdint>
 
 class TKyrgCommonEventItem : public TCatalogItem {
@@ -12,6 +14,9 @@ public:
   const TCatalogTable& Table() const override;
 
   TKyrgRegularScripter Parallel; // 1
+
+  // The database's common event of this number; none when the database lacks it.
+  const TKyrCommonEventItem* Definition() const;
 };
 
 class TKyrgCommonEvent : public TCatalogList<TKyrgCommonEventItem> {
@@ -21,6 +26,13 @@ public:
   // Creates the states the database has and the list lacks; existing ones keep theirs.
   void EnsureItems();
   TKyrgCommonEventItem& Item(int32_t id) const { return CheckedFind(id, "Invalid Common Event"); }
+  // One pass of a parallel common event whose switch allows it: its interpreter starts the script
+  // again when idle, then runs.
+  static void RunParallel(TKyrgCommonEventItem& item);
+  // Runs every state in ID order.
+  void RunAllParallel() const;
+  // An automatic common event whose switch allows it and whose script holds more than its end line.
+  static bool AutoStartReady(const TKyrgCommonEventItem& item);
 };
 
 extern TKyrgCommonEvent* KyrgCommonEvent;

@@ -1,4 +1,4 @@
-// The map state: chunk tables of the map and its event states, the camera and the arrival on a map.
+// The map state: its chunk table, the tile questions, the camera and the arrival on a map.
 #include "world/KyrgMap.h"
 
 #include "base/ZanMath.h"
@@ -12,48 +12,6 @@
 #include "world/KyrgParty.h"
 
 TKyrgMap* KyrgMap = nullptr;
-
-// ---------------------------------------------------------------------------------------------------
-// Event states
-
-TKyrgEventItem::TKyrgEventItem(int32_t id) : TKyrgCharacter(id) { Clear(); }
-
-const TCatalogTable& TKyrgEventItem::Table() const {
-  using T = TKyrgEventItem;
-  static const TCatalogTable table("event_state", CharacterTable(),
-                                   {
-                                       FieldFlag<&T::Started>(101, "started", 0),
-                                       FieldInt<&T::CustomRouteIndex>(102, "custom_route_index", 0),
-                                       FieldFlag<&T::StartedByActionKey>(103, "started_by_action_key", 0),
-                                       FieldRecord<&T::Parallel>(108, "parallel"),
-                                   });
-  return table;
-}
-
-void TKyrgEventItem::Clear() {
-  TKyrgCharacter::Clear();
-  Page = nullptr;
-  Definition = KyrMap ? KyrMap->Events.Find(ID) : nullptr;
-  if (Definition) {
-    X = Definition->X;
-    Y = Definition->Y;
-    MapId = KyrMap->ID;
-  }
-  RefreshPage();
-}
-
-void TKyrgEventItem::LinkDefinition() {
-  if (!KyrMap) throw EZanError("Invalid Event Name");
-  Definition = &KyrMap->Events.CheckedGet(ID);
-  Page = nullptr;
-  RefreshPage();
-}
-
-int32_t TKyrgEventItem::PageId() const { return Page ? Page->ID : 0; }
-
-void TKyrgEvent::RefreshAll() {
-  for (int32_t i = 0; i < Count(); ++i) Items(i)->RefreshPage();
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Map state
@@ -322,14 +280,13 @@ int32_t CameraValue(int32_t value, int32_t tiles, int32_t viewUnits, bool loops)
 void TKyrgMap::SetCameraX(int32_t value) { CameraX = CameraValue(value, Width(), 5120, LoopsX()); }
 void TKyrgMap::SetCameraY(int32_t value) { CameraY = CameraValue(value, Height(), 3840, LoopsY()); }
 
-// Seam: the panorama (which follows the camera through MapScrolled), the pictures that move with the
-// map and the screen effects' layer scroll move by the same amount here once they offer it; until
-// then the panorama is placed again from the camera.
+// Seam: the pictures that move with the map and the screen effects' layer scroll move by the same
+// amount here once they offer it.
 bool TKyrgMap::ScrollDown(int32_t amount) {
   const int32_t before = CameraY;
   SetCameraY(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraY) + amount, INT32_MIN, INT32_MAX)));
   if (CameraY == before) return false;
-  if (KyrgPanorama) KyrgPanorama->Reposition();
+  if (KyrgPanorama) KyrgPanorama->MapScrolled(drDown, amount);
   return true;
 }
 
@@ -337,7 +294,7 @@ bool TKyrgMap::ScrollUp(int32_t amount) {
   const int32_t before = CameraY;
   SetCameraY(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraY) - amount, INT32_MIN, INT32_MAX)));
   if (CameraY == before) return false;
-  if (KyrgPanorama) KyrgPanorama->Reposition();
+  if (KyrgPanorama) KyrgPanorama->MapScrolled(drUp, amount);
   return true;
 }
 
@@ -345,7 +302,7 @@ bool TKyrgMap::ScrollRight(int32_t amount) {
   const int32_t before = CameraX;
   SetCameraX(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraX) + amount, INT32_MIN, INT32_MAX)));
   if (CameraX == before) return false;
-  if (KyrgPanorama) KyrgPanorama->Reposition();
+  if (KyrgPanorama) KyrgPanorama->MapScrolled(drRight, amount);
   return true;
 }
 
@@ -353,7 +310,7 @@ bool TKyrgMap::ScrollLeft(int32_t amount) {
   const int32_t before = CameraX;
   SetCameraX(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraX) - amount, INT32_MIN, INT32_MAX)));
   if (CameraX == before) return false;
-  if (KyrgPanorama) KyrgPanorama->Reposition();
+  if (KyrgPanorama) KyrgPanorama->MapScrolled(drLeft, amount);
   return true;
 }
 

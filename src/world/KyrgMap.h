@@ -13,7 +13,34 @@ class TKyrChipSetItem;
 class TKyrEventItem;
 class TKyrEventPageItem;
 
-// The runtime state of one event of the map unit (ID = the event's number there).
+// The tile next to a tile in a direction of movement (diagonals by one in both axes), wrapped on a
+// looping map; the tile itself for a direction above 7.
+TPoint NeighbourTile(int32_t x, int32_t y, int32_t direction);
+
+// Event triggers of a page; an event without a page answers NoTrigger, which no rule matches.
+enum TKyrgEventTrigger : uint8_t {
+  etActionKey = 0,
+  etPartyTouch = 1,
+  etAnyTouch = 2,
+  etAutoStart = 3,
+  etParallel = 4,
+  etNoTrigger = 5,
+};
+
+// Movement types of a page.
+enum TKyrgEventMoveType : uint8_t {
+  emFixed = 0,
+  emRandom = 1,
+  emUpDown = 2,
+  emLeftRight = 3,
+  emTowardParty = 4,
+  emAwayFromParty = 5,
+  emCustomRoute = 6,
+};
+
+// The runtime state of one event of the map unit (ID = the event's number there). It shows the
+// highest page whose conditions hold, moves as that page says and holds the start request the
+// foreground interpreter serves.
 class TKyrgEventItem : public TKyrgCharacter {
 public:
   explicit TKyrgEventItem(int32_t id = 0);
@@ -32,15 +59,35 @@ public:
   const TKyrEventPageItem* Page = nullptr;
 
   bool IsMapEvent() const override { return true; }
-  // What the event does when it stands still comes with the map events' movement types.
-  void DecideMove() override {}
+  // A step; one that does not start is a touch when the party stands in front (trigger 2).
+  void Move(int32_t direction) override;
+  // The page's movement and the automatic and touch starts of a standing event.
+  void DecideMove() override;
+  // Nothing without a page or for a spinning page.
+  void UpdateFacing() override;
+  // Nothing without a page; a parallel page runs its interpreter first.
+  void Update() override;
+  void Draw(TVitrelBoard& board) override;
 
-  // Looks the definition up in the map unit in memory; "Invalid Event Name" when it has none.
+  // Looks the definition up in the map unit in memory; "Invalid Event Name" when it has none. The
+  // page now holding is taken as the one the loaded state was saved with, so the saved look,
+  // movement and parallel script carry on.
   void LinkDefinition();
-  // Chooses the active page again. Page selection comes with the map event behaviour; until then
-  // the state keeps the page it has (none after a reset).
-  virtual void RefreshPage() {}
+  // Chooses the active page again: the highest whose conditions hold, applied when it changed.
+  void RefreshPage();
   int32_t PageId() const;
+  uint8_t Trigger() const { return Page ? Page->Trigger : uint8_t(etNoTrigger); }
+  // The start request: nothing for an event without a page, one already started or a page without
+  // script; an event started by touch or the action key turns to the party.
+  void Start();
+  // Whether all the start conditions of a page hold now.
+  static bool PageConditionsHold(const TKyrEventPageItem& page);
+
+private:
+  const TKyrEventPageItem* FindPage() const;
+  void ApplyPage(const TKyrEventPageItem& page);
+  // The start by a touch of the event's own (trigger 2), with no action key.
+  void StartByTouch();
 };
 
 // The runtime map events in the map unit's order.

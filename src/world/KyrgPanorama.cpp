@@ -2,6 +2,9 @@
 #include "world/KyrgPanorama.h"
 
 #include "data/MapUnit.h"
+#include "env/ResourceFile.h"
+#include "media/VitrelSheet.h"
+#include "world/KyrgCharacter.h"
 #include "world/KyrgMap.h"
 
 #include <algorithm>
@@ -15,17 +18,49 @@ void TKyrgPanorama::Clear() {
   Sheet.SetSize(0, 0);
 }
 
+// The extra border lets a cell crossing the picture's right or bottom edge be copied in one piece.
+constexpr int PanoramaBorder = 16;
+
 void TKyrgPanorama::Load() {
   PictureWidth = PictureHeight = 0;
   Sheet.SetSize(0, 0);
+  if (KyrgMap && KyrgMap->PanoramaEnabled()) {
+    const std::string& name = KyrgMap->GetPanoramaName();
+    if (name.empty()) {
+      Sheet.SetSize(32, 32);
+      Sheet.Clear();
+      PictureWidth = PictureHeight = 16;
+    } else {
+      TVitrelSheet picture;
+      picture.AutoSize = true;
+      // A picture that cannot be read leaves the map without a panorama rather than ending the game
+      // (a loaded game may name one the folder no longer has).
+      picture.LoadFromFile(FindResourceFile(name, PanoramaFolder, ImageExtensions), false);
+      const int w = picture.Width(), h = picture.Height();
+      if (w > 0 && h > 0) {
+        PictureWidth = w;
+        PictureHeight = h;
+        Sheet.SetSize(w + PanoramaBorder, h + PanoramaBorder);
+        Sheet.Palette = picture.Palette;
+        // The left columns repeated after the right edge, then the top rows (with those columns)
+        // after the bottom; pictures narrower than the border repeat as often as it takes.
+        for (int y = 0; y < h + PanoramaBorder; ++y) {
+          const uint8_t* from = picture.ScanLine(y % h);
+          uint8_t* to = Sheet.ScanLine(y);
+          for (int x = 0; x < w + PanoramaBorder; ++x) to[x] = from[x % w];
+        }
+        Sheet.UpdateColors();
+      }
+    }
+  }
   Reposition();
 }
 
 namespace {
-int32_t WrapOffset(int32_t value, int32_t pictureSize) {
+int32_t WrapOffset(int64_t value, int32_t pictureSize) {
   if (pictureSize <= 0) return 0;
   int64_t range = int64_t(pictureSize) * 32;
-  return static_cast<int32_t>(((int64_t(value) % range) + range) % range);
+  return static_cast<int32_t>(((value % range) + range) % range);
 }
 
 // c * camera * 2 div a: the camera's share of the scroll range applied to the picture's extra size.
@@ -49,4 +84,41 @@ void TKyrgPanorama::Reposition() {
     SetOffsetX(AxisOffset(KyrgMap->Width(), 20, PictureWidth, 320, KyrgMap->CameraX));
   if (!loopY && !KyrgMap->LoopsY())
     SetOffsetY(AxisOffset(KyrgMap->Height(), 15, PictureHeight, 240, KyrgMap->CameraY));
+}
+
+void TKyrgPanorama::MapScrolled(uint8_t direction, int32_t amount) {
+  if (!KyrgMap) return;
+  const bool horizontal = direction == drLeft || direction == drRight;
+  if (horizontal ? !KyrgMap->PanoramaLoopsX() : !KyrgMap->PanoramaLoopsY()) {
+    Reposition();
+    return;
+  }
+  const int64_t delta = (direction == drDown || direction == drRight) ? int64_t(amount) : -int64_t(amount);
+  if (horizontal)
+    OffsetX = WrapOffset(OffsetX + delta, PictureWidth);
+  else
+    OffsetY = WrapOffset(OffsetY + delta, PictureHeight);
+}
+
+void TKyrgPanorama::Update() {
+  if (!KyrgMap) return;
+  // Speeds are small in any game; the square is taken wide so that no stored value can overflow.
+  auto step = [](int32_t speed) {
+    const int64_t square = int64_t(speed) * speed;
+    return speed < 0 ? square : -square;
+  };
+  if (KyrgMap->PanoramaLoopsX() && KyrgMap->PanoramaScrollsX())
+    if (const int32_t s = KyrgMap->PanoramaScrollSpeedX(); s != 0)
+      OffsetX = WrapOffset(OffsetX + step(s), PictureWidth);
+  if (KyrgMap->PanoramaLoopsY() && KyrgMap->PanoramaScrollsY())
+    if (const int32_t s = KyrgMap->PanoramaScrollSpeedY(); s != 0)
+      OffsetY = WrapOffset(OffsetY + step(s), PictureHeight);
+}
+
+void TKyrgPanorama::DrawCell(TVitrelBoard& board, int x, int y, int shakeX, int shakeY) {
+  if (!KyrgMap || !KyrgMap->PanoramaEnabled() || PictureWidth < 1 || PictureHeight < 1) return;
+  auto wrap = [](int64_t v, int64_t size) { return static_cast<int>(((v % size) + size) % size); };
+  const int sx = wrap(int64_t(OffsetX / 32) + PictureWidth + x - shakeX, PictureWidth);
+  const int sy = wrap(int64_t(OffsetY / 32) + PictureHeight + y - shakeY, PictureHeight);
+  board.Draw(x, y, Sheet, Bounds(sx, sy, 16, 16));
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class TVitrelBoard;
+
 class TKyrgPanorama : public TCatalogBaseItem {
 public:
   TKyrgPanorama() { Clear(); }
@@ -19,14 +21,21 @@ public:
   int32_t PictureHeight = 0;
   TVitrelSheet Sheet; // the picture with 16 pixels of its left and top edges repeated after it
 
-  // Takes the picture of the map's panorama setting and repositions it. Seam: reading the picture
-  // file belongs to the panorama drawing; until it exists the panorama has no picture (size 0).
+  // Takes the picture of the map's panorama setting (a cleared 16 by 16 one when it names none; no
+  // picture when the map has no panorama) and repositions it.
   void Load();
   void SetOffsetX(int32_t value);
   void SetOffsetY(int32_t value);
   // On an axis where neither the map nor the panorama loops, the picture's extra size is crossed
   // exactly over the map's scroll range.
   void Reposition();
+  // The map's camera moved by an amount in sixteenths of a pixel (direction drDown, drLeft, drRight
+  // or drUp): a looping axis moves the picture at half the map's speed, the others are placed again.
+  void MapScrolled(uint8_t direction, int32_t amount);
+  // Once a frame: the auto-scroll of a looping panorama, by the square of its speed.
+  void Update();
+  // The 16 by 16 piece of the picture behind the screen cell at (x, y), the screen shake applied.
+  void DrawCell(TVitrelBoard& board, int x, int y, int shakeX, int shakeY);
 };
 
 extern TKyrgPanorama* KyrgPanorama;

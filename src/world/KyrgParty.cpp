@@ -115,7 +115,7 @@ void TKyrgParty::RefreshGraphic() {
     Translucency = 0;
     return;
   }
-  SetGraphic(leader->SpriteName(), leader->SpriteIndex());
+  TKyrgCharacter::SetGraphic(leader->SpriteName(), leader->SpriteIndex());
   Translucency = leader->SpriteTranslucency();
 }
 

@@ -5,7 +5,9 @@
 #include "world/KyrgCharacter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The camera place the party keeps in the view: 9 tiles from the left, 7 from the top.
 constexpr int32_t DefaultCameraOffsetX = 2304;
@@ -13,6 +15,26 @@ constexpr int32_t DefaultCameraOffsetY = 1792;
 
 // Vehicle kinds.
 enum TKyrgVehicleKind : int32_t { vkOnFoot = 0, vkBoat = 1, vkShip = 2, vkAirship = 3 };
+
+// The inputs of a battle the party's random encounter starts, for the battle scene.
+struct TKyrgBattleSetup {
+  int32_t TroopId = 0;
+  std::string BackdropName;
+  bool EscapeAllowed = true;
+  bool DefeatContinues = false;
+  bool FirstStrike = false;
+};
+
+// What the party asks of the field scene above the world: whether the message window shows (opening,
+// open or closing), and the start of a battle met on the map.
+class IKyrgFieldHost {
+public:
+  virtual ~IKyrgFieldHost() = default;
+  virtual bool MessageWindowShown() const = 0;
+  virtual void StartBattle(const TKyrgBattleSetup& setup) = 0;
+};
+
+class TKyrgShip;
 
 // The character the player walks around the map (ID 0).
 class TKyrgParty : public TKyrgCharacter {
@@ -41,6 +63,10 @@ public:
   int32_t MapSaveCount = 0;      // 131
   int32_t DataBaseSaveCount = 0; // 132
 
+  // The field scene the party walks in; none in a world without scenes (then no message window shows
+  // and a battle met only switches the scene number).
+  IKyrgFieldHost* Field = nullptr;
+
   // A transfer: the party stands on the tile, the encounter count and a menu request are dropped and
   // the ridden vehicle comes along. On the same map the camera is placed on the party; another map
   // is entered (the map state's EnterMap) and its inherited music, permissions and battle
@@ -49,8 +75,22 @@ public:
   // The settings the party's map inherits through the map tree: music (kept for after the vehicle
   // while aboard), the teleport, escape and save permissions and the battle background.
   void ApplyInheritedSettings();
-  // Seam: walking by the input and the touch and action checks come with the party's behaviour.
-  void DecideMove() override {}
+  // Never with the airship.
+  bool CollidesWith(const TKyrgCharacter& other, bool tileFlag) const override;
+  // Aboard, the vehicle decides where it can go.
+  bool CanMove(std::optional<TPoint> from, int32_t toX, int32_t toY) override;
+  // A step that starts on foot or by boat or ship takes the terrain's damage.
+  void Move(int32_t direction) override;
+  // The camera follows the step; an arrival starts the touch events of the tile.
+  void Advance(int32_t distance) override;
+  // The standing party: take-off and landing, the forced route, a pending battle or menu, the
+  // automatic starts, then walking by the input and the touch and action-key starts.
+  void DecideMove() override;
+  // Aboard, the route's graphic change goes to the vehicle.
+  void SetGraphic(const std::string& name, int32_t index) override;
+  // The character's frame, then boarding and leaving finished, the vehicle following, the view
+  // scroll and the cancel key's menu request.
+  void Update() override;
   void ResetPattern();
   // The walking graphic and translucency of the first party member (taken into the sprite cache);
   // none with an empty party.
@@ -59,6 +99,41 @@ public:
   void Draw(TVitrelBoard& board) override;
   // Copies the two save counters from the map unit and the database in memory.
   void StoreSaveCounters();
+
+  // The action key's vehicle rule: board the vehicle in front (or the airship underfoot), land the
+  // airship, or step ashore. False when nothing of that applies.
+  bool BoardOrLeave();
+  // Off any vehicle at once (a teleport).
+  void LeaveVehicle();
+  // The scroll-view command: direction 0 up, 1 right, 2 down, 3 left; speed 1 to 6.
+  void ScrollView(int32_t direction, int32_t tiles, int32_t speed);
+  void ReturnView(int32_t speed);
+  // Frames the view scroll still needs.
+  int32_t ScrollFrames() const;
+  // The vehicle being ridden (or boarded), none on foot.
+  TKyrgShip* RiddenVehicle() const;
+
+  // The encounter check after a completed step: the step count grows by the terrain's rate and a
+  // battle may become pending.
+  void CheckEncounter();
+  // The battle of a pending encounter: a troop of the map or of its areas that the terrain allows.
+  // False when no troop qualifies.
+  bool StartRandomBattle();
+  // The troops a random encounter may pick here, each once per list that names it.
+  std::vector<int32_t> EncounterCandidates() const;
+  // Whether the flying airship may land where the party is.
+  bool LandingAllowed() const;
+
+private:
+  // Starts the active events with a page and the trigger on a tile, on layer 1 (`sameLevel`) or on
+  // layers 0 and 2; true when any was started.
+  bool StartEventsAt(TPoint tile, bool sameLevel, uint8_t trigger, bool actionKey);
+  // The same for the tile in front; trigger 0 also looks across up to three counter tiles.
+  bool StartEventsInFront(uint8_t trigger, bool actionKey, bool acrossCounters);
+  void TakeOffAndLand();
+  void FollowCamera(int32_t distance);
+  void ScrollTowardTarget();
+  bool MessageShown() const { return Field && Field->MessageWindowShown(); }
 };
 
 // A vehicle of kind 1 (boat), 2 (ship) or 3 (airship); its ID is its kind.
@@ -80,8 +155,22 @@ public:
   void ApplyGraphic();
   // Stores an override; a choice equal to the database's stores none.
   void SetVehicleGraphic(const std::string& name, int32_t index);
-  // Seam: a vehicle's own moves (take-off, landing) come with the vehicles' behaviour.
-  void DecideMove() override {}
+  // A vehicle runs only a forced route of its own.
+  void DecideMove() override;
+  // Never with the party.
+  bool CollidesWith(const TKyrgCharacter& other, bool tileFlag) const override;
+  // The terrain must carry the vehicle; a boat or ship also needs open water above and no one in the
+  // way.
+  bool CanMove(std::optional<TPoint> from, int32_t toX, int32_t toY) override;
+  // Only on the party's map.
+  bool IsOnScreen() const override;
+  void Animate() override;
+  // The flying airship rises over its shadow.
+  void Draw(TVitrelBoard& board) override;
+  // Takes the party's place and step for the frame.
+  void FollowParty();
+  // A vehicle standing on the tile (same map, neither moving) as the party.
+  bool UnderParty() const;
 
 protected:
   // Kind is fixed at construction; a save cannot turn a boat into an airship.

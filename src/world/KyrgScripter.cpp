@@ -1,6 +1,9 @@
 // Chunk tables of frames and interpreters, and the encoding of their packed fields.
 #include "world/KyrgScripter.h"
 
+#include "world/KyrgMap.h"
+#include "world/KyrgSystem.h"
+
 TKyrgScripter* KyrgScripter = nullptr;
 
 // ---------------------------------------------------------------------------------------------------
@@ -111,4 +114,31 @@ void TKyrgBaseScripter::BeforeSave() {
     KeyVariableBytes.SetU8(0, static_cast<uint8_t>(KeyVariable));
   else
     KeyVariableBytes.SetI32(0, KeyVariable);
+}
+
+void TKyrgBaseScripter::EndFrame() {
+  if (Frames.Count() == 1 && TopFrame().EventId != 0 && KyrgMap) {
+    // The event may have gone with a transfer; then there is nothing to hand back.
+    if (TKyrgEventItem* event = KyrgMap->Events.Find(TopFrame().EventId)) {
+      if (event->AnimationType != 5) event->UpdateFacing();
+      event->ScriptRunning = 0;
+    }
+    if (KyrgSystem) {
+      KyrgSystem->FaceName.clear();
+      KyrgSystem->LoadFace();
+    }
+  }
+  if (Frames.Count() > 0) Frames.Pop();
+  WaitingForMessage = 0;
+  WaitingForMoves = 0;
+  WaitingForKey = 0;
+  WaitFrames = 0;
+}
+
+void TKyrgRegularScripter::EndFrame() {
+  if (Frames.Count() < 2) {
+    if (Frames.Count() == 1) TopFrame().LineIndex = 0;
+    return;
+  }
+  TKyrgBaseScripter::EndFrame();
 }

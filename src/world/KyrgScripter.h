@@ -67,6 +67,11 @@ public:
   // Clear, then one frame with a copy of the script.
   void Start(int32_t eventId, const TKyrEventScriptList& script);
   TKyrgScriptData& Push(const TKyrEventScriptList& script, int32_t eventId);
+  // The frame with the highest ID; only while one exists.
+  TKyrgScriptData& TopFrame() const { return *Frames.Top(); }
+  // Ends the top frame: the last frame of a map event hands the event back its facing and its
+  // movement and takes the face away; then the frame goes and every wait is over.
+  virtual void EndFrame();
 
 protected:
   void AfterLoad() override;
@@ -77,6 +82,16 @@ protected:
 class TKyrgScripter : public TKyrgBaseScripter {};
 
 // The interpreter of a parallel process, owned by a map event or a common event state.
-class TKyrgRegularScripter : public TKyrgBaseScripter {};
+class TKyrgRegularScripter : public TKyrgBaseScripter {
+public:
+  // The bottom frame is never ended: the script starts again from its first line on the next pass.
+  void EndFrame() override;
+  // One pass of the parallel run loop. The stepping of scripts lives with the interpreter above the
+  // game state, which installs it as ParallelRunner; without it nothing runs.
+  void RunParallel() {
+    if (ParallelRunner) ParallelRunner(*this);
+  }
+  static inline void (*ParallelRunner)(TKyrgRegularScripter&) = nullptr;
+};
 
 extern TKyrgScripter* KyrgScripter;

@@ -72,9 +72,10 @@ int32_t TKyrgTeleport::EffectiveMap(const TKyrgTeleportItem& item) {
 
 void TKyrgTeleport::TeleportTo(const TKyrgTeleportItem& item) {
   if (!KyrgParty) return;
+  KyrgParty->LeaveVehicle();
   KyrgParty->MoveTo(EffectiveMap(item), item.TargetX, item.TargetY);
-  KyrgParty->Direction = 2;
-  KyrgParty->Facing = 2;
+  KyrgParty->Direction = drDown;
+  KyrgParty->Facing = drDown;
   if (item.SetsSwitch && KyrgSystem) KyrgSystem->SetSwitch(item.SwitchId, true);
   if (KyrgMap) KyrgMap->Events.RefreshAll();
 }

@@ -33,10 +33,8 @@ public:
   void RemoveTeleport(int32_t map);
   // The map a destination leads to: the parent map when the target is an area of the map tree.
   static int32_t EffectiveMap(const TKyrgTeleportItem& item);
-  // Takes the party to a destination (the escape point too): onto its map (the parent map of an
-  // area) at its tile, facing down, its switch turned on when it sets one, and the map events'
-  // pages chosen again. A party aboard a vehicle has no teleport or escape offered, so it is never
-  // aboard here.
+  // The teleport or escape of the menu: off any vehicle at once, onto the destination facing down,
+  // its switch turned on, every map event's page chosen again. The caller shows the map afresh.
   static void TeleportTo(const TKyrgTeleportItem& item);
 };
 

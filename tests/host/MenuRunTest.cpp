@@ -92,15 +92,13 @@ void RunHooks(const TFormKyrGameMain* form, THooks* hooks) {
   }
 }
 
-// The field scene of the test: the cancel key asks for the menu the way the party character does,
-// and the test's set-up runs at its frames.
+// The field scene of the test: the test's set-up runs at its frames.
 class TMenuTestField : public TKyrFieldScene {
 public:
   THooks* Hooks = nullptr;
   const TFormKyrGameMain* Form = nullptr;
   void Update() override {
     RunHooks(Form, Hooks);
-    if (MultiInput && MultiInput->IsPressed(ibCancel) && KyrgParty) KyrgParty->MenuRequested = 1;
     TKyrFieldScene::Update();
   }
 };

@@ -45,7 +45,8 @@ TEST(KyrgRecordsTest, ResetRecordsWriteOnlyTheirAlwaysWrittenChunks) {
   } cases[] = {
       {"party", [] { return std::make_unique<TKyrgParty>(); }, character},
       {"boat", [] { return std::make_unique<TKyrgShip>(1); }, with(character, {101})},
-      {"event state", [] { return std::make_unique<TKyrgEventItem>(3); }, with(character, {108})},
+      // Without a map unit the event has no page, which makes it through (chunk 51).
+      {"event state", [] { return std::make_unique<TKyrgEventItem>(3); }, with(character, {51, 108})},
       {"screen", [] { return std::make_unique<TKyrgScreen>(); }, {}},
       {"picture", [] { return std::make_unique<TKyrgPictureItem>(1); }, {}},
       {"header", [] { return std::make_unique<TKyrgSaveHeader>(); }, {}},

@@ -1,6 +1,6 @@
 // A small map in memory for character and map-state tests: a database with one chipset whose flags
 // the test sets, a map unit of any size and wrapping, the game state over it, and a party that runs
-// its forced route when it stands still (the party's own walking comes with its behaviour).
+// its forced route when it stands still instead of walking by the input.
 #pragma once
 
 #include "data/ChipSetRecords.h"
@@ -71,8 +71,12 @@ protected:
     Party.SavedFrequency = Party.MoveFrequency;
   }
 
-  // A map event state standing on a tile.
+  // A map event standing on a tile: the map unit's event with one page without conditions, and its
+  // state showing that page.
   TKyrgEventItem& AddEvent(int32_t id, int32_t x, int32_t y, uint8_t layer = 1) {
+    TKyrEventItem& definition = Map.Events.Get(id);
+    definition.X = x;
+    definition.Y = y;
     TKyrgEventItem& event = KyrgMap->Events.Get(id);
     event.MapId = 1;
     event.X = x;

@@ -184,6 +184,7 @@ TEST_F(MapState, VehiclesAreNoEventsForTheOverlapRule) {
   // A boat shares ID 1 with event 1; an event with NoOverlap on another layer still lets it by.
   TKyrgEventItem& event = AddEvent(1, 3, 2, 0);
   event.NoOverlap = 1;
+  DataBase.Ground->Get(1).BoatPassable = 1;
   KyrgBoat->MapId = 1;
   KyrgBoat->X = 2;
   KyrgBoat->Y = 2;

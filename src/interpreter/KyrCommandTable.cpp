@@ -1,0 +1,141 @@
+// The command table: every code the player executes, in code order.
+#include "interpreter/KyrCommandTable.h"
+
+#include "interpreter/KyrCommandHandlers.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+using F = TKyrCommandFamily;
+using G = TKyrCommandGate;
+
+// Rows without a handler belong to families whose commands are not built yet: they do nothing.
+constexpr std::array<TKyrCommand, 110> Commands{{
+    {0, "EndOfScript", F::Core, G::None, CmdEndOfScript},
+    {10110, "ShowMessage", F::MessageFlow, G::Message, CmdShowMessage},
+    {10120, "SetMessageOptions", F::MessageFlow, G::Message, CmdSetMessageOptions},
+    {10130, "SetFace", F::MessageFlow, G::Message, CmdSetFace},
+    {10140, "ShowChoices", F::MessageFlow, G::Message, CmdShowChoices},
+    {10150, "InputNumber", F::MessageFlow, G::Message, CmdInputNumber},
+    {10210, "SetSwitches", F::GameState, G::None, nullptr},
+    {10220, "SetVariables", F::GameState, G::None, nullptr},
+    {10230, "TimerControl", F::GameState, G::None, nullptr},
+    {10310, "ChangeGold", F::GameState, G::None, nullptr},
+    {10320, "ChangeItems", F::GameState, G::None, nullptr},
+    {10330, "ChangeMembers", F::GameState, G::None, nullptr},
+    {10410, "ChangeExperience", F::GameState, G::None, nullptr},
+    {10420, "ChangeLevel", F::GameState, G::None, nullptr},
+    {10430, "ChangeStat", F::GameState, G::None, nullptr},
+    {10440, "ChangeSkills", F::GameState, G::None, nullptr},
+    {10450, "ChangeEquipment", F::GameState, G::None, nullptr},
+    {10460, "ChangeHp", F::GameState, G::None, nullptr},
+    {10470, "ChangeMp", F::GameState, G::None, nullptr},
+    {10480, "ChangeCondition", F::GameState, G::None, nullptr},
+    {10490, "RecoverAll", F::GameState, G::None, nullptr},
+    {10500, "InflictDamage", F::GameState, G::None, nullptr},
+    {10610, "SetHeroName", F::GameState, G::None, nullptr},
+    {10620, "SetHeroTitle", F::GameState, G::None, nullptr},
+    {10630, "SetHeroSprite", F::GameState, G::None, nullptr},
+    {10640, "SetHeroFace", F::GameState, G::None, nullptr},
+    {10650, "SetVehicleSprite", F::MapAndScreen, G::None, nullptr},
+    {10660, "SetSystemMusic", F::MapAndScreen, G::None, nullptr},
+    {10670, "SetSystemSound", F::MapAndScreen, G::None, nullptr},
+    {10680, "SetSystemGraphic", F::MapAndScreen, G::None, nullptr},
+    {10690, "SetTransition", F::MapAndScreen, G::None, nullptr},
+    {10710, "StartBattle", F::SceneCalls, G::Window, nullptr},
+    {10720, "CallShop", F::SceneCalls, G::Window, nullptr},
+    {10730, "OfferInn", F::SceneCalls, G::None, nullptr},
+    {10740, "CallNameInput", F::SceneCalls, G::Window, nullptr},
+    {10810, "TransferParty", F::MapAndScreen, G::Window, nullptr},
+    {10820, "StorePartyPosition", F::MapAndScreen, G::None, nullptr},
+    {10830, "TransferToStoredPosition", F::MapAndScreen, G::Window, nullptr},
+    {10840, "BoardOrLeaveVehicle", F::MapAndScreen, G::None, nullptr},
+    {10850, "PlaceVehicle", F::MapAndScreen, G::None, nullptr},
+    {10860, "PlaceEvent", F::MapAndScreen, G::None, nullptr},
+    {10870, "SwapEvents", F::MapAndScreen, G::None, nullptr},
+    {10910, "GetTerrainId", F::MapAndScreen, G::None, nullptr},
+    {10920, "GetEventIdAt", F::MapAndScreen, G::None, nullptr},
+    {11010, "HideScreen", F::MapAndScreen, G::Window, nullptr},
+    {11020, "RevealScreen", F::MapAndScreen, G::Window, nullptr},
+    {11030, "TintScreen", F::MapAndScreen, G::None, nullptr},
+    {11040, "FlashScreen", F::MapAndScreen, G::None, nullptr},
+    {11050, "ShakeScreen", F::MapAndScreen, G::None, nullptr},
+    {11060, "ScrollView", F::MapAndScreen, G::None, nullptr},
+    {11070, "SetWeather", F::MapAndScreen, G::None, nullptr},
+    {11110, "ShowPicture", F::MapAndScreen, G::Window, nullptr},
+    {11120, "MovePicture", F::MapAndScreen, G::Window, nullptr},
+    {11130, "ErasePicture", F::MapAndScreen, G::Window, nullptr},
+    {11210, "PlayAnimation", F::MapAndScreen, G::None, nullptr},
+    {11310, "SetPartyTransparency", F::MapAndScreen, G::None, nullptr},
+    {11320, "FlashCharacter", F::MapAndScreen, G::None, nullptr},
+    {11330, "SetMoveRoute", F::MapAndScreen, G::None, nullptr},
+    {11340, "WaitForAllMoves", F::MapAndScreen, G::None, nullptr},
+    {11350, "CancelAllMoves", F::MapAndScreen, G::None, nullptr},
+    {11410, "Wait", F::MessageFlow, G::None, CmdWait},
+    {11510, "PlayMusic", F::MapAndScreen, G::None, nullptr},
+    {11520, "FadeOutMusic", F::MapAndScreen, G::None, nullptr},
+    {11530, "MemorizeMusic", F::MapAndScreen, G::None, nullptr},
+    {11540, "PlayMemorizedMusic", F::MapAndScreen, G::None, nullptr},
+    {11550, "PlaySound", F::MapAndScreen, G::None, nullptr},
+    {11560, "PlayMovie", F::MapAndScreen, G::Window, nullptr},
+    {11610, "KeyInput", F::MessageFlow, G::None, CmdKeyInput},
+    {11710, "SetChipSet", F::MapAndScreen, G::None, nullptr},
+    {11720, "SetPanorama", F::MapAndScreen, G::None, nullptr},
+    {11740, "SetEncounterSteps", F::MapAndScreen, G::None, nullptr},
+    {11750, "ReplaceTile", F::MapAndScreen, G::None, nullptr},
+    {11810, "SetTeleportPoint", F::MapAndScreen, G::None, nullptr},
+    {11820, "AllowTeleport", F::MapAndScreen, G::None, nullptr},
+    {11830, "SetEscapePoint", F::MapAndScreen, G::None, nullptr},
+    {11840, "AllowEscape", F::MapAndScreen, G::None, nullptr},
+    {11910, "CallSaveScreen", F::SceneCalls, G::Window, nullptr},
+    {11930, "AllowSaving", F::SceneCalls, G::None, nullptr},
+    {11950, "CallMenu", F::SceneCalls, G::Window, nullptr},
+    {11960, "AllowMenu", F::SceneCalls, G::None, nullptr},
+    {12010, "ConditionalBranch", F::MessageFlow, G::None, CmdConditionalBranch},
+    {12110, "Label", F::MessageFlow, G::None, CmdLabel},
+    {12120, "JumpToLabel", F::MessageFlow, G::None, CmdJumpToLabel},
+    {12210, "Loop", F::MessageFlow, G::None, CmdLoop},
+    {12220, "BreakLoop", F::MessageFlow, G::None, CmdBreakLoop},
+    {12310, "EndEvent", F::MessageFlow, G::None, CmdEndEvent},
+    {12320, "EraseEvent", F::MessageFlow, G::None, CmdEraseEvent},
+    {12330, "CallEvent", F::MessageFlow, G::None, CmdCallEvent},
+    {12410, "Comment", F::MessageFlow, G::None, CmdComment},
+    {12420, "GameOver", F::SceneCalls, G::Window, nullptr},
+    {12510, "ReturnToTitle", F::SceneCalls, G::Window, nullptr},
+    {13110, "ChangeMonsterHp", F::SceneCalls, G::None, nullptr},
+    {13120, "ChangeMonsterMp", F::SceneCalls, G::None, nullptr},
+    {13130, "ChangeMonsterCondition", F::SceneCalls, G::None, nullptr},
+    {13150, "RevealMonster", F::SceneCalls, G::None, nullptr},
+    {13210, "SetBackdrop", F::SceneCalls, G::None, nullptr},
+    {13260, "PlayBattleAnimation", F::SceneCalls, G::None, nullptr},
+    {13310, "BattleBranch", F::SceneCalls, G::None, nullptr},
+    {13410, "AbortBattle", F::SceneCalls, G::None, nullptr},
+    {20140, "ChoiceCase", F::MessageFlow, G::None, CmdChoiceCase},
+    {20710, "VictoryCase", F::SceneCalls, G::None, nullptr},
+    {20711, "EscapeCase", F::SceneCalls, G::None, nullptr},
+    {20712, "DefeatCase", F::SceneCalls, G::None, nullptr},
+    {20720, "PurchaseCase", F::SceneCalls, G::None, nullptr},
+    {20721, "NoPurchaseCase", F::SceneCalls, G::None, nullptr},
+    {20730, "StayCase", F::SceneCalls, G::None, nullptr},
+    {20731, "LeaveCase", F::SceneCalls, G::None, nullptr},
+    {22010, "ElseCase", F::MessageFlow, G::None, CmdElseCase},
+    {22210, "LoopEnd", F::MessageFlow, G::None, CmdLoopEnd},
+    {23310, "BattleElseCase", F::SceneCalls, G::None, nullptr},
+}};
+
+constexpr bool InCodeOrder() {
+  for (size_t i = 1; i < Commands.size(); ++i)
+    if (Commands[i - 1].Code >= Commands[i].Code) return false;
+  return true;
+}
+static_assert(InCodeOrder(), "the command table is looked up by binary search");
+} // namespace
+
+std::span<const TKyrCommand> KyrCommandTable() { return Commands; }
+
+const TKyrCommand* FindCommand(int32_t code) {
+  auto it = std::lower_bound(Commands.begin(), Commands.end(), code,
+                             [](const TKyrCommand& row, int32_t c) { return row.Code < c; });
+  return it != Commands.end() && it->Code == code ? &*it : nullptr;
+}

@@ -1,0 +1,311 @@
+// The interpreter core: Step with its waits in their order, the block rule, calls, and the run loops.
+#include "interpreter/KyrInterpreter.h"
+
+#include "base/Errors.h"
+#include "env/GameEnvironment.h"
+#include "interpreter/KyrCommandTable.h"
+#include "media/InputSource.h"
+#include "media/MultiInput.h"
+#include "ui/MessageWindow.h"
+#include "world/KyrMessagePool.h"
+#include "world/KyrgBattleScripter.h"
+#include "world/KyrgCommonEvent.h"
+#include "world/KyrgMap.h"
+#include "world/KyrgParty.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgSystem.h"
+
+#include <algorithm>
+
+TKyrInterpreterHost KyrInterpreterHost;
+
+namespace {
+
+// Character codes of commands.
+constexpr int32_t CodeParty = 10001, CodeBoat = 10002, CodeShip = 10003, CodeAirship = 10004,
+                  CodeThisEvent = 10005;
+
+bool WindowHasSheet() { return KyrMessageWindow && KyrMessageWindow->HasSheet(); }
+
+// Open, and not in the frame in which it began to close after a page (KeepOpen still set): a
+// message started now reopens the window in place.
+bool WindowBlocksMessage() {
+  return WindowHasSheet() && !(KyrMessageWindow->CloseState > 0 && KyrMessageWindow->KeepOpen);
+}
+
+bool WindowOpenNotClosing() { return WindowHasSheet() && KyrMessageWindow->CloseState == 0; }
+
+// The result byte of the line that ran last (the battle or the inn that set the wait).
+uint8_t PreviousLineResult(TKyrgBaseScripter& scripter) {
+  if (!scripter.IsRunning()) return 0;
+  TKyrgScriptData& frame = scripter.TopFrame();
+  const TKyrEventScriptLine* line = frame.Script.Items(frame.LineIndex - 1);
+  return line ? BlockResult(frame, line->Indent) : 0;
+}
+
+bool AnyForcedRouteUnfinished() {
+  if (!KyrgMap) return false;
+  for (int32_t i = 0; i < KyrgMap->CharacterCount(); ++i)
+    if (const TKyrgCharacter* c = KyrgMap->CharacterAt(i); c && c->ForcedRouteActive && !c->ForcedRouteDone)
+      return true;
+  return false;
+}
+
+void RefreshEvents() {
+  if (KyrgMap) KyrgMap->Events.RefreshAll();
+}
+
+void ClearFace() {
+  if (!KyrgSystem) return;
+  KyrgSystem->FaceName.clear();
+  KyrgSystem->LoadFace();
+}
+
+bool SceneChangeRequested() { return KyrgSystem && KyrgSystem->SceneId != 0; }
+
+void RunParallelHook(TKyrgRegularScripter& scripter) { RunParallel(scripter); }
+
+// Message pool texts go into the window page by page. True when the loop must stop.
+bool ShowPooledMessages(TKyrgScripter& scripter) {
+  if (!KyrMessagePool || KyrMessagePool->Count() == 0 || !KyrMessageWindow) return false;
+  if (WindowBlocksMessage()) return true;
+  if (KyrgSystem) KyrgSystem->EventMessage = 0;
+  TKyrMessageWindow& window = *KyrMessageWindow;
+  window.StartPage();
+  while (KyrMessagePool->Count() > 0 && window.LineCount() < TKyrMessageWindow::MaxLines) {
+    std::string text = KyrMessagePool->Pop();
+    if (text.empty()) {
+      if (window.LineCount() > 0) break;
+      continue;
+    }
+    window.AddLine(text);
+  }
+  if (window.LineCount() > 0)
+    scripter.WaitingForMessage = 1;
+  else
+    window.Close();
+  return true;
+}
+
+// With no frame, the work waiting: an automatic common event, then a started map event above it.
+void FindPendingStarts(TKyrgScripter& scripter) {
+  if (KyrgCommonEvent)
+    for (int32_t i = 0; i < KyrgCommonEvent->Count(); ++i) {
+      TKyrgCommonEventItem& item = *KyrgCommonEvent->Items(i);
+      if (!TKyrgCommonEvent::AutoStartReady(item)) continue;
+      scripter.Push(item.Definition()->Script, 0);
+      ClearFace();
+      break;
+    }
+  if (!KyrgMap) return;
+  TKyrgEvent& events = KyrgMap->Events;
+  for (int32_t i = 0; i < events.Count(); ++i) {
+    TKyrgEventItem& event = events.At(i);
+    if (!event.Started) continue;
+    event.Started = 0;
+    if (event.Active && event.Page) {
+      TKyrgScriptData& frame = scripter.Push(event.Page->Script, event.ID);
+      frame.StartedByActionKey = event.StartedByActionKey;
+      ClearFace();
+    }
+    break;
+  }
+}
+
+} // namespace
+
+void InstallInterpreter() { TKyrgRegularScripter::ParallelRunner = &RunParallelHook; }
+
+// ---------------------------------------------------------------------------------------------------
+// Frames and blocks
+
+uint8_t& BlockResult(TKyrgScriptData& frame, int32_t indent) {
+  const size_t level = static_cast<size_t>(std::clamp(indent, 0, KyrMaxBlockDepth - 1));
+  std::vector<uint8_t>& bytes = frame.BranchResults.Bytes;
+  if (bytes.size() <= level) bytes.resize(level + 1, 0);
+  frame.BranchResultsSize = static_cast<int32_t>(bytes.size());
+  return bytes[level];
+}
+
+void SkipBlock(TKyrgScriptData& frame, int32_t indent) {
+  const int32_t count = frame.Script.Count();
+  while (frame.LineIndex < count - 1) {
+    const TKyrEventScriptLine* line = frame.Script.Items(frame.LineIndex);
+    if (line->Indent == indent) return;
+    ++frame.LineIndex;
+  }
+}
+
+const TKyrEventScriptLine* NextLine(const TKyrgScriptData& frame) {
+  return frame.Script.Items(frame.LineIndex);
+}
+
+TKyrgScriptData& PushCall(TKyrgBaseScripter& scripter, const TKyrEventScriptList& script, int32_t eventId) {
+  if (scripter.Frames.Count() > KyrCallDepthLimit) throw EZanError("Events Call Limit Exceeded");
+  return scripter.Push(script, eventId);
+}
+
+TKyrgCharacter& ResolveCharacter(int32_t code, const TKyrgScriptData& frame) {
+  TKyrgCharacter* character = nullptr;
+  switch (code) {
+  case CodeParty:
+    character = KyrgParty;
+    break;
+  case CodeBoat:
+    character = KyrgBoat;
+    break;
+  case CodeShip:
+    character = KyrgShip;
+    break;
+  case CodeAirship:
+    character = KyrgAirship;
+    break;
+  default: {
+    if (!KyrgMap) throw EInternalError("a command named a character without the map state");
+    return KyrgMap->Events.CheckedGet(code == CodeThisEvent ? frame.EventId : code);
+  }
+  }
+  if (!character) throw EInternalError("a command named a character the game state lacks");
+  return *character;
+}
+
+int32_t ReadKeyCode(const TKyrgBaseScripter& scripter, bool waiting) {
+  if (!MultiInput) return kcNone;
+  const TMultiInput& input = *MultiInput;
+  int32_t code = kcNone;
+  if (waiting) {
+    const uint16_t pressed = input.Pressed();
+    if (scripter.KeyDirections) {
+      if (pressed & ibUp)
+        code = kcUp;
+      else if (pressed & ibRight)
+        code = kcRight;
+      else if (pressed & ibLeft)
+        code = kcLeft;
+      else if (pressed & ibDown)
+        code = kcDown;
+    }
+    if (scripter.KeyDecision && (pressed & ibDecide)) code = kcDecision;
+    if (scripter.KeyCancel && (pressed & ibCancel)) code = kcCancel;
+  } else {
+    const uint16_t held = input.Held();
+    if (scripter.KeyDirections) code = input.Direction() / 2;
+    if (scripter.KeyDecision && (held & ibDecide)) code = kcDecision;
+    if (scripter.KeyCancel && (held & ibCancel)) code = kcCancel;
+  }
+  return code;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Step
+
+bool StepScript(TKyrgBaseScripter& scripter) {
+  if (scripter.EscapeEndsEvent) {
+    scripter.EscapeEndsEvent = 0;
+    if (PreviousLineResult(scripter) == 1) {
+      scripter.EndFrame();
+      return false;
+    }
+  }
+  if (KyrMessageWindow && KyrMessageWindow->InnMode) {
+    if (WindowHasSheet()) return false;
+    KyrMessageWindow->InnMode = false;
+    if (PreviousLineResult(scripter) == 0) {
+      if (KyrgPartyInfo) KyrgPartyInfo->LoseGold(KyrMessageWindow->InnPrice);
+      if (KyrInterpreterHost.InnStay) KyrInterpreterHost.InnStay();
+    }
+  }
+  if (scripter.WaitingForMoves) {
+    if (AnyForcedRouteUnfinished()) return false;
+    scripter.WaitingForMoves = 0;
+  }
+  if (scripter.WaitingForKey) {
+    if (WindowHasSheet()) return false;
+    const int32_t code = ReadKeyCode(scripter, true);
+    if (KyrgSystem) KyrgSystem->SetVariable(scripter.KeyVariable, code);
+    RefreshEvents();
+    if (!KyrgSystem || KyrgSystem->GetVariable(scripter.KeyVariable) == 0) return false;
+    scripter.WaitingForKey = 0;
+  }
+  if (!scripter.IsRunning()) return true;
+  TKyrgScriptData& frame = scripter.TopFrame();
+  const TKyrEventScriptLine* found = frame.Script.Items(frame.LineIndex);
+  // A frame always ends on its code-0 line; a damaged index past the end ends it the same way.
+  static const TKyrEventScriptLine EndLine{};
+  const TKyrEventScriptLine& line = found ? *found : EndLine;
+  const TKyrCommand* command = FindCommand(line.Code);
+  if (command) {
+    if (command->Gate == TKyrCommandGate::Message && WindowBlocksMessage()) return false;
+    if (command->Gate == TKyrCommandGate::Window && WindowHasSheet()) return false;
+  }
+  ++frame.LineIndex;
+  // Frames stay where they are while others are pushed; a handler that ends its frame touches
+  // neither the frame nor the line afterwards.
+  if (command && command->Handler) command->Handler(scripter, frame, line);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Run loops
+
+void RunForeground(TKyrgScripter& scripter) {
+  for (int32_t counter = KyrRunLoopLimit;;) {
+    if (scripter.WaitFrames > 0) {
+      --scripter.WaitFrames;
+      return;
+    }
+    if (IsTestPlay && MultiInput && MultiInput->IsKeyHeld(VK_F10) && scripter.IsRunning()) {
+      if (KyrMessageWindow) {
+        KyrMessageWindow->ResultTarget = nullptr;
+        KyrMessageWindow->Close();
+      }
+      if (KyrgParty) KyrgParty->EndForcedRoute();
+      scripter.EndFrame();
+      return;
+    }
+    if (ShowPooledMessages(scripter)) return;
+    if (!scripter.IsRunning()) {
+      FindPendingStarts(scripter);
+      if (!scripter.IsRunning()) return;
+    }
+    if (WindowOpenNotClosing()) return;
+    if (KyrgParty && (KyrgParty->Boarding || KyrgParty->Disembarking)) return;
+    if (KyrgAirship && (KyrgAirship->TakeOff > 0 || KyrgAirship->Landing > 0)) return;
+    if (!StepScript(scripter)) return;
+    if (SceneChangeRequested()) return;
+    if (--counter <= 0) return;
+  }
+}
+
+void RunParallel(TKyrgRegularScripter& scripter) {
+  for (int32_t counter = 0; counter < KyrRunLoopLimit; ++counter) {
+    if (!scripter.IsRunning()) return;
+    if (scripter.WaitFrames > 0) {
+      --scripter.WaitFrames;
+      return;
+    }
+    if (scripter.WaitingForMessage) {
+      if (WindowHasSheet()) return;
+      scripter.WaitingForMessage = 0;
+    }
+    if (!StepScript(scripter) || !scripter.IsRunning()) return;
+    if (const int32_t eventId = scripter.TopFrame().EventId; eventId != 0 && KyrgMap) {
+      const TKyrgEventItem* event = KyrgMap->Events.Find(eventId);
+      if (!event || !event->Active) return;
+    }
+    if (SceneChangeRequested()) return;
+    if (scripter.Frames.Count() == 1 && scripter.TopFrame().LineIndex == 0) return;
+  }
+}
+
+void RunBattle(TKyrgBattleScripter& scripter) {
+  for (int32_t counter = KyrRunLoopLimit; scripter.IsRunning();) {
+    if (scripter.WaitFrames > 0) {
+      --scripter.WaitFrames;
+      return;
+    }
+    if (scripter.WaitingForMessage && WindowHasSheet()) return;
+    scripter.WaitingForMessage = 0;
+    if (!StepScript(scripter) || --counter <= 0) return;
+  }
+}

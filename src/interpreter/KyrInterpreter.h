@@ -1,0 +1,67 @@
+// The event interpreter: one command at a time with its built-in waits, the block rule of the
+// branching commands, and the per-frame run loops of the foreground, parallel and battle
+// interpreters. What each command does is in the command table and its families' handlers.
+#pragma once
+
+#include "world/KyrgScripter.h"
+
+#include <cstdint>
+#include <functional>
+
+class TKyrgBattleScripter;
+class TKyrgCharacter;
+
+// Each run loop executes at most this many commands per call.
+constexpr int32_t KyrRunLoopLimit = 10000;
+// A call may push a frame onto at most this many.
+constexpr int32_t KyrCallDepthLimit = 1000;
+// Block results are kept per indent level up to this depth; deeper lines share the last byte, so a
+// damaged indent cannot make the frame grow without bound.
+constexpr int32_t KyrMaxBlockDepth = 4096;
+
+// Key codes of the key-input command.
+enum TKyrKeyCode : int32_t {
+  kcNone = 0,
+  kcDown = 1,
+  kcLeft = 2,
+  kcRight = 3,
+  kcUp = 4,
+  kcDecision = 5,
+  kcCancel = 6
+};
+
+// What the interpreter asks of the scene it runs in. The field scene installs these while it is
+// alive; without them the inn stay is skipped.
+struct TKyrInterpreterHost {
+  std::function<void()> InnStay;
+};
+extern TKyrInterpreterHost KyrInterpreterHost;
+
+// Connects the game state's parallel interpreters to the stepping here (idempotent).
+void InstallInterpreter();
+
+// Executes at most one command of the top frame; false when the interpreter must wait.
+bool StepScript(TKyrgBaseScripter& scripter);
+
+// The per-frame run loops.
+void RunForeground(TKyrgScripter& scripter);
+void RunParallel(TKyrgRegularScripter& scripter);
+void RunBattle(TKyrgBattleScripter& scripter);
+
+// The key code of the input for the accepted kinds: in waiting mode the buttons newly pressed this
+// frame, in immediate mode the walking direction and the buttons held.
+int32_t ReadKeyCode(const TKyrgBaseScripter& scripter, bool waiting);
+
+// A character named by a command: 10001 the party, 10002-10004 the vehicles, 10005 the frame's own
+// event, any other value a map event ("Invalid Event Name" when the map has none of that ID).
+TKyrgCharacter& ResolveCharacter(int32_t code, const TKyrgScriptData& frame);
+
+// The block result byte of an indent level, the array grown to hold it (new bytes are 0).
+uint8_t& BlockResult(TKyrgScriptData& frame, int32_t indent);
+// Advances LineIndex to the next line whose indent equals `indent` (a following case or the end line
+// of the block); the lines of deeper indent are passed over. Stops at the script's last line.
+void SkipBlock(TKyrgScriptData& frame, int32_t indent);
+// The line the frame runs next, none past the end.
+const TKyrEventScriptLine* NextLine(const TKyrgScriptData& frame);
+// Pushes a frame with the script; "Events Call Limit Exceeded" past the call depth.
+TKyrgScriptData& PushCall(TKyrgBaseScripter& scripter, const TKyrEventScriptList& script, int32_t eventId);

@@ -1,0 +1,324 @@
+// The message and flow commands: text, face, choices, number and key input through the message
+// window, and the commands that steer a script (branches, labels, loops, waits, ends and calls).
+#include "base/Errors.h"
+#include "data/DataBaseObj.h"
+#include "data/MapUnit.h"
+#include "interpreter/KyrCommandHandlers.h"
+#include "interpreter/KyrInterpreter.h"
+#include "media/Cadenza.h"
+#include "media/MultiInput.h"
+#include "ui/MessageWindow.h"
+#include "world/KyrgMap.h"
+#include "world/KyrgParty.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgPlayer.h"
+#include "world/KyrgSystem.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int32_t CodeMessageLine = 20110, CodeShowChoices = 10140, CodeInputNumber = 10150,
+                  CodeChoiceCase = 20140, CodeLabel = 12110, CodeLoop = 12210, CodeLoopEnd = 22210,
+                  CodeCommentLine = 22410, CodeThisEvent = 10005;
+// Choice cases 0 to 3 are choices; 4 is the cancel case.
+constexpr int32_t LastChoiceValue = 3, SeparateCancelKind = 5;
+
+TKyrMessageWindow& Window() {
+  if (!KyrMessageWindow) throw EInternalError("a message command ran without the message window");
+  return *KyrMessageWindow;
+}
+
+TKyrgSystem& System() {
+  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
+  return *KyrgSystem;
+}
+
+// A page of its own unless the window is showing one already (choices and numbers under text).
+void StartPageUnlessOpen() {
+  TKyrMessageWindow& window = Window();
+  if (!window.HasSheet() || window.CloseState > 0) {
+    System().EventMessage = 1;
+    window.StartPage();
+  }
+}
+
+// The choice cases that show, following a ShowChoices line at `index`.
+int32_t ShownChoiceCount(const TKyrgScriptData& frame, int32_t index) {
+  const TKyrEventScriptLine* command = frame.Script.Items(index);
+  int32_t count = 0;
+  for (int32_t i = index + 1; const TKyrEventScriptLine* line = frame.Script.Items(i); ++i) {
+    if (line->Indent != command->Indent) continue;
+    if (line->Code != CodeChoiceCase) break;
+    ++count;
+  }
+  if (command->Param(0) == SeparateCancelKind) --count;
+  return count;
+}
+
+// Lines starting after the current one run now, as part of the command before them.
+void RunAbsorbed(TKyrgBaseScripter& scripter, TKyrgScriptData& frame,
+                 void (*handler)(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&)) {
+  const TKyrEventScriptLine& line = *frame.Script.Items(frame.LineIndex);
+  ++frame.LineIndex;
+  handler(scripter, frame, line);
+}
+
+bool Compare(int32_t a, int32_t b, int32_t comparison) {
+  switch (comparison) {
+  case 0:
+    return a == b;
+  case 1:
+    return a >= b;
+  case 2:
+    return a <= b;
+  case 3:
+    return a > b;
+  case 4:
+    return a < b;
+  case 5:
+    return a != b;
+  default:
+    return false;
+  }
+}
+
+TKyrgPartyInfo& PartyInfo() {
+  if (!KyrgPartyInfo) throw EInternalError("a script ran without the party information");
+  return *KyrgPartyInfo;
+}
+
+bool HeroCondition(const TKyrEventScriptLine& line) {
+  if (!KyrgPlayer) throw EInternalError("a script ran without the hero states");
+  const TKyrgPlayerItem& hero = KyrgPlayer->CheckedGet(line.Param(1));
+  const int32_t value = line.Param(3);
+  switch (line.Param(2)) {
+  case 0:
+    return PartyInfo().HasMember(hero.ID);
+  case 1:
+    return hero.GetName() == line.Text;
+  case 2:
+    return hero.Level >= value;
+  case 3:
+    return hero.Hp >= value;
+  case 4:
+    return hero.KnowsSkill(value);
+  case 5:
+    return hero.HasEquipped(value);
+  case 6:
+    return hero.HasCondition(value);
+  default:
+    return false;
+  }
+}
+
+bool Condition(const TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  const TKyrgSystem& system = System();
+  const int32_t p1 = line.Param(1), p2 = line.Param(2);
+  switch (line.Param(0)) {
+  case 0:
+    return p2 == 0 ? system.GetSwitch(p1) : !system.GetSwitch(p1);
+  case 1: {
+    const int32_t operand = line.Param(2) == 0 ? line.Param(3) : system.GetVariable(line.Param(3));
+    return Compare(system.GetVariable(p1), operand, line.Param(4));
+  }
+  case 2:
+    return p2 == 0 ? PartyInfo().TimerSeconds() >= p1 : PartyInfo().TimerSeconds() <= p1;
+  case 3:
+    return p2 == 0 ? PartyInfo().Gold >= p1 : PartyInfo().Gold <= p1;
+  case 4:
+    return p2 == 0 ? PartyInfo().HasItem(p1) : !PartyInfo().HasItem(p1);
+  case 5:
+    return HeroCondition(line);
+  case 6:
+    return p2 >= 0 && p2 <= 3 && ResolveCharacter(p1, frame).Facing == p2;
+  case 7:
+    return KyrgParty && KyrgParty->VehicleKind == p1 + 1;
+  case 8:
+    return frame.StartedByActionKey != 0;
+  case 9:
+    return CadenzaGetMusicLooping() != 0;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+void CmdEndOfScript(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine&) {
+  scripter.EndFrame();
+}
+
+void CmdShowMessage(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  TKyrMessageWindow& window = Window();
+  System().EventMessage = 1;
+  window.StartPage();
+  window.AddLine(line.Text);
+  for (const TKyrEventScriptLine* next = NextLine(frame); next && next->Code == CodeMessageLine;
+       next = NextLine(frame)) {
+    window.AddLine(next->Text);
+    ++frame.LineIndex;
+  }
+  scripter.WaitingForMessage = 1;
+  const TKyrEventScriptLine* next = NextLine(frame);
+  if (!next) return;
+  if (next->Code == CodeShowChoices) {
+    if (ShownChoiceCount(frame, frame.LineIndex) + window.LineCount() <= TKyrMessageWindow::MaxLines)
+      RunAbsorbed(scripter, frame, &CmdShowChoices);
+  } else if (next->Code == CodeInputNumber && window.LineCount() < TKyrMessageWindow::MaxLines) {
+    RunAbsorbed(scripter, frame, &CmdInputNumber);
+  }
+}
+
+void CmdSetMessageOptions(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  TKyrgSystem& system = System();
+  system.MessageTransparent = line.Param(0);
+  system.MessagePosition = line.Param(1);
+  system.MessageAutoPosition = line.Param(2) != 0;
+  system.MessageKeepEvents = line.Param(3) != 0;
+}
+
+void CmdSetFace(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  TKyrgSystem& system = System();
+  system.FaceName = line.Text;
+  system.FaceIndex = line.Param(0);
+  system.FaceRight = line.Param(1);
+  system.FaceFlipped = line.Param(2) != 0;
+  system.LoadFace();
+}
+
+void CmdShowChoices(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  StartPageUnlessOpen();
+  TKyrMessageWindow& window = Window();
+  window.CancelKind = line.Param(0);
+  for (int32_t i = frame.LineIndex; const TKyrEventScriptLine* next = frame.Script.Items(i); ++i) {
+    if (next->Indent != line.Indent) continue;
+    if (next->Code != CodeChoiceCase || next->Param(0) > LastChoiceValue) break;
+    window.AddChoice(next->Text);
+  }
+  scripter.WaitingForMessage = 1;
+  window.ResultTarget = &BlockResult(frame, line.Indent);
+}
+
+void CmdInputNumber(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  StartPageUnlessOpen();
+  TKyrMessageWindow& window = Window();
+  window.NumberDigits = line.Param(0);
+  window.NumberVariable = line.Param(1);
+  scripter.WaitingForMessage = 1;
+}
+
+void CmdWait(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  const int64_t frames = int64_t(line.Param(0)) * 6;
+  scripter.WaitFrames =
+      static_cast<int32_t>(std::clamp<int64_t>(frames, 1, std::numeric_limits<int32_t>::max()));
+}
+
+void CmdKeyInput(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  scripter.KeyVariable = line.Param(0);
+  scripter.KeyDirections = line.Param(2) != 0;
+  scripter.KeyDecision = line.Param(3) != 0;
+  scripter.KeyCancel = line.Param(4) != 0;
+  if (line.Param(1) != 0) {
+    scripter.WaitingForKey = 1;
+    // A key pressed before the command (the one that closed a message) is not the answer.
+    if (MultiInput) MultiInput->Poll();
+    return;
+  }
+  System().SetVariable(scripter.KeyVariable, ReadKeyCode(scripter, false));
+  if (KyrgMap) KyrgMap->Events.RefreshAll();
+}
+
+void CmdConditionalBranch(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  const bool holds = Condition(frame, line);
+  uint8_t& result = BlockResult(frame, line.Indent);
+  result = holds ? 0 : 1;
+  if (result != 0)
+    SkipBlock(frame, line.Indent);
+  else
+    result = 255;
+}
+
+void CmdElseCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  uint8_t& result = BlockResult(frame, line.Indent);
+  if (result != 1)
+    SkipBlock(frame, line.Indent);
+  else
+    result = 255;
+}
+
+void CmdChoiceCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  uint8_t& result = BlockResult(frame, line.Indent);
+  if (result != line.Param(0))
+    SkipBlock(frame, line.Indent);
+  else
+    result = 255;
+}
+
+void CmdLabel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {}
+
+void CmdJumpToLabel(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  const int32_t label = line.Param(0);
+  for (int32_t i = 0; const TKyrEventScriptLine* target = frame.Script.Items(i); ++i)
+    if (target->Code == CodeLabel && target->Param(0) == label) {
+      frame.LineIndex = i + 1;
+      return;
+    }
+}
+
+void CmdLoop(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {}
+
+void CmdLoopEnd(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  for (int32_t i = frame.LineIndex - 2; i >= 0; --i) {
+    const TKyrEventScriptLine* start = frame.Script.Items(i);
+    if (start->Code == CodeLoop && start->Indent == line.Indent) {
+      frame.LineIndex = i + 1;
+      return;
+    }
+  }
+}
+
+void CmdBreakLoop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine&) {
+  while (const TKyrEventScriptLine* next = NextLine(frame)) {
+    if (next->Code == 0) return;
+    ++frame.LineIndex;
+    if (next->Code == CodeLoopEnd) return;
+  }
+}
+
+void CmdEndEvent(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine&) {
+  scripter.EndFrame();
+}
+
+void CmdEraseEvent(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine&) {
+  if (frame.EventId == 0 || !KyrgMap) return;
+  if (TKyrgEventItem* event = KyrgMap->Events.Find(frame.EventId)) event->Active = 0;
+}
+
+void CmdCallEvent(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  if (scripter.Frames.Count() > KyrCallDepthLimit) throw EZanError("Events Call Limit Exceeded");
+  if (line.Param(0) == 0) {
+    if (!KyrCommonEvent) throw EInternalError("a call ran without the database");
+    PushCall(scripter, KyrCommonEvent->CheckedGet(line.Param(1)).Script, 0);
+    return;
+  }
+  int32_t eventId = 0, pageId = 0;
+  if (line.Param(0) == 1) {
+    eventId = line.Param(1) == CodeThisEvent ? frame.EventId : line.Param(1);
+    pageId = line.Param(2);
+  } else {
+    eventId = System().GetVariable(line.Param(1));
+    pageId = System().GetVariable(line.Param(2));
+  }
+  if (!KyrMap) throw EInternalError("a call ran without the map unit");
+  const TKyrEventPageItem& page = KyrMap->Events.CheckedGet(eventId).Pages.CheckedGet(pageId);
+  PushCall(scripter, page.Script, eventId);
+}
+
+void CmdComment(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine&) {
+  while (const TKyrEventScriptLine* next = NextLine(frame)) {
+    if (next->Code != CodeCommentLine) return;
+    ++frame.LineIndex;
+  }
+}

@@ -1,0 +1,156 @@
+// Event scripts in the headless player: an automatic common event talks through the message window,
+// the state file's "message" reads what the player reads, the window is drawn over the map, and a
+// choice made with the keys runs its case.
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "env/GameEnvironment.h"
+#include "graphics/ChipSetGraphic.h"
+#include "media/VitrelPng.h"
+#include "support/GameBuilder.h"
+#include "support/IndexedBmp.h"
+#include "support/PlayerProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
+                      std::string text = "") {
+  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
+}
+
+std::array<TBmpColour, 256> Palette() {
+  std::array<TBmpColour, 256> palette{};
+  palette[1] = {255, 0, 0};
+  palette[2] = {0, 255, 0};
+  palette[3] = {0, 0, 255};
+  palette[4] = {255, 255, 255};
+  return palette;
+}
+
+// The colour of a screenshot pixel as 8-bit red, green, blue.
+std::array<uint8_t, 3> PixelAt(const std::filesystem::path& path, int x, int y) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string bytes = text.str();
+  TVitrelPng png;
+  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const uint8_t* row = png.ScanLine(y);
+  return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+}
+
+class EventMessageRun : public testing::Test {
+protected:
+  void SetUp() override {
+    TKyrDataBase& db = Game.DataBase();
+    db.Vocabulary->TitleNewGame = "New Game";
+    db.Vocabulary->TitleContinue = "Continue";
+    db.Vocabulary->TitleShutdown = "Shut Down";
+    db.System->SystemGraphic = "Frame";
+    TKyrPlayerItem& hero = db.Player->Get(1);
+    hero.Name = "Alex";
+    db.System->StartPartySize = 1;
+    db.System->StartParty.SetU16(0, 1);
+    db.ChipSet->Get(1).FileName = "Green";
+    TKyrMap& map = Game.AddMap(1);
+    map.ChipSetId = 1;
+    for (int32_t y = 0; y < map.Height; ++y)
+      for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
+    Game.SetStart(1, 4, 5);
+    // Talks once, then stays in a waiting loop so that it does not start again.
+    TKyrCommonEventItem& talk = db.CommonEvent->Get(1);
+    talk.Trigger = TKyrCommonEventItem::TriggerAuto;
+    TGameBuilder::SetScript(talk, {
+                                      L(10110, 0, {}, "\\N[1] finds \\V[3] coins."),
+                                      L(10140, 0, {1}),
+                                      L(20140, 0, {0}, "Keep"),
+                                      L(10110, 1, {}, "Kept."),
+                                      L(20140, 0, {1}, "Drop"),
+                                      L(10110, 1, {}, "Dropped."),
+                                      L(20141, 0),
+                                      L(12210, 0),
+                                      L(11410, 1, {10}),
+                                      L(22210, 0),
+                                  });
+  }
+  void TearDown() override { ResetGameEnvironment(); }
+
+  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
+
+  TPlayerResult Run(uint64_t frames, const std::string& input, const std::string& shot = "") {
+    Game.Write(Folder());
+    const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
+    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
+                const bool inBlock =
+                    x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
+                return inBlock ? uint8_t(2) : uint8_t(0);
+              }));
+    // The window's wallpaper (the system graphic's top-left 32 by 32) is blue.
+    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
+                return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
+              }));
+    std::vector<std::string> args = {"--headless",
+                                     "--game",
+                                     Folder().string(),
+                                     "--config",
+                                     Dir.Write("settings.ini", "").string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--input",
+                                     Dir.Write("input.txt", "70 decide\n" + input).string(),
+                                     "TestPlay"};
+    if (!shot.empty()) {
+      args.push_back("--screenshot");
+      args.push_back(shot);
+    }
+    return RunPlayer(args);
+  }
+
+  TTempDir Dir;
+  TGameBuilder Game;
+};
+
+TEST_F(EventMessageRun, TheStateFileReadsTheMessageWithTheHerosNameAndTheVariable) {
+  const std::filesystem::path shot = Dir.Path() / "message.png";
+  auto r = Run(300, "", "295:" + shot.string());
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  ASSERT_EQ(r.State["scene"], 0);
+  EXPECT_EQ(r.State["message"], nlohmann::json::parse(R"(["Alex finds 0 coins.", "  Keep", "  Drop"])"));
+  // The window stands at the bottom over the map.
+  EXPECT_EQ(PixelAt(shot, 160, 100), (std::array<uint8_t, 3>{0, 255, 0}));
+  EXPECT_EQ(PixelAt(shot, 160, 230), (std::array<uint8_t, 3>{0, 0, 255}));
+}
+
+TEST_F(EventMessageRun, TheChosenCaseRunsAndTheWindowClosesAfterItsPage) {
+  auto r = Run(420, "300 down\n310 decide\n");
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["message"], nlohmann::json::parse(R"(["Dropped."])"));
+  // Dismissed, the page goes and the event waits in its loop without starting again.
+  auto closed = Run(520, "300 down\n310 decide\n430 decide\n");
+  ASSERT_EQ(closed.ExitStatus, 0) << closed.Stderr;
+  EXPECT_TRUE(closed.State["message"].is_null()) << closed.State["message"];
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventMessageRun, AnAutomaticMapEventTalksThenErasesItself) {
+  Game.DataBase().CommonEvent->Get(1).Trigger = TKyrCommonEventItem::TriggerCall;
+  TKyrEventItem& event = Game.AddEvent(1, 8, 8, "", {L(10110, 0, {}, "Hello from the map."), L(12320)});
+  event.Pages.CheckedGet(1).Trigger = 3;
+  auto talking = Run(300, "");
+  ASSERT_EQ(talking.ExitStatus, 0) << talking.Stderr;
+  EXPECT_EQ(talking.State["message"], nlohmann::json::parse(R"(["Hello from the map."])"));
+  // Dismissed, the erased event does not start again.
+  auto done = Run(420, "310 decide\n");
+  ASSERT_EQ(done.ExitStatus, 0) << done.Stderr;
+  EXPECT_TRUE(done.State["message"].is_null()) << done.State["message"];
+}
+
+} // namespace
