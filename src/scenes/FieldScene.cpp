@@ -47,15 +47,6 @@ constexpr int FirstViewCell = -1, LastViewColumn = 20, LastViewRow = 15;
 // The inn waits at most this long for its music.
 constexpr int InnMusicFrames = 600;
 
-// Integer tone of the screen for sheets.
-void ApplyScreenTone(TVitrelSheet& sheet) {
-  if (!KyrgScreen) return;
-  const auto& tone = KyrgScreen->Tone;
-  sheet.ScreenColor.SetTone(
-      static_cast<int>(RoundHalfEven(tone[0])), static_cast<int>(RoundHalfEven(tone[1])),
-      static_cast<int>(RoundHalfEven(tone[2])), static_cast<int>(RoundHalfEven(tone[3])));
-}
-
 } // namespace
 
 TKyrFieldScene::TKyrFieldScene() = default;
@@ -105,9 +96,11 @@ void TKyrFieldScene::Update() {
   for (int32_t i = 0; i < map.CharacterCount(); ++i)
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->Update();
   if (MessageWindow) MessageWindow->Update();
-  // Seam: the timer counts down here (the party information's timer), the screen effects and the
-  // pictures update, the foreground interpreter runs (RunForeground) and the panorama scrolls, as
-  // each of them comes.
+  // Seam: the timer counts down here (the party information's timer), as it comes.
+  if (KyrgScreen) KyrgScreen->Update();
+  if (KyrgPicture) KyrgPicture->UpdateAll();
+  // Seam: the foreground interpreter runs here (RunForeground) and the panorama scrolls, as each of
+  // them comes.
   PerformTransfer();
   // The frame in which the folding window reaches zero height is always drawn.
   if (MessageWindow && MessageWindow->CloseState == 7) ForceDraw = true;
@@ -146,7 +139,7 @@ void TKyrFieldScene::PerformTransfer() {
         KyrgScreen->FlashFrames = 0;
         KyrgScreen->AnimationPlaying = 0;
       }
-      if (KyrgPicture) KyrgPicture->Reset();
+      if (KyrgPicture) KyrgPicture->EraseAll();
     }
     if (board.Brightness <= 0) KyrgParty->ResetPattern();
     RefreshMap();
@@ -335,8 +328,11 @@ void TKyrFieldScene::Draw() {
   const int firstColumn = static_cast<int>(vx / 256), firstRow = static_cast<int>(vy / 256);
   const int offsetX = static_cast<int>((vx / 16) % 16), offsetY = static_cast<int>((vy / 16) % 16);
 
-  if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap)) ApplyScreenTone(graphics->ChipSet.Sheet);
-  if (KyrgPanorama) ApplyScreenTone(KyrgPanorama->Sheet);
+  // The tiles and the panorama take the screen's current tone and flash.
+  if (KyrgScreen) {
+    if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap)) KyrgScreen->ApplyScreenColor(graphics->ChipSet.Sheet);
+    if (KyrgPanorama) KyrgScreen->ApplyScreenColor(KyrgPanorama->Sheet);
+  }
 
   PrepareCells(firstColumn, firstRow);
   DrawTiles(false, offsetX, offsetY);
@@ -353,7 +349,11 @@ void TKyrFieldScene::Draw() {
   if (KyrgAirship && KyrgAirship->Flying && KyrgAirship->MapId == KyrgParty->MapId &&
       KyrgAirship->IsOnScreen())
     KyrgAirship->Draw(board);
-  // Seam: the screen effects and the pictures draw here once they draw themselves.
+  if (KyrgScreen) {
+    KyrgScreen->DrawWeather(board);
+    KyrgScreen->DrawAnimation(board);
+  }
+  if (KyrgPicture) KyrgPicture->DrawAll(board);
   if (MessageWindow) MessageWindow->Draw(board);
   if (KyrgPartyInfo && KyrgPartyInfo->TimerVisible)
     if (TKyrSystemGraphic* graphic = SystemGraphicOf(KyrgSystem)) {
