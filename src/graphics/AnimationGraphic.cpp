@@ -26,7 +26,7 @@ void TKyrAnimationGraphic::SetAnimation(const TKyrAnimationItem* animation, bool
   const size_t size = animation ? static_cast<size_t>(FrameCount()) + 10 : 0;
   TargetFlashes_.resize(size);
   ScreenFlashes_.resize(size);
-  if (!withoutFlashes) BuildFlashTables();
+  if (animation && !withoutFlashes) BuildFlashTables();
 }
 
 int TKyrAnimationGraphic::FrameCount() const { return Animation_ ? Animation_->Frames.Count() : 0; }
