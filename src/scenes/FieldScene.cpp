@@ -330,7 +330,8 @@ void TKyrFieldScene::Draw() {
 
   // The tiles and the panorama take the screen's current tone and flash.
   if (KyrgScreen) {
-    if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap)) KyrgScreen->ApplyScreenColor(graphics->ChipSet.Sheet);
+    if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap))
+      KyrgScreen->ApplyScreenColor(graphics->ChipSet.Sheet);
     if (KyrgPanorama) KyrgScreen->ApplyScreenColor(KyrgPanorama->Sheet);
   }
 

@@ -22,7 +22,9 @@ constexpr TRect RainStreak{0, 0, 6, 24}, SnowFlake{0, 24, 2, 26};
 
 int32_t Wrap(int64_t value, int32_t size) { return static_cast<int32_t>((value % size + size) % size); }
 
-int RoundToInt(double value) { return static_cast<int>(Clamp<int64_t>(RoundHalfEven(value), INT32_MIN, INT32_MAX)); }
+int RoundToInt(double value) {
+  return static_cast<int>(Clamp<int64_t>(RoundHalfEven(value), INT32_MIN, INT32_MAX));
+}
 
 } // namespace
 

@@ -28,13 +28,14 @@ TVitrelSheet MakeCellPicture() {
   for (int i = 1; i <= 10; ++i) sheet.SetPaletteEntry(i, static_cast<uint8_t>(i * 8), 0, 0);
   for (int y = 0; y < 192; ++y)
     for (int x = 0; x < 480; ++x)
-      sheet.ScanLine(y)[x] = (x % 96 == 0 && y % 96 == 0) ? 0 : static_cast<uint8_t>(1 + x / 96 + 5 * (y / 96));
+      sheet.ScanLine(y)[x] =
+          (x % 96 == 0 && y % 96 == 0) ? 0 : static_cast<uint8_t>(1 + x / 96 + 5 * (y / 96));
   sheet.UpdateColors();
   return sheet;
 }
 
-TKyrAnimationTimingItem& AddTiming(TKyrAnimationItem& animation, int32_t frame, uint8_t flash, int32_t strength,
-                                   const std::string& sound = "(OFF)") {
+TKyrAnimationTimingItem& AddTiming(TKyrAnimationItem& animation, int32_t frame, uint8_t flash,
+                                   int32_t strength, const std::string& sound = "(OFF)") {
   TKyrAnimationTimingItem& timing = animation.Timings.AddNew();
   timing.Frame = frame;
   timing.Flash = flash;
@@ -133,8 +134,8 @@ TEST_F(AnimationGraphicTest, ACellIsZoomedTintedAndMadeTranslucent) {
     int HalfSize; // of the drawn square
   };
   const TCase cases[] = {
-      {0, 100, 100, 255, 48}, {50, 100, 100, 127, 48}, {100, 100, 100, 0, 48}, {0, 50, 100, 255, 24},
-      {0, 200, 100, 255, 96}, {0, 100, 0, 255, 48},
+      {0, 100, 100, 255, 48}, {50, 100, 100, 127, 48}, {100, 100, 100, 0, 48},
+      {0, 50, 100, 255, 24},  {0, 200, 100, 255, 96},  {0, 100, 0, 255, 48},
   };
   for (const TCase& c : cases) {
     TKyrAnimationItem animation;

@@ -72,8 +72,10 @@ protected:
                 return y < 128 && x < 72 ? uint8_t(1) : uint8_t(0);
               }));
     Dir.Write("game/Picture/Red.bmp", MakeIndexedBmp(40, 20, Palette(), [](int, int) { return uint8_t(1); }));
-    Dir.Write("game/Picture/Blue.bmp", MakeIndexedBmp(40, 20, Palette(), [](int, int) { return uint8_t(3); }));
-    Dir.Write("game/Battle/Burst.bmp", MakeIndexedBmp(96, 96, Palette(), [](int, int) { return uint8_t(4); }));
+    Dir.Write("game/Picture/Blue.bmp",
+              MakeIndexedBmp(40, 20, Palette(), [](int, int) { return uint8_t(3); }));
+    Dir.Write("game/Battle/Burst.bmp",
+              MakeIndexedBmp(96, 96, Palette(), [](int, int) { return uint8_t(4); }));
 
     GameFolder = folder.string() + "/";
     Device = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());

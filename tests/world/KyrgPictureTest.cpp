@@ -87,9 +87,9 @@ TEST_F(KyrgPictureTest, AMoveOver20FramesAdvancesAShareEachFrameAndArrives) {
 TEST_F(KyrgPictureTest, TheEffectChangesOnAMoveByTheTable) {
   struct TCase {
     int32_t From, To;
-    int32_t Effect;           // afterwards
-    double Strength;          // current, afterwards
-    int32_t TargetStrength;   // afterwards
+    int32_t Effect;         // afterwards
+    double Strength;        // current, afterwards
+    int32_t TargetStrength; // afterwards
   };
   // Shown with strength 4 (target 4), moved with strength 9.
   const TCase cases[] = {

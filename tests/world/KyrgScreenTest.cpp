@@ -99,7 +99,8 @@ TEST_F(KyrgScreenTest, TheShakeMovesAtMostItsStepPerFrameAndEndsAtRest) {
       const int before = Screen->ShakeX;
       Screen->ShakeY = 7;
       Screen->Update();
-      EXPECT_LE(std::abs(Screen->ShakeX - before), step) << c.Strength << "/" << c.Speed << " frame " << frame;
+      EXPECT_LE(std::abs(Screen->ShakeX - before), step)
+          << c.Strength << "/" << c.Speed << " frame " << frame;
       EXPECT_LE(std::abs(Screen->ShakeX), 2 * c.Strength + 1);
       EXPECT_EQ(Screen->ShakeY, 0);
       moved += Screen->ShakeX != before;
@@ -187,7 +188,8 @@ TEST_F(KyrgScreenTest, TheWeatherSheetHoldsTheStreakAndTheFlake) {
   EXPECT_TRUE(sheet.Transparent);
   EXPECT_EQ(sheet.Colors()[1], 0xFFFF);
   for (int row = 0; row < 24; ++row)
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(sheet.ScanLine(row)[x], x == 5 - row / 4 ? 1 : 0) << row << "," << x;
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(sheet.ScanLine(row)[x], x == 5 - row / 4 ? 1 : 0) << row << "," << x;
   for (int row = 24; row < 26; ++row)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(sheet.ScanLine(row)[x], x < 2 ? 1 : 0);
 }
