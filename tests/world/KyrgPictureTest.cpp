@@ -32,10 +32,14 @@ protected:
     MapFixture::SetUp();
     GameFolder = Dir.Path().string() + "/";
     // 20 x 10 pictures of one colour with a frame of index 0 one pixel wide.
-    for (auto [name, index] : {std::pair{"Red", uint8_t(1)}, std::pair{"Blue", uint8_t(2)}})
-      Dir.Write(std::string("Picture/") + name + ".bmp", MakeIndexedBmp(20, 10, Palette(), [=](int x, int y) {
+    const std::pair<const char*, uint8_t> files[] = {{"Red", 1}, {"Blue", 2}};
+    for (const auto& file : files) {
+      const uint8_t index = file.second;
+      Dir.Write(std::string("Picture/") + file.first + ".bmp",
+                MakeIndexedBmp(20, 10, Palette(), [=](int x, int y) {
                   return x == 0 || y == 0 || x == 19 || y == 9 ? uint8_t(0) : index;
                 }));
+    }
     Pictures = KyrgPicture;
     Board = TVitrelBoard(320, 240);
     Fill(kGray);
