@@ -107,7 +107,14 @@ protected:
     Field.Update();
     Field.Draw();
   }
-  uint16_t At(int x, int y) { return Device->Board().ScanLine(y)[x]; }
+  uint16_t At(int x, int y) {
+    TVitrelBoard& board = Device->Board();
+    if (x < 0 || y < 0 || x >= board.Width() || y >= board.Height()) {
+      ADD_FAILURE() << "(" << x << ", " << y << ") is off the board";
+      return 0;
+    }
+    return board.ScanLine(y)[x];
+  }
 
   TTempDir Dir;
   std::unique_ptr<TVitrelDraw> Device;
@@ -165,13 +172,16 @@ TEST_F(FieldEffects, SnowFallsOverTheMapAndThePartyInTheScreensTone) {
   for (TKyrgWeatherParticle& p : KyrgScreen->Particles) p.Life = 0;
   KyrgScreen->Particles[0] = {20, 200, 100};
   KyrgScreen->Particles[1] = {20, 70, 78};
+  KyrgScreen->Particles[2] = {20, 150, 10};
   Frame(); // both lose a life and drift down by 2 or 3
   const int y0 = KyrgScreen->Particles[0].Y, x0 = KyrgScreen->Particles[0].X;
   EXPECT_NE(At(x0, y0), kGreen);
   EXPECT_EQ(At(x0 + 2, y0), kGreen);
   const int x1 = KyrgScreen->Particles[1].X, y1 = KyrgScreen->Particles[1].Y;
   EXPECT_NE(At(x1, y1), kRed) << "over the party";
-  EXPECT_NE(At(x1, y1 + 160), kRed) << "tiled every 160 rows";
+  const int x2 = KyrgScreen->Particles[2].X, y2 = KyrgScreen->Particles[2].Y;
+  EXPECT_NE(At(x2, y2), kGreen);
+  EXPECT_NE(At(x2, y2 + 160), kGreen) << "tiled every 160 rows";
 }
 
 TEST_F(FieldEffects, AMapAnimationPlaysOverThePartyAndEnds) {
