@@ -7,6 +7,8 @@
 #include "data/BattleRecords.h"
 #include "media/Cadenza.h"
 #include "media/platform/headless/RecordingCadenza.h"
+#include "support/IndexedBmp.h"
+#include "support/TempDir.h"
 #include "world/MapFixture.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +273,54 @@ TEST_F(KyrgScreenTest, ALoadedGameResumesTheAnimationAtItsSavedCounter) {
   DataBase.Animation->Clear();
   stale.ReloadAnimation();
   EXPECT_FALSE(stale.AnimationPlaying);
+}
+
+TEST_F(KyrgScreenTest, TheAnimationIsPlacedOnItsTargetTheScreensCentreOrTiledOverTheScreen) {
+  TTempDir dir;
+  GameFolder = dir.Path().string() + "/";
+  std::array<TBmpColour, 256> palette{};
+  palette[1] = {255, 255, 255};
+  dir.Write("Battle/Burst.bmp", MakeIndexedBmp(96, 96, palette, [](int, int) { return uint8_t(1); }));
+  TKyrAnimationItem& animation = MakeAnimation(2);
+  animation.FileName = "Burst";
+  animation.Frames.Get(1).Cells.AddNew();
+  AddEvent(3, 10, 8); // bottom centre on screen (168, 144)
+  auto drawn = [&](int x, int y) {
+    TVitrelBoard board(320, 240);
+    Screen->DrawAnimation(board);
+    return board.ScanLine(y)[x] == 0xFFFF;
+  };
+  struct TCase {
+    uint8_t Placement, Anchor;
+    bool WholeScreen;
+    std::vector<std::pair<int, int>> Inside, Outside;
+  };
+  const TCase cases[] = {
+      // On the event, 24 pixels above its feet: the cell covers (120, 72) to (215, 167).
+      {apOnTargets, aaTop, false, {{120, 72}, {215, 167}}, {{119, 72}, {120, 71}, {216, 167}, {215, 168}}},
+      // Bottom anchor: down to (215, 191).
+      {apOnTargets, aaBottom, false, {{215, 191}}, {{215, 192}}},
+      // Once on the screen's centre, shaken 3 to the right.
+      {apScreen, aaBottom, false, {{115, 72}, {210, 167}}, {{114, 72}, {211, 167}}},
+      // Tiled: anchors every 320 by 160 from (3, 0).
+      {apOnTargets,
+       aaBottom,
+       true,
+       {{3, 10}, {50, 150}, {50, 200}, {275, 10}},
+       {{52, 10}, {160, 80}, {274, 10}}},
+  };
+  for (const TCase& c : cases) {
+    animation.Placement = c.Placement;
+    animation.Anchor = c.Anchor;
+    Screen->PlayAnimation(1, 3, c.WholeScreen);
+    Screen->ShakeX = c.Placement == apScreen || c.WholeScreen ? 3 : 0;
+    for (const auto& [x, y] : c.Inside)
+      EXPECT_TRUE(drawn(x, y)) << int(c.Placement) << "/" << c.WholeScreen << " " << x << "," << y;
+    for (const auto& [x, y] : c.Outside)
+      EXPECT_FALSE(drawn(x, y)) << int(c.Placement) << "/" << c.WholeScreen << " " << x << "," << y;
+  }
+  Screen->AnimationPlaying = 0;
+  EXPECT_FALSE(drawn(160, 120));
 }
 
 TEST_F(KyrgScreenTest, TheEffectLayerWrapsAndKeepsItsPlaceOnTheScrollingMap) {
