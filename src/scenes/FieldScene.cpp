@@ -51,15 +51,6 @@ constexpr int FirstViewCell = -1, LastViewColumn = 20, LastViewRow = 15;
 // The inn waits at most this long for its music.
 constexpr int InnMusicFrames = 600;
 
-// Integer tone of the screen for sheets.
-void ApplyScreenTone(TVitrelSheet& sheet) {
-  if (!KyrgScreen) return;
-  const auto& tone = KyrgScreen->Tone;
-  sheet.ScreenColor.SetTone(
-      static_cast<int>(RoundHalfEven(tone[0])), static_cast<int>(RoundHalfEven(tone[1])),
-      static_cast<int>(RoundHalfEven(tone[2])), static_cast<int>(RoundHalfEven(tone[3])));
-}
-
 } // namespace
 
 TKyrFieldScene::TKyrFieldScene() {
@@ -132,7 +123,8 @@ void TKyrFieldScene::Update() {
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->Update();
   if (MessageWindow) MessageWindow->Update();
   if (KyrgPartyInfo) KyrgPartyInfo->TickTimer();
-  // Seam: the screen effects and the pictures update here, as each of them comes.
+  if (KyrgScreen) KyrgScreen->Update();
+  if (KyrgPicture) KyrgPicture->UpdateAll();
   if (KyrgScripter) RunForeground(*KyrgScripter);
   if (Message_) MessagePosition = Message_->Position;
   if (KyrgPanorama) KyrgPanorama->Update();
@@ -174,7 +166,7 @@ void TKyrFieldScene::PerformTransfer() {
         KyrgScreen->FlashFrames = 0;
         KyrgScreen->AnimationPlaying = 0;
       }
-      if (KyrgPicture) KyrgPicture->Reset();
+      if (KyrgPicture) KyrgPicture->EraseAll();
     }
     if (board.Brightness <= 0) KyrgParty->ResetPattern();
     RefreshMap();
@@ -365,8 +357,12 @@ void TKyrFieldScene::Draw() {
   const int firstColumn = static_cast<int>(vx / 256), firstRow = static_cast<int>(vy / 256);
   const int offsetX = static_cast<int>((vx / 16) % 16), offsetY = static_cast<int>((vy / 16) % 16);
 
-  if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap)) ApplyScreenTone(graphics->ChipSet.Sheet);
-  if (KyrgPanorama) ApplyScreenTone(KyrgPanorama->Sheet);
+  // The tiles and the panorama take the screen's current tone and flash.
+  if (KyrgScreen) {
+    if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap))
+      KyrgScreen->ApplyScreenColor(graphics->ChipSet.Sheet);
+    if (KyrgPanorama) KyrgScreen->ApplyScreenColor(KyrgPanorama->Sheet);
+  }
 
   PrepareCells(firstColumn, firstRow);
   DrawTiles(false, offsetX, offsetY);
@@ -383,7 +379,11 @@ void TKyrFieldScene::Draw() {
   if (KyrgAirship && KyrgAirship->Flying && KyrgAirship->MapId == KyrgParty->MapId &&
       KyrgAirship->IsOnScreen())
     KyrgAirship->Draw(board);
-  // Seam: the screen effects and the pictures draw here once they draw themselves.
+  if (KyrgScreen) {
+    KyrgScreen->DrawWeather(board);
+    KyrgScreen->DrawAnimation(board);
+  }
+  if (KyrgPicture) KyrgPicture->DrawAll(board);
   if (MessageWindow) MessageWindow->Draw(board);
   if (KyrgPartyInfo && KyrgPartyInfo->TimerVisible)
     if (TKyrSystemGraphic* graphic = SystemGraphicOf(KyrgSystem)) {

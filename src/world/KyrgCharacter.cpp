@@ -785,11 +785,7 @@ void TKyrgCharacter::DrawAt(TVitrelBoard& board, int32_t x, int32_t y) {
   if (index < 0) index = cache.Acquire(GraphicName);
   TVitrelSheet& sheet = cache.Sheet(index);
   sheet.ObjectColor.SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(RoundHalfEven(FlashLevel)));
-  if (KyrgScreen)
-    sheet.ScreenColor.SetTone(static_cast<int>(RoundHalfEven(KyrgScreen->Tone[0])),
-                              static_cast<int>(RoundHalfEven(KyrgScreen->Tone[1])),
-                              static_cast<int>(RoundHalfEven(KyrgScreen->Tone[2])),
-                              static_cast<int>(RoundHalfEven(KyrgScreen->Tone[3])));
+  if (KyrgScreen) KyrgScreen->ApplyScreenColor(sheet);
   cache.TranslucencyLevel = Clamp(Translucency, 0, 7);
   cache.Draw(board, x, y, index, Clamp(GraphicIndex, 0, 7), Facing % 4, ((Pattern % 4) + 4) % 4, BushDepth());
   cache.TranslucencyLevel = 0;

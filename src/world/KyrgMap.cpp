@@ -10,6 +10,8 @@
 #include "graphics/MapGraphics.h"
 #include "world/KyrgPanorama.h"
 #include "world/KyrgParty.h"
+#include "world/KyrgPicture.h"
+#include "world/KyrgScreen.h"
 
 TKyrgMap* KyrgMap = nullptr;
 
@@ -280,13 +282,35 @@ int32_t CameraValue(int32_t value, int32_t tiles, int32_t viewUnits, bool loops)
 void TKyrgMap::SetCameraX(int32_t value) { CameraX = CameraValue(value, Width(), 5120, LoopsX()); }
 void TKyrgMap::SetCameraY(int32_t value) { CameraY = CameraValue(value, Height(), 3840, LoopsY()); }
 
-// Seam: the pictures that move with the map and the screen effects' layer scroll move by the same
-// amount here once they offer it.
+// The pictures that move with the map and the screen effects' layer keep their place on the map:
+// they move on screen against the camera.
+namespace {
+void ScrollEffects(int64_t movedX, int64_t movedY) {
+  const int32_t dx = static_cast<int32_t>(Clamp<int64_t>(movedX, -INT32_MAX, INT32_MAX));
+  const int32_t dy = static_cast<int32_t>(Clamp<int64_t>(movedY, -INT32_MAX, INT32_MAX));
+  if (KyrgPicture) {
+    if (dx > 0) KyrgPicture->ScrollLeft(dx);
+    if (dx < 0) KyrgPicture->ScrollRight(-dx);
+    if (dy > 0) KyrgPicture->ScrollUp(dy);
+    if (dy < 0) KyrgPicture->ScrollDown(-dy);
+  }
+  if (KyrgScreen) {
+    if (dx > 0) KyrgScreen->ScrollLayerLeft(dx);
+    if (dx < 0) KyrgScreen->ScrollLayerRight(-dx);
+    if (dy > 0) KyrgScreen->ScrollLayerUp(dy);
+    if (dy < 0) KyrgScreen->ScrollLayerDown(-dy);
+  }
+}
+} // namespace
+
 bool TKyrgMap::ScrollDown(int32_t amount) {
   const int32_t before = CameraY;
   SetCameraY(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraY) + amount, INT32_MIN, INT32_MAX)));
   if (CameraY == before) return false;
   if (KyrgPanorama) KyrgPanorama->MapScrolled(drDown, amount);
+  // What the camera really moved: an edge of the map may have stopped it short.
+  const int64_t moved = LoopsY() ? int64_t(amount) : int64_t(CameraY) - before;
+  ScrollEffects(0, moved);
   return true;
 }
 
@@ -295,6 +319,9 @@ bool TKyrgMap::ScrollUp(int32_t amount) {
   SetCameraY(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraY) - amount, INT32_MIN, INT32_MAX)));
   if (CameraY == before) return false;
   if (KyrgPanorama) KyrgPanorama->MapScrolled(drUp, amount);
+  // What the camera really moved: an edge of the map may have stopped it short.
+  const int64_t moved = LoopsY() ? -int64_t(amount) : int64_t(CameraY) - before;
+  ScrollEffects(0, moved);
   return true;
 }
 
@@ -303,6 +330,9 @@ bool TKyrgMap::ScrollRight(int32_t amount) {
   SetCameraX(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraX) + amount, INT32_MIN, INT32_MAX)));
   if (CameraX == before) return false;
   if (KyrgPanorama) KyrgPanorama->MapScrolled(drRight, amount);
+  // What the camera really moved: an edge of the map may have stopped it short.
+  const int64_t moved = LoopsX() ? int64_t(amount) : int64_t(CameraX) - before;
+  ScrollEffects(moved, 0);
   return true;
 }
 
@@ -311,6 +341,9 @@ bool TKyrgMap::ScrollLeft(int32_t amount) {
   SetCameraX(static_cast<int32_t>(Clamp<int64_t>(int64_t(CameraX) - amount, INT32_MIN, INT32_MAX)));
   if (CameraX == before) return false;
   if (KyrgPanorama) KyrgPanorama->MapScrolled(drLeft, amount);
+  // What the camera really moved: an edge of the map may have stopped it short.
+  const int64_t moved = LoopsX() ? -int64_t(amount) : int64_t(CameraX) - before;
+  ScrollEffects(moved, 0);
   return true;
 }
 

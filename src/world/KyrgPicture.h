@@ -1,5 +1,5 @@
-// The 20 event pictures as saved with the game: file, position, zoom, transparency, tone and effect,
-// each with the target it is moving toward.
+// The 20 event pictures: file, position, zoom, transparency, tone and effect, each with the target it
+// is moving toward, as saved with the game, with their frame update and their drawing.
 #pragma once
 
 #include "data/Catalog.h"
@@ -48,8 +48,28 @@ public:
   // The picture's image; takes the size of the picture loaded into it.
   TVitrelSheet Sheet;
 
-  // After a load: the image taken again (seam: reading the picture file comes with the picture
-  // drawing) and its transparent colour set from the stored flag.
+  // Shows a picture file of the folder "Picture" centred on (x, y), with everything it moves toward
+  // set to the same values (effect 0 none, 1 rotation, 2 ripple, with its strength). The loader's
+  // error is raised, and then the slot keeps what it showed before.
+  void Show(const std::string& fileName, double x, double y, bool movesWithMap, double magnification,
+            double transparency, bool transparentColor, double red, double green, double blue,
+            double saturation, int32_t effect, double strength);
+  // Moves toward new values over the frames. A picture that moves with the map goes to (x, y) shifted
+  // by the map's scroll since it was shown. A rotation told to stop winds down until upright, a ripple
+  // told to stop fades out; switching between them takes the new strength at once; a move cannot
+  // start an effect.
+  void Move(double x, double y, double magnification, double transparency, double red, double green,
+            double blue, double saturation, int32_t effect, double strength, int32_t frames);
+  // No picture in the slot any more.
+  void Erase();
+  bool IsShown() const { return Sheet.Width() > 0 && Sheet.Height() > 0; }
+  // One frame of the move and of the effect.
+  void Update();
+  // The picture in its own tone, with the screen's flash and shake.
+  void Draw(TVitrelBoard& board);
+
+  // After a load: the image taken again (its loader's error raised) and its transparent colour set
+  // from the stored flag.
   void ReloadImage();
 
 protected:
@@ -67,6 +87,19 @@ public:
   void LoadFromStream(TCatalogReader& reader) override;
   // Slot 1 to 20; "Invalid Picture" outside.
   TKyrgPictureItem& Picture(int32_t id) { return CheckedFind(id, "Invalid Picture"); }
+
+  // Pictures 1 to 20 in turn, so that picture 20 is drawn on top.
+  void UpdateAll();
+  void DrawAll(TVitrelBoard& board);
+  void EraseAll();
+  // The pictures that move with the map shift by an amount in sixteenths of a pixel.
+  void ScrollUp(int32_t amount);
+  void ScrollDown(int32_t amount);
+  void ScrollLeft(int32_t amount);
+  void ScrollRight(int32_t amount);
+
+private:
+  void Shift(double dx, double dy);
 };
 
 extern TKyrgPicture* KyrgPicture;

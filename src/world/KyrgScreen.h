@@ -1,8 +1,11 @@
-// The screen-wide effects of the map and the battle as saved with the game: tone, flash, shake, the
-// scroll of the effect layer, the map animation and the weather.
+// The screen-wide effects of the map and the battle: tone, flash, shake, the scroll of the effect
+// layer, the map animation and the weather, as saved with the game, with their frame update and
+// their drawing.
 #pragma once
 
 #include "data/Catalog.h"
+#include "graphics/AnimationGraphic.h"
+#include "media/VitrelSheet.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +19,16 @@ struct TKyrgWeatherParticle {
 
 constexpr int KyrgWeatherParticleCount = 100;
 
+class TKyrgCharacter;
+
 class TKyrgScreen : public TCatalogBaseItem {
 public:
-  TKyrgScreen() { Clear(); }
+  // The effect layer repeats every 320 by 160 pixels (in sixteenths of a pixel).
+  static constexpr int32_t LayerWidth = 5120, LayerHeight = 2560;
+  // The weather sheet: a slanted rain streak of 6 by 24 above a 2 by 2 snow flake.
+  static constexpr int WeatherSheetWidth = 6, WeatherSheetHeight = 26;
+
+  TKyrgScreen();
   const TCatalogTable& Table() const override;
   // The defaults, and each weather particle born at a random place with a random life.
   void Clear() override;
@@ -48,9 +58,55 @@ public:
 
   std::array<TKyrgWeatherParticle, KyrgWeatherParticleCount> Particles{};
 
-  // After a load: a playing animation takes its graphic and its target again. Seam: the animation
-  // graphic and the target lookup come with the screen effects' drawing.
-  void ReloadAnimation() {}
+  // The tone moves to the target over the frames (at once with 0 frames).
+  void SetTone(int32_t red, int32_t green, int32_t blue, int32_t saturation, int32_t frames);
+  // A flash of a colour (0 to 31 per channel) that fades from the level to nothing over the frames.
+  void Flash(int32_t red, int32_t green, int32_t blue, double level, int32_t frames);
+  void Shake(int32_t strength, int32_t speed, int32_t frames);
+  // 0 none, 1 rain, 2 snow; the strength picks how many of the particles show.
+  void SetWeather(int32_t kind, int32_t strength);
+  // Plays a database animation over a character (10001 the party, 10002 to 10004 the boat, ship and
+  // airship, else the map event of that ID) or over the whole screen, from its first frame. An
+  // unknown animation raises "Invalid Name Of Battle Animations", a missing picture the loader's error.
+  void PlayAnimation(int32_t animationId, int32_t target, bool wholeScreen);
+  // After a load: a playing animation takes its graphic again and goes on at its saved counter; one
+  // whose record is no longer in the database ends.
+  void ReloadAnimation();
+  // The character a map animation plays on, looked up afresh (none when it has left the map).
+  TKyrgCharacter* AnimationTargetCharacter() const;
+  TKyrAnimationGraphic& AnimationGraphic() { return Animation_; }
+
+  // The current values the renderers take, rounded.
+  std::array<int, 4> CurrentTone() const;
+  int CurrentFlashLevel() const;
+  // The current tone and flash as a sheet's screen colour (its colours rebuilt when they change).
+  void ApplyScreenColor(TVitrelSheet& sheet) const;
+
+  // The effect layer moves by an amount in sixteenths of a pixel, wrapping around its 320 by 160.
+  void ScrollLayerUp(int32_t amount);
+  void ScrollLayerDown(int32_t amount);
+  void ScrollLayerLeft(int32_t amount);
+  void ScrollLayerRight(int32_t amount);
+
+  // One frame: tone, flash, shake, the map animation and the weather particles.
+  void Update();
+  // Rain or snow over the map, tiled over the screen, in the current tone and flash.
+  void DrawWeather(TVitrelBoard& board);
+  // The frame of the playing map animation on its target, the screen's centre or tiled over the screen.
+  void DrawAnimation(TVitrelBoard& board);
+  // How many particles are drawn at the current strength (all 100 from strength 2).
+  int DrawnParticleCount() const;
+  const TVitrelSheet& WeatherSheet() const { return WeatherSheet_; }
+
+private:
+  void UpdateShake();
+  void UpdateAnimation();
+  void UpdateWeather();
+  // Calls draw(x, y) at the 12 places that tile the 320 by 160 effect layer over the screen.
+  template <class F> void ForEachLayerPlace(int x, int y, F draw) const;
+
+  TKyrAnimationGraphic Animation_;
+  TVitrelSheet WeatherSheet_{WeatherSheetWidth, WeatherSheetHeight};
 };
 
 extern TKyrgScreen* KyrgScreen;

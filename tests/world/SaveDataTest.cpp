@@ -9,6 +9,7 @@
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
 #include "support/GameBuilder.h"
+#include "support/IndexedBmp.h"
 #include "support/TempDir.h"
 #include "world/KyrgCommonEvent.h"
 #include "world/KyrgMap.h"
@@ -67,7 +68,10 @@ protected:
     Game.AddMap(1, 30, 20);
     for (int32_t e = 1; e <= 3; ++e) Game.AddEvent(1, e * 2, e + 1);
     Game.SetStart(1, 4, 5);
+    db.Animation->Get(1).Name = "Sparks";
     WriteGame();
+    for (const char* name : {"Picture/Picture0.bmp", "Picture/Picture1.bmp"})
+      Dir.Write(name, MakeIndexedBmp(8, 6, {}, [](int x, int y) { return static_cast<uint8_t>(x + y); }));
     GameFolder = Dir.Path().string() + "/";
     GameFolderName = "MyGame";
     DataBase = std::make_unique<TKyrDataBase>();
@@ -114,7 +118,12 @@ void FillGameState(TKyrgSaveData& save) {
   filler.Fill(*save.System);
   save.System->FaceName.clear();
   filler.Fill(*save.Screen);
-  for (int32_t i = 0; i < save.Picture->Count(); ++i) filler.Fill(*save.Picture->Items(i));
+  // A playing map animation takes its record again on a load, and a picture its file.
+  save.Screen->AnimationId = 1;
+  for (int32_t i = 0; i < save.Picture->Count(); ++i) {
+    filler.Fill(*save.Picture->Items(i));
+    save.Picture->Items(i)->FileName = "Picture" + std::to_string(i % 2);
+  }
   int32_t x = 7, y = 8;
   filler.Fill(*save.Party);
   save.Party->MapId = 1;

@@ -1,0 +1,191 @@
+// The field frame of BM_FieldFrame (a 100 x 100 map with 200 walking events, autotiles, water and a
+// panorama) with the screen effects at work: rain at strength 2, a map animation of four cells a
+// frame over the party, replayed whenever it ends, and ten 64 x 64 pictures, five rotating and
+// five rippling. Reported as frames per second and as a multiple of the plain field frame, which is
+// measured on the same game in the same run.
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "data/MapUnit.h"
+#include "env/GameEnvironment.h"
+#include "media/VitrelDraw.h"
+#include "media/platform/headless/HeadlessDisplay.h"
+#include "scenes/FieldScene.h"
+#include "support/GameBuilder.h"
+#include "support/IndexedBmp.h"
+#include "world/KyrgMap.h"
+#include "world/KyrgParty.h"
+#include "world/KyrgPicture.h"
+#include "world/KyrgScreen.h"
+#include "world/KyrgSystem.h"
+#include "world/SaveData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path WriteGame() {
+  const fs::path folder = fs::temp_directory_path() / ("zan-effects-bench-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  TGameBuilder game;
+  TKyrDataBase& db = game.DataBase();
+  db.ChipSet->Get(1).FileName = "Tiles";
+  db.Player->Get(1).CharSetName = "People";
+  db.System->StartPartySize = 1;
+  db.System->StartParty.SetU16(0, 1);
+  TKyrAnimationItem& animation = db.Animation->Get(1);
+  animation.FileName = "Burst";
+  animation.Frames.Clear();
+  for (int32_t f = 1; f <= 10; ++f)
+    for (int32_t c = 0; c < 4; ++c) {
+      TKyrAnimationCellItem& cell = animation.Frames.Get(f).Cells.AddNew();
+      cell.Cell = (f + c) % 10;
+      cell.X = (c % 2) * 60 - 30;
+      cell.Y = (c / 2) * 60 - 30;
+      cell.Zoom = 80 + 10 * c;
+      cell.Transparency = 20 * (c % 3);
+    }
+  TKyrMap& map = game.AddMap(1, 100, 100);
+  map.PanoramaEnabled = 1;
+  map.PanoramaName = "Sky";
+  std::mt19937 random(5);
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 100; ++x) {
+      const uint32_t kind = random() % 5;
+      uint16_t lower;
+      if (kind == 0)
+        lower = static_cast<uint16_t>(random() % 3 * 1000 + random() % 50);
+      else if (kind == 1)
+        lower = static_cast<uint16_t>(3000 + random() % 3 * 50);
+      else if (kind <= 3)
+        lower = static_cast<uint16_t>(4000 + random() % 12 * 50 + random() % 50);
+      else
+        lower = static_cast<uint16_t>(5000 + random() % 144);
+      map.LowerLayer.SetTile(x, y, lower);
+      if (random() % 4 == 0) map.UpperLayer.SetTile(x, y, static_cast<uint16_t>(10001 + random() % 143));
+    }
+  for (int32_t e = 0; e < 200; ++e)
+    game.AddEvent(1, static_cast<int32_t>(random() % 100), static_cast<int32_t>(random() % 100), "People");
+  game.SetStart(1, 50, 50);
+  game.Write(folder);
+  std::array<TBmpColour, 256> palette{};
+  for (int i = 1; i < 256; ++i)
+    palette[static_cast<size_t>(i)] = {uint8_t(i * 7), uint8_t(i * 13), uint8_t(i * 29)};
+  std::mt19937 pixels(9);
+  auto noise = [&](int, int) { return pixels() % 10 == 0 ? uint8_t(0) : static_cast<uint8_t>(pixels()); };
+  auto write = [&](const char* sub, const char* name, int width, int height) {
+    fs::create_directories(folder / sub);
+    TGameBuilder::WriteBytes(folder / sub / name, MakeIndexedBmp(width, height, palette, noise));
+  };
+  write("ChipSet", "Tiles.bmp", 480, 256);
+  write("CharSet", "People.bmp", 288, 256);
+  write("Panorama", "Sky.bmp", 640, 480);
+  write("Battle", "Burst.bmp", 480, 192);
+  write("Picture", "Card.bmp", 64, 64);
+  return folder;
+}
+
+// The field of the written game with every event wandering, as the plain field benchmark has it.
+struct TFieldRig {
+  explicit TFieldRig(const fs::path& folder) : Device(std::make_unique<THeadlessDisplay>()) {
+    GameFolder = folder.string() + "/";
+    Device.SetFrameRate(60);
+    Device.SetMaxLag(20);
+    Device.Start("Field");
+    VitrelDraw = &Device;
+    Tree.TemporaryFolder.clear();
+    Tree.Load(folder);
+    KyrMapTree = &Tree;
+    KyrMap = &MapUnit;
+    DataBase.LoadDataBase(folder);
+    Save = std::make_unique<TKyrgSaveData>();
+    KyrFieldScene = &Field;
+    Save->NewGame([&](int32_t mapId, int32_t x, int32_t y) { KyrgParty->MoveTo(mapId, x, y); });
+    KyrgSystem->SceneId = 0;
+    Field.Initialised = true;
+    Wander.Commands.resize(1);
+    Wander.Commands[0].Code = 8;
+    Wander.Repeat = 1;
+    Wander.Skippable = 1;
+    for (int32_t i = 0; i < KyrgMap->Events.Count(); ++i) {
+      TKyrgEventItem& event = *KyrgMap->Events.Items(i);
+      event.SetGraphic("People", i % 8);
+      event.MoveSpeed = 4;
+      event.StartForcedRoute(Wander, 8);
+    }
+  }
+  ~TFieldRig() {
+    KyrFieldScene = nullptr;
+    Save.reset();
+    KyrMap = nullptr;
+    KyrMapTree = nullptr;
+    VitrelDraw = nullptr;
+  }
+  void Frame() {
+    for (int32_t i = 0; i < KyrgMap->Events.Count(); ++i) {
+      TKyrgEventItem& event = *KyrgMap->Events.Items(i);
+      if (!event.IsMoving()) event.RunRoute(event.ForcedRoute, event.ForcedRouteIndex, true);
+    }
+    Field.Update();
+    Field.Draw();
+    ++KyrgSystem->FrameCount;
+    benchmark::ClobberMemory();
+  }
+
+  TVitrelDraw Device;
+  TKyrMapTree Tree;
+  TKyrMap MapUnit;
+  TKyrDataBase DataBase;
+  std::unique_ptr<TKyrgSaveData> Save;
+  TKyrFieldScene Field;
+  TKyrMoveRoute Wander;
+};
+
+double NanosecondsPerFrame(TFieldRig& rig, int frames) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) rig.Frame();
+  const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+  return spent.count() / frames;
+}
+
+void BM_FieldFrameEffects(benchmark::State& state) {
+  const fs::path folder = WriteGame();
+  ResetGameEnvironment();
+  {
+    double plainNanoseconds = 0;
+    {
+      TFieldRig plain(folder);
+      plainNanoseconds = NanosecondsPerFrame(plain, 300);
+    }
+    TFieldRig rig(folder);
+    KyrgScreen->SetWeather(1, 2);
+    for (int32_t id = 1; id <= 10; ++id) {
+      const bool rotating = id <= 5;
+      KyrgPicture->Picture(id).Show("Card", 30.0 * id, 60 + 12.0 * id, false, 100 + 10 * (id % 3),
+                                    10 * (id % 4), true, 100, 100, 100, 100, rotating ? 1 : 2,
+                                    rotating ? 3 + id : id);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      if (!KyrgScreen->AnimationPlaying) KyrgScreen->PlayAnimation(1, 10001, false);
+      rig.Frame();
+    }
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    const double frameNanoseconds =
+        spent.count() / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["frames_per_second"] = 1e9 / frameNanoseconds;
+    state.counters["plain_frames_per_second"] = 1e9 / plainNanoseconds;
+    state.counters["x_plain_field_frame"] = frameNanoseconds / plainNanoseconds;
+  }
+  ResetGameEnvironment();
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_FieldFrameEffects)->Unit(benchmark::kMicrosecond);
+
+} // namespace
