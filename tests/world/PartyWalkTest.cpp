@@ -454,11 +454,17 @@ protected:
 };
 
 TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
+  DataBase.System->BoatMusic.Name = "Waves";
+  TKyrMusic town;
+  town.Name = "Town";
+  KyrgSystem->PlayMusic(town);
   Walker->X = 6;
   Park(*KyrgBoat, 7, 5);
   Walker->Direction = Walker->Facing = drRight;
   Step(VK_RETURN);
   EXPECT_TRUE(Walker->Boarding);
+  EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Waves");
+  EXPECT_EQ(KyrgSystem->VehicleReturnMusic.Name, "Town");
   EXPECT_EQ(Walker->X, 7);
   Steps(8);
   EXPECT_FALSE(Walker->Boarding);
@@ -484,6 +490,7 @@ TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
   EXPECT_FALSE(Walker->InVehicle);
   EXPECT_EQ(Walker->X, 13);
   EXPECT_EQ(Walker->VehicleKind, vkOnFoot);
+  EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");
   Steps(8);
   EXPECT_FALSE(Walker->Disembarking);
   EXPECT_EQ(KyrgBoat->X, 12);
