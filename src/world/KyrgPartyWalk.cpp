@@ -248,8 +248,10 @@ bool TKyrgParty::StartEventsAt(TPoint tile, bool sameLevel, uint8_t trigger, boo
     TKyrgEventItem& event = events.At(i);
     if (!event.Active || !event.Page || event.X != tile.X || event.Y != tile.Y) continue;
     if ((event.Layer == 1) != sameLevel || event.Trigger() != trigger) continue;
+    // A request already pending keeps how it was made.
+    const bool pending = event.Started;
     event.Start();
-    if (event.Started) {
+    if (event.Started && !pending) {
       event.StartedByActionKey = actionKey ? 1 : 0;
       any = true;
     }

@@ -1,6 +1,7 @@
 // The field scene in the headless player: a new game shows the start map with the party's sprite,
 // transfers erase and show the screen with the configured transitions (erase 20 keeps the old map
-// until the show, a black screen stays black), and F9 opens the debug scene only in test play.
+// until the show, a black screen stays black), the flying airship rises above its tile, and F9 opens
+// the debug scene only in test play.
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
@@ -286,6 +287,27 @@ TEST_F(FieldForm, TheInnRecoversThePartyAndAPartyWithNoLivingMemberEndsTheGame) 
   RunForm(600, {});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(KyrgSystem->SceneId, siGameOver);
+}
+
+TEST_F(FieldForm, TheFlyingAirshipIsDrawnSixteenPixelsUpOverThePartysTile) {
+  // The airship (the white character) on the party's tile at (4, 5) is boarded in frame 200; its
+  // take-off ends 32 frames later. On the ground its frame would cover rows 64 to 95.
+  AtFrame200 = [] {
+    KyrgAirship->MapId = 1;
+    KyrgAirship->X = 4;
+    KyrgAirship->Y = 5;
+    KyrgAirship->SetVehicleGraphic("Hero", 1);
+    ASSERT_TRUE(KyrgParty->BoardOrLeave());
+  };
+  RunForm(245, {240});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_TRUE(KyrgParty->Flying);
+  const TScreenshot shot = Screenshot(240);
+  EXPECT_EQ(shot.At(72, 48), kWhite);
+  EXPECT_EQ(shot.At(72, 79), kWhite);
+  EXPECT_NE(shot.At(72, 47), kWhite);
+  EXPECT_NE(shot.At(72, 90), kWhite) << "nothing of it left on the ground";
+  EXPECT_NE(shot.At(72, 90), kRed) << "the party aboard is not drawn";
 }
 
 TEST_F(FieldForm, F9OpensTheDebugSceneOnlyInTestPlay) {

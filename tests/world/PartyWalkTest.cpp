@@ -454,11 +454,17 @@ protected:
 };
 
 TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
+  DataBase.System->BoatMusic.Name = "Waves";
+  TKyrMusic town;
+  town.Name = "Town";
+  KyrgSystem->PlayMusic(town);
   Walker->X = 6;
   Park(*KyrgBoat, 7, 5);
   Walker->Direction = Walker->Facing = drRight;
   Step(VK_RETURN);
   EXPECT_TRUE(Walker->Boarding);
+  EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Waves");
+  EXPECT_EQ(KyrgSystem->VehicleReturnMusic.Name, "Town");
   EXPECT_EQ(Walker->X, 7);
   Steps(8);
   EXPECT_FALSE(Walker->Boarding);
@@ -484,6 +490,7 @@ TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
   EXPECT_FALSE(Walker->InVehicle);
   EXPECT_EQ(Walker->X, 13);
   EXPECT_EQ(Walker->VehicleKind, vkOnFoot);
+  EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");
   Steps(8);
   EXPECT_FALSE(Walker->Disembarking);
   EXPECT_EQ(KyrgBoat->X, 12);
@@ -542,6 +549,47 @@ TEST_F(PartyVehicles, TheAirshipTakesOffFliesAndLandsOnlyWhereTheTerrainAllows) 
   EXPECT_EQ(Walker->Facing, drDown);
   EXPECT_EQ(Walker->MoveSpeed, 4);
   EXPECT_EQ(KyrgAirship->X, 5);
+}
+
+TEST_F(PartyVehicles, AboardTheGraphicChangesTheVehicleAndATeleportLeavesItAtOnce) {
+  KyrgSystem->VehicleReturnMusic.Name = "Town";
+  KyrgSystem->VehicleReturnMusic.FadeIn = 3000;
+  Park(*KyrgAirship, 5, 5);
+  KyrgAirship->Pattern = 3;
+  Step();
+  EXPECT_EQ(KyrgAirship->Pattern, 1) << "a parked airship rests";
+  ASSERT_TRUE(Walker->BoardOrLeave());
+  EXPECT_EQ(KyrgSystem->VehicleReturnMusic.Name, "") << "the music before the flight";
+  KyrgSystem->VehicleReturnMusic.Name = "Town";
+  Walker->SetGraphic("Dragon", 2);
+  EXPECT_EQ(KyrgAirship->GraphicName, "Dragon");
+  EXPECT_EQ(KyrgAirship->GraphicOverride, "Dragon");
+  EXPECT_NE(Walker->GraphicName, "Dragon");
+
+  Walker->LeaveVehicle();
+  EXPECT_FALSE(Walker->InVehicle);
+  EXPECT_FALSE(Walker->Flying);
+  EXPECT_FALSE(KyrgAirship->Flying);
+  EXPECT_EQ(KyrgAirship->TakeOff, 0);
+  EXPECT_EQ(Walker->VehicleKind, vkOnFoot);
+  EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");
+  EXPECT_EQ(KyrgSystem->CurrentMusic.FadeIn, 0) << "the music returns without a fade";
+  Walker->SetGraphic("Hero", 0);
+  EXPECT_EQ(Walker->GraphicName, "Hero");
+}
+
+TEST_F(PartyVehicles, AVehicleIsOnlySeenOnThePartysMapAndNeverBlocksIt) {
+  Park(*KyrgBoat, 6, 5);
+  EXPECT_TRUE(KyrgBoat->IsOnScreen());
+  EXPECT_FALSE(KyrgBoat->CollidesWith(*Walker, false));
+  EXPECT_TRUE(KyrgBoat->CanMove(TPoint{6, 5}, 7, 5)) << "water ahead";
+  EXPECT_FALSE(KyrgBoat->CanMove(TPoint{6, 5}, 6, 6)) << "ground ahead";
+  KyrgBoat->MapId = 2;
+  EXPECT_FALSE(KyrgBoat->IsOnScreen());
+  // The airship flies over ground and water alike, but not where the terrain forbids it.
+  EXPECT_TRUE(KyrgAirship->CanMove(TPoint{6, 5}, 6, 6));
+  DataBase.Ground->Get(1).AirshipPassable = 0;
+  EXPECT_FALSE(KyrgAirship->CanMove(TPoint{6, 5}, 6, 6));
 }
 
 TEST_F(PartyVehicles, NoEventIsTriggeredFromTheAirship) {
