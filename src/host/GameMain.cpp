@@ -26,6 +26,7 @@
 #include "media/platform/sdl/SdlInput.h"
 #include "scenes/FieldScene.h"
 #include "scenes/KyrScene.h"
+#include "scenes/SaveFileScene.h"
 #include "scenes/TitleScene.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
@@ -171,6 +172,11 @@ void TFormKyrGameMain::CreateScenes() {
     auto field = std::make_unique<TKyrFieldScene>();
     KyrFieldScene = field.get();
     Scenes_[siField] = std::move(field);
+  }
+  if (!Scenes_[siSaveFile]) {
+    auto saveFile = std::make_unique<TKyrSaveFileScene>();
+    KyrSaveFileScene = saveFile.get();
+    Scenes_[siSaveFile] = std::move(saveFile);
   }
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();
