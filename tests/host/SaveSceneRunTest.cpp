@@ -154,9 +154,11 @@ class THookedSaveFile : public TKyrSaveFileScene {
 public:
   std::map<uint64_t, std::function<void()>> Hooks;
   const TFormKyrGameMain* Form = nullptr;
+  std::function<void()> AfterEachUpdate;
   void Update() override {
     THookedField::RunHooks(Form, Hooks);
     TKyrSaveFileScene::Update();
+    if (AfterEachUpdate) AfterEachUpdate();
   }
 };
 
@@ -233,7 +235,7 @@ protected:
   // A headless form in this process: test play, new game in frame 70, then the script; the hooks
   // run in the field and the title at their frames.
   void RunForm(uint64_t frames, const std::string& script, std::vector<uint64_t> shots = {},
-               const std::function<void()>& beforeRun = {}) {
+               const std::function<void()>& beforeRun = {}, bool newGame = true) {
     WriteGame();
     ResetGameEnvironment();
     GameFolder = Folder().string() + "/";
@@ -241,7 +243,7 @@ protected:
     options.Line.Headless = true;
     options.Line.Frames = frames;
     options.Line.Arguments = {"TestPlay", "", "", ""};
-    options.Line.InputScript = Dir.Write("input.txt", "70 decide\n" + script).string();
+    options.Line.InputScript = Dir.Write("input.txt", (newGame ? "70 decide\n" : "") + script).string();
     for (uint64_t frame : shots) options.Line.Screenshots.push_back({frame, Shot(frame).string()});
     Form = std::make_unique<TFormKyrGameMain>(options);
     auto field = std::make_unique<THookedField>();
@@ -257,6 +259,7 @@ protected:
     auto saveFile = std::make_unique<THookedSaveFile>();
     saveFile->Form = Form.get();
     saveFile->Hooks = SaveFileHooks;
+    saveFile->AfterEachUpdate = AfterEachSaveFileUpdate;
     KyrSaveFileScene = saveFile.get();
     Form->SetScene(siSaveFile, std::move(saveFile));
     if (beforeRun) beforeRun();
@@ -296,6 +299,7 @@ protected:
   TTempDir Dir;
   TGameBuilder Game;
   std::map<uint64_t, std::function<void()>> FieldHooks, TitleHooks, SaveFileHooks;
+  std::function<void()> AfterEachSaveFileUpdate;
   std::unique_ptr<TFormKyrGameMain> Form;
   int Status = -1;
   std::string Stderr;
@@ -385,6 +389,103 @@ INSTANTIATE_TEST_SUITE_P(MapFile, SaveAndLoad, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("ChangedSinceTheSave") : std::string("Unchanged");
                          });
+
+// Continue from the title: the cursor starts on the newest save (of equal stamps the lowest slot)
+// with the list scrolled to show it last; cancel goes back to the title, on its continue item.
+TEST_F(SaveSceneRun, LoadingStartsOnTheNewestSaveAndCancelReturnsToTheTitle) {
+  std::filesystem::create_directories(Folder());
+  TGameBuilder::WriteBytes(SavePath(4), HeaderOnlySave(45000.5));
+  TGameBuilder::WriteBytes(SavePath(9), HeaderOnlySave(45001.25));
+  TGameBuilder::WriteBytes(SavePath(12), HeaderOnlySave(45001.25));
+  int cursor = 0, top = 0;
+  SaveFileHooks[110] = [&] {
+    cursor = KyrSaveFileScene->CursorSlot;
+    top = KyrSaveFileScene->TopSlot;
+  };
+  RunForm(160, "70 down\n80 decide\n120 cancel\n", {}, {}, false);
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(cursor, 9);
+  EXPECT_EQ(top, 7);
+  EXPECT_EQ(KyrgSystem->SceneId, siTitle);
+  EXPECT_EQ(SoundCount("Cancel"), 1);
+  EXPECT_TRUE(KyrTitleScene->Initialised);
+  EXPECT_EQ(KyrTitleScene->CommandWindow.Index, tcContinue);
+}
+
+// Loading with no save at all: the cursor on slot 1, every label greyed out, decide buzzes.
+TEST_F(SaveSceneRun, LoadingWithoutSavesGreysEveryLabelAndBuzzes) {
+  int cursor = 0;
+  FieldHooks[200] = [] { KyrSaveFileScene->OpenForLoading(); };
+  SaveFileHooks[235] = [&] { cursor = KyrSaveFileScene->CursorSlot; };
+  RunForm(260, "240 decide\n", {232});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(cursor, 1);
+  const TShot list = ReadShot(Shot(232));
+  ASSERT_EQ(list.Width, 320);
+  for (int top : {40, 104, 168}) {
+    EXPECT_GT(list.Count(kYellow, 8, top + 8, 90, top + 20), 0) << "label of the slot at " << top;
+    EXPECT_EQ(list.Count(kWhite, 8, top + 8, 90, top + 20), 0) << "label of the slot at " << top;
+  }
+  EXPECT_EQ(SoundCount("Buzz"), 1);
+  EXPECT_EQ(KyrgSystem->SceneId, siSaveFile);
+  EXPECT_TRUE(KyrSaveFileScene->Initialised);
+}
+
+// Saving from the menu: an empty slot's label is in colour 0; the list scrolls only past the third
+// visible slot, 8 pixels a frame for 8 frames, ignoring the keys meanwhile; cancel goes back to the
+// menu.
+TEST_F(SaveSceneRun, SavingScrollsPastTheThirdSlotAndCancelReturnsToTheMenu) {
+  struct TStep {
+    int Cursor, Top, Offset;
+  };
+  std::vector<TStep> steps;
+  FieldHooks[200] = [] { KyrSaveFileScene->OpenForSaving(true); };
+  AfterEachSaveFileUpdate = [&] {
+    steps.push_back({KyrSaveFileScene->CursorSlot, KyrSaveFileScene->TopSlot, KyrSaveFileScene->ScrollOffset});
+  };
+  RunForm(300, "230 down\n240 down\n250 down\n253 down\n270 cancel\n", {229});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_GT(ReadShot(Shot(229)).Count(kWhite, 8, 48, 90, 60), 0) << "slot 1's label in colour 0";
+  // From the update that moved onto slot 4: offsets -64, -56, ..., -8, then 0 with the cursor
+  // still on slot 4.
+  auto first = std::find_if(steps.begin(), steps.end(), [](const TStep& s) { return s.Cursor == 4; });
+  ASSERT_NE(first, steps.end());
+  EXPECT_TRUE(std::all_of(steps.begin(), first, [](const TStep& s) { return s.Top == 1 && s.Offset == 0; }))
+      << "slots 2 and 3 are reached without scrolling";
+  ASSERT_GE(steps.end() - first, 12);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(first[i].Offset, -64 + 8 * i) << i;
+    EXPECT_EQ(first[i].Top, 2) << i;
+    EXPECT_EQ(first[i].Cursor, 4) << "the key during the scroll is ignored: " << i;
+  }
+  EXPECT_EQ(SoundCount("Cursor"), 3);
+  EXPECT_EQ(SoundCount("Cancel"), 1);
+  EXPECT_EQ(KyrgSystem->SceneId, siMenu);
+  EXPECT_TRUE(KyrSaveFileScene->ReturnToMenu);
+  EXPECT_FALSE(std::filesystem::exists(SavePath(4)));
+}
+
+// A save whose header reads but whose game does not: the error is reported, the buzzer sounds and
+// the list comes back; the program goes on.
+TEST_F(SaveSceneRun, ASaveThatCannotBeLoadedBringsTheListBack) {
+  std::filesystem::create_directories(Folder());
+  TBytes bytes = HeaderOnlySave(45000.5);
+  TChunkWriter party;
+  party.VarInt(104).VarInt(3).Raw({11, 50, 1}); // a chunk running past its section
+  bytes.insert(bytes.end(), party.Bytes.begin(), party.Bytes.end());
+  TGameBuilder::WriteBytes(SavePath(1), bytes);
+  RunForm(220, "70 down\n80 decide\n110 decide\n", {}, {}, false);
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_TRUE(Form->ErrorMessage().empty());
+  EXPECT_EQ(std::count(Stderr.begin(), Stderr.end(), '\n'), 1) << Stderr;
+  EXPECT_NE(Stderr.find("Save01.ksd"), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("Stream read error"), std::string::npos) << Stderr;
+  EXPECT_EQ(SoundCount("Buzz"), 1);
+  EXPECT_EQ(KyrgSystem->SceneId, siSaveFile);
+  EXPECT_TRUE(KyrSaveFileScene->Initialised);
+  EXPECT_FALSE(KyrSaveFileScene->SaveMode);
+  EXPECT_EQ(KyrgParty->MapId, 0) << "nothing of the damaged game is kept";
+}
 
 // Saving into a folder that cannot be created: the documents folder is used (the game folder
 // counts as read-only) and it lies below a regular file, which stops root as well.
