@@ -441,7 +441,8 @@ TEST_F(SaveSceneRun, SavingScrollsPastTheThirdSlotAndCancelReturnsToTheMenu) {
   std::vector<TStep> steps;
   FieldHooks[200] = [] { KyrSaveFileScene->OpenForSaving(true); };
   AfterEachSaveFileUpdate = [&] {
-    steps.push_back({KyrSaveFileScene->CursorSlot, KyrSaveFileScene->TopSlot, KyrSaveFileScene->ScrollOffset});
+    steps.push_back(
+        {KyrSaveFileScene->CursorSlot, KyrSaveFileScene->TopSlot, KyrSaveFileScene->ScrollOffset});
   };
   RunForm(300, "230 down\n240 down\n250 down\n253 down\n270 cancel\n", {229});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
