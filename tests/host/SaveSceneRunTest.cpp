@@ -488,6 +488,47 @@ TEST_F(SaveSceneRun, ASaveThatCannotBeLoadedBringsTheListBack) {
   EXPECT_EQ(KyrgParty->MapId, 0) << "nothing of the damaged game is kept";
 }
 
+// Headers that claim what no game holds: a face outside its folder, cells far beyond any file, a
+// negative time, extreme numbers. The list shows them without faces or errors.
+TEST_F(SaveSceneRun, HostileHeadersShowWithoutFacesOrErrors) {
+  std::filesystem::create_directories(Folder());
+  auto header = [](double time, const std::string& face, int32_t index, int32_t level) {
+    uint8_t raw[8];
+    std::memcpy(raw, &time, sizeof raw);
+    TChunkWriter record;
+    record.Chunk(1, TBytes(raw, raw + 8)).StringChunk(11, std::string(300, 'A'));
+    record.IntChunk(12, level).IntChunk(13, -2147483647 - 1);
+    record.StringChunk(21, face).IntChunk(22, index).StringChunk(23, "Faces").IntChunk(24, -1);
+    record.End();
+    TChunkWriter file;
+    file.Text(SaveDataSignature).VarInt(FirstSaveSection).VarInt(static_cast<int32_t>(record.Bytes.size()));
+    file.Raw(record.Bytes);
+    return file.Bytes;
+  };
+  TGameBuilder::WriteBytes(SavePath(1), header(45000.5, "../System/Frame", 0, 2147483647));
+  TGameBuilder::WriteBytes(SavePath(2), header(45000.75, "Faces", 2147483647, -5));
+  TGameBuilder::WriteBytes(SavePath(3), header(-3.0, "Faces", 1, 1));
+  TGameBuilder::WriteBytes(SavePath(4), header(45000.25, "Faces", 1001, 1));
+  // Slots 1 to 3 show, and then, after two steps down from slot 2, slots 2 to 4.
+  RunForm(150, "70 down\n80 decide\n105 down\n115 down\n", {100, 145}, {}, false);
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrgSystem->SceneId, siSaveFile);
+  EXPECT_EQ(KyrSaveFileScene->CursorSlot, 4) << "two down from the newest stamp";
+  EXPECT_EQ(KyrSaveFileScene->TopSlot, 2);
+  EXPECT_TRUE(KyrSaveFileScene->SlotWindow(1).HoldsSave());
+  EXPECT_FALSE(KyrSaveFileScene->SlotWindow(3).HoldsSave()) << "a negative time holds no game";
+  // No face square shows anything: not the system graphic from outside the face folder, not a
+  // cell the file does not have.
+  for (uint64_t frame : {100u, 145u}) {
+    const TShot list = ReadShot(Shot(frame));
+    ASSERT_EQ(list.Width, 320);
+    EXPECT_EQ(list.Count(kRed, 96, 40, 320, 232), 0) << frame;
+    EXPECT_EQ(list.Count(kGreen, 96, 40, 320, 232), 0) << frame;
+    EXPECT_EQ(list.Count(kMagenta, 96, 40, 320, 232), 0) << "the system graphic's corner, " << frame;
+  }
+  EXPECT_TRUE(Stderr.empty()) << Stderr;
+}
+
 // Saving into a folder that cannot be created: the documents folder is used (the game folder
 // counts as read-only) and it lies below a regular file, which stops root as well.
 TEST_F(SaveSceneRun, ASaveFolderThatCannotBeCreatedLeavesTheGameAndTheSceneOpen) {
