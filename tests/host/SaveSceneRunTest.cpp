@@ -195,6 +195,7 @@ protected:
     TKyrMapTreeItem& first = Game.MapTree().CheckedGet(1);
     first.MusicMode = mmPlay;
     first.Music.Name = "FieldTheme";
+    first.Music.FadeIn = 1500;
     Game.SetStart(1, 4, 5);
   }
   void TearDown() override {
@@ -355,6 +356,18 @@ TEST_P(SaveAndLoad, TheGameGoesOnWhereItWasSaved) {
   // The events of a map saved again since start fresh; otherwise they are as they were saved.
   EXPECT_EQ(KyrgMap->Events.CheckedGet(1).X, mapChanged ? 2 : 9);
   EXPECT_TRUE(Stderr.empty()) << Stderr;
+  // The music faded and stopped for the load; the loaded game's music starts again at once.
+  const auto& log = Form->RecordingSound()->Log();
+  const auto fade = std::find(log.rbegin(), log.rend(), "FadeOutMusic 800");
+  ASSERT_NE(fade, log.rend());
+  const auto stop = std::find(log.rbegin(), fade, "StopMusic");
+  ASSERT_NE(stop, fade) << "stopped after the fade";
+  const auto play = std::find_if(log.rbegin(), stop, [](const std::string& line) {
+    return line.rfind("PlayMusic", 0) == 0 && line.find("FieldTheme") != std::string::npos;
+  });
+  ASSERT_NE(play, stop) << "played again after the stop";
+  ASSERT_NE(play, log.rbegin());
+  EXPECT_EQ(*std::prev(play), "FadeInMusic 0");
 
   // The list in load mode: the cursor on the newest save, slot 3, so slots 1 to 3 show.
   const TShot list = ReadShot(Shot(460));
