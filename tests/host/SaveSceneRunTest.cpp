@@ -16,6 +16,7 @@
 #include "support/ChunkWriter.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
+#include "support/PlayerProcess.h"
 #include "support/TempDir.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
@@ -402,6 +403,33 @@ INSTANTIATE_TEST_SUITE_P(MapFile, SaveAndLoad, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("ChangedSinceTheSave") : std::string("Unchanged");
                          });
+
+// The player binary continues a game saved in this process: the same map, position, state and
+// music as when it was saved.
+TEST_F(SaveSceneRun, ThePlayerContinuesAGameSavedEarlier) {
+  nlohmann::json before;
+  FieldHooks[200] = [&] { ChangeTheGameAndCallTheSaveScreen(); };
+  FieldHooks[290] = [&] { before = StateJson(Form.get(), ""); };
+  RunForm(300, "230 down\n240 down\n250 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  ASSERT_TRUE(std::filesystem::is_regular_file(SavePath(3)));
+  Form.reset();
+  ResetGameEnvironment();
+
+  // Continue in frame 80; the list is up on slot 3 by frame 100; decide in 110 loads it.
+  const std::string input =
+      Dir.Write("continue.txt", std::string("70 down\n80 decide\n110 decide\n")).string();
+  auto r =
+      RunPlayer({"--headless", "--game", Folder().string(), "--config",
+                 Dir.Write("settings.ini", "").string(), "--frames", "240", "--input", input, "TestPlay"});
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["scene"], siField);
+  for (const char* key : {"map", "x", "y", "direction", "switches", "variables", "gold", "party", "items",
+                          "music", "heroes", "counters"})
+    EXPECT_EQ(r.State[key], before[key]) << key;
+  EXPECT_EQ(r.State["x"], 7);
+  EXPECT_EQ(r.State["music"], "FieldTheme");
+}
 
 // Continue from the title: the cursor starts on the newest save (of equal stamps the lowest slot)
 // with the list scrolled to show it last; cancel goes back to the title, on its continue item.
