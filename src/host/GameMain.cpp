@@ -27,6 +27,7 @@
 #include "scenes/FieldScene.h"
 #include "scenes/KyrScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/SaveFileScene.h"
 #include "scenes/TitleScene.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
@@ -176,10 +177,22 @@ void TFormKyrGameMain::CreateScenes() {
   }
   if (!Scenes_[siMenu]) {
     auto menu = std::make_unique<TKyrMenuScene>();
-    // Seam: OpenSaveScene and TakeSaveReturn are tied to the save and load scene here once it exists
-    // (save mode with the return to the menu, and taking back that return request).
+    // Saving from the menu: the save scene opens in save mode and comes back to the menu.
+    menu->OpenSaveScene = [] {
+      if (KyrSaveFileScene) KyrSaveFileScene->OpenForSaving(true);
+    };
+    menu->TakeSaveReturn = [] {
+      if (!KyrSaveFileScene || !KyrSaveFileScene->ReturnToMenu) return false;
+      KyrSaveFileScene->ReturnToMenu = false;
+      return true;
+    };
     KyrMenuScene = menu.get();
     Scenes_[siMenu] = std::move(menu);
+  }
+  if (!Scenes_[siSaveFile]) {
+    auto saveFile = std::make_unique<TKyrSaveFileScene>();
+    KyrSaveFileScene = saveFile.get();
+    Scenes_[siSaveFile] = std::move(saveFile);
   }
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();

@@ -10,6 +10,7 @@
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/FieldScene.h"
+#include "scenes/SaveFileScene.h"
 #include "world/KyrgSaveHeader.h"
 #include "world/KyrgSystem.h"
 #include "world/SaveData.h"
@@ -191,9 +192,11 @@ void TKyrTitleScene::Continue() {
   }
   system.PlaySystemSound(ssDecision);
   Leave();
-  // The save and load scene does not exist yet, so slot 5 stays empty for now; once it does, it
-  // is put into loading mode here before it is entered.
-  system.SceneId = SaveFileSceneId;
+  // The save and load scene lists the slots for loading.
+  if (KyrSaveFileScene)
+    KyrSaveFileScene->OpenForLoading();
+  else
+    system.SceneId = SaveFileSceneId;
 }
 
 void TKyrTitleScene::ShutDown() {
