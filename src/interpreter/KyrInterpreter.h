@@ -31,9 +31,11 @@ enum TKyrKeyCode : int32_t {
 };
 
 // What the interpreter asks of the scene it runs in. The field scene installs these while it is
-// alive; without them the inn stay is skipped.
+// alive; without them the inn stay and the game-over check are skipped.
 struct TKyrInterpreterHost {
   std::function<void()> InnStay;
+  // Ends the game when every party member is down (asked after commands that change the party).
+  std::function<void()> CheckGameOver;
 };
 extern TKyrInterpreterHost KyrInterpreterHost;
 

@@ -56,11 +56,13 @@ constexpr int InnMusicFrames = 600;
 TKyrFieldScene::TKyrFieldScene() {
   InstallInterpreter();
   KyrInterpreterHost.InnStay = [this] { InnStay(); };
+  KyrInterpreterHost.CheckGameOver = [this] { CheckGameOver(); };
 }
 
 TKyrFieldScene::~TKyrFieldScene() {
   if (KyrFieldScene == this) KyrFieldScene = nullptr;
   KyrInterpreterHost.InnStay = nullptr;
+  KyrInterpreterHost.CheckGameOver = nullptr;
   if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
   if (Message_) Message_->PartyScreenY = nullptr;
 }

@@ -418,6 +418,16 @@ void TKyrgPlayerItem::Equip(int32_t slot, int32_t itemId) {
   TwoHandRule(slot, true);
 }
 
+int32_t TKyrgPlayerItem::SlotForItem(int32_t itemId) const {
+  const TKyrItemItem* item = ItemRecord(itemId);
+  if (!item || item->ItemType < itWeapon || item->ItemType > itAccessory) return -1;
+  const int32_t slot = item->ItemType - itWeapon;
+  if (slot != 0 || !TwoWeapons() || EquippedItem(1) != 0) return slot;
+  const TKyrItemItem* held = EquippedRecord(0);
+  if (held && held->IsWeapon() && !held->IsTwoHandedWeapon() && !item->IsTwoHandedWeapon()) return 1;
+  return slot;
+}
+
 void TKyrgPlayerItem::SetEquipmentRaw(int32_t slot, int32_t itemId) {
   if (slot < 0 || slot >= EquipSlotCount) return;
   Equipment[static_cast<size_t>(slot)] = static_cast<uint16_t>(std::clamp(itemId, 0, 0xFFFF));

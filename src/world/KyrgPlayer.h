@@ -106,6 +106,9 @@ public:
   // weapon would share them.
   void Equip(int32_t slot, int32_t itemId);
   void Unequip(int32_t slot) { Equip(slot, 0); }
+  // The slot an item goes to when it is handed to the hero: the one of its type (-1 for items that are
+  // not worn), the second hand for a weapon joining a one-handed weapon of a hero with two weapons.
+  int32_t SlotForItem(int32_t itemId) const;
   // The same without the inventory (previews and the battle-test set-up).
   void SetEquipmentRaw(int32_t slot, int32_t itemId);
   // The equipment menu's candidates for a slot kind: the held items the hero may wear there, then the
