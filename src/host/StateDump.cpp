@@ -4,6 +4,7 @@
 #include "base/Cp932.h"
 #include "host/GameMain.h"
 #include "ui/MessageWindow.h"
+#include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -32,6 +33,7 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
                 {"variables", nullptr}, {"gold", nullptr},    {"party", nullptr},       {"items", nullptr},
                 {"music", nullptr},     {"message", nullptr}, {"heroes", nullptr},      {"counters", nullptr},
                 {"error", nullptr}};
+  state["events"] = nullptr;
   if (!error.empty()) state["error"] = Cp932ToUtf8Lossy(error);
   if (form == nullptr) return state;
   state["frame"] = form->FrameNumber();
@@ -103,6 +105,19 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
     json lines = json::array();
     for (const std::string& line : KyrMessageWindow->ShownLines()) lines.push_back(Cp932ToUtf8Lossy(line));
     state["message"] = lines;
+  }
+  // The events of the current map in the map's order, each with the page it shows (0 for none).
+  if (KyrgMap != nullptr) {
+    json events = json::array();
+    for (int32_t i = 0; i < KyrgMap->Events.Count(); ++i) {
+      const TKyrgEventItem& event = KyrgMap->Events.At(i);
+      events.push_back({{"id", event.ID},
+                        {"page", event.PageId()},
+                        {"x", event.X},
+                        {"y", event.Y},
+                        {"active", event.Active != 0}});
+    }
+    state["events"] = events;
   }
   if (KyrgSystem != nullptr && state["counters"].is_object())
     state["counters"]["saves"] = KyrgSystem->SaveCount;

@@ -48,7 +48,9 @@ int32_t Operand(int32_t kind, int32_t value) {
   return 0;
 }
 
-int32_t Negated(int32_t value) { return static_cast<int32_t>(Clamp<int64_t>(-int64_t(value), INT32_MIN, INT32_MAX)); }
+int32_t Negated(int32_t value) {
+  return static_cast<int32_t>(Clamp<int64_t>(-int64_t(value), INT32_MIN, INT32_MAX));
+}
 
 void RefreshEvents() {
   if (KyrgMap) KyrgMap->Events.RefreshAll();
@@ -59,7 +61,8 @@ void RefreshPartyGraphic() {
 }
 
 void CheckGameOverOnField() {
-  if (System().SceneId == FieldSceneId && KyrInterpreterHost.CheckGameOver) KyrInterpreterHost.CheckGameOver();
+  if (System().SceneId == FieldSceneId && KyrInterpreterHost.CheckGameOver)
+    KyrInterpreterHost.CheckGameOver();
 }
 
 // The switch or variable numbers a command names: one number, a range (empty when it runs backwards)

@@ -118,7 +118,8 @@ TEST_F(HeroCommands, DamageKnocksOutOnlyWhenAllowedAndAsksForTheGameOverCheck) {
 }
 
 TEST_F(HeroCommands, MagicPointsConditionsAndFullRecovery) {
-  RunScript({L(Mp, 0, {1, Bea, 1, 0, 100}), L(Condition, 0, {0, 0, 0, Poison}), L(Hp, 0, {1, Bea, 1, 0, 40, 0})});
+  RunScript(
+      {L(Mp, 0, {1, Bea, 1, 0, 100}), L(Condition, 0, {0, 0, 0, Poison}), L(Hp, 0, {1, Bea, 1, 0, 40, 0})});
   EXPECT_EQ(Hero(Bea).Mp, 0);
   EXPECT_TRUE(Hero(Alex).HasCondition(Poison));
   EXPECT_TRUE(Hero(Bea).HasCondition(Poison));

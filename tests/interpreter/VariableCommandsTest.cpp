@@ -40,7 +40,8 @@ TEST_F(VariableCommands, SwitchTargetsAndOperations) {
 }
 
 TEST_F(VariableCommands, AHugeRangeTouchesOnlyTheNumbersTheStoreCanHold) {
-  RunScript({L(Switches, 0, {1, 999990, 2147483647, 0}), L(Variables, 0, {1, 2147483600, 2147483647, 0, 0, 1})});
+  RunScript(
+      {L(Switches, 0, {1, 999990, 2147483647, 0}), L(Variables, 0, {1, 2147483600, 2147483647, 0, 0, 1})});
   EXPECT_TRUE(Sw(TKyrgSystem::MaxSwitchCount));
   EXPECT_EQ(KyrgSystem->SwitchCount, TKyrgSystem::MaxSwitchCount);
   EXPECT_EQ(KyrgSystem->VariableCount, 0);
@@ -81,8 +82,8 @@ TEST_F(VariableCommands, ArithmeticClampsAndTreatsADivisorOfZeroAsOne) {
 
 TEST_F(VariableCommands, RangesByVariableAndEmptyRanges) {
   KyrgSystem->SetVariable(10, 4);
-  RunScript({L(Variables, 0, {1, 1, 3, 0, 0, 8}),  // 1..3 = 8
-             L(Variables, 0, {1, 3, 1, 0, 0, 50}), // backwards: nothing
+  RunScript({L(Variables, 0, {1, 1, 3, 0, 0, 8}),    // 1..3 = 8
+             L(Variables, 0, {1, 3, 1, 0, 0, 50}),   // backwards: nothing
              L(Variables, 0, {2, 10, 0, 1, 0, 2})}); // variable[10] = 4: v4 += 2
   EXPECT_EQ(Var(1), 8);
   EXPECT_EQ(Var(2), 8);
@@ -204,7 +205,8 @@ TEST_F(VariableCommands, TheMonsterOperandReadsTheTroopOfTheBattle) {
 
 TEST_F(VariableCommands, PagesFollowSwitchesAtOnceButNotGold) {
   ASSERT_EQ(EventPage(), 1);
-  KyrgScripter->Start(0, Script({L(Switches, 0, {0, PageSwitch, 0, 0}), L(Switches, 0, {0, PageSwitch, 0, 1})}));
+  KyrgScripter->Start(0,
+                      Script({L(Switches, 0, {0, PageSwitch, 0, 0}), L(Switches, 0, {0, PageSwitch, 0, 1})}));
   ASSERT_TRUE(StepScript(*KyrgScripter));
   EXPECT_EQ(EventPage(), 2) << "the page changes in the step that set the switch";
   ASSERT_TRUE(StepScript(*KyrgScripter));
