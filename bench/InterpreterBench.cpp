@@ -5,6 +5,7 @@
 #include "env/GameEnvironment.h"
 #include "interpreter/KyrInterpreter.h"
 #include "world/KyrgScripter.h"
+#include "world/KyrgSystem.h"
 #include "world/SaveData.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,9 @@ void BM_InterpreterLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(parallel.TopFrame().LineIndex);
     commands += ScriptCommands;
   }
+  // The loop measures the real commands: the switches are on and the variables have grown.
+  if (!KyrgSystem->GetSwitch(9) || KyrgSystem->GetVariable(10) <= 0)
+    state.SkipWithError("the switch and variable commands did nothing");
   state.counters["commands_per_second"] =
       benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
   save.reset();
