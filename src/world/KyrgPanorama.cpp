@@ -8,6 +8,7 @@
 #include "world/KyrgMap.h"
 
 #include <algorithm>
+#include <cstring>
 
 TKyrgPanorama* KyrgPanorama = nullptr;
 
@@ -117,8 +118,45 @@ void TKyrgPanorama::Update() {
 
 void TKyrgPanorama::DrawCell(TVitrelBoard& board, int x, int y, int shakeX, int shakeY) {
   if (!KyrgMap || !KyrgMap->PanoramaEnabled() || PictureWidth < 1 || PictureHeight < 1) return;
-  auto wrap = [](int64_t v, int64_t size) { return static_cast<int>(((v % size) + size) % size); };
+  auto wrap = [](int64_t v, int64_t size) {
+    const int64_t r = v % size;
+    return static_cast<int>(r < 0 ? r + size : r);
+  };
   const int sx = wrap(int64_t(OffsetX / 32) + PictureWidth + x - shakeX, PictureWidth);
   const int sy = wrap(int64_t(OffsetY / 32) + PictureHeight + y - shakeY, PictureHeight);
-  board.Draw(x, y, Sheet, Bounds(sx, sy, 16, 16));
+  if (Sheet.Transparent || Sheet.Opacity < 255 || sx + 16 > Sheet.Width() || sy + 16 > Sheet.Height()) {
+    board.Draw(x, y, Sheet, Bounds(sx, sy, 16, 16));
+    return;
+  }
+  // The same pixels as drawing the sheet: its colours with the board's brightness taken over first.
+  if (Sheet.Brightness != board.Brightness) {
+    Sheet.Brightness = board.Brightness;
+    Sheet.UpdateColors();
+  }
+  if (DrawnVersion_ != Sheet.ColorVersion() + 1) {
+    const size_t width = static_cast<size_t>(Sheet.Width());
+    DrawnColors_.resize(width * static_cast<size_t>(Sheet.Height()));
+    const uint16_t* colors = Sheet.Colors().data();
+    for (int row = 0; row < Sheet.Height(); ++row) {
+      const uint8_t* indexes = Sheet.ScanLine(row);
+      uint16_t* out = DrawnColors_.data() + width * static_cast<size_t>(row);
+      for (size_t i = 0; i < width; ++i) out[i] = colors[indexes[i]];
+    }
+    DrawnVersion_ = Sheet.ColorVersion() + 1;
+  }
+  const size_t width = static_cast<size_t>(Sheet.Width());
+  const uint16_t* source = DrawnColors_.data() + width * static_cast<size_t>(sy) + sx;
+  if (x >= 0 && y >= 0 && x + 16 <= board.Width() && y + 16 <= board.Height()) {
+    // The common case, a whole cell inside the board: rows of a fixed length.
+    for (int row = 0; row < 16; ++row)
+      std::memcpy(board.ScanLine(y + row) + x, source + width * static_cast<size_t>(row),
+                  16 * sizeof(uint16_t));
+    return;
+  }
+  const int left = std::max(0, -x), right = std::min(16, board.Width() - x);
+  const int top = std::max(0, -y), bottom = std::min(16, board.Height() - y);
+  if (left >= right || top >= bottom) return;
+  for (int row = top; row < bottom; ++row)
+    std::memcpy(board.ScanLine(y + row) + x + left, source + width * static_cast<size_t>(row) + left,
+                static_cast<size_t>(right - left) * sizeof(uint16_t));
 }

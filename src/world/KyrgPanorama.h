@@ -6,6 +6,7 @@
 #include "media/VitrelSheet.h"
 
 #include <cstdint>
+#include <vector>
 
 class TVitrelBoard;
 
@@ -36,6 +37,12 @@ public:
   void Update();
   // The 16 by 16 piece of the picture behind the screen cell at (x, y), the screen shake applied.
   void DrawCell(TVitrelBoard& board, int x, int y, int shakeX, int shakeY);
+
+private:
+  // The board colour of every picture pixel, made again whenever the sheet's colours change: an
+  // opaque picture's cells (up to some 300 a frame) are then plain row copies.
+  std::vector<uint16_t> DrawnColors_;
+  uint64_t DrawnVersion_ = 0; // the sheet's colour version DrawnColors_ was made at, plus 1
 };
 
 extern TKyrgPanorama* KyrgPanorama;

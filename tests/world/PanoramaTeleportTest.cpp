@@ -117,6 +117,41 @@ TEST_F(PanoramaTest, ACellIsThePicturesPieceAtTheOffsetAndWrapsAtItsEdges) {
   EXPECT_EQ(board.ScanLine(0)[16], p.Sheet.Colors()[p.Sheet.ScanLine(0)[(40 + 16 - 3) % 48]]);
 }
 
+// Cells copied from the colour cache are the pixels the sheet itself draws (its colour of each index,
+// the board's brightness taken over): at the board's edges, under a tone, at another brightness, and
+// after the tone changes back.
+TEST_F(PanoramaTest, CellsMatchTheSheetsOwnColoursAtEdgesUnderToneAndBrightness) {
+  UsePicture(64, 48);
+  TKyrgPanorama& p = *KyrgPanorama;
+  Map.PanoramaLoopX = Map.PanoramaLoopY = 1;
+  p.SetOffsetX(21 * 32);
+  p.SetOffsetY(5 * 32);
+  struct TCase {
+    int Red, Brightness;
+  };
+  for (const TCase& c : {TCase{0, 255}, TCase{-80, 255}, TCase{60, 120}, TCase{-80, 255}}) {
+    p.Sheet.ScreenColor.SetTone(c.Red, 0, 0, 0);
+    TVitrelBoard board(320, 240);
+    board.Clear();
+    board.Brightness = c.Brightness;
+    int checked = 0;
+    for (int y : {-7, 0, 112, 232})
+      for (int x : {-9, 0, 160, 311}) {
+        p.DrawCell(board, x, y, 2, -1);
+        EXPECT_EQ(p.Sheet.Brightness, c.Brightness);
+        const int sx = (21 + 64 + x - 2) % 64, sy = (5 + 48 + y + 1) % 48;
+        for (int j = 0; j < 16; ++j)
+          for (int i = 0; i < 16; ++i) {
+            if (x + i < 0 || x + i >= 320 || y + j < 0 || y + j >= 240) continue;
+            ASSERT_EQ(board.ScanLine(y + j)[x + i], p.Sheet.Colors()[p.Sheet.ScanLine(sy + j)[sx + i]])
+                << "tone " << c.Red << " brightness " << c.Brightness << " cell " << x << "," << y;
+            ++checked;
+          }
+      }
+    EXPECT_GT(checked, 2000);
+  }
+}
+
 } // namespace
 
 namespace {
