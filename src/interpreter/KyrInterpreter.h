@@ -31,9 +31,15 @@ enum TKyrKeyCode : int32_t {
 };
 
 // What the interpreter asks of the scene it runs in. The field scene installs these while it is
-// alive; without them the inn stay is skipped.
+// alive; without them the inn stay is skipped and the screen commands change nothing on screen.
 struct TKyrInterpreterHost {
   std::function<void()> InnStay;
+  // A transfer remembered for the end of the field's update, and one performed now.
+  std::function<void(int32_t mapId, int32_t x, int32_t y)> RequestTransfer;
+  std::function<void()> PerformTransfer;
+  // The screen erased (when shown) or shown with a transition.
+  std::function<void(int32_t transition)> HideScreen;
+  std::function<void(int32_t transition)> RevealScreen;
 };
 extern TKyrInterpreterHost KyrInterpreterHost;
 
