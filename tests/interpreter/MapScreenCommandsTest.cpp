@@ -1,6 +1,8 @@
 // The map, character, screen and audio commands run as script lines against the game state.
 #include "InterpreterFixture.h"
 
+#include "base/Errors.h"
+#include "data/BattleRecords.h"
 #include "data/ChipSetRecords.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgScreen.h"
@@ -14,7 +16,7 @@ namespace mc {
 constexpr int32_t SetVehicleSprite = 10650, SetSystemMusic = 10660, SetSystemSound = 10670,
                   SetTransition = 10690, Transfer = 10810, StorePosition = 10820, TransferToStored = 10830,
                   PlaceVehicle = 10850, PlaceEvent = 10860, SwapEvents = 10870, GetTerrainId = 10910,
-                  GetEventIdAt = 10920, Tint = 11030, Flash = 11040, Shake = 11050, ScrollView = 11060,
+                  GetEventIdAt = 10920, Tint = 11030, Flash = 11040, Shake = 11050, ScrollView = 11060, PlayAnimation = 11210,
                   Weather = 11070, PartyTransparency = 11310, FlashCharacter = 11320, MoveRoute = 11330,
                   WaitForMoves = 11340, CancelMoves = 11350, PlayMusic = 11510, FadeOutMusic = 11520,
                   MemorizeMusic = 11530, PlayMemorized = 11540, PlaySound = 11550, EncounterSteps = 11740,
@@ -125,6 +127,22 @@ TEST_F(MapScreenCommands, ScreenEffectsReachTheScreenState) {
   EXPECT_EQ(KyrgParty->FlashRed, 1);
   EXPECT_EQ(KyrgParty->FlashBlue, 3);
   EXPECT_EQ(KyrgParty->FlashFrames, 24);
+}
+
+TEST_F(MapScreenCommands, PlayAnimationWaitsTwiceItsFramesOnTheExecutingEvent) {
+  TKyrAnimationItem& animation = DataBase.Animation->Get(1);
+  animation.Frames.Clear();
+  for (int32_t f = 1; f <= 10; ++f) animation.Frames.Get(f);
+  AddEvent(4, {});
+  KyrgScripter->Start(4, Script({L(mc::PlayAnimation, 0, {1, 10005, 1, 0}), L(code::Body)}));
+  StepScript(*KyrgScripter);
+  EXPECT_EQ(KyrgScripter->WaitFrames, 20);
+  EXPECT_EQ(KyrgScreen->AnimationPlaying, 1);
+  EXPECT_EQ(KyrgScreen->AnimationTarget, 4);
+  EXPECT_EQ(KyrgScreen->AnimationWholeScreen, 0);
+  EXPECT_EQ(WaitAfter(L(mc::PlayAnimation, 0, {1, 10001, 0, 1})), 0);
+  EXPECT_EQ(KyrgScreen->AnimationWholeScreen, 1);
+  EXPECT_THROW(RunScript({L(mc::PlayAnimation, 0, {9, 10001, 1, 0})}), EZanError);
 }
 
 TEST_F(MapScreenCommands, ScrollViewLocksScrollsAndReturnsWithItsWait) {
