@@ -99,7 +99,8 @@ void CmdStorePartyPosition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEvent
   system.SetVariable(line.Param(2), party.Y);
 }
 
-void CmdTransferToStoredPosition(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+void CmdTransferToStoredPosition(TKyrgBaseScripter& scripter, TKyrgScriptData&,
+                                 const TKyrEventScriptLine& line) {
   const TKyrgSystem& system = System();
   Transfer(scripter, system.GetVariable(line.Param(0)), system.GetVariable(line.Param(1)),
            system.GetVariable(line.Param(2)));
@@ -113,7 +114,8 @@ void CmdPlaceVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScript
   const int32_t kind = line.Param(0) + 1;
   if (kind < vkBoat || kind > vkAirship) return;
   const int32_t flag = line.Param(1);
-  const int32_t mapId = Value(flag, line.Param(2)), x = Value(flag, line.Param(3)), y = Value(flag, line.Param(4));
+  const int32_t mapId = Value(flag, line.Param(2)), x = Value(flag, line.Param(3)),
+                y = Value(flag, line.Param(4));
   if (Party().VehicleKind == kind) {
     Party().MoveTo(mapId, x, y);
   } else if (TKyrgShip* vehicle = KyrgVehicle(kind)) {
@@ -137,12 +139,14 @@ void CmdSwapEvents(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventSc
 
 void CmdGetTerrainId(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   const int32_t flag = line.Param(0);
-  System().SetVariable(line.Param(3), Map().TerrainIdAt(Value(flag, line.Param(1)), Value(flag, line.Param(2))));
+  System().SetVariable(line.Param(3),
+                       Map().TerrainIdAt(Value(flag, line.Param(1)), Value(flag, line.Param(2))));
 }
 
 void CmdGetEventIdAt(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   const int32_t flag = line.Param(0);
-  System().SetVariable(line.Param(3), Map().EventIdAt(Value(flag, line.Param(1)), Value(flag, line.Param(2))));
+  System().SetVariable(line.Param(3),
+                       Map().EventIdAt(Value(flag, line.Param(1)), Value(flag, line.Param(2))));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -154,18 +158,22 @@ void CmdSetPartyTransparency(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEve
 
 void CmdFlashCharacter(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   const int32_t frames = Frames(line.Param(5));
-  ResolveCharacter(line.Param(0), frame).Flash(line.Param(1), line.Param(2), line.Param(3), line.Param(4), frames);
+  ResolveCharacter(line.Param(0), frame)
+      .Flash(line.Param(1), line.Param(2), line.Param(3), line.Param(4), frames);
   WaitIf(scripter, line.Param(6), frames);
 }
 
 void CmdSetMoveRoute(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   TKyrgCharacter* character = &ResolveCharacter(line.Param(0), frame);
   // A vehicle the party is aboard moves as the party.
-  if (TKyrgParty& party = Party(); party.VehicleKind != vkOnFoot && character == KyrgVehicle(party.VehicleKind))
+  if (TKyrgParty& party = Party();
+      party.VehicleKind != vkOnFoot && character == KyrgVehicle(party.VehicleKind))
     character = &party;
   std::vector<uint8_t> bytes;
-  for (int32_t i = RouteParamsStart; i < line.ParamCount(); ++i) bytes.push_back(static_cast<uint8_t>(line.Param(i)));
-  character->StartForcedRoute(bytes.data(), bytes.size(), line.Param(1), line.Param(2) != 0, line.Param(3) != 0);
+  for (int32_t i = RouteParamsStart; i < line.ParamCount(); ++i)
+    bytes.push_back(static_cast<uint8_t>(line.Param(i)));
+  character->StartForcedRoute(bytes.data(), bytes.size(), line.Param(1), line.Param(2) != 0,
+                              line.Param(3) != 0);
 }
 
 void CmdWaitForAllMoves(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine&) {
@@ -181,7 +189,8 @@ void CmdCancelAllMoves(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScri
 void CmdPlayAnimation(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   TKyrgScreen& screen = Screen();
   screen.PlayAnimation(line.Param(0), EventCode(line.Param(1), frame), line.Param(3) != 0);
-  if (line.Param(2) != 0) scripter.WaitFrames = static_cast<int32_t>(2 * screen.AnimationGraphic().FrameCount());
+  if (line.Param(2) != 0)
+    scripter.WaitFrames = static_cast<int32_t>(2 * screen.AnimationGraphic().FrameCount());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -256,8 +265,9 @@ void CmdShowPicture(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 void CmdMovePicture(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   TKyrgPictureItem& picture = Pictures().Picture(line.Param(0));
   const int32_t flag = line.Param(1), frames = Frames(line.Param(14));
-  picture.Move(Value(flag, line.Param(2)), Value(flag, line.Param(3)), line.Param(5), line.Param(6), line.Param(8),
-               line.Param(9), line.Param(10), line.Param(11), line.Param(12), line.Param(13), frames);
+  picture.Move(Value(flag, line.Param(2)), Value(flag, line.Param(3)), line.Param(5), line.Param(6),
+               line.Param(8), line.Param(9), line.Param(10), line.Param(11), line.Param(12), line.Param(13),
+               frames);
   WaitIf(scripter, line.Param(15), frames);
 }
 

@@ -56,7 +56,9 @@ constexpr int InnMusicFrames = 600;
 TKyrFieldScene::TKyrFieldScene() {
   InstallInterpreter();
   KyrInterpreterHost.InnStay = [this] { InnStay(); };
-  KyrInterpreterHost.RequestTransfer = [this](int32_t mapId, int32_t x, int32_t y) { RequestTransfer(mapId, x, y); };
+  KyrInterpreterHost.RequestTransfer = [this](int32_t mapId, int32_t x, int32_t y) {
+    RequestTransfer(mapId, x, y);
+  };
   KyrInterpreterHost.PerformTransfer = [this] { PerformTransfer(); };
   KyrInterpreterHost.HideScreen = [this](int32_t transition) {
     if (Device().Board().Brightness > 0) EraseScreen(transition);

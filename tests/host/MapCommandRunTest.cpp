@@ -95,11 +95,17 @@ protected:
                 return in(green) ? uint8_t(2) : in(red) ? uint8_t(1) : uint8_t(0);
               }));
     // A blue square of 40 by 40 pixels.
-    Dir.Write("game/Picture/Square.bmp", MakeIndexedBmp(40, 40, Palette(), [](int, int) { return uint8_t(3); }));
-    std::vector<std::string> args = {"--headless", "--game",   folder.string(),
-                                     "--config",   Dir.Write("settings.ini", "").string(),
-                                     "--frames",   std::to_string(frames),
-                                     "--input",    Dir.Write("input.txt", "70 decide\n").string()};
+    Dir.Write("game/Picture/Square.bmp",
+              MakeIndexedBmp(40, 40, Palette(), [](int, int) { return uint8_t(3); }));
+    std::vector<std::string> args = {"--headless",
+                                     "--game",
+                                     folder.string(),
+                                     "--config",
+                                     Dir.Write("settings.ini", "").string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--input",
+                                     Dir.Write("input.txt", "70 decide\n").string()};
     for (const std::string& shot : shots) {
       args.push_back("--screenshot");
       args.push_back(shot);
@@ -121,8 +127,9 @@ protected:
 constexpr int FieldStart = 172;
 
 TEST_F(MapCommandRun, TheForegroundTransfersInsideTheCommand) {
-  SetScript(TKyrCommonEventItem::TriggerAuto, {L(CodeWait, 0, {10}), L(CodeStorePosition, 0, {1, 2, 3}),
-                                               L(CodeTransfer, 0, {2, 7, 8}), L(CodeStorePosition, 0, {4, 5, 6})});
+  SetScript(TKyrCommonEventItem::TriggerAuto,
+            {L(CodeWait, 0, {10}), L(CodeStorePosition, 0, {1, 2, 3}), L(CodeTransfer, 0, {2, 7, 8}),
+             L(CodeStorePosition, 0, {4, 5, 6})});
   auto before = Run(FieldStart + 30);
   ASSERT_EQ(before.ExitStatus, 0) << before.Stderr;
   ASSERT_EQ(before.State["scene"], 0);
@@ -138,8 +145,9 @@ TEST_F(MapCommandRun, TheForegroundTransfersInsideTheCommand) {
 }
 
 TEST_F(MapCommandRun, AParallelEventsTransferWaitsForTheFieldsUpdate) {
-  SetScript(TKyrCommonEventItem::TriggerParallel, {L(CodeWait, 0, {10}), L(CodeStorePosition, 0, {1, 2, 3}),
-                                                   L(CodeTransfer, 0, {2, 7, 8}), L(CodeStorePosition, 0, {4, 5, 6})});
+  SetScript(TKyrCommonEventItem::TriggerParallel,
+            {L(CodeWait, 0, {10}), L(CodeStorePosition, 0, {1, 2, 3}), L(CodeTransfer, 0, {2, 7, 8}),
+             L(CodeStorePosition, 0, {4, 5, 6})});
   auto before = Run(FieldStart + 30);
   ASSERT_EQ(before.ExitStatus, 0) << before.Stderr;
   EXPECT_EQ(before.State["map"], 1);
@@ -156,11 +164,12 @@ TEST_F(MapCommandRun, TheScreenIsTintedFlashedShakenHiddenAndShown) {
   SetScript(TKyrCommonEventItem::TriggerAuto,
             {L(CodeWait, 0, {10}), L(CodeTint, 0, {100, 0, 100, 100, 0, 0}), L(CodeWait, 0, {10}),
              L(CodeTint, 0, {100, 100, 100, 100, 0, 0}), L(CodeFlash, 0, {31, 31, 31, 31, 20, 1}),
-             L(CodeShake, 0, {9, 9, 20, 1}), L(CodeHide, 0, {-1}), L(CodeWait, 0, {10}), L(CodeReveal, 0, {-1})});
+             L(CodeShake, 0, {9, 9, 20, 1}), L(CodeHide, 0, {-1}), L(CodeWait, 0, {10}),
+             L(CodeReveal, 0, {-1})});
   const int s = FieldStart;
-  std::vector<std::string> shots{Shot(s + 40, "plain.png"), Shot(s + 90, "tint.png"), Shot(s + 130, "flash.png"),
-                                 Shot(s + 235, "flash-late.png"), Shot(s + 420, "hidden.png"),
-                                 Shot(s + 560, "shown.png")};
+  std::vector<std::string> shots{Shot(s + 40, "plain.png"),   Shot(s + 90, "tint.png"),
+                                 Shot(s + 130, "flash.png"),  Shot(s + 235, "flash-late.png"),
+                                 Shot(s + 420, "hidden.png"), Shot(s + 560, "shown.png")};
   for (int i = 0; i < 12; ++i) shots.push_back(Shot(s + 250 + 7 * i, "shake" + std::to_string(i) + ".png"));
   auto r = Run(s + 600, shots);
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;

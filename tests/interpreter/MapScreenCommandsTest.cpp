@@ -16,11 +16,12 @@ namespace mc {
 constexpr int32_t SetVehicleSprite = 10650, SetSystemMusic = 10660, SetSystemSound = 10670,
                   SetTransition = 10690, Transfer = 10810, StorePosition = 10820, TransferToStored = 10830,
                   PlaceVehicle = 10850, PlaceEvent = 10860, SwapEvents = 10870, GetTerrainId = 10910,
-                  GetEventIdAt = 10920, Tint = 11030, Flash = 11040, Shake = 11050, ScrollView = 11060, PlayAnimation = 11210,
-                  Weather = 11070, PartyTransparency = 11310, FlashCharacter = 11320, MoveRoute = 11330,
-                  WaitForMoves = 11340, CancelMoves = 11350, PlayMusic = 11510, FadeOutMusic = 11520,
-                  MemorizeMusic = 11530, PlayMemorized = 11540, PlaySound = 11550, EncounterSteps = 11740,
-                  TeleportPoint = 11810, AllowTeleport = 11820, EscapePoint = 11830, AllowEscape = 11840;
+                  GetEventIdAt = 10920, Tint = 11030, Flash = 11040, Shake = 11050, ScrollView = 11060,
+                  PlayAnimation = 11210, Weather = 11070, PartyTransparency = 11310, FlashCharacter = 11320,
+                  MoveRoute = 11330, WaitForMoves = 11340, CancelMoves = 11350, PlayMusic = 11510,
+                  FadeOutMusic = 11520, MemorizeMusic = 11530, PlayMemorized = 11540, PlaySound = 11550,
+                  EncounterSteps = 11740, TeleportPoint = 11810, AllowTeleport = 11820, EscapePoint = 11830,
+                  AllowEscape = 11840;
 } // namespace mc
 
 class MapScreenCommands : public InterpreterFixture {
@@ -99,10 +100,14 @@ TEST_F(MapScreenCommands, DurationsAreTenthsTimesSixAndAWaitIsAFrameAtLeast) {
     int32_t Frames;
   };
   const std::vector<Case> cases{
-      {L(mc::Tint, 0, {50, 60, 70, 80, 0, 1}), 1},  {L(mc::Tint, 0, {50, 60, 70, 80, 5, 1}), 30},
-      {L(mc::Tint, 0, {50, 60, 70, 80, 5, 0}), 0},  {L(mc::Flash, 0, {31, 0, 0, 31, 3, 1}), 18},
-      {L(mc::Flash, 0, {31, 0, 0, 31, 3, 0}), 0},   {L(mc::Shake, 0, {5, 5, 10, 1}), 60},
-      {L(mc::Shake, 0, {5, 5, 0, 1}), 1},           {L(mc::FlashCharacter, 0, {10001, 31, 31, 31, 31, 2, 1}), 12},
+      {L(mc::Tint, 0, {50, 60, 70, 80, 0, 1}), 1},
+      {L(mc::Tint, 0, {50, 60, 70, 80, 5, 1}), 30},
+      {L(mc::Tint, 0, {50, 60, 70, 80, 5, 0}), 0},
+      {L(mc::Flash, 0, {31, 0, 0, 31, 3, 1}), 18},
+      {L(mc::Flash, 0, {31, 0, 0, 31, 3, 0}), 0},
+      {L(mc::Shake, 0, {5, 5, 10, 1}), 60},
+      {L(mc::Shake, 0, {5, 5, 0, 1}), 1},
+      {L(mc::FlashCharacter, 0, {10001, 31, 31, 31, 31, 2, 1}), 12},
       {L(mc::FlashCharacter, 0, {10001, 31, 31, 31, 31, 2, 0}), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(WaitAfter(c.Line), c.Frames) << c.Line.Code << " " << c.Line.Param(4);
@@ -114,7 +119,8 @@ TEST_F(MapScreenCommands, ScreenEffectsReachTheScreenState) {
   EXPECT_EQ(KyrgScreen->CurrentTone(), (std::array<int, 4>{50, 60, 70, 80}));
   RunScript({L(mc::Tint, 0, {100, 100, 100, 100, 10, 0})});
   EXPECT_EQ(KyrgScreen->ToneFrames, 60);
-  RunScript({L(mc::Flash, 0, {31, 10, 0, 20, 3, 0}), L(mc::Shake, 0, {4, 6, 2, 0}), L(mc::Weather, 0, {2, 1})});
+  RunScript(
+      {L(mc::Flash, 0, {31, 10, 0, 20, 3, 0}), L(mc::Shake, 0, {4, 6, 2, 0}), L(mc::Weather, 0, {2, 1})});
   EXPECT_EQ(KyrgScreen->FlashRed, 31);
   EXPECT_EQ(KyrgScreen->FlashGreen, 10);
   EXPECT_EQ(KyrgScreen->FlashFrames, 18);
@@ -198,7 +204,8 @@ TEST_F(MapScreenCommands, WaitForAllMovesHoldsUntilTheRoutesAreDoneAndCancelEnds
   EXPECT_TRUE(StepScript(*KyrgScripter));
   EXPECT_EQ(KyrgScripter->WaitingForMoves, 0);
   // Cancel: every character's forced route ends.
-  RunScript({L(mc::MoveRoute, 0, {3, 8, 1, 0, 2}), L(mc::MoveRoute, 0, {10001, 8, 1, 0, 2}), L(mc::CancelMoves)});
+  RunScript(
+      {L(mc::MoveRoute, 0, {3, 8, 1, 0, 2}), L(mc::MoveRoute, 0, {10001, 8, 1, 0, 2}), L(mc::CancelMoves)});
   EXPECT_EQ(event.ForcedRouteActive, 0);
   EXPECT_EQ(KyrgParty->ForcedRouteActive, 0);
 }
@@ -304,7 +311,8 @@ TEST_F(MapScreenCommands, SystemSlotsTakeTheirOverridesAndIgnoreOthers) {
   EXPECT_EQ(KyrgSystem->SystemMusic(msBattle).Name, "Fight");
   EXPECT_EQ(KyrgSystem->SystemMusic(msGameOver).Name, "End");
   EXPECT_NE(KyrgSystem->SystemMusic(msTitle).Name, "Nowhere");
-  RunScript({L(mc::SetSystemSound, 0, {11, 70, 100, 50}, "Chime"), L(mc::SetSystemSound, 0, {12, 70, 100, 50}, "X")});
+  RunScript({L(mc::SetSystemSound, 0, {11, 70, 100, 50}, "Chime"),
+             L(mc::SetSystemSound, 0, {12, 70, 100, 50}, "X")});
   EXPECT_EQ(KyrgSystem->SystemSound(ssItem).Name, "Chime");
   EXPECT_EQ(KyrgSystem->SystemSound(ssItem).Volume, 70);
   RunScript({L(mc::SetTransition, 0, {1, 7}), L(mc::SetTransition, 0, {6, 3})});
