@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "data/BattleRecords.h"
 #include "data/ChipSetRecords.h"
+#include "interpreter/MapScreenCommands.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgScreen.h"
 #include "world/KyrgTeleport.h"
@@ -338,6 +339,47 @@ TEST_F(MapScreenCommands, VehicleSpriteOverridesTheGraphic) {
   EXPECT_EQ(KyrgShip->GraphicOverride, "Boats");
   EXPECT_EQ(KyrgShip->GraphicName, "Boats");
   EXPECT_EQ(KyrgShip->GraphicIndex, 3);
+}
+
+} // namespace
+
+namespace {
+
+class MapSettingCommands : public MapScreenCommands {};
+
+TEST_F(MapSettingCommands, HideAndRevealTakeTheSystemsTransitionForMinusOneAndCloseTheWindow) {
+  std::vector<std::pair<char, int32_t>> calls;
+  KyrInterpreterHost.HideScreen = [&](int32_t t) { calls.push_back({'h', t}); };
+  KyrInterpreterHost.RevealScreen = [&](int32_t t) { calls.push_back({'r', t}); };
+  RunScript({L(10690, 0, {0, 7}), L(10690, 0, {1, 9}), L(11010, 0, {-1}), L(11010, 0, {3}), L(11020, 0, {-1}),
+             L(11020, 0, {0})});
+  EXPECT_EQ(calls, (std::vector<std::pair<char, int32_t>>{{'h', 7}, {'h', 3}, {'r', 9}, {'r', 0}}));
+  // A message window still on screen goes at once (the line itself waits while a page is open).
+  RunScript({L(code::ShowMessage, 0, {}, "Hello")});
+  ASSERT_TRUE(Window->HasSheet());
+  const TKyrEventScriptLine hide = L(11010, 0, {-1});
+  CmdHideScreen(*KyrgScripter, KyrgScripter->TopFrame(), hide);
+  EXPECT_FALSE(Window->HasSheet());
+}
+
+TEST_F(MapSettingCommands, PanoramaTilesAndTileSetReachTheMapState) {
+  RunScript({L(11720, 0, {1, 0, 1, 3, 0, -2}, "Sky")});
+  EXPECT_EQ(KyrgMap->GetPanoramaName(), "Sky");
+  EXPECT_TRUE(KyrgMap->PanoramaLoopsX());
+  EXPECT_FALSE(KyrgMap->PanoramaLoopsY());
+  EXPECT_TRUE(KyrgMap->PanoramaScrollsX());
+  EXPECT_EQ(KyrgMap->PanoramaScrollSpeedX(), 3);
+  EXPECT_FALSE(KyrgMap->PanoramaScrollsY());
+  // Plain lower tiles from 5000 on: the command names them by their number among the plain tiles.
+  Map.LowerLayer.SetTile(2, 2, 5003);
+  RunScript({L(11750, 0, {0, 3, 4})});
+  EXPECT_EQ(KyrgMap->LowerTile(2, 2), 5004);
+  RunScript({L(11750, 0, {1, 4, 3})});
+  EXPECT_EQ(KyrgMap->LowerTile(2, 2), 5004) << "the upper layer's substitutions are its own";
+  DataBase.ChipSet->Get(2);
+  RunScript({L(11710, 0, {2})});
+  EXPECT_EQ(KyrgMap->ChipSetId(), 2);
+  EXPECT_THROW(RunScript({L(11710, 0, {40})}), EZanError);
 }
 
 } // namespace
