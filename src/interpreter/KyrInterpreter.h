@@ -31,11 +31,18 @@ enum TKyrKeyCode : int32_t {
 };
 
 // What the interpreter asks of the scene it runs in. The field scene installs these while it is
-// alive; without them the inn stay and the game-over check are skipped.
+// alive; without them the inn stay and the game-over check are skipped and the screen commands change
+// nothing on screen.
 struct TKyrInterpreterHost {
   std::function<void()> InnStay;
   // Ends the game when every party member is down (asked after commands that change the party).
   std::function<void()> CheckGameOver;
+  // A transfer remembered for the end of the field's update, and one performed now.
+  std::function<void(int32_t mapId, int32_t x, int32_t y)> RequestTransfer;
+  std::function<void()> PerformTransfer;
+  // The screen erased (when shown) or shown with a transition.
+  std::function<void(int32_t transition)> HideScreen;
+  std::function<void(int32_t transition)> RevealScreen;
 };
 extern TKyrInterpreterHost KyrInterpreterHost;
 

@@ -57,12 +57,19 @@ TKyrFieldScene::TKyrFieldScene() {
   InstallInterpreter();
   KyrInterpreterHost.InnStay = [this] { InnStay(); };
   KyrInterpreterHost.CheckGameOver = [this] { CheckGameOver(); };
+  KyrInterpreterHost.RequestTransfer = [this](int32_t mapId, int32_t x, int32_t y) {
+    RequestTransfer(mapId, x, y);
+  };
+  KyrInterpreterHost.PerformTransfer = [this] { PerformTransfer(); };
+  KyrInterpreterHost.HideScreen = [this](int32_t transition) {
+    if (Device().Board().Brightness > 0) EraseScreen(transition);
+  };
+  KyrInterpreterHost.RevealScreen = [this](int32_t transition) { ShowScreen(transition); };
 }
 
 TKyrFieldScene::~TKyrFieldScene() {
   if (KyrFieldScene == this) KyrFieldScene = nullptr;
-  KyrInterpreterHost.InnStay = nullptr;
-  KyrInterpreterHost.CheckGameOver = nullptr;
+  KyrInterpreterHost = TKyrInterpreterHost{};
   if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
   if (Message_) Message_->PartyScreenY = nullptr;
 }

@@ -297,11 +297,7 @@ int32_t TKyrgCharacter::JumpHeight() const {
   return 16 - a * a / 1024;
 }
 
-int32_t TKyrgCharacter::TerrainId() const {
-  if (!KyrgMap || !KyrgMap->ChipSet || !KyrgMap->IsInside(X, Y)) return 0;
-  const int32_t tile = KyrgMap->LowerTile(X, Y);
-  return tile < 0 ? 0 : KyrgMap->ChipSet->TerrainOfTile(tile);
-}
+int32_t TKyrgCharacter::TerrainId() const { return KyrgMap ? KyrgMap->TerrainIdAt(X, Y) : 0; }
 
 int32_t TKyrgCharacter::BushDepth() const {
   if (Jumping || Flying || Layer != 1 || !KyrGround) return 0;

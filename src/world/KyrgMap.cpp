@@ -191,6 +191,12 @@ int32_t WrapAxis(int32_t value, int32_t size) {
 int32_t TKyrgMap::WrapX(int32_t x) const { return LoopsX() ? WrapAxis(x, Width()) : x; }
 int32_t TKyrgMap::WrapY(int32_t y) const { return LoopsY() ? WrapAxis(y, Height()) : y; }
 
+int32_t TKyrgMap::TerrainIdAt(int32_t x, int32_t y) const {
+  if (!ChipSet || !IsInside(x, y)) return 0;
+  const int32_t tile = LowerTile(x, y);
+  return tile < 0 ? 0 : ChipSet->TerrainOfTile(tile);
+}
+
 int32_t TKyrgMap::EventIdAt(int32_t x, int32_t y) const {
   for (int32_t i = Events.Count() - 1; i >= 0; --i) {
     const TKyrgEventItem& event = Events.At(i);

@@ -173,6 +173,8 @@ public:
   // On a looping axis the value brought into the map by whole map sizes; otherwise unchanged.
   int32_t WrapX(int32_t x) const;
   int32_t WrapY(int32_t y) const;
+  // The terrain of the lower tile shown on the cell through the tile set's table; 0 off the map.
+  int32_t TerrainIdAt(int32_t x, int32_t y) const;
   // The last map event in list order standing on the tile; 0 if none.
   int32_t EventIdAt(int32_t x, int32_t y) const;
   // The upper tile number (10000 + n) shown by the last lower-layer, non-through tile event on the

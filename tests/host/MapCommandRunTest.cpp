@@ -1,0 +1,223 @@
+// The map, screen and picture commands in the headless player: transfers from the foreground and
+// from a parallel common event read in the state file, and the screen's tint, flash, shake, hiding
+// and pictures read in screenshots.
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "env/GameEnvironment.h"
+#include "graphics/ChipSetGraphic.h"
+#include "media/VitrelPng.h"
+#include "support/GameBuilder.h"
+#include "support/IndexedBmp.h"
+#include "support/PlayerProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
+                      std::string text = "") {
+  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
+}
+
+constexpr int32_t CodeTransfer = 10810, CodeStorePosition = 10820, CodeHide = 11010, CodeReveal = 11020,
+                  CodeTint = 11030, CodeFlash = 11040, CodeShake = 11050, CodeShowPicture = 11110,
+                  CodeMovePicture = 11120, CodeErasePicture = 11130, CodeWait = 11410, CodeLoop = 12210,
+                  CodeLoopEnd = 22210;
+
+using TRgb = std::array<uint8_t, 3>;
+constexpr TRgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, Black{0, 0, 0};
+
+std::array<TBmpColour, 256> Palette() {
+  std::array<TBmpColour, 256> palette{};
+  palette[1] = {255, 0, 0};
+  palette[2] = {0, 255, 0};
+  palette[3] = {0, 0, 255};
+  return palette;
+}
+
+TRgb PixelAt(const std::filesystem::path& path, int x, int y) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string bytes = text.str();
+  TVitrelPng png;
+  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const uint8_t* row = png.ScanLine(y);
+  return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+}
+
+// Two maps of 20 by 15 cells, the left half green and the right half red, so that the view shows
+// the whole map with the border at x = 160; the party starts on map 1 at (4, 5). A common event
+// runs the test's script once, then waits in a loop.
+class MapCommandRun : public testing::Test {
+protected:
+  void SetUp() override {
+    TKyrDataBase& db = Game.DataBase();
+    db.Vocabulary->TitleNewGame = "New Game";
+    db.Vocabulary->TitleContinue = "Continue";
+    db.Vocabulary->TitleShutdown = "Shut Down";
+    db.Player->Get(1).Name = "Alex";
+    db.System->StartPartySize = 1;
+    db.System->StartParty.SetU16(0, 1);
+    db.ChipSet->Get(1).FileName = "Halves";
+    for (int32_t id : {1, 2}) {
+      TKyrMap& map = Game.AddMap(id);
+      map.ChipSetId = 1;
+      for (int32_t y = 0; y < map.Height; ++y)
+        for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, x < 10 ? 5000 : 5001);
+    }
+    Game.SetStart(1, 4, 5);
+  }
+  void TearDown() override { ResetGameEnvironment(); }
+
+  void SetScript(uint8_t trigger, std::vector<TKyrEventScriptLine> lines) {
+    TKyrCommonEventItem& item = Game.DataBase().CommonEvent->Get(1);
+    item.Trigger = trigger;
+    lines.push_back(L(CodeLoop));
+    lines.push_back(L(CodeWait, 1, {10}));
+    lines.push_back(L(CodeLoopEnd));
+    TGameBuilder::SetScript(item, std::move(lines));
+  }
+
+  TPlayerResult Run(uint64_t frames, const std::vector<std::string>& shots = {}) {
+    const std::filesystem::path folder = Dir.Path() / "game";
+    Game.Write(folder);
+    const TChipUnit green = TKyrChipSetGraphic().LowerBlock(18).Origin;
+    const TChipUnit red = TKyrChipSetGraphic().LowerBlock(19).Origin;
+    Dir.Write("game/ChipSet/Halves.bmp", MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
+                auto in = [&](TChipUnit o) {
+                  return x / 8 >= o.X && x / 8 < o.X + 2 && y / 8 >= o.Y && y / 8 < o.Y + 2;
+                };
+                return in(green) ? uint8_t(2) : in(red) ? uint8_t(1) : uint8_t(0);
+              }));
+    // A blue square of 40 by 40 pixels.
+    Dir.Write("game/Picture/Square.bmp",
+              MakeIndexedBmp(40, 40, Palette(), [](int, int) { return uint8_t(3); }));
+    std::vector<std::string> args = {"--headless",
+                                     "--game",
+                                     folder.string(),
+                                     "--config",
+                                     Dir.Write("settings.ini", "").string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--input",
+                                     Dir.Write("input.txt", "70 decide\n").string()};
+    for (const std::string& shot : shots) {
+      args.push_back("--screenshot");
+      args.push_back(shot);
+    }
+    args.push_back("TestPlay");
+    return RunPlayer(args);
+  }
+  std::string Shot(int frame, const std::string& name) const {
+    return std::to_string(frame) + ":" + (Dir.Path() / name).string();
+  }
+  std::filesystem::path File(const std::string& name) const { return Dir.Path() / name; }
+
+  TTempDir Dir;
+  TGameBuilder Game;
+};
+
+// The field's first frame comes at about frame 172; every script starts with a second's wait, and
+// the shots are taken well inside each phase.
+constexpr int FieldStart = 172;
+
+TEST_F(MapCommandRun, TheForegroundTransfersInsideTheCommand) {
+  SetScript(TKyrCommonEventItem::TriggerAuto,
+            {L(CodeWait, 0, {10}), L(CodeStorePosition, 0, {1, 2, 3}), L(CodeTransfer, 0, {2, 7, 8}),
+             L(CodeStorePosition, 0, {4, 5, 6})});
+  auto before = Run(FieldStart + 30);
+  ASSERT_EQ(before.ExitStatus, 0) << before.Stderr;
+  ASSERT_EQ(before.State["scene"], 0);
+  EXPECT_EQ(before.State["map"], 1);
+  EXPECT_EQ(before.State["x"], 4);
+  auto after = Run(FieldStart + 200);
+  ASSERT_EQ(after.ExitStatus, 0) << after.Stderr;
+  EXPECT_EQ(after.State["map"], 2);
+  EXPECT_EQ(after.State["x"], 7);
+  EXPECT_EQ(after.State["y"], 8);
+  // The line after the transfer already stood on the new map.
+  EXPECT_EQ(after.State["variables"], nlohmann::json::parse("[1, 4, 5, 2, 7, 8]"));
+}
+
+TEST_F(MapCommandRun, AParallelEventsTransferWaitsForTheFieldsUpdate) {
+  SetScript(TKyrCommonEventItem::TriggerParallel,
+            {L(CodeWait, 0, {10}), L(CodeStorePosition, 0, {1, 2, 3}), L(CodeTransfer, 0, {2, 7, 8}),
+             L(CodeStorePosition, 0, {4, 5, 6})});
+  auto before = Run(FieldStart + 30);
+  ASSERT_EQ(before.ExitStatus, 0) << before.Stderr;
+  EXPECT_EQ(before.State["map"], 1);
+  auto after = Run(FieldStart + 200);
+  ASSERT_EQ(after.ExitStatus, 0) << after.Stderr;
+  EXPECT_EQ(after.State["map"], 2);
+  EXPECT_EQ(after.State["x"], 7);
+  EXPECT_EQ(after.State["y"], 8);
+  // The rest of the pass still ran on the old map: the field moved the party after it.
+  EXPECT_EQ(after.State["variables"], nlohmann::json::parse("[1, 4, 5, 1, 4, 5]"));
+}
+
+TEST_F(MapCommandRun, TheScreenIsTintedFlashedShakenHiddenAndShown) {
+  SetScript(TKyrCommonEventItem::TriggerAuto,
+            {L(CodeWait, 0, {10}), L(CodeTint, 0, {100, 0, 100, 100, 0, 0}), L(CodeWait, 0, {10}),
+             L(CodeTint, 0, {100, 100, 100, 100, 0, 0}), L(CodeFlash, 0, {31, 31, 31, 31, 20, 1}),
+             L(CodeShake, 0, {9, 9, 20, 1}), L(CodeHide, 0, {-1}), L(CodeWait, 0, {10}),
+             L(CodeReveal, 0, {-1})});
+  const int s = FieldStart;
+  std::vector<std::string> shots{Shot(s + 40, "plain.png"),   Shot(s + 90, "tint.png"),
+                                 Shot(s + 130, "flash.png"),  Shot(s + 235, "flash-late.png"),
+                                 Shot(s + 420, "hidden.png"), Shot(s + 560, "shown.png")};
+  for (int i = 0; i < 12; ++i) shots.push_back(Shot(s + 250 + 7 * i, "shake" + std::to_string(i) + ".png"));
+  auto r = Run(s + 600, shots);
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  ASSERT_EQ(r.State["scene"], 0);
+  EXPECT_EQ(PixelAt(File("plain.png"), 50, 100), Green);
+  EXPECT_EQ(PixelAt(File("plain.png"), 250, 100), Red);
+  // Green tinted to nothing: the left half goes dark, the right half keeps its red.
+  EXPECT_LT(PixelAt(File("tint.png"), 50, 100)[1], 64);
+  EXPECT_EQ(PixelAt(File("tint.png"), 250, 100), Red);
+  // A white flash early on lifts every channel; near its end it has faded.
+  const TRgb flash = PixelAt(File("flash.png"), 50, 100);
+  EXPECT_GT(flash[0], 100);
+  EXPECT_GT(flash[2], 100);
+  EXPECT_LT(PixelAt(File("flash-late.png"), 50, 100)[0], flash[0]);
+  // Shaken, the border between the halves leaves x = 160 in some frame.
+  int shaken = 0;
+  for (int i = 0; i < 12; ++i) {
+    const std::filesystem::path shot = File("shake" + std::to_string(i) + ".png");
+    if (PixelAt(shot, 156, 100) != Green || PixelAt(shot, 163, 100) != Red) ++shaken;
+  }
+  EXPECT_GT(shaken, 0);
+  EXPECT_EQ(PixelAt(File("hidden.png"), 50, 100), Black);
+  EXPECT_EQ(PixelAt(File("hidden.png"), 250, 100), Black);
+  EXPECT_EQ(PixelAt(File("shown.png"), 50, 100), Green);
+}
+
+TEST_F(MapCommandRun, APictureIsShownMovedAndErased) {
+  SetScript(TKyrCommonEventItem::TriggerAuto,
+            {L(CodeWait, 0, {10}),
+             L(CodeShowPicture, 0, {1, 0, 100, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Square"),
+             L(CodeWait, 0, {10}),
+             L(CodeMovePicture, 0, {1, 0, 220, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 10, 1}),
+             L(CodeWait, 0, {10}), L(CodeErasePicture, 0, {1})});
+  const int s = FieldStart;
+  auto r = Run(s + 320, {Shot(s + 90, "shown.png"), Shot(s + 150, "moving.png"), Shot(s + 210, "moved.png"),
+                         Shot(s + 300, "erased.png")});
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  // Centred on (100, 100): 80 to 119 across.
+  EXPECT_EQ(PixelAt(File("shown.png"), 100, 100), Blue);
+  EXPECT_EQ(PixelAt(File("shown.png"), 81, 81), Blue);
+  EXPECT_EQ(PixelAt(File("shown.png"), 70, 100), Green);
+  // Half way the square has left its first place and not reached its last.
+  EXPECT_EQ(PixelAt(File("moving.png"), 85, 100), Green);
+  EXPECT_EQ(PixelAt(File("moving.png"), 235, 100), Red);
+  EXPECT_EQ(PixelAt(File("moving.png"), 160, 100), Blue);
+  EXPECT_EQ(PixelAt(File("moved.png"), 220, 100), Blue);
+  EXPECT_EQ(PixelAt(File("moved.png"), 100, 100), Green);
+  EXPECT_EQ(PixelAt(File("erased.png"), 220, 100), Red);
+}
+
+} // namespace
