@@ -34,6 +34,10 @@ enum TKyrKeyCode : int32_t {
 // alive; without them the inn stay is skipped.
 struct TKyrInterpreterHost {
   std::function<void()> InnStay;
+  // The save screen in save mode, coming back to the map; without it the command does nothing.
+  std::function<void()> OpenSaveScreen;
+  // Fades out the scene of a slot with a brightness step per frame; without it nothing fades.
+  std::function<void(int sceneId, double step)> FadeOutScene;
 };
 extern TKyrInterpreterHost KyrInterpreterHost;
 
