@@ -76,7 +76,8 @@ void TKyrDebugRightWindow::Refresh() {
       DrawTextAt(180, y, KyrgSystem && KyrgSystem->GetSwitch(n) ? "[ ON ]" : "[\x01OFF\x01]", 0, true);
     } else {
       char value[16];
-      std::snprintf(value, sizeof value, "%8d", static_cast<int>(KyrgSystem ? KyrgSystem->GetVariable(n) : 0));
+      std::snprintf(value, sizeof value, "%8d",
+                    static_cast<int>(KyrgSystem ? KyrgSystem->GetVariable(n) : 0));
       DrawTextAt(168, y, value, 0, true);
     }
   }

@@ -64,7 +64,9 @@ protected:
   }
 
   std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-  std::filesystem::path Shot(int frame) const { return Dir.Path() / ("shot" + std::to_string(frame) + ".png"); }
+  std::filesystem::path Shot(int frame) const {
+    return Dir.Path() / ("shot" + std::to_string(frame) + ".png");
+  }
 
   TPlayerResult Run(uint64_t frames, const std::string& input, std::vector<int> shots = {}) {
     Game.Write(Folder());
@@ -84,10 +86,15 @@ protected:
     Dir.Write("game/GameOver/Fallen.bmp", MakeIndexedBmp(320, 240, Palette(), [](int x, int) {
                 return x < 160 ? uint8_t(1) : uint8_t(3);
               }));
-    std::vector<std::string> args = {"--headless", "--game",  Folder().string(), "--config",
+    std::vector<std::string> args = {"--headless",
+                                     "--game",
+                                     Folder().string(),
+                                     "--config",
                                      Dir.Write("settings.ini", "").string(),
-                                     "--frames",   std::to_string(frames),
-                                     "--input",    Dir.Write("input.txt", "70 decide\n" + input).string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--input",
+                                     Dir.Write("input.txt", "70 decide\n" + input).string(),
                                      "TestPlay"};
     for (int frame : shots) {
       args.push_back("--screenshot");
@@ -155,8 +162,7 @@ protected:
 
 TEST_F(DebugRun, F9OpensTheEditorASwitchTurnsOnAndTheEventsPageFollows) {
   // F9 on the map; decide moves to the right window, decide turns switch 1 on, cancel twice leaves.
-  auto r = Run(300, "200 f9\n215 decide\n225 decide\n240 cancel\n250 cancel\n",
-               {195, 230, 290});
+  auto r = Run(300, "200 f9\n215 decide\n225 decide\n240 cancel\n250 cancel\n", {195, 230, 290});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siField);
   EXPECT_EQ(r.State["switches"][0], true);
