@@ -83,9 +83,8 @@ protected:
   }
   int SoundsPlayed() const {
     const auto& log = Sound_.Log();
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
-      return line.rfind("PlaySoundEx", 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        log.begin(), log.end(), [](const std::string& line) { return line.rfind("PlaySoundEx", 0) == 0; }));
   }
 
   std::unique_ptr<TKyrDebugScene> Scene;
@@ -147,8 +146,8 @@ TEST_F(DebugScene, TheDigitEditorTurnsEachPlaceWithoutCarrying) {
     int32_t Expected;
   };
   const TCase cases[] = {
-      {123, 6, +1, 124}, {129, 6, +1, 120}, {120, 6, -1, 129},     {124, 0, +1, -124}, {-124, 0, -1, 124},
-      {0, 0, +1, 0},     {0, 1, -1, 900000}, {-5, 6, +1, -6},      {999999, 3, +1, 990999},
+      {123, 6, +1, 124}, {129, 6, +1, 120},  {120, 6, -1, 129}, {124, 0, +1, -124},      {-124, 0, -1, 124},
+      {0, 0, +1, 0},     {0, 1, -1, 900000}, {-5, 6, +1, -6},   {999999, 3, +1, 990999},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(TKyrDebugValueWindow::Adjust(c.Value, c.Position, c.Direction), c.Expected)
