@@ -51,7 +51,8 @@ TEST_F(SceneCallCommands, PermissionsTakeTheirParameterAsOnOrOff) {
 }
 
 TEST_F(SceneCallCommands, SaveScreenAndMenuCallsStopTheForegroundLoopUntilTheMapRunsAgain) {
-  KyrgScripter->Start(0, Script({L(CallSaveScreen), L(AllowMenu, 0, {0}), L(CallMenu), L(AllowSaving, 0, {0})}));
+  KyrgScripter->Start(0,
+                      Script({L(CallSaveScreen), L(AllowMenu, 0, {0}), L(CallMenu), L(AllowSaving, 0, {0})}));
   RunForeground(*KyrgScripter);
   EXPECT_EQ(SaveScreens, 1);
   EXPECT_EQ(KyrgSystem->SceneId, 5);
