@@ -129,8 +129,8 @@ TEST_F(GameOverRun, TheCommandShowsThePictureWithItsMusicAndOnlyANewPressLeaves)
   EXPECT_EQ(shot.At(310, 230), kBlue);
 }
 
-TEST_F(GameOverRun, DecideFadesOutAndRestartsAtTheTitleWithoutTheLogos) {
-  auto r = Run(560, "340 decide\n", {380, 555});
+TEST_F(GameOverRun, DecideFadesOutOverAHundredFramesAndRestartsAtTheTitle) {
+  auto r = Run(560, "340 decide\n", {380, 425, 455, 555});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siTitle);
   EXPECT_EQ(r.State["music"], "Opening");
@@ -138,7 +138,9 @@ TEST_F(GameOverRun, DecideFadesOutAndRestartsAtTheTitleWithoutTheLogos) {
   const TScreenshot fading = ReadScreenshot(Shot(380));
   EXPECT_GT(fading.At(10, 10).R, 0);
   EXPECT_LT(fading.At(10, 10).R, 255);
-  EXPECT_EQ(ReadScreenshot(Shot(555)).At(160, 170), kBlue) << "the title's command window, no logo";
+  EXPECT_GT(ReadScreenshot(Shot(425)).At(10, 10).R, 0) << "still fading after 85 frames";
+  EXPECT_EQ(ReadScreenshot(Shot(455)).At(10, 10), (TRgb{0, 0, 0})) << "black once the reset runs";
+  EXPECT_EQ(ReadScreenshot(Shot(555)).At(160, 170), kBlue) << "the title's command window";
 }
 
 class DebugRun : public SceneCallRun {
