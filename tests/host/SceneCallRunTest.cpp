@@ -20,7 +20,7 @@ using json = nlohmann::json;
 
 constexpr TRgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
-constexpr int32_t GameOverCode = 12420, WaitCode = 11410, LoopCode = 12210, LoopEndCode = 22210;
+constexpr int32_t GameOverCode = 12420;
 
 TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {}) {
   return TKyrEventScriptLine{code, indent, "", std::move(params)};
