@@ -13,6 +13,7 @@
 #include "graphics/GR_System.h"
 #include "host/Startup.h"
 #include "host/StateDump.h"
+#include "interpreter/KyrInterpreter.h"
 #include "media/Cadenza.h"
 #include "media/MultiInput.h"
 #include "media/PngWriter.h"
@@ -24,7 +25,9 @@
 #include "media/platform/sdl/SdlDesktop.h"
 #include "media/platform/sdl/SdlDisplay.h"
 #include "media/platform/sdl/SdlInput.h"
+#include "scenes/DebugScene.h"
 #include "scenes/FieldScene.h"
+#include "scenes/GameOverScene.h"
 #include "scenes/KyrScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/SaveFileScene.h"
@@ -105,6 +108,8 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   CadenzaRelease();
   // The scenes go first (they use everything else), then the game state, input and data files; the
   // sound back end and the display device, which the others may still call while going, last.
+  KyrInterpreterHost.OpenSaveScreen = nullptr;
+  KyrInterpreterHost.FadeOutScene = nullptr;
   for (auto& scene : Scenes_) scene.reset();
   // The container withdraws the game-state globals it set.
   SaveData_.reset();
@@ -194,6 +199,10 @@ void TFormKyrGameMain::CreateScenes() {
     KyrSaveFileScene = saveFile.get();
     Scenes_[siSaveFile] = std::move(saveFile);
   }
+  // The event command's save screen comes back to the map.
+  KyrInterpreterHost.OpenSaveScreen = [] {
+    if (KyrSaveFileScene) KyrSaveFileScene->OpenForSaving(false);
+  };
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();
     title->OnShutDown = [this] {
@@ -203,6 +212,20 @@ void TFormKyrGameMain::CreateScenes() {
     KyrTitleScene = title.get();
     Scenes_[siTitle] = std::move(title);
   }
+  if (!Scenes_[siGameOver]) {
+    auto gameOver = std::make_unique<TKyrGameOverScene>();
+    KyrGameOverScene = gameOver.get();
+    Scenes_[siGameOver] = std::move(gameOver);
+  }
+  if (!Scenes_[siDebug]) {
+    auto debug = std::make_unique<TKyrDebugScene>();
+    KyrDebugScene = debug.get();
+    Scenes_[siDebug] = std::move(debug);
+  }
+  // The game over fades out the scene it is called from.
+  KyrInterpreterHost.FadeOutScene = [this](int sceneId, double step) {
+    if (TKyrScene* scene = Scene(sceneId)) scene->FadeOut(step);
+  };
 }
 
 bool TFormKyrGameMain::FormCloseQuery() {

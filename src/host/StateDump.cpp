@@ -3,6 +3,7 @@
 
 #include "base/Cp932.h"
 #include "host/GameMain.h"
+#include "media/Cadenza.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
@@ -32,7 +33,7 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
                 {"x", nullptr},         {"y", nullptr},       {"direction", nullptr},   {"switches", nullptr},
                 {"variables", nullptr}, {"gold", nullptr},    {"party", nullptr},       {"items", nullptr},
                 {"music", nullptr},     {"message", nullptr}, {"heroes", nullptr},      {"counters", nullptr},
-                {"error", nullptr}};
+                {"sounds", nullptr},    {"error", nullptr}};
   state["events"] = nullptr;
   if (!error.empty()) state["error"] = Cp932ToUtf8Lossy(error);
   if (form == nullptr) return state;
@@ -119,6 +120,10 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
     }
     state["events"] = events;
   }
+  // The sound effects the run played last, with the system's buzzer and cursor among them.
+  json sounds = json::array();
+  for (const std::string& name : CadenzaRecentSounds()) sounds.push_back(Cp932ToUtf8Lossy(name));
+  state["sounds"] = sounds;
   if (KyrgSystem != nullptr && state["counters"].is_object())
     state["counters"]["saves"] = KyrgSystem->SaveCount;
   return state;

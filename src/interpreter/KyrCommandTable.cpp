@@ -4,6 +4,7 @@
 #include "interpreter/GameStateCommands.h"
 #include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/MapScreenCommands.h"
+#include "interpreter/SceneCallCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -90,10 +91,10 @@ constexpr std::array<TKyrCommand, 110> Commands{{
     {11820, "AllowTeleport", F::MapAndScreen, G::None, CmdAllowTeleport},
     {11830, "SetEscapePoint", F::MapAndScreen, G::None, CmdSetEscapePoint},
     {11840, "AllowEscape", F::MapAndScreen, G::None, CmdAllowEscape},
-    {11910, "CallSaveScreen", F::SceneCalls, G::Window, nullptr},
-    {11930, "AllowSaving", F::SceneCalls, G::None, nullptr},
-    {11950, "CallMenu", F::SceneCalls, G::Window, nullptr},
-    {11960, "AllowMenu", F::SceneCalls, G::None, nullptr},
+    {11910, "CallSaveScreen", F::SceneCalls, G::Window, CmdCallSaveScreen},
+    {11930, "AllowSaving", F::SceneCalls, G::None, CmdAllowSaving},
+    {11950, "CallMenu", F::SceneCalls, G::Window, CmdCallMenu},
+    {11960, "AllowMenu", F::SceneCalls, G::None, CmdAllowMenu},
     {12010, "ConditionalBranch", F::MessageFlow, G::None, CmdConditionalBranch},
     {12110, "Label", F::MessageFlow, G::None, CmdLabel},
     {12120, "JumpToLabel", F::MessageFlow, G::None, CmdJumpToLabel},
@@ -103,8 +104,8 @@ constexpr std::array<TKyrCommand, 110> Commands{{
     {12320, "EraseEvent", F::MessageFlow, G::None, CmdEraseEvent},
     {12330, "CallEvent", F::MessageFlow, G::None, CmdCallEvent},
     {12410, "Comment", F::MessageFlow, G::None, CmdComment},
-    {12420, "GameOver", F::SceneCalls, G::Window, nullptr},
-    {12510, "ReturnToTitle", F::SceneCalls, G::Window, nullptr},
+    {12420, "GameOver", F::SceneCalls, G::Window, CmdGameOver},
+    {12510, "ReturnToTitle", F::SceneCalls, G::Window, CmdReturnToTitle},
     {13110, "ChangeMonsterHp", F::SceneCalls, G::None, nullptr},
     {13120, "ChangeMonsterMp", F::SceneCalls, G::None, nullptr},
     {13130, "ChangeMonsterCondition", F::SceneCalls, G::None, nullptr},

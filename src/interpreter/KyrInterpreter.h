@@ -43,6 +43,10 @@ struct TKyrInterpreterHost {
   // The screen erased (when shown) or shown with a transition.
   std::function<void(int32_t transition)> HideScreen;
   std::function<void(int32_t transition)> RevealScreen;
+  // The save screen in save mode, coming back to the map; without it the command does nothing.
+  std::function<void()> OpenSaveScreen;
+  // Fades out the scene of a slot with a brightness step per frame; without it nothing fades.
+  std::function<void(int sceneId, double step)> FadeOutScene;
 };
 extern TKyrInterpreterHost KyrInterpreterHost;
 

@@ -1,11 +1,38 @@
 // Forwarding of the sound library's exports to the bound back end.
 #include "media/Cadenza.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 ICadenzaBackend* Bound = nullptr;
+// The sound effects handed to the bound library, oldest first.
+std::deque<std::string> Recent;
+
+// The file name without its folder and without the wave extension the lookup added.
+std::string SoundName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() > 4) {
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (tail == ".wav") name.resize(name.size() - 4);
+  }
+  return name;
+}
+
+void NoteSound(const std::string& path) {
+  if (!Bound) return;
+  Recent.push_back(SoundName(path));
+  while (Recent.size() > CadenzaRecentSoundLimit) Recent.pop_front();
+}
 } // namespace
 
-void CadenzaBind(ICadenzaBackend* backend) { Bound = backend; }
+void CadenzaBind(ICadenzaBackend* backend) {
+  Bound = backend;
+  Recent.clear();
+}
+const std::deque<std::string>& CadenzaRecentSounds() { return Recent; }
 ICadenzaBackend* CadenzaBound() { return Bound; }
 
 int CadenzaCreate() { return Bound ? Bound->Create() : 0; }
@@ -38,6 +65,7 @@ void CadenzaFadeOutMusic(int milliseconds) {
 int CadenzaGetMusicPlaying() { return Bound ? Bound->GetMusicPlaying() : 0; }
 int CadenzaGetMusicLooping() { return Bound ? Bound->GetMusicLooping() : 0; }
 void CadenzaPlaySoundEx(const std::string& path, int volume, int tempo, int balance) {
+  NoteSound(path);
   if (Bound) Bound->PlaySoundEx(path, volume, tempo, balance);
 }
 void CadenzaStopSound() {
@@ -60,6 +88,7 @@ void CadenzaTermMidi() {
 int CadenzaCheckValidMidi(const std::string& path) { return Bound ? Bound->CheckValidMidi(path) : 0; }
 int CadenzaCheckValidWave(const std::string& path) { return Bound ? Bound->CheckValidWave(path) : 0; }
 void CadenzaPlaySound(const std::string& path) {
+  NoteSound(path);
   if (Bound) Bound->PlaySound(path);
 }
 void CadenzaCacheSound(const std::string& path) {

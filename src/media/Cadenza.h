@@ -5,6 +5,8 @@
 // bound every call does nothing and every query answers 0, as if the library had no device.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
 
 // One virtual method per export of the sound library. Paths are file-system paths ready to open as
@@ -61,6 +63,10 @@ public:
 void CadenzaBind(ICadenzaBackend* backend);
 // The bound back end, or nullptr.
 ICadenzaBackend* CadenzaBound();
+// The last sound effects played through the bound back end, oldest first, by file name without
+// folder and wave extension; binding a back end starts the list afresh.
+constexpr size_t CadenzaRecentSoundLimit = 16;
+const std::deque<std::string>& CadenzaRecentSounds();
 
 int CadenzaCreate();
 int CadenzaInitMidi();

@@ -69,7 +69,13 @@ TKyrFieldScene::TKyrFieldScene() {
 
 TKyrFieldScene::~TKyrFieldScene() {
   if (KyrFieldScene == this) KyrFieldScene = nullptr;
-  KyrInterpreterHost = TKyrInterpreterHost{};
+  // Only the hooks this scene installed: the main form keeps its own.
+  KyrInterpreterHost.InnStay = nullptr;
+  KyrInterpreterHost.CheckGameOver = nullptr;
+  KyrInterpreterHost.RequestTransfer = nullptr;
+  KyrInterpreterHost.PerformTransfer = nullptr;
+  KyrInterpreterHost.HideScreen = nullptr;
+  KyrInterpreterHost.RevealScreen = nullptr;
   if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
   if (Message_) Message_->PartyScreenY = nullptr;
 }

@@ -1,0 +1,57 @@
+// The scene-calling commands of the map: the save screen, the main menu, their permissions, game
+// over and the return to the title. A call writes the scene number and returns; the foreground loop
+// stops on the pending change and the script goes on when the map runs again.
+#include "interpreter/SceneCallCommands.h"
+
+#include "base/Errors.h"
+#include "interpreter/KyrInterpreter.h"
+#include "media/Cadenza.h"
+#include "media/VitrelDraw.h"
+#include "world/KyrgSystem.h"
+
+namespace {
+
+constexpr uint8_t MenuSceneId = 1, BattleSceneId = 2, GameOverSceneId = 7, FieldSceneId = 0;
+// The game over fades the scene out by this much brightness a frame.
+constexpr double GameOverFadeStep = 3;
+
+TKyrgSystem& System() {
+  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
+  return *KyrgSystem;
+}
+
+// A permission is on or off; any non-zero parameter allows.
+uint8_t Permission(const TKyrEventScriptLine& line) { return line.Param(0) != 0 ? 1 : 0; }
+
+} // namespace
+
+void CmdCallSaveScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
+  if (KyrInterpreterHost.OpenSaveScreen) KyrInterpreterHost.OpenSaveScreen();
+}
+
+void CmdAllowSaving(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  System().SaveAllowed = Permission(line);
+}
+
+void CmdCallMenu(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
+  System().SceneId = MenuSceneId;
+}
+
+void CmdAllowMenu(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  System().MenuAllowed = Permission(line);
+}
+
+void CmdGameOver(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
+  TKyrgSystem& system = System();
+  system.PlayMusic(system.SystemMusic(msGameOver));
+  const int current = system.SceneId == BattleSceneId ? BattleSceneId : FieldSceneId;
+  if (KyrInterpreterHost.FadeOutScene) KyrInterpreterHost.FadeOutScene(current, GameOverFadeStep);
+  system.SceneId = GameOverSceneId;
+}
+
+void CmdReturnToTitle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
+  CadenzaStopMusic();
+  CadenzaStopSound();
+  // The main loop catches the signal and starts again from its reset at the title.
+  throw EVitrelDrawReset();
+}
