@@ -75,10 +75,12 @@ public:
   int32_t InitialPage = 0;
   bool ShowCurrentName = false;
 
-private:
-  void Build();
+  // What the decide and cancel buttons do at the grid's cursor.
   void Decide();
   void Cancel();
+
+private:
+  void Build();
   void Leave();
 };
 
