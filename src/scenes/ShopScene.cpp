@@ -221,6 +221,8 @@ void TKyrShopScene::Reset() {
   TKyrScene::Reset();
   Initialised = false;
   ShownItem_ = -1;
+  // The byte lives in the calling script's frame: a shop left or reset writes it no more.
+  ResultTarget = nullptr;
   for (TKyrWindow* window :
        std::initializer_list<TKyrWindow*>{&HelpWindow, &MainWindow, &TalkWindow, &BuyList, &SellList,
                                           &QuantityWindow, &PartyWindow, &CountWindow, &GoldWindow})

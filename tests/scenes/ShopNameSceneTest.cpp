@@ -222,6 +222,35 @@ TEST_F(ShopNameScene, AShopStartsInTheStateOfItsKindAndMarksTheResultAsNoTrade) 
   }
 }
 
+TEST_F(ShopNameScene, AFaceMovesTheTextsRightWhenItIsOnTheLeftAndShortensTheLines) {
+  struct TCase {
+    std::string Face;
+    int32_t Right;
+    int TextLeft, LineLength;
+  };
+  const TCase cases[] = {{"", 0, 8, 50}, {"Face", 0, 80, 38}, {"Face", 1, 8, 38}};
+  for (const TCase& c : cases) {
+    KyrgSystem->FaceName = c.Face;
+    KyrgSystem->FaceRight = c.Right;
+    KyrgSystem->EventMessage = 1;
+    TKyrShopScene shop;
+    shop.Reset();
+    shop.Update();
+    EXPECT_EQ(shop.TextLeft, c.TextLeft) << "face '" << c.Face << "', right " << c.Right;
+    EXPECT_EQ(shop.LineLength, c.LineLength) << "face '" << c.Face << "', right " << c.Right;
+  }
+}
+
+TEST_F(ShopNameScene, LeavingOrResettingForgetsTheResultByte) {
+  TKyrShopScene shop;
+  uint8_t result = 0;
+  shop.ResultTarget = &result;
+  shop.Update();
+  EXPECT_EQ(result, 1);
+  shop.Reset();
+  EXPECT_EQ(shop.ResultTarget, nullptr);
+}
+
 TEST_F(ShopNameScene, AnEmptyInventoryOffersNothingToSellAndAnEmptyShopOneEmptyRow) {
   TKyrShopScene shop;
   shop.Reset();
