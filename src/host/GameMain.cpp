@@ -14,6 +14,7 @@
 #include "host/Startup.h"
 #include "host/StateDump.h"
 #include "interpreter/KyrInterpreter.h"
+#include "interpreter/ShopInnNameCommands.h"
 #include "media/Cadenza.h"
 #include "media/MultiInput.h"
 #include "media/PngWriter.h"
@@ -30,7 +31,9 @@
 #include "scenes/GameOverScene.h"
 #include "scenes/KyrScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/NameScene.h"
 #include "scenes/SaveFileScene.h"
+#include "scenes/ShopScene.h"
 #include "scenes/TitleScene.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
@@ -110,7 +113,10 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   // sound back end and the display device, which the others may still call while going, last.
   KyrInterpreterHost.OpenSaveScreen = nullptr;
   KyrInterpreterHost.FadeOutScene = nullptr;
+  KyrShopNameTargets = {};
   for (auto& scene : Scenes_) scene.reset();
+  KyrShopScene = nullptr;
+  KyrNameScene = nullptr;
   // The container withdraws the game-state globals it set.
   SaveData_.reset();
   if (KyrMessagePool == MessagePool_.get()) KyrMessagePool = nullptr;
@@ -194,6 +200,30 @@ void TFormKyrGameMain::CreateScenes() {
     KyrMenuScene = menu.get();
     Scenes_[siMenu] = std::move(menu);
   }
+  if (!Scenes_[siShop]) {
+    auto shop = std::make_unique<TKyrShopScene>();
+    KyrShopScene = shop.get();
+    Scenes_[siShop] = std::move(shop);
+  }
+  if (!Scenes_[siName]) {
+    auto name = std::make_unique<TKyrNameScene>();
+    KyrNameScene = name.get();
+    Scenes_[siName] = std::move(name);
+  }
+  // The shop and name-input commands hand their inputs to the scenes in these slots.
+  KyrShopNameTargets.OpenShop = [](TKyrShopRequest request) {
+    if (!KyrShopScene) throw EInternalError("a shop command ran without the shop scene");
+    KyrShopScene->ShopKind = request.Kind;
+    KyrShopScene->ShopMessageSet = request.MessageSet;
+    KyrShopScene->ResultTarget = request.ResultTarget;
+    KyrShopScene->Goods = std::move(request.Goods);
+  };
+  KyrShopNameTargets.OpenNameInput = [](const TKyrNameRequest& request) {
+    if (!KyrNameScene) throw EInternalError("a name input command ran without the name input scene");
+    KyrNameScene->HeroId = request.HeroId;
+    KyrNameScene->InitialPage = request.InitialPage;
+    KyrNameScene->ShowCurrentName = request.ShowCurrentName;
+  };
   if (!Scenes_[siSaveFile]) {
     auto saveFile = std::make_unique<TKyrSaveFileScene>();
     KyrSaveFileScene = saveFile.get();

@@ -5,6 +5,7 @@
 #include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/MapScreenCommands.h"
 #include "interpreter/SceneCallCommands.h"
+#include "interpreter/ShopInnNameCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -47,9 +48,9 @@ constexpr std::array<TKyrCommand, 110> Commands{{
     {10680, "SetSystemGraphic", F::MapAndScreen, G::None, CmdSetSystemGraphic},
     {10690, "SetTransition", F::MapAndScreen, G::None, CmdSetTransition},
     {10710, "StartBattle", F::SceneCalls, G::Window, nullptr},
-    {10720, "CallShop", F::SceneCalls, G::Window, nullptr},
-    {10730, "OfferInn", F::SceneCalls, G::None, nullptr},
-    {10740, "CallNameInput", F::SceneCalls, G::Window, nullptr},
+    {10720, "CallShop", F::SceneCalls, G::Window, CmdCallShop},
+    {10730, "OfferInn", F::SceneCalls, G::None, CmdOfferInn},
+    {10740, "CallNameInput", F::SceneCalls, G::Window, CmdCallNameInput},
     {10810, "TransferParty", F::MapAndScreen, G::Window, CmdTransferParty},
     {10820, "StorePartyPosition", F::MapAndScreen, G::None, CmdStorePartyPosition},
     {10830, "TransferToStoredPosition", F::MapAndScreen, G::Window, CmdTransferToStoredPosition},
@@ -118,10 +119,10 @@ constexpr std::array<TKyrCommand, 110> Commands{{
     {20710, "VictoryCase", F::SceneCalls, G::None, nullptr},
     {20711, "EscapeCase", F::SceneCalls, G::None, nullptr},
     {20712, "DefeatCase", F::SceneCalls, G::None, nullptr},
-    {20720, "PurchaseCase", F::SceneCalls, G::None, nullptr},
-    {20721, "NoPurchaseCase", F::SceneCalls, G::None, nullptr},
-    {20730, "StayCase", F::SceneCalls, G::None, nullptr},
-    {20731, "LeaveCase", F::SceneCalls, G::None, nullptr},
+    {20720, "PurchaseCase", F::SceneCalls, G::None, CmdPurchaseCase},
+    {20721, "NoPurchaseCase", F::SceneCalls, G::None, CmdNoPurchaseCase},
+    {20730, "StayCase", F::SceneCalls, G::None, CmdStayCase},
+    {20731, "LeaveCase", F::SceneCalls, G::None, CmdLeaveCase},
     {22010, "ElseCase", F::MessageFlow, G::None, CmdElseCase},
     {22210, "LoopEnd", F::MessageFlow, G::None, CmdLoopEnd},
     {23310, "BattleElseCase", F::SceneCalls, G::None, nullptr},

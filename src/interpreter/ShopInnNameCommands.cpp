@@ -1,0 +1,113 @@
+// The shop, the inn and the name input: what the commands hand to their scenes and to the message
+// window, and the case lines that read the result byte the scene or the window wrote.
+#include "interpreter/ShopInnNameCommands.h"
+
+#include "base/Errors.h"
+#include "data/DataBaseObj.h"
+#include "interpreter/KyrInterpreter.h"
+#include "ui/MessageWindow.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgSystem.h"
+
+#include <string>
+#include <utility>
+
+TKyrShopNameTargets KyrShopNameTargets;
+
+namespace {
+
+constexpr uint8_t ShopSceneId = 3, NameSceneId = 4;
+// The first item of a shop line follows the kind, the message set and two unused parameters.
+constexpr int32_t FirstGoodsParam = 4;
+// Cancel on the inn's question chooses the second answer (decline).
+constexpr int InnCancelKind = 2;
+
+TKyrgSystem& System() {
+  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
+  return *KyrgSystem;
+}
+
+TKyrMessageWindow& Window() {
+  if (!KyrMessageWindow) throw EInternalError("a scene command ran without the message window");
+  return *KyrMessageWindow;
+}
+
+void CaseLine(TKyrgScriptData& frame, const TKyrEventScriptLine& line, uint8_t value) {
+  uint8_t& result = BlockResult(frame, line.Indent);
+  if (result != value)
+    SkipBlock(frame, line.Indent);
+  else
+    result = 255;
+}
+
+} // namespace
+
+void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  if (!KyrShopNameTargets.OpenShop) throw EInternalError("a shop command ran without the shop scene");
+  TKyrgSystem& system = System();
+  system.EventMessage = 1;
+  TKyrShopRequest request;
+  request.Kind = line.Param(0);
+  request.MessageSet = line.Param(1);
+  request.ResultTarget = &BlockResult(frame, line.Indent);
+  for (int32_t i = FirstGoodsParam; i < line.ParamCount(); ++i) request.Goods.push_back(line.Param(i));
+  KyrShopNameTargets.OpenShop(std::move(request));
+  Window().Release();
+  system.SceneId = ShopSceneId;
+}
+
+void CmdOfferInn(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  TKyrMessageWindow& window = Window();
+  const int32_t price = line.Param(1);
+  uint8_t& result = BlockResult(frame, line.Indent);
+  if (price <= 0) {
+    // No question: the stay is free and follows in the next step.
+    window.InnMode = true;
+    window.InnPrice = 0;
+    result = 0;
+    window.ResultTarget = &result;
+    return;
+  }
+  TKyrgSystem& system = System();
+  system.EventMessage = 1;
+  window.StartPage();
+  static const TKyrVocabularyInn none;
+  const TKyrVocabularyInn* found = KyrVocabulary ? KyrVocabulary->Inn(line.Param(0)) : nullptr;
+  const TKyrVocabularyInn& set = found ? *found : none;
+  const std::string currency = KyrVocabulary ? KyrVocabulary->Currency : std::string();
+  window.AddLine("\\$" + set.GreetingBeforePrice + "\x01" + std::to_string(price) + currency +
+                 set.GreetingAfterPrice);
+  if (!set.GreetingExtra.empty()) window.AddLine(set.GreetingExtra);
+  const bool canPay = KyrgPartyInfo && KyrgPartyInfo->Gold >= price;
+  window.AddChoice((canPay ? "\\C[0]" : "\\C[3]") + set.StayChoice);
+  window.AddChoice("\\C[0]" + set.CancelChoice);
+  window.CancelKind = InnCancelKind;
+  window.InnMode = true;
+  window.InnPrice = price;
+  scripter.WaitingForMessage = 1;
+  window.ResultTarget = &result;
+}
+
+void CmdCallNameInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  if (!KyrShopNameTargets.OpenNameInput)
+    throw EInternalError("a name input command ran without the name input scene");
+  KyrShopNameTargets.OpenNameInput(TKyrNameRequest{line.Param(0), line.Param(1), line.Param(2) != 0});
+  Window().Release();
+  System().SceneId = NameSceneId;
+}
+
+void CmdPurchaseCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  CaseLine(frame, line, 0);
+}
+
+void CmdNoPurchaseCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  CaseLine(frame, line, 1);
+}
+
+void CmdStayCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  CaseLine(frame, line, 0);
+}
+
+void CmdLeaveCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  CaseLine(frame, line, 1);
+}

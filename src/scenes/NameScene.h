@@ -1,0 +1,87 @@
+// The name input: a new name for one hero, picked character by character from a grid of two
+// pages, shown in a row of six cells, and stored as the hero's name when the player confirms it.
+#pragma once
+
+#include "media/VitrelSheet.h"
+#include "scenes/KyrScene.h"
+#include "ui/GameWindows.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The fixed character grid: 2 pages of 9 rows of 10 cells. A cell holds two bytes (a character and
+// its padding), a label beginning with "<", or nothing (none: the cursor never stands there).
+class TKyrNameCharacters {
+public:
+  static constexpr int Pages = 2, Rows = 9, Columns = 10;
+  static constexpr int SwitchColumn = 6, DoneColumn = 8, LabelRow = 8;
+  static const std::optional<std::string>& Cell(int page, int column, int row);
+};
+
+// The name being built: six cells of two bytes, "__" where the name has none, a steady box under
+// the next free cell.
+class TKyrNameViewWindow : public TKyrWindow {
+public:
+  static constexpr int Cells = 6, MaxLength = 2 * Cells;
+
+  void Setup();
+  void Refresh() override;
+  // The name becomes the text cut to whole cells, and the box moves under the next free one.
+  void ShowName(const std::string& text);
+  // Whole two-byte cells of at most twelve bytes: a double-byte character, or a single-byte one with
+  // the byte after it (a space when the text ends there); a lone lead byte at the end is dropped.
+  static std::string Normalised(const std::string& text);
+
+  std::string Name;
+};
+
+// The grid of the current page with its cursor.
+class TKyrNameInputWindow : public TKyrWindow {
+public:
+  void Setup();
+  void Refresh() override;
+  // The base update, then the cursor moves on the repeating directions, wrapping at every edge and
+  // passing over cells that hold nothing.
+  void Update() override;
+  void SetPage(int page);
+  void SetCursorCell(int column, int row);
+  // Where a move from (column, row) lands; the same cell when there is no direction.
+  static void Step(int page, int& column, int& row, uint16_t repeated);
+  // The text left edge of a column: the right half of the grid stands 6 pixels further.
+  static int CellX(int column) { return 24 * column + 8 + (column >= 5 ? 6 : 0); }
+
+  int CursorColumn = 0, CursorRow = 0;
+  int Page = 0;
+};
+
+// Scene 4 (`KyrNameScene`). The name-input command sets the three inputs and `SceneId` 4.
+class TKyrNameScene : public TKyrScene {
+public:
+  static constexpr int FaceSize = 48;
+
+  TKyrNameScene();
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  bool Initialised = false;
+  TKyrWindow FaceWindow;
+  TKyrNameViewWindow NameView;
+  TKyrNameInputWindow Grid;
+  TVitrelSheet FaceSheet;
+  int32_t HeroId = 0;
+  int32_t InitialPage = 0;
+  bool ShowCurrentName = false;
+
+  // What the decide and cancel buttons do at the grid's cursor.
+  void Decide();
+  void Cancel();
+
+private:
+  void Build();
+  void Leave();
+};
+
+extern TKyrNameScene* KyrNameScene;

@@ -1,0 +1,316 @@
+// The shop, the inn and the name input in the headless player, driven by an event that starts by
+// itself on the map: two potions bought and a sword sold, an inn with and without enough gold, and
+// a new name that the next message shows.
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "env/GameEnvironment.h"
+#include "graphics/ChipSetGraphic.h"
+#include "host/GameMain.h"
+#include "host/StateDump.h"
+#include "media/VitrelPng.h"
+#include "media/platform/headless/RecordingCadenza.h"
+#include "scenes/FieldScene.h"
+#include "scenes/NameScene.h"
+#include "scenes/ShopScene.h"
+#include "support/GameBuilder.h"
+#include "support/IndexedBmp.h"
+#include "support/TempDir.h"
+#include "ui/MessageWindow.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgPlayer.h"
+#include "world/KyrgSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using json = nlohmann::json;
+
+TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
+                      std::string text = "") {
+  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
+}
+
+namespace c {
+constexpr int32_t ShowMessage = 10110, CallShop = 10720, OfferInn = 10730, CallNameInput = 10740,
+                  Purchase = 20720, NoPurchase = 20721, Stay = 20730, Leave = 20731, BlockEnd = 20732,
+                  Erase = 12320;
+} // namespace c
+
+std::array<TBmpColour, 256> Palette() {
+  std::array<TBmpColour, 256> palette{};
+  palette[1] = {255, 0, 0};
+  palette[2] = {0, 255, 0};
+  palette[3] = {0, 0, 255};
+  palette[4] = {255, 255, 255};
+  return palette;
+}
+
+struct TShot {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t At(int x, int y) const { return Pixels.at(static_cast<size_t>(y * Width + x)); }
+  bool SameArea(const TShot& other, int left, int top, int right, int bottom) const {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (At(x, y) != other.At(x, y)) return false;
+    return true;
+  }
+};
+
+TShot ReadShot(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string bytes = text.str();
+  TShot shot;
+  if (bytes.empty()) return shot;
+  TVitrelPng png;
+  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  shot.Width = png.Width();
+  shot.Height = png.Height();
+  for (int y = 0; y < shot.Height; ++y) {
+    const uint8_t* row = png.ScanLine(y);
+    for (int x = 0; x < shot.Width; ++x)
+      shot.Pixels.push_back(uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x]);
+  }
+  return shot;
+}
+
+constexpr uint32_t kGreen = 0x00ff00, kBlue = 0x0000ff, kRed = 0xff0000;
+
+// The field scene of the test: the set-up runs in its first frame after the new game, and the
+// scene takes the main form's message window as the form's own field scene does.
+class TSetUpField : public TKyrFieldScene {
+public:
+  std::function<void()> SetUp;
+  void Update() override {
+    if (SetUp) {
+      AttachMessageWindow(KyrMessageWindow);
+      std::exchange(SetUp, nullptr)();
+    }
+    TKyrFieldScene::Update();
+  }
+};
+
+// One hero (Alex) on a green map with an event that starts by itself; new game in frame 70.
+class ShopInnNameRun : public testing::Test {
+protected:
+  void SetUp() override {
+    TKyrDataBase& db = Game.DataBase();
+    TKyrVocabulary& words = *db.Vocabulary;
+    words.TitleNewGame = "New Game";
+    words.TitleContinue = "Continue";
+    words.TitleShutdown = "Shut Down";
+    words.Currency = "G";
+    words.PossessedLabel = "Held";
+    words.EquippedLabel = "Worn";
+    TKyrVocabularyShop& shop = words.Shops[0];
+    shop.Greeting = "Welcome!";
+    shop.GreetingAgain = "Anything else?";
+    shop.BuyChoice = "Buy";
+    shop.SellChoice = "Sell";
+    shop.LeaveChoice = "Leave";
+    shop.BuyPrompt = "What would you like?";
+    shop.BuyQuantityPrompt = "How many?";
+    shop.Bought = "Thank you!";
+    shop.SellPrompt = "What will you sell?";
+    shop.SellQuantityPrompt = "How many?";
+    shop.Sold = "A fine piece.";
+    TKyrVocabularyInn& inn = words.Inns[0];
+    inn.GreetingBeforePrice = "A night is ";
+    inn.GreetingAfterPrice = ".";
+    inn.StayChoice = "Stay";
+    inn.CancelChoice = "No";
+    db.System->SystemGraphic = "Frame";
+    db.System->BuzzerSound.Name = "Buzzer";
+    db.System->DecisionSound.Name = "Decide";
+    TKyrPlayerItem& hero = db.Player->Get(1);
+    hero.Name = "Alex";
+    hero.CharSetName = "Hero";
+    hero.MaxLevel = 50;
+    db.System->StartPartySize = 1;
+    db.System->StartParty.SetU16(0, 1);
+    TKyrItemItem& potion = db.Item->Get(1);
+    potion.Name = "Potion";
+    potion.ItemType = itMedicine;
+    potion.Price = 30;
+    potion.Description = "Heals a little.";
+    TKyrItemItem& sword = db.Item->Get(2);
+    sword.Name = "Sword";
+    sword.ItemType = itWeapon;
+    sword.AttackBonus = 10;
+    sword.Price = 200;
+    db.ChipSet->Get(1).FileName = "Green";
+    TKyrMap& map = Game.AddMap(1);
+    map.ChipSetId = 1;
+    for (int32_t y = 0; y < map.Height; ++y)
+      for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
+    Game.SetStart(1, 4, 5);
+  }
+  void TearDown() override {
+    Form.reset();
+    ResetGameEnvironment();
+  }
+
+  // The event that starts by itself and erases itself at its end.
+  void Event(std::vector<TKyrEventScriptLine> lines) {
+    lines.push_back(L(c::Erase));
+    TKyrEventItem& event = Game.AddEvent(1, 10, 10, "", std::move(lines));
+    event.Pages.CheckedGet(1).Trigger = 3;
+  }
+
+  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
+
+  void RunForm(uint64_t frames, const std::string& input, std::vector<uint64_t> shots = {}) {
+    Game.Write(Folder());
+    const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
+    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
+                const bool inBlock =
+                    x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
+                return inBlock ? uint8_t(2) : uint8_t(0);
+              }));
+    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, Palette(), [](int x, int y) {
+                return y < 128 && x < 72 ? uint8_t(1) : uint8_t(0);
+              }));
+    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
+                if (y < 32 && x < 32) return uint8_t(3);
+                return y >= 48 ? uint8_t(4) : uint8_t(0);
+              }));
+    for (const char* name : {"Buzzer", "Decide"})
+      Dir.Write(std::string("game/Sound/") + name + ".wav", "RIFF");
+    ResetGameEnvironment();
+    GameFolder = Folder().string() + "/";
+    TPlayerOptions options;
+    options.Line.Headless = true;
+    options.Line.Frames = frames;
+    options.Line.Arguments = {"TestPlay", "", "", ""};
+    options.Line.InputScript = Dir.Write("input.txt", "70 decide\n" + input).string();
+    for (uint64_t frame : shots) options.Line.Screenshots.push_back({frame, Shot(frame).string()});
+    Form = std::make_unique<TFormKyrGameMain>(options);
+    auto field = std::make_unique<TSetUpField>();
+    field->SetUp = [this] {
+      KyrgPartyInfo->Gold = Gold;
+      for (auto [item, count] : Items) KyrgPartyInfo->AddItems(item, count);
+      if (HurtHero) KyrgPlayer->CheckedGet(1).Hp = 1;
+    };
+    KyrFieldScene = field.get();
+    Form->SetScene(siField, std::move(field));
+    Status = Form->Run();
+    State = StateJson(Form.get(), "");
+  }
+
+  std::filesystem::path Shot(uint64_t frame) const {
+    return Dir.Path() / ("shop" + std::to_string(frame) + ".png");
+  }
+  TShot Screenshot(uint64_t frame) const { return ReadShot(Shot(frame)); }
+  int Sounds(const std::string& name) const {
+    const auto& log = Form->RecordingSound()->Log();
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+      return line.find("PlaySoundEx") == 0 && line.find(name) != std::string::npos;
+    }));
+  }
+
+  TTempDir Dir;
+  TGameBuilder Game;
+  std::unique_ptr<TFormKyrGameMain> Form;
+  int32_t Gold = 0;
+  std::map<int32_t, int32_t> Items;
+  bool HurtHero = false;
+  json State;
+  int Status = -1;
+};
+
+} // namespace
+
+TEST_F(ShopInnNameRun, TwoPotionsBoughtASwordSoldAndTheEventHearsOfTheTrade) {
+  Gold = 1000;
+  Items = {{2, 1}};
+  Event({L(c::CallShop, 0, {0, 0, 0, 0, 1, 2}), L(c::Purchase, 0), L(c::ShowMessage, 1, {}, "Traded."),
+         L(c::NoPurchase, 0), L(c::ShowMessage, 1, {}, "Nothing."), L(c::BlockEnd, 0)});
+  // Buy, the potion, right to two, confirm; after the pause cancel to the menu; sell, right to the
+  // sword, confirm one; after the pause cancel twice to leave.
+  RunForm(620,
+          "200 decide\n220 decide\n240 right\n255 decide\n300 cancel\n320 down\n335 decide\n355 right\n"
+          "370 decide\n385 decide\n440 cancel\n460 cancel\n",
+          {195, 250, 360, 600});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(State["gold"], 1000 - 2 * 30 + 200 / 2);
+  EXPECT_EQ(State["items"]["1"], 2);
+  EXPECT_TRUE(State["items"]["2"].is_null()) << State["items"];
+  EXPECT_EQ(State["scene"], siField);
+  EXPECT_EQ(State["message"], json::parse(R"(["Traded."])"));
+  // The shop's menu, then the quantity window with the party window and its walking hero.
+  const TShot menu = Screenshot(195), quantity = Screenshot(250), selling = Screenshot(360),
+              back = Screenshot(600);
+  ASSERT_EQ(menu.Width, 320);
+  EXPECT_EQ(menu.At(160, 100), kBlue) << "the empty main window instead of the map";
+  EXPECT_EQ(quantity.At(300, 150), kBlue) << "gold window";
+  bool heroDrawn = false;
+  for (int y = 36; y < 68 && !heroDrawn; ++y)
+    for (int x = 188; x < 212 && !heroDrawn; ++x) heroDrawn = quantity.At(x, y) == kRed;
+  EXPECT_TRUE(heroDrawn) << "the party member stands in the party window";
+  EXPECT_FALSE(selling.SameArea(quantity, 0, 32, 320, 160)) << "the sell list spans the screen";
+  EXPECT_EQ(back.At(40, 40), kGreen) << "the map is back";
+}
+
+TEST_F(ShopInnNameRun, LeavingWithoutATradeRunsTheNoPurchaseCase) {
+  Gold = 10;
+  Event({L(c::CallShop, 0, {1, 0, 0, 0}), L(c::Purchase, 0), L(c::ShowMessage, 1, {}, "Traded."),
+         L(c::NoPurchase, 0), L(c::ShowMessage, 1, {}, "Nothing."), L(c::BlockEnd, 0)});
+  // A buy-only shop without goods: decide on the empty row buzzes, cancel leaves at once.
+  RunForm(320, "200 decide\n220 cancel\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(Sounds("Buzzer"), 1);
+  EXPECT_EQ(State["gold"], 10);
+  EXPECT_EQ(State["message"], json::parse(R"(["Nothing."])"));
+}
+
+TEST_F(ShopInnNameRun, TheInnWithEnoughGoldHealsTheParty) {
+  Gold = 100;
+  HurtHero = true;
+  Event({L(c::OfferInn, 0, {0, 30}), L(c::Stay, 0), L(c::ShowMessage, 1, {}, "Rested."), L(c::Leave, 0),
+         L(c::ShowMessage, 1, {}, "Bye."), L(c::BlockEnd, 0)});
+  RunForm(1100, "300 decide\n", {290});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(State["gold"], 70);
+  EXPECT_EQ(State["heroes"][0]["hp"], State["heroes"][0]["max_hp"]);
+  EXPECT_EQ(State["message"], json::parse(R"(["Rested."])"));
+  EXPECT_EQ(Sounds("Buzzer"), 0);
+  EXPECT_EQ(Screenshot(290).At(160, 200), kBlue) << "the question stands in the message window";
+}
+
+TEST_F(ShopInnNameRun, TheInnWithoutEnoughGoldBuzzesAndTheCancelDeclines) {
+  Gold = 20;
+  HurtHero = true;
+  Event({L(c::OfferInn, 0, {0, 30}), L(c::Stay, 0), L(c::ShowMessage, 1, {}, "Rested."), L(c::Leave, 0),
+         L(c::ShowMessage, 1, {}, "Bye."), L(c::BlockEnd, 0)});
+  RunForm(460, "300 decide\n330 cancel\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(Sounds("Buzzer"), 1);
+  EXPECT_EQ(State["gold"], 20);
+  EXPECT_EQ(State["heroes"][0]["hp"], 1);
+  EXPECT_EQ(State["message"], json::parse(R"(["Bye."])"));
+}
+
+TEST_F(ShopInnNameRun, ANewNameFromTheNameInputShowsInTheNextMessage) {
+  Event({L(c::CallNameInput, 0, {1, 0, 0}), L(c::ShowMessage, 0, {}, "\\N[1] joins.")});
+  // B, C; up to row 8 and right past the empty cell to the done label.
+  RunForm(460,
+          "200 right\n210 decide\n220 right\n230 decide\n240 up\n250 right\n260 right\n270 right\n280 right\n"
+          "290 right\n300 decide\n",
+          {235, 440});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(State["heroes"][0]["name"], "B C ");
+  EXPECT_EQ(State["message"], json::parse(R"(["B C  joins."])"));
+  const TShot typing = Screenshot(235);
+  ASSERT_EQ(typing.Width, 320);
+  EXPECT_EQ(typing.At(100, 150), kBlue) << "the character grid";
+  EXPECT_EQ(Screenshot(440).At(40, 40), kGreen) << "the map is back";
+}

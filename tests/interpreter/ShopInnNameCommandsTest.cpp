@@ -1,0 +1,154 @@
+// The shop, inn and name-input commands: what they hand over, the question of the inn and its price,
+// and the case lines that follow the result byte.
+#include "InterpreterFixture.h"
+
+#include "interpreter/ShopInnNameCommands.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgScripter.h"
+
+#include <optional>
+
+namespace {
+
+namespace c {
+constexpr int32_t CallShop = 10720, OfferInn = 10730, CallNameInput = 10740, Purchase = 20720,
+                  NoPurchase = 20721, Stay = 20730, Leave = 20731, End = 20722;
+} // namespace c
+
+class ShopInnNameCommands : public InterpreterFixture {
+protected:
+  void SetUp() override {
+    InterpreterFixture::SetUp();
+    KyrShopNameTargets.OpenShop = [this](TKyrShopRequest request) { Shop = std::move(request); };
+    KyrShopNameTargets.OpenNameInput = [this](const TKyrNameRequest& request) { Name = request; };
+    KyrInterpreterHost.InnStay = [this] { ++InnStays; };
+    TKyrVocabularyInn& inn = DataBase.Vocabulary->Inns[1];
+    inn.GreetingBeforePrice = "Rest for ";
+    inn.GreetingAfterPrice = " a night?";
+    inn.StayChoice = "Stay";
+    inn.CancelChoice = "Leave";
+    DataBase.Vocabulary->Currency = "G";
+  }
+  void TearDown() override {
+    KyrShopNameTargets = {};
+    KyrInterpreterHost.InnStay = nullptr;
+    InterpreterFixture::TearDown();
+  }
+
+  std::optional<TKyrShopRequest> Shop;
+  std::optional<TKyrNameRequest> Name;
+  int InnStays = 0;
+};
+
+TEST_F(ShopInnNameCommands, CallShopHandsOverKindSetGoodsAndTheResultByteOfItsIndent) {
+  KyrgScripter->Start(
+      0, Script({L(code::Body, 0), L(c::CallShop, 1, {1, 2, 7, 7, 5, 3, 9}), L(c::Purchase, 1)}));
+  StepScript(*KyrgScripter);
+  StepScript(*KyrgScripter);
+  ASSERT_TRUE(Shop.has_value());
+  EXPECT_EQ(Shop->Kind, 1);
+  EXPECT_EQ(Shop->MessageSet, 2);
+  EXPECT_EQ(Shop->Goods, (std::vector<int32_t>{5, 3, 9})) << "the goods start at the fifth parameter";
+  EXPECT_EQ(Shop->ResultTarget, &BlockResult(KyrgScripter->TopFrame(), 1));
+  EXPECT_EQ(KyrgSystem->SceneId, 3);
+  EXPECT_EQ(KyrgSystem->EventMessage, 1);
+}
+
+TEST_F(ShopInnNameCommands, AShopLineWithFourParametersOpensAShopWithoutGoods) {
+  RunScript({L(c::CallShop, 0, {0, 0, 0, 0})});
+  ASSERT_TRUE(Shop.has_value());
+  EXPECT_TRUE(Shop->Goods.empty());
+}
+
+TEST_F(ShopInnNameCommands, TheCaseLinesRunTheBodyTheResultByteNames) {
+  struct TCase {
+    int32_t Opening, First, Second;
+    uint8_t Result;
+    int32_t BodyRun; // index of the body line that runs
+  };
+  // Lines: 0 opening, 1 first case, 2 body, 3 second case, 4 body, 5 end.
+  const TCase cases[] = {
+      {c::CallShop, c::Purchase, c::NoPurchase, 0, 2},
+      {c::CallShop, c::Purchase, c::NoPurchase, 1, 4},
+      {c::OfferInn, c::Stay, c::Leave, 0, 2},
+      {c::OfferInn, c::Stay, c::Leave, 1, 4},
+  };
+  for (const TCase& test : cases) {
+    KyrgSystem->SceneId = 0;
+    KyrgScripter->Start(0, Script({L(code::Body, 0), L(test.First, 0), L(code::Body, 1), L(test.Second, 0),
+                                   L(code::Body, 1), L(c::End, 0)}));
+    TKyrgScriptData& frame = KyrgScripter->TopFrame();
+    frame.LineIndex = 1;
+    BlockResult(frame, 0) = test.Result;
+    std::vector<int32_t> executed;
+    for (int limit = 20; KyrgScripter->IsRunning() && limit-- > 0;) {
+      executed.push_back(KyrgScripter->TopFrame().LineIndex);
+      if (!StepScript(*KyrgScripter)) break;
+    }
+    const bool ranFirst = std::find(executed.begin(), executed.end(), 2) != executed.end();
+    const bool ranSecond = std::find(executed.begin(), executed.end(), 4) != executed.end();
+    EXPECT_EQ(ranFirst, test.BodyRun == 2) << "opening " << test.Opening << ", result " << int(test.Result);
+    EXPECT_EQ(ranSecond, test.BodyRun == 4) << "opening " << test.Opening << ", result " << int(test.Result);
+  }
+}
+
+TEST_F(ShopInnNameCommands, AFreeInnAsksNothingAndStaysAtOnce) {
+  KyrgPartyInfo->Gold = 40;
+  RunScript({L(c::OfferInn, 0, {0, 0}), L(c::Stay, 0), L(code::Body, 1), L(c::End, 0)});
+  EXPECT_FALSE(Window->HasSheet()) << "no question";
+  EXPECT_EQ(InnStays, 1);
+  EXPECT_EQ(KyrgPartyInfo->Gold, 40);
+  EXPECT_FALSE(KyrgScripter->IsRunning()) << "the stay case ran and the script ended";
+}
+
+TEST_F(ShopInnNameCommands, APricedInnAsksWithThePriceAndGreysTheStayWhenGoldIsShort) {
+  for (int32_t gold : {100, 20}) {
+    KyrgPartyInfo->Gold = gold;
+    RunScript({L(c::OfferInn, 0, {1, 30}), L(c::Stay, 0), L(c::Leave, 0), L(c::End, 0)});
+    ASSERT_EQ(Window->LineCount(), 3);
+    EXPECT_EQ(Window->Lines[0], "\\$Rest for \x01"
+                                "30G a night?");
+    EXPECT_EQ(Window->Lines[1], std::string(gold >= 30 ? "  \\C[0]" : "  \\C[3]") + "Stay")
+        << "gold " << gold;
+    EXPECT_EQ(Window->Lines[2], "  \\C[0]Leave") << "choices are indented by the window";
+    EXPECT_EQ(Window->CancelKind, 2);
+    EXPECT_TRUE(Window->InnMode);
+    EXPECT_EQ(Window->InnPrice, 30);
+    EXPECT_EQ(Window->ResultTarget, &BlockResult(KyrgScripter->TopFrame(), 0));
+    KyrgScripter->EndFrame();
+    Window->Release();
+    Window->InnMode = false;
+  }
+}
+
+TEST_F(ShopInnNameCommands, StayingPaysThePriceAndRunsTheStayDecliningPaysNothing) {
+  for (uint8_t answer : {uint8_t{0}, uint8_t{1}}) {
+    KyrgPartyInfo->Gold = 100;
+    InnStays = 0;
+    RunScript({L(c::OfferInn, 0, {0, 30}), L(c::Stay, 0), L(c::Leave, 0), L(c::End, 0)});
+    ASSERT_TRUE(Window->InnMode);
+    // The window writes the answer and closes.
+    *Window->ResultTarget = answer;
+    Window->Release();
+    RunSteps(*KyrgScripter);
+    EXPECT_EQ(KyrgPartyInfo->Gold, answer == 0 ? 70 : 100) << "answer " << int(answer);
+    EXPECT_EQ(InnStays, answer == 0 ? 1 : 0) << "answer " << int(answer);
+  }
+}
+
+TEST_F(ShopInnNameCommands, CallNameInputHandsOverHeroPageAndWhetherTheNameShows) {
+  RunScript({L(c::CallNameInput, 0, {3, 1, 1})});
+  ASSERT_TRUE(Name.has_value());
+  EXPECT_EQ(Name->HeroId, 3);
+  EXPECT_EQ(Name->InitialPage, 1);
+  EXPECT_TRUE(Name->ShowCurrentName);
+  EXPECT_EQ(KyrgSystem->SceneId, 4);
+}
+
+TEST_F(ShopInnNameCommands, WithoutTheirScenesTheCommandsFailLoudly) {
+  KyrShopNameTargets = {};
+  KyrgScripter->Start(0, Script({L(c::CallShop, 0, {0, 0, 0, 0})}));
+  EXPECT_THROW(RunSteps(*KyrgScripter), EInternalError);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+// The name input's grid and name rules and the shop's building by kind, in one process over a
+// headless display.
+#include "scenes/NameScene.h"
+#include "scenes/ShopScene.h"
+
+#include "data/DataBaseObj.h"
+#include "data/MapTree.h"
+#include "env/GameEnvironment.h"
+#include "graphics/GR_System.h"
+#include "media/MultiInput.h"
+#include "media/VitrelDraw.h"
+#include "media/platform/headless/HeadlessDisplay.h"
+#include "media/platform/headless/HeadlessInput.h"
+#include "support/TempDir.h"
+#include "world/KyrgPartyInfo.h"
+#include "world/KyrgPlayer.h"
+#include "world/KyrgSystem.h"
+#include "world/SaveData.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A headless display and input, a database with one hero and two items, the game state with a
+// system graphic, in a temporary game folder.
+class ShopNameScene : public testing::Test {
+protected:
+  void SetUp() override {
+    ResetGameEnvironment();
+    GameFolder = Dir_.Path().string() + "/";
+    Device_ = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());
+    Device_->SetFrameRate(60);
+    Device_->SetMaxLag(20);
+    Device_->SetScreenMode(smWindow);
+    Device_->Start("Shop");
+    VitrelDraw = Device_.get();
+    Input_ = std::make_unique<TMultiInput>(std::make_unique<THeadlessInput>());
+    MultiInput = Input_.get();
+    DataBase_ = std::make_unique<TKyrDataBase>();
+    TKyrPlayerItem& hero = DataBase_->Player->Get(1);
+    hero.Name = "Alex";
+    DataBase_->System->StartPartySize = 1;
+    DataBase_->System->StartParty.SetU16(0, 1);
+    DataBase_->Item->Get(1).Name = "Potion";
+    DataBase_->Item->Get(1).Price = 30;
+    TKyrVocabularyShop& shop = KyrVocabulary->Shops[2];
+    shop.Greeting = "Hello there, traveller, and welcome to the finest shop in the whole land";
+    shop.BuyPrompt = "Buy what?";
+    shop.SellPrompt = "Sell what?";
+    MapTree_ = std::make_unique<TKyrMapTree>();
+    KyrMapTree = MapTree_.get();
+    SaveData_ = std::make_unique<TKyrgSaveData>();
+    KyrgSystem->AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>());
+    SaveData_->ResetGameState();
+  }
+  void TearDown() override {
+    SaveData_.reset();
+    KyrMapTree = nullptr;
+    MapTree_.reset();
+    DataBase_.reset();
+    MultiInput = nullptr;
+    Input_.reset();
+    VitrelDraw = nullptr;
+    Device_.reset();
+    ResetGameEnvironment();
+  }
+
+  TTempDir Dir_;
+  std::unique_ptr<TVitrelDraw> Device_;
+  std::unique_ptr<TMultiInput> Input_;
+  std::unique_ptr<TKyrDataBase> DataBase_;
+  std::unique_ptr<TKyrMapTree> MapTree_;
+  std::unique_ptr<TKyrgSaveData> SaveData_;
+};
+
+struct TMove {
+  int Page, Column, Row;
+  uint16_t Button;
+  int ToColumn, ToRow;
+};
+
+TEST(NameGrid, MovesWrapAtEveryEdgeAndPassOverCellsThatHoldNothing) {
+  const TMove moves[] = {
+      {0, 8, 8, ibRight, 0, 8}, // past the empty column 9
+      {0, 9, 7, ibDown, 8, 8},  // onto the done label
+      {0, 7, 7, ibDown, 6, 8},  // onto the page switch
+      {0, 3, 0, ibUp, 3, 8},    // top to bottom
+      {0, 0, 3, ibLeft, 9, 3},  // left edge to right edge
+      {0, 0, 8, ibLeft, 8, 8},  // in row 8 the left edge lands on the done label
+      {0, 6, 8, ibRight, 8, 8}, // past the empty column 7
+      {0, 8, 8, ibLeft, 6, 8},  {1, 9, 8, ibDown, 9, 0}, {1, 4, 4, 0, 4, 4}, // no direction
+  };
+  for (const TMove& m : moves) {
+    int column = m.Column, row = m.Row;
+    TKyrNameInputWindow::Step(m.Page, column, row, m.Button);
+    EXPECT_EQ(column, m.ToColumn) << "page " << m.Page << " from (" << m.Column << ", " << m.Row << ")";
+    EXPECT_EQ(row, m.ToRow) << "page " << m.Page << " from (" << m.Column << ", " << m.Row << ")";
+  }
+}
+
+TEST(NameGrid, TheTableHoldsTwoByteCellsAndTheLabelsInTheirPlaces) {
+  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 0, 0), std::string("A\xA0"));
+  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 1, 0), "B ");
+  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 6, 2), "  ") << "a blank cell adds two spaces";
+  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 9, 6), "0 ");
+  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 6, 8), std::string("<\xD0\xF3\xF1\xF1>"));
+  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 6, 8), "<Engl>");
+  for (int page : {0, 1}) {
+    EXPECT_EQ(*TKyrNameCharacters::Cell(page, 8, 8), "<Done>");
+    EXPECT_FALSE(TKyrNameCharacters::Cell(page, 7, 8).has_value());
+    EXPECT_FALSE(TKyrNameCharacters::Cell(page, 9, 8).has_value());
+  }
+  // The Cyrillic capitals with the "yo" after the sixth, the small letters likewise.
+  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 6, 0), std::string("\xA8 "));
+  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 2, 3), std::string("\xDF "));
+  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 6, 4), std::string("\xB8 "));
+  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 2, 7), std::string("\xFF "));
+  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 5, 8), "? ");
+}
+
+TEST(NameGrid, NamesAreCutToWholeTwoByteCells) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"Alex", "Alex"},
+      {"Bob", "Bob "},                  // a single-byte character at the end is padded
+      {"Maximiliana", "Maximiliana "},  // eleven bytes
+      {"Maximilianus", "Maximilianus"}, // twelve
+      {"Maximilianus Rex", "Maximilianus"},
+      {"Ab\x82", "Ab"}, // a lone lead byte at the end goes
+      {"\x82\xa0\x82\xa2", "\x82\xa0\x82\xa2"},
+  };
+  for (const auto& [text, name] : cases) EXPECT_EQ(TKyrNameViewWindow::Normalised(text), name) << text;
+}
+
+TEST_F(ShopNameScene, PicksStopAtTwelveBytesAndTheLastOneMovesTheCursorToDone) {
+  TKyrNameScene scene;
+  scene.Reset();
+  scene.HeroId = 1;
+  scene.Update();
+  ASSERT_TRUE(scene.Initialised);
+  EXPECT_EQ(scene.NameView.Name, "");
+  EXPECT_EQ(scene.NameView.MarginLeft, 48) << "the box stands under the first cell";
+  for (int i = 0; i < 5; ++i) scene.Decide();
+  EXPECT_EQ(scene.NameView.Name, std::string("A\xA0") + "A\xA0"
+                                                        "A\xA0"
+                                                        "A\xA0"
+                                                        "A\xA0");
+  EXPECT_EQ(scene.Grid.CursorColumn, 0);
+  scene.Grid.SetCursorCell(1, 0);
+  scene.Decide();
+  EXPECT_EQ(scene.NameView.Name.size(), 12u);
+  EXPECT_EQ(scene.Grid.CursorColumn, 8) << "the twelfth byte moves the cursor to done";
+  EXPECT_EQ(scene.Grid.CursorRow, 8);
+  EXPECT_EQ(scene.Grid.ItemWidth, 36) << "a wide box on the label";
+  // A pick at the limit changes nothing.
+  scene.Grid.SetCursorCell(2, 0);
+  EXPECT_EQ(scene.Grid.ItemWidth, 12);
+  const std::string full = scene.NameView.Name;
+  scene.Decide();
+  EXPECT_EQ(scene.NameView.Name, full);
+  // Cancel takes one cell away; on an empty name it does nothing.
+  scene.Cancel();
+  EXPECT_EQ(scene.NameView.Name, full.substr(0, 10));
+  for (int i = 0; i < 7; ++i) scene.Cancel();
+  EXPECT_EQ(scene.NameView.Name, "");
+  // Done with an empty name shows the current name again and stays.
+  scene.Grid.SetCursorCell(8, 8);
+  scene.Decide();
+  EXPECT_EQ(scene.NameView.Name, "Alex");
+  EXPECT_TRUE(scene.Initialised);
+  EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), "Alex");
+  // The page switch keeps the cursor and the name.
+  scene.Grid.SetCursorCell(6, 8);
+  scene.Decide();
+  EXPECT_EQ(scene.Grid.Page, 1);
+  EXPECT_EQ(scene.Grid.CursorColumn, 6);
+  EXPECT_EQ(scene.NameView.Name, "Alex");
+  // A letter of the other page joins the name; done stores it and hands over to the field.
+  scene.Grid.SetCursorCell(0, 0);
+  scene.Decide();
+  KyrgSystem->SceneId = 4;
+  scene.Grid.SetCursorCell(8, 8);
+  scene.Decide();
+  EXPECT_FALSE(scene.Initialised);
+  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), "Alex\xC0 ");
+}
+
+TEST_F(ShopNameScene, TheCurrentNameShowsWhenAskedFor) {
+  KyrgPlayer->CheckedGet(1).SetName("Zed");
+  TKyrNameScene scene;
+  scene.Reset();
+  scene.HeroId = 1;
+  scene.ShowCurrentName = true;
+  scene.InitialPage = 1;
+  scene.Update();
+  EXPECT_EQ(scene.NameView.Name, "Zed ");
+  EXPECT_EQ(scene.NameView.MarginLeft, 48 + 2 * 16);
+  EXPECT_EQ(scene.Grid.Page, 1);
+}
+
+TEST_F(ShopNameScene, AShopStartsInTheStateOfItsKindAndMarksTheResultAsNoTrade) {
+  struct TCase {
+    int32_t Kind;
+    int State;
+  };
+  const TCase cases[] = {{0, shMenu}, {1, shBuyList}, {2, shSellList}, {7, shMenu}};
+  for (const TCase& c : cases) {
+    TKyrShopScene shop;
+    shop.Reset();
+    uint8_t result = 0;
+    shop.ShopKind = c.Kind;
+    shop.ShopMessageSet = 2;
+    shop.ResultTarget = &result;
+    shop.Goods = {1};
+    shop.Update();
+    EXPECT_TRUE(shop.Initialised);
+    EXPECT_EQ(shop.State, c.State) << "kind " << c.Kind;
+    EXPECT_EQ(result, 1) << "kind " << c.Kind;
+    EXPECT_EQ(shop.TextLeft, 8);
+    EXPECT_EQ(shop.LineLength, 50);
+  }
+}
+
+TEST_F(ShopNameScene, AFaceMovesTheTextsRightWhenItIsOnTheLeftAndShortensTheLines) {
+  struct TCase {
+    std::string Face;
+    int32_t Right;
+    int TextLeft, LineLength;
+  };
+  const TCase cases[] = {{"", 0, 8, 50}, {"Face", 0, 80, 38}, {"Face", 1, 8, 38}};
+  for (const TCase& c : cases) {
+    KyrgSystem->FaceName = c.Face;
+    KyrgSystem->FaceRight = c.Right;
+    KyrgSystem->EventMessage = 1;
+    TKyrShopScene shop;
+    shop.Reset();
+    shop.Update();
+    EXPECT_EQ(shop.TextLeft, c.TextLeft) << "face '" << c.Face << "', right " << c.Right;
+    EXPECT_EQ(shop.LineLength, c.LineLength) << "face '" << c.Face << "', right " << c.Right;
+  }
+}
+
+TEST_F(ShopNameScene, LeavingOrResettingForgetsTheResultByte) {
+  TKyrShopScene shop;
+  uint8_t result = 0;
+  shop.ResultTarget = &result;
+  shop.Update();
+  EXPECT_EQ(result, 1);
+  shop.Reset();
+  EXPECT_EQ(shop.ResultTarget, nullptr);
+}
+
+TEST_F(ShopNameScene, AnEmptyInventoryOffersNothingToSellAndAnEmptyShopOneEmptyRow) {
+  TKyrShopScene shop;
+  shop.Reset();
+  shop.ShopKind = 2;
+  shop.Update();
+  EXPECT_EQ(shop.SellList.ItemCount, 0);
+  EXPECT_EQ(shop.SellList.SelectedItem(), 0);
+  shop.Reset();
+  shop.ShopKind = 1;
+  shop.Goods.clear();
+  shop.Update();
+  EXPECT_EQ(shop.BuyList.ItemCount, 1);
+  EXPECT_EQ(shop.BuyList.SelectedItem(), 0);
+}
+
+TEST_F(ShopNameScene, TheBuyListGreysWhatThePartyCannotPayOrHoldsNinetyNineOf) {
+  KyrgPartyInfo->Gold = 29;
+  EXPECT_EQ(TKyrShopBuyItemWindow::EntryColor(1), 3);
+  KyrgPartyInfo->Gold = 30;
+  EXPECT_EQ(TKyrShopBuyItemWindow::EntryColor(1), 0);
+  KyrgPartyInfo->AddItems(1, 98);
+  EXPECT_EQ(TKyrShopBuyItemWindow::EntryColor(1), 0);
+  KyrgPartyInfo->AddItems(1, 1);
+  EXPECT_EQ(TKyrShopBuyItemWindow::EntryColor(1), 3);
+}
+
+TEST_F(ShopNameScene, ShopTextsComeFromTheChosenSetAndAreEmptyForASetTheVocabularyLacks) {
+  TKyrShopScene shop;
+  shop.ShopMessageSet = 2;
+  EXPECT_EQ(shop.ShopText(1).substr(0, 11), "Hello there");
+  EXPECT_EQ(shop.ShopText(12), "");
+  shop.ShopMessageSet = 3;
+  EXPECT_EQ(shop.ShopText(1), "") << "a set the vocabulary does not have";
+}
+
+} // namespace
