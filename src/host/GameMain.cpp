@@ -113,7 +113,8 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   // sound back end and the display device, which the others may still call while going, last.
   KyrInterpreterHost.OpenSaveScreen = nullptr;
   KyrInterpreterHost.FadeOutScene = nullptr;
-  KyrShopNameTargets = {};
+  KyrInterpreterHost.OpenShop = nullptr;
+  KyrInterpreterHost.OpenNameInput = nullptr;
   for (auto& scene : Scenes_) scene.reset();
   KyrShopScene = nullptr;
   KyrNameScene = nullptr;
@@ -211,14 +212,14 @@ void TFormKyrGameMain::CreateScenes() {
     Scenes_[siName] = std::move(name);
   }
   // The shop and name-input commands hand their inputs to the scenes in these slots.
-  KyrShopNameTargets.OpenShop = [](TKyrShopRequest request) {
+  KyrInterpreterHost.OpenShop = [](TKyrShopRequest request) {
     if (!KyrShopScene) throw EInternalError("a shop command ran without the shop scene");
     KyrShopScene->ShopKind = request.Kind;
     KyrShopScene->ShopMessageSet = request.MessageSet;
     KyrShopScene->ResultTarget = request.ResultTarget;
     KyrShopScene->Goods = std::move(request.Goods);
   };
-  KyrShopNameTargets.OpenNameInput = [](const TKyrNameRequest& request) {
+  KyrInterpreterHost.OpenNameInput = [](const TKyrNameRequest& request) {
     if (!KyrNameScene) throw EInternalError("a name input command ran without the name input scene");
     KyrNameScene->HeroId = request.HeroId;
     KyrNameScene->InitialPage = request.InitialPage;

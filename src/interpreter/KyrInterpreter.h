@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TKyrgBattleScripter;
 class TKyrgCharacter;
@@ -30,9 +31,24 @@ enum TKyrKeyCode : int32_t {
   kcCancel = 6
 };
 
-// What the interpreter asks of the scene it runs in. The field scene installs these while it is
-// alive; without them the inn stay and the game-over check are skipped and the screen commands change
-// nothing on screen.
+// What the shop command hands to the shop scene.
+struct TKyrShopRequest {
+  int32_t Kind = 0;       // 0 buy and sell, 1 buy only, 2 sell only
+  int32_t MessageSet = 0; // the vocabulary's shop set
+  uint8_t* ResultTarget = nullptr;
+  std::vector<int32_t> Goods;
+};
+
+// What the name-input command hands to the name input scene.
+struct TKyrNameRequest {
+  int32_t HeroId = 0;
+  int32_t InitialPage = 0;
+  bool ShowCurrentName = false;
+};
+
+// What the interpreter asks of the scenes. The field scene installs its part while it is alive, the
+// main form the rest; without them the inn stay and the game-over check are skipped and the screen
+// commands change nothing on screen.
 struct TKyrInterpreterHost {
   std::function<void()> InnStay;
   // Ends the game when every party member is down (asked after commands that change the party).
@@ -47,6 +63,10 @@ struct TKyrInterpreterHost {
   std::function<void()> OpenSaveScreen;
   // Fades out the scene of a slot with a brightness step per frame; without it nothing fades.
   std::function<void(int sceneId, double step)> FadeOutScene;
+  // The shop and the name input scenes, installed by the main form; a command whose scene is missing
+  // raises an internal error.
+  std::function<void(TKyrShopRequest)> OpenShop;
+  std::function<void(const TKyrNameRequest&)> OpenNameInput;
 };
 extern TKyrInterpreterHost KyrInterpreterHost;
 

@@ -12,8 +12,6 @@
 #include <string>
 #include <utility>
 
-TKyrShopNameTargets KyrShopNameTargets;
-
 namespace {
 
 constexpr uint8_t ShopSceneId = 3, NameSceneId = 4;
@@ -43,7 +41,7 @@ void CaseLine(TKyrgScriptData& frame, const TKyrEventScriptLine& line, uint8_t v
 } // namespace
 
 void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  if (!KyrShopNameTargets.OpenShop) throw EInternalError("a shop command ran without the shop scene");
+  if (!KyrInterpreterHost.OpenShop) throw EInternalError("a shop command ran without the shop scene");
   TKyrgSystem& system = System();
   system.EventMessage = 1;
   TKyrShopRequest request;
@@ -51,7 +49,7 @@ void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScri
   request.MessageSet = line.Param(1);
   request.ResultTarget = &BlockResult(frame, line.Indent);
   for (int32_t i = FirstGoodsParam; i < line.ParamCount(); ++i) request.Goods.push_back(line.Param(i));
-  KyrShopNameTargets.OpenShop(std::move(request));
+  KyrInterpreterHost.OpenShop(std::move(request));
   Window().Release();
   system.SceneId = ShopSceneId;
 }
@@ -89,9 +87,9 @@ void CmdOfferInn(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyr
 }
 
 void CmdCallNameInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  if (!KyrShopNameTargets.OpenNameInput)
+  if (!KyrInterpreterHost.OpenNameInput)
     throw EInternalError("a name input command ran without the name input scene");
-  KyrShopNameTargets.OpenNameInput(TKyrNameRequest{line.Param(0), line.Param(1), line.Param(2) != 0});
+  KyrInterpreterHost.OpenNameInput(TKyrNameRequest{line.Param(0), line.Param(1), line.Param(2) != 0});
   Window().Release();
   System().SceneId = NameSceneId;
 }

@@ -19,8 +19,8 @@ class ShopInnNameCommands : public InterpreterFixture {
 protected:
   void SetUp() override {
     InterpreterFixture::SetUp();
-    KyrShopNameTargets.OpenShop = [this](TKyrShopRequest request) { Shop = std::move(request); };
-    KyrShopNameTargets.OpenNameInput = [this](const TKyrNameRequest& request) { Name = request; };
+    KyrInterpreterHost.OpenShop = [this](TKyrShopRequest request) { Shop = std::move(request); };
+    KyrInterpreterHost.OpenNameInput = [this](const TKyrNameRequest& request) { Name = request; };
     KyrInterpreterHost.InnStay = [this] { ++InnStays; };
     TKyrVocabularyInn& inn = DataBase.Vocabulary->Inns[1];
     inn.GreetingBeforePrice = "Rest for ";
@@ -30,7 +30,8 @@ protected:
     DataBase.Vocabulary->Currency = "G";
   }
   void TearDown() override {
-    KyrShopNameTargets = {};
+    KyrInterpreterHost.OpenShop = nullptr;
+    KyrInterpreterHost.OpenNameInput = nullptr;
     KyrInterpreterHost.InnStay = nullptr;
     InterpreterFixture::TearDown();
   }
@@ -146,7 +147,8 @@ TEST_F(ShopInnNameCommands, CallNameInputHandsOverHeroPageAndWhetherTheNameShows
 }
 
 TEST_F(ShopInnNameCommands, WithoutTheirScenesTheCommandsFailLoudly) {
-  KyrShopNameTargets = {};
+  KyrInterpreterHost.OpenShop = nullptr;
+  KyrInterpreterHost.OpenNameInput = nullptr;
   KyrgScripter->Start(0, Script({L(c::CallShop, 0, {0, 0, 0, 0})}));
   EXPECT_THROW(RunSteps(*KyrgScripter), EInternalError);
 }
