@@ -2,6 +2,7 @@
 #include "interpreter/KyrCommandTable.h"
 
 #include "interpreter/KyrCommandHandlers.h"
+#include "interpreter/MovieCommand.h"
 
 #include <algorithm>
 #include <array>
@@ -78,7 +79,7 @@ constexpr std::array<TKyrCommand, 110> Commands{{
     {11530, "MemorizeMusic", F::MapAndScreen, G::None, nullptr},
     {11540, "PlayMemorizedMusic", F::MapAndScreen, G::None, nullptr},
     {11550, "PlaySound", F::MapAndScreen, G::None, nullptr},
-    {11560, "PlayMovie", F::MapAndScreen, G::Window, nullptr},
+    {11560, "PlayMovie", F::MapAndScreen, G::Window, CmdPlayMovie},
     {11610, "KeyInput", F::MessageFlow, G::None, CmdKeyInput},
     {11710, "SetChipSet", F::MapAndScreen, G::None, nullptr},
     {11720, "SetPanorama", F::MapAndScreen, G::None, nullptr},
