@@ -75,7 +75,8 @@ TEST(FfmpegMovie, RefusesWhatIsNoMovieWithItsNameAndAReason) {
     std::vector<uint8_t> Bytes;
   } cases[] = {
       {"empty", {}},
-      {"text", std::vector<uint8_t>(std::begin("this is no movie at all"), std::end("this is no movie at all"))},
+      {"text",
+       std::vector<uint8_t>(std::begin("this is no movie at all"), std::end("this is no movie at all"))},
       {"cut after the header", std::vector<uint8_t>(good.begin(), good.begin() + 24)},
       {"absurd picture size", huge},
   };
@@ -100,8 +101,8 @@ TEST(FfmpegMovie, OpensOnlyRegularFiles) {
   EXPECT_THROW(OpenFfmpegMovie(""), EVitrelMovieError);
   const std::vector<uint8_t> bytes = MakeTestMovie(StandardTestMovie(2, 10, 0));
   const auto path = dir.Path() / "ok.avi";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   EXPECT_EQ(DecodeAll(*OpenFfmpegMovie(path.string())).Pictures.size(), 2u);
 }
 
@@ -178,10 +179,8 @@ TEST(MoviePlayback, IsPlacedAtItsBoardPositionInEveryScreenMode) {
   // The full screen is scaled onto the virtual 1280 by 960 screen: 4 times a 320 by 240 output,
   // twice a 640 by 480 one.
   const TCase cases[] = {
-      {smWindow, false, true, {10, 20, 74, 68}},
-      {smWindow, true, true, {20, 40, 148, 136}},
-      {smFullScreen, true, true, {40, 80, 296, 272}},
-      {smFullScreen, true, false, {40, 80, 296, 272}},
+      {smWindow, false, true, {10, 20, 74, 68}},          {smWindow, true, true, {20, 40, 148, 136}},
+      {smFullScreen, true, true, {40, 80, 296, 272}},     {smFullScreen, true, false, {40, 80, 296, 272}},
       {smFullScreen, false, false, {340, 280, 468, 376}},
   };
   for (const TCase& c : cases) {

@@ -111,7 +111,7 @@ inline std::vector<uint8_t> MakeTestMovie(const TTestMovieSpec& spec) {
     Put32(out, 0);
     Put32(out, 0);
     Put32(out, 0);
-    Put32(out, 2);                                          // scale: block align
+    Put32(out, 2);                                         // scale: block align
     Put32(out, static_cast<uint32_t>(spec.SoundRate * 2)); // rate: bytes per second
     Put32(out, 0);
     Put32(out, static_cast<uint32_t>(samplesPerFrame * spec.Frames));
@@ -140,10 +140,12 @@ inline std::vector<uint8_t> MakeTestMovie(const TTestMovieSpec& spec) {
   const size_t moviTag = movi + 4;
   for (int f = 0; f < spec.Frames; ++f) {
     if (sound) {
-      index.push_back({"01wb", static_cast<uint32_t>(out.size() - moviTag), static_cast<uint32_t>(samplesPerFrame * 2)});
+      index.push_back(
+          {"01wb", static_cast<uint32_t>(out.size() - moviTag), static_cast<uint32_t>(samplesPerFrame * 2)});
       const size_t chunk = Open(out, "01wb");
       for (int i = 0; i < samplesPerFrame; ++i)
-        Put16(out, static_cast<uint16_t>(static_cast<int16_t>((i / 20) % 2 ? spec.SoundAmplitude : -spec.SoundAmplitude)));
+        Put16(out, static_cast<uint16_t>(
+                       static_cast<int16_t>((i / 20) % 2 ? spec.SoundAmplitude : -spec.SoundAmplitude)));
       Close(out, chunk);
     }
     index.push_back({"00db", static_cast<uint32_t>(out.size() - moviTag), frameBytes});
