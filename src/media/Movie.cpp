@@ -23,7 +23,8 @@ TVitrelMoviePlayback::TVitrelMoviePlayback(IVitrelMovie& movie, const TRect& rec
     : Movie_(movie), Rect_(rect), Sound_(sound) {
   const double rate = movie.Info().FrameRate;
   PictureDuration_ = rate > 0.5 && rate < 1000.0 ? static_cast<int64_t>(std::llround(1e6 / rate)) : 40'000;
-  Movie_.SetPictureSize(Clamp(rect.Width(), 1, MovieRectSideLimit), Clamp(rect.Height(), 1, MovieRectSideLimit));
+  Movie_.SetPictureSize(Clamp(rect.Width(), 1, MovieRectSideLimit),
+                        Clamp(rect.Height(), 1, MovieRectSideLimit));
 }
 
 void TVitrelMoviePlayback::ReadMore(int64_t now) {
@@ -43,7 +44,8 @@ void TVitrelMoviePlayback::ReadMore(int64_t now) {
       SoundFrames_ += frames;
       EndTime_ = std::max(EndTime_, FramesToMicroseconds(SoundFrames_));
       if (Pending_.size() / 2 - PendingStart_ + frames <= PendingSoundLimit)
-        Pending_.insert(Pending_.end(), Decoded_.begin(), Decoded_.begin() + static_cast<ptrdiff_t>(2 * frames));
+        Pending_.insert(Pending_.end(), Decoded_.begin(),
+                        Decoded_.begin() + static_cast<ptrdiff_t>(2 * frames));
     } else {
       // Time stamps only go forward, and never leap far ahead of what came before.
       const int64_t reference = std::max(LastTime_, FramesToMicroseconds(SoundFrames_));
@@ -60,8 +62,10 @@ void TVitrelMoviePlayback::ReadMore(int64_t now) {
 void TVitrelMoviePlayback::FeedSound() {
   const size_t pending = Pending_.size() / 2 - PendingStart_;
   if (pending == 0) return;
-  if (Sound_) PendingStart_ += std::min(pending, Sound_->Queue(Pending_.data() + 2 * PendingStart_, pending));
-  else PendingStart_ += pending;
+  if (Sound_)
+    PendingStart_ += std::min(pending, Sound_->Queue(Pending_.data() + 2 * PendingStart_, pending));
+  else
+    PendingStart_ += pending;
   if (PendingStart_ * 2 == Pending_.size()) {
     Pending_.clear();
     PendingStart_ = 0;

@@ -22,7 +22,8 @@ extern "C" {
 namespace {
 
 // The containers a movie is probed as; anything else is refused before a demuxer runs.
-constexpr const char* MovieFormats = "avi,mpeg,mpegts,mpegvideo,asf,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,ogg";
+constexpr const char* MovieFormats =
+    "avi,mpeg,mpegts,mpegvideo,asf,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,ogg";
 constexpr int ReaderBufferSize = 64 * 1024;
 // Consecutive packets a decoder may reject before the movie counts as undecodable.
 constexpr int DecodeErrorLimit = 64;
@@ -108,12 +109,16 @@ private:
   size_t Size_, Position_ = 0;
 };
 
-int ReadPacket(void* opaque, uint8_t* buffer, int size) { return static_cast<TByteSource*>(opaque)->Read(buffer, size); }
+int ReadPacket(void* opaque, uint8_t* buffer, int size) {
+  return static_cast<TByteSource*>(opaque)->Read(buffer, size);
+}
 int64_t SeekSource(void* opaque, int64_t offset, int whence) {
   return static_cast<TByteSource*>(opaque)->Seek(offset, whence);
 }
 // A container that names other files (playlists, references) gets none of them opened.
-int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+  return AVERROR(EPERM);
+}
 
 struct TFormatDeleter {
   void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -142,7 +147,8 @@ struct TResamplerDeleter {
 
 class TFfmpegMovie final : public IVitrelMovie {
 public:
-  TFfmpegMovie(std::unique_ptr<TByteSource> source, const std::string& name) : Name_(name), Source_(std::move(source)) {
+  TFfmpegMovie(std::unique_ptr<TByteSource> source, const std::string& name)
+      : Name_(name), Source_(std::move(source)) {
     Open();
   }
   const TVitrelMovieInfo& Info() const override { return Info_; }
@@ -185,7 +191,8 @@ void TFfmpegMovie::Open() {
   av_log_set_level(AV_LOG_QUIET);
   uint8_t* buffer = static_cast<uint8_t*>(av_malloc(ReaderBufferSize));
   if (!buffer) throw std::bad_alloc();
-  Reader_.reset(avio_alloc_context(buffer, ReaderBufferSize, 0, Source_.get(), &ReadPacket, nullptr, &SeekSource));
+  Reader_.reset(
+      avio_alloc_context(buffer, ReaderBufferSize, 0, Source_.get(), &ReadPacket, nullptr, &SeekSource));
   if (!Reader_) {
     av_free(buffer);
     throw std::bad_alloc();
@@ -215,7 +222,8 @@ void TFfmpegMovie::Open() {
       Fail("its pictures of " + std::to_string(parameters->width) + "x" + std::to_string(parameters->height) +
            " pixels are not of a size that can be shown");
     Video_ = OpenDecoder(VideoStream_);
-    if (!Video_) Fail("no decoder for its pictures (" + std::string(avcodec_get_name(parameters->codec_id)) + ")");
+    if (!Video_)
+      Fail("no decoder for its pictures (" + std::string(avcodec_get_name(parameters->codec_id)) + ")");
     Info_.Width = parameters->width;
     Info_.Height = parameters->height;
     AVRational rate = format->streams[VideoStream_]->avg_frame_rate;
@@ -294,7 +302,8 @@ bool TFfmpegMovie::TakePicture(TVitrelMoviePicture& picture) {
     NextPictureTime_ = picture.Time + PictureStep_;
     const auto sourceFormat = static_cast<AVPixelFormat>(frame.format);
     Scaler_.reset(sws_getCachedContext(Scaler_.release(), frame.width, frame.height, sourceFormat, OutWidth_,
-                                       OutHeight_, AV_PIX_FMT_RGB565, SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                       OutHeight_, AV_PIX_FMT_RGB565, SWS_BILINEAR, nullptr, nullptr,
+                                       nullptr));
     if (!Scaler_ || frame.width <= 0 || frame.height <= 0) {
       av_frame_unref(&frame);
       if (++Errors_ > DecodeErrorLimit) Fail("its pictures cannot be converted");
@@ -327,7 +336,8 @@ bool TFfmpegMovie::TakeSound(std::vector<int16_t>& sound) {
     }
     AVFrame& frame = *Frame_;
     // A change of format in the middle of the track is not followed: that piece is left out.
-    if (frame.sample_rate != Audio_->sample_rate || frame.format != Audio_->sample_fmt || frame.nb_samples <= 0) {
+    if (frame.sample_rate != Audio_->sample_rate || frame.format != Audio_->sample_fmt ||
+        frame.nb_samples <= 0) {
       av_frame_unref(&frame);
       continue;
     }
@@ -339,8 +349,8 @@ bool TFfmpegMovie::TakeSound(std::vector<int16_t>& sound) {
     const size_t at = sound.size();
     sound.resize(at + 2 * static_cast<size_t>(room));
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound.data() + at)};
-    const int made = swr_convert(Resampler_.get(), out, room, const_cast<const uint8_t**>(frame.extended_data),
-                                 frame.nb_samples);
+    const int made = swr_convert(Resampler_.get(), out, room,
+                                 const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
     sound.resize(at + 2 * static_cast<size_t>(std::max(made, 0)));
     av_frame_unref(&frame);
     if (made <= 0) continue;
@@ -373,8 +383,10 @@ IVitrelMovie::TRead TFfmpegMovie::Read(TVitrelMoviePicture& picture, std::vector
       if (Audio_ && !AudioDone_) Send(Audio_.get(), nullptr);
       continue;
     }
-    if (Packet_->stream_index == VideoStream_ && Video_) Send(Video_.get(), Packet_.get());
-    else if (Packet_->stream_index == AudioStream_ && Audio_) Send(Audio_.get(), Packet_.get());
+    if (Packet_->stream_index == VideoStream_ && Video_)
+      Send(Video_.get(), Packet_.get());
+    else if (Packet_->stream_index == AudioStream_ && Audio_)
+      Send(Audio_.get(), Packet_.get());
     av_packet_unref(Packet_.get());
   }
 }
