@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,11 @@ public:
     int flags = ::fcntl(Fd_, F_GETFL);
     if (flags < 0 || ::fcntl(Fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail();
   }
-  ~TRegularFile() { ::close(Fd_); }
+  ~TRegularFile() {
+    if (Fd_ >= 0) ::close(Fd_);
+  }
+  // Hands the descriptor over to the caller.
+  int Release() { return std::exchange(Fd_, -1); }
   TRegularFile(const TRegularFile&) = delete;
   TRegularFile& operator=(const TRegularFile&) = delete;
 
@@ -96,6 +101,13 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& path, uint64_t limit) {
   if (file.Size() > limit) throw EZanError("File too large: " + path.string());
   // A file that grows while it is read is read only up to the size it had when opened.
   return file.Read(static_cast<size_t>(file.Size()));
+}
+
+int OpenRegularFile(const fs::path& path, uint64_t limit, uint64_t& size) {
+  TRegularFile file(path);
+  if (file.Size() > limit) throw EZanError("File too large: " + path.string());
+  size = file.Size();
+  return file.Release();
 }
 
 std::vector<uint8_t> ReadFileStart(const fs::path& path, size_t count) {

@@ -21,6 +21,8 @@ inline constexpr uint64_t PictureFileLimit = uint64_t{256} << 20;
 inline constexpr uint64_t MidiFileLimit = uint64_t{16} << 20;
 inline constexpr uint64_t WaveFileLimit = uint64_t{512} << 20;
 inline constexpr uint64_t InputScriptFileLimit = uint64_t{256} << 20;
+// Movies are read piece by piece as they play, never whole.
+inline constexpr uint64_t MovieFileLimit = uint64_t{4} << 30;
 // Files of no kind above (the data tool's documents, test fixtures).
 inline constexpr uint64_t DefaultFileLimit = uint64_t{1} << 30;
 
@@ -31,6 +33,9 @@ std::optional<std::filesystem::path> FindPathNoCase(const std::filesystem::path&
 // reading: a missing path raises EZanError "File not found: <path>", a FIFO, device or folder "Not a
 // regular file: <path>", a bigger file "File too large: <path>", a failed read "Cannot read file: <path>".
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path, uint64_t limit = DefaultFileLimit);
+// Opens a regular file of at most `limit` bytes for reading, with the errors of ReadWholeFile; the
+// caller owns the descriptor and closes it. `size` is the size when it was opened.
+int OpenRegularFile(const std::filesystem::path& path, uint64_t limit, uint64_t& size);
 // The first `count` bytes of a regular file (fewer when it is shorter), with the errors of ReadWholeFile.
 std::vector<uint8_t> ReadFileStart(const std::filesystem::path& path, size_t count);
 // ASCII-only case-insensitive comparison.

@@ -22,6 +22,7 @@
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "media/platform/headless/HeadlessInput.h"
 #include "media/platform/headless/RecordingCadenza.h"
+#include "media/platform/sdl/FfmpegMovie.h"
 #include "media/platform/sdl/SdlCadenza.h"
 #include "media/platform/sdl/SdlDesktop.h"
 #include "media/platform/sdl/SdlDisplay.h"
@@ -88,9 +89,11 @@ TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
 
 void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
   std::unique_ptr<IVitrelDisplayBackend> display;
+  IVitrelMovieSound* movieSound = nullptr;
   if (Headless_) {
     auto headless = std::make_unique<THeadlessDisplay>();
     HeadlessDisplay_ = headless.get();
+    movieSound = &headless->MovieSound();
     display = std::move(headless);
     auto recording = std::make_unique<TRecordingCadenza>();
     RecordingSound_ = recording.get();
@@ -99,12 +102,15 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     display = std::make_unique<TSdlDisplay>();
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
+    movieSound = &sdl->MovieSound();
     Sound_ = std::move(sdl);
   }
   // The sound library is "loaded" from here on.
   CadenzaBind(Sound_.get());
   Draw_ = std::make_unique<TVitrelDraw>(std::move(display));
   VitrelDraw = Draw_.get();
+  // Movies decode the same way in both kinds of run; headless ones play on the virtual clock.
+  Draw_->SetMoviePlayer([](const std::string& path) { return OpenFfmpegMovie(path); }, movieSound);
 }
 
 TFormKyrGameMain::~TFormKyrGameMain() {

@@ -4,6 +4,7 @@
 #include "interpreter/GameStateCommands.h"
 #include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/MapScreenCommands.h"
+#include "interpreter/MovieCommand.h"
 #include "interpreter/SceneCallCommands.h"
 #include "interpreter/ShopInnNameCommands.h"
 
@@ -82,7 +83,7 @@ constexpr std::array<TKyrCommand, 110> Commands{{
     {11530, "MemorizeMusic", F::MapAndScreen, G::None, CmdMemorizeMusic},
     {11540, "PlayMemorizedMusic", F::MapAndScreen, G::None, CmdPlayMemorizedMusic},
     {11550, "PlaySound", F::MapAndScreen, G::None, CmdPlaySound},
-    {11560, "PlayMovie", F::MapAndScreen, G::Window, nullptr},
+    {11560, "PlayMovie", F::MapAndScreen, G::Window, CmdPlayMovie},
     {11610, "KeyInput", F::MessageFlow, G::None, CmdKeyInput},
     {11710, "SetChipSet", F::MapAndScreen, G::None, CmdSetChipSet},
     {11720, "SetPanorama", F::MapAndScreen, G::None, CmdSetPanorama},

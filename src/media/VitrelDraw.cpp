@@ -154,8 +154,17 @@ void TVitrelDraw::Start(const std::string& applicationTitle) {
 }
 
 void TVitrelDraw::ApplyScreenMode() {
-  // The cursor stays hidden while the mode changes.
+  // The cursor stays hidden while the mode changes, and a movie waits for the new mode.
   Backend_->SetCursorVisible(false);
+  const bool movieWasRunning = MovieRunning_;
+  PauseMovie();
+  struct TResume {
+    TVitrelDraw& Draw;
+    bool Resume;
+    ~TResume() {
+      if (Resume && Draw.Backend_->IsActive()) Draw.ResumeMovie();
+    }
+  } resume{*this, movieWasRunning};
   try {
     if (ScreenMode_ == smFullScreen) {
       if (LowResolution_) {
@@ -278,7 +287,14 @@ void TVitrelDraw::HandleEvent(const TVitrelDisplayEvent& event) {
     }
     break;
   case TVitrelDisplayEvent::Activated:
+    // A movie paused while the window was inactive goes on once it is the active one again.
+    if (MoviePlaying_ && Backend_->IsActive()) ResumeMovie();
+    RefreshCursor();
+    break;
   case TVitrelDisplayEvent::Deactivated:
+    PauseMovie();
+    RefreshCursor();
+    break;
   case TVitrelDisplayEvent::MouseMove:
     RefreshCursor();
     break;
@@ -379,4 +395,79 @@ void TVitrelDraw::AppException(const std::exception& error) {
     Backend_->ShowMessageBox(Title_, text);
   }
   Terminate();
+}
+
+void TVitrelDraw::SetMoviePlayer(TVitrelMovieOpener opener, IVitrelMovieSound* sound) {
+  MovieOpener_ = std::move(opener);
+  MovieSound_ = sound;
+}
+
+TRect TVitrelDraw::MovieOutputRect() const {
+  if (!MoviePlaying_) return TRect{};
+  return MapRect(MovieRect_, BoardWidth, BoardHeight, OutputRect());
+}
+
+int64_t TVitrelDraw::MovieTime() const {
+  if (!MovieRunning_) return MovieRunTime_;
+  return MovieRunTime_ + int64_t{static_cast<uint32_t>(Elapsed() - MovieResumedAt_)} * 1000;
+}
+
+void TVitrelDraw::PauseMovie() {
+  if (!MovieRunning_) return;
+  MovieRunTime_ = MovieTime();
+  MovieRunning_ = false;
+  if (MovieSound_) MovieSound_->SetPaused(true);
+}
+
+void TVitrelDraw::ResumeMovie() {
+  if (!MoviePlaying_ || MovieRunning_) return;
+  MovieResumedAt_ = Elapsed();
+  MovieRunning_ = true;
+  if (MovieSound_) MovieSound_->SetPaused(false);
+}
+
+void TVitrelDraw::PlayMovie(const std::string& fileName, int left, int top, int width, int height) {
+  if (!UseMovie_) return;
+  if (!MovieOpener_) throw EVitrelMovieError(fileName, "movies cannot be played here");
+  const std::unique_ptr<IVitrelMovie> movie = MovieOpener_(fileName);
+  if (!movie) throw EVitrelMovieError(fileName, "movies cannot be played here");
+
+  // Whatever ends the movie (its end, an error, a reset, closing the window), the board is given
+  // back, the sound stops and the frame schedule starts afresh.
+  struct TCleanup {
+    TVitrelDraw& Draw;
+    TVitrelBoard Saved;
+    ~TCleanup() {
+      Draw.MoviePlaying_ = Draw.MovieRunning_ = false;
+      Draw.MovieRect_ = TRect{};
+      if (Draw.MovieSound_) Draw.MovieSound_->End();
+      Draw.Board_ = std::move(Saved);
+      try {
+        Draw.Present();
+        Draw.ResetTiming();
+      } catch (const std::exception&) {
+        // The error that ended the movie is the one to report.
+      }
+    }
+  } cleanup{*this, Board_};
+
+  MovieRect_ = Bounds(left, top, width, height);
+  TVitrelMoviePlayback playback(*movie, MovieRect_, MovieSound_);
+  if (MovieSound_) MovieSound_->Begin();
+  MoviePlaying_ = true;
+  MovieRunTime_ = 0;
+  ResetTiming();
+  MovieRunning_ = false;
+  if (Backend_->IsActive())
+    ResumeMovie();
+  else if (MovieSound_)
+    MovieSound_->SetPaused(true);
+  // One picture per frame of the game's loop: the movie's own rate decides which one is due.
+  for (;;) {
+    const int64_t now = MovieTime();
+    if (playback.Advance(now)) playback.Draw(Board_);
+    if (playback.Finished(now)) break;
+    Present();
+    WaitFrame();
+  }
 }

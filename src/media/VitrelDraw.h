@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "base/Geometry.h"
+#include "media/Movie.h"
 #include "media/VitrelDrawBackend.h"
 #include "media/VitrelSheet.h"
 
@@ -58,9 +59,12 @@ public:
   void SetScreenZoom(bool zoom);
   bool LowResolution() const { return LowResolution_; }
   void SetLowResolution(bool lowResolution);
-  // Stored for the movie player.
+  // Whether movies play at all; without, PlayMovie returns at once.
   bool UseMovie() const { return UseMovie_; }
   void SetUseMovie(bool useMovie) { UseMovie_ = useMovie; }
+  // How movie files are opened, and where their sound goes (none: silent). The sink is not owned
+  // and must outlive every PlayMovie.
+  void SetMoviePlayer(TVitrelMovieOpener opener, IVitrelMovieSound* sound);
 
   std::function<void()> OnMain, OnModeChange;
   // Called first thing in every WaitFrame call.
@@ -96,6 +100,21 @@ public:
   TRect OutputRect() const;
   bool InsideMain() const { return InsideMain_; }
 
+  // Plays the movie file in the rectangle of the board (board pixels) and returns when it has
+  // ended. The game loop stands still meanwhile; window messages are handled, so the screen-mode
+  // keys, reset and closing work, and the movie pauses while the window is inactive. The board
+  // shows the movie in its rectangle and is given back as it was afterwards; the frame schedule
+  // then starts afresh. Raises EVitrelMovieError when the file cannot be opened or decoded.
+  void PlayMovie(const std::string& fileName, int left, int top, int width, int height);
+  bool MoviePlaying() const { return MoviePlaying_; }
+  // The playing movie's rectangle in board coordinates; empty when none plays.
+  const TRect& MovieRect() const { return MovieRect_; }
+  // Where the playing movie shows in pixels of the real output (twice its size in a 640-wide
+  // DisplayRect); empty when none plays.
+  TRect MovieOutputRect() const;
+  // Microseconds the playing movie has run, paused time left out.
+  int64_t MovieTime() const;
+
   // One idle entry: OnMain then WaitFrame; a reset is absorbed, other errors go to AppException.
   void AppIdle();
   // Calls AppIdle until the application is terminated; 0, or 1 after an error was shown.
@@ -122,6 +141,8 @@ private:
   void MouseFromBoard(const TPoint& position);
   bool ScheduleDue(uint32_t elapsed) const;
   TPoint FullScreenOutput() const;
+  void PauseMovie();
+  void ResumeMovie();
 
   std::unique_ptr<IVitrelDisplayBackend> Backend_;
   TVitrelBoard Board_;
@@ -135,6 +156,13 @@ private:
   double Period_ = 50.0;
   int FrameRate_ = 20, MaxLag_ = 4;
   std::string Title_, ErrorMessage_;
+  TVitrelMovieOpener MovieOpener_;
+  IVitrelMovieSound* MovieSound_ = nullptr;
+  TRect MovieRect_;
+  bool MoviePlaying_ = false, MovieRunning_ = false;
+  // The movie's clock: time run before the last resume, and the elapsed time at that resume.
+  int64_t MovieRunTime_ = 0;
+  uint32_t MovieResumedAt_ = 0;
 };
 
 // The display device of the program; the host owns the object and sets the pointer.

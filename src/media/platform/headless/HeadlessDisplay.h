@@ -3,6 +3,7 @@
 #pragma once
 
 #include "media/VitrelDrawBackend.h"
+#include "media/platform/headless/HeadlessMovieSound.h"
 
 #include <cstdint>
 #include <deque>
@@ -51,6 +52,8 @@ public:
   std::function<void()> OnWaitMessage;
 
   THeadlessClock& VirtualClock() { return Clock_; }
+  // The twin of the mixer's movie sound, playing on the virtual clock.
+  THeadlessMovieSound& MovieSound() { return MovieSound_; }
   bool IsOpen() const { return Open_; }
   const std::string& Title() const { return Title_; }
   bool FullScreen() const { return FullScreen_; }
@@ -99,6 +102,7 @@ public:
 
 private:
   THeadlessClock Clock_;
+  THeadlessMovieSound MovieSound_{[this] { return Clock_.Peek(); }};
   std::deque<TVitrelDisplayEvent> Events_;
   bool Open_ = false, FullScreen_ = false, Active_ = true, CursorVisible_ = true, ScreenSaver_ = true;
   bool LowResolutionModes_ = true, HighResolutionModes_ = true, MouseOver_ = true;

@@ -4,6 +4,7 @@
 
 #include "media/Cadenza.h"
 #include "media/platform/sdl/FluidMusic.h"
+#include "media/platform/sdl/MovieSound.h"
 #include "media/platform/sdl/WaveMixer.h"
 
 #include <atomic>
@@ -65,6 +66,10 @@ public:
   void PlaySound(const std::string& path) override;
   void CacheSound(const std::string& path) override;
 
+  // Where a playing movie's sound goes: into this mixer, over the music and sounds. It plays also
+  // while the wave output is off (TermWave), which is how movies are played.
+  IVitrelMovieSound& MovieSound() { return MovieSound_; }
+
   // For tests and diagnostics.
   bool HasDevice() const { return Device_ != 0; }
   bool RunsSilently() const { return Pump_.joinable(); }
@@ -96,6 +101,7 @@ private:
   TWaveMixer Mixer_;
   std::unique_ptr<TFluidSynth> Synth_;
   std::unique_ptr<TFluidMusic> Music_;
+  TMixerMovieSound MovieSound_{Lock_, Mixer_};
 
   // The silent pump when no device opened.
   std::thread Pump_;

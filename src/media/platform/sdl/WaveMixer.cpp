@@ -266,5 +266,12 @@ void TWaveMixer::Mix(float* out, int frames) {
     voice.Cursor.MixInto(out, frames, voice.Gain);
     if (voice.Cursor.Finished()) voice.Active = false;
   }
+  for (int done = 0; Stream_ && done < frames;) {
+    const int n = std::min(frames - done, ScratchFrames);
+    Stream_->Render(Scratch_.data(), n);
+    float* at = out + 2 * static_cast<size_t>(done);
+    for (size_t i = 0; i < 2 * static_cast<size_t>(n); ++i) at[i] += Scratch_[i];
+    done += n;
+  }
   for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i) out[i] = Clamp(out[i], -1.0f, 1.0f);
 }

@@ -135,6 +135,11 @@ public:
   void Reap();
   int ActiveSounds() const;
 
+  // A stream mixed over the music and the sounds at full gain (a movie's sound track); not owned,
+  // it must stay alive until it is taken away again with nullptr.
+  void SetStream(IMusicSource* stream) { Stream_ = stream; }
+  IMusicSource* Stream() const { return Stream_; }
+
   // Overwrites out[0 .. 2*frames) with the mix, clamped to -1..1.
   void Mix(float* out, int frames);
 
@@ -163,4 +168,5 @@ private:
   std::vector<TVoice> Voices_;
   uint64_t NextSerial_ = 1;
   std::vector<float> Scratch_;
+  IMusicSource* Stream_ = nullptr;
 };

@@ -1,0 +1,62 @@
+// PlayMovie: the sound library's wave output gives way to the movie, the display device plays it
+// in its rectangle, and afterwards the input, the wave output and the music are taken up again.
+#include "interpreter/MovieCommand.h"
+
+#include "base/Errors.h"
+#include "env/ResourceFile.h"
+#include "media/Cadenza.h"
+#include "media/MultiInput.h"
+#include "media/VitrelDraw.h"
+#include "world/KyrgSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The wave output on again and the system sounds reserved again, as after every movie.
+void RestoreAudio() {
+  CadenzaInitWave();
+  if (KyrgSystem) KyrgSystem->ReserveSystemSounds();
+}
+
+// The file's name for the one line that says why it was not played (the bytes as they stand).
+void ReportSkipped(const std::string& name, const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "zanplayer: movie \"%s\" skipped (%s): %s\n", name.c_str(),
+               path.empty() || path == name ? "not found in Movie" : path.c_str(), reason.c_str());
+}
+
+} // namespace
+
+void CmdPlayMovie(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
+  TKyrgSystem& system = *KyrgSystem;
+  int32_t x = line.Param(1), y = line.Param(2), width = line.Param(3), height = line.Param(4);
+  if (line.Param(0) != 0) {
+    x = system.GetVariable(x);
+    y = system.GetVariable(y);
+    width = system.GetVariable(width);
+    height = system.GetVariable(height);
+  }
+  // Wave music does not survive the wave output going off: it is faded out so that it starts
+  // again afterwards.
+  if (IsRiffFile(TKyrgSystem::MusicPath(system.CurrentMusic.Name))) system.FadeOutMusic(0);
+  CadenzaTermWave();
+  const std::string path = FindResourceFile(line.Text, MovieFolder, MovieExtensions);
+  try {
+    if (VitrelDraw) VitrelDraw->PlayMovie(path, x, y, width, height);
+  } catch (const EVitrelMovieError& error) {
+    // A movie the machine cannot play is left out; the game goes on as after its end.
+    ReportSkipped(line.Text, path, error.Reason());
+  } catch (...) {
+    RestoreAudio();
+    throw;
+  }
+  // The keys pressed during the movie are taken up here, not by the next command.
+  if (MultiInput) MultiInput->Poll();
+  RestoreAudio();
+  TKyrMusic music;
+  music.Assign(system.CurrentMusic);
+  music.FadeIn = 0;
+  system.PlayMusic(music);
+}

@@ -1,0 +1,147 @@
+// Movies in the headless player: an automatic event plays a generated movie in a rectangle of the
+// screen, the screenshots show its pictures on the virtual clock, the script goes on only after
+// the movie's end, and a damaged or missing movie is left out with one line on stderr.
+#include "data/DataBaseObj.h"
+#include "env/GameEnvironment.h"
+#include "support/GameBuilder.h"
+#include "support/PlayerProcess.h"
+#include "support/Screenshot.h"
+#include "support/TempDir.h"
+#include "support/TestMovie.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
+                      std::string text = "") {
+  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
+}
+
+TRgb Rgb(TTestMovieColour c) { return TRgb{c.R, c.G, c.B}; }
+
+// The movie stands at (96, 40), scaled to 128 by 96; the white square of each picture is its top
+// left 32 by 24.
+constexpr int MovieLeft = 96, MovieTop = 40, MovieWidth = 128, MovieHeight = 96;
+constexpr int FirstShot = 70, LastShot = 240;
+
+class MovieRun : public testing::Test {
+protected:
+  void SetUp() override {
+    TKyrDataBase& db = Game.DataBase();
+    db.Vocabulary->TitleNewGame = "New Game";
+    db.Player->Get(1).Name = "Alex";
+    db.System->StartPartySize = 1;
+    db.System->StartParty.SetU16(0, 1);
+    TKyrMap& map = Game.AddMap(1);
+    map.ChipSetId = 1;
+    Game.SetStart(1, 4, 5);
+    TKyrCommonEventItem& show = db.CommonEvent->Get(1);
+    show.Trigger = TKyrCommonEventItem::TriggerAuto;
+    TGameBuilder::SetScript(show, {
+                                      L(11560, 0, {0, MovieLeft, MovieTop, MovieWidth, MovieHeight}, "intro"),
+                                      L(10110, 0, {}, "After the movie."),
+                                      L(12210, 0),
+                                      L(11410, 1, {10}),
+                                      L(22210, 0),
+                                  });
+  }
+  void TearDown() override { ResetGameEnvironment(); }
+
+  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
+  std::filesystem::path Shot(int frame) const {
+    return Dir.Path() / ("shot" + std::to_string(frame) + ".png");
+  }
+
+  TPlayerResult Run(uint64_t frames, bool shots = false) {
+    Game.Write(Folder());
+    std::vector<std::string> args = {"--headless",
+                                     "--game",
+                                     Folder().string(),
+                                     "--config",
+                                     Dir.Write("settings.ini", "").string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--input",
+                                     Dir.Write("input.txt", "70 decide\n").string(),
+                                     "TestPlay"};
+    for (int frame = FirstShot; shots && frame <= LastShot; ++frame) {
+      args.push_back("--screenshot");
+      args.push_back(std::to_string(frame) + ":" + Shot(frame).string());
+    }
+    return RunPlayer(args);
+  }
+
+  // The first frame whose screenshot shows the movie's first picture.
+  int MovieStart() {
+    for (int frame = FirstShot; frame <= LastShot; ++frame) {
+      const TScreenshot shot = ReadScreenshot(Shot(frame));
+      if (shot.Width && shot.At(MovieLeft + 64, MovieTop + 64) == Rgb(kTestMovieColours[0])) return frame;
+    }
+    return -1;
+  }
+
+  size_t StderrLines(const std::string& text) {
+    std::istringstream in(text);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) n += !line.empty();
+    return n;
+  }
+
+  TTempDir Dir;
+  TGameBuilder Game;
+};
+
+TEST_F(MovieRun, ThePicturesShowInTheirRectangleAtTheMoviesRateAndTheScriptWaitsForTheEnd) {
+  Dir.Write("game/Movie/intro.avi", MakeTestMovie(StandardTestMovie(6, 10, 22050)));
+  auto r = Run(LastShot + 1, true);
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.Stderr, "");
+  const int start = MovieStart();
+  ASSERT_GT(start, 0) << "the movie never showed";
+  // Three pictures, each in the middle of its six frames of the 60-per-second loop.
+  for (int picture = 0; picture < 3; ++picture) {
+    const TScreenshot shot = ReadScreenshot(Shot(start + 6 * picture + 3));
+    ASSERT_EQ(shot.Width, 320);
+    EXPECT_EQ(shot.At(MovieLeft + 64, MovieTop + 64), Rgb(kTestMovieColours[picture])) << picture;
+    EXPECT_EQ(shot.At(MovieLeft + 8, MovieTop + 8), (TRgb{255, 255, 255})) << picture;
+    EXPECT_EQ(shot.At(MovieLeft + MovieWidth - 1, MovieTop + MovieHeight - 1),
+              Rgb(kTestMovieColours[picture]));
+    // Nothing of the movie outside its rectangle.
+    EXPECT_NE(shot.At(MovieLeft - 1, MovieTop + 64), Rgb(kTestMovieColours[picture]));
+    EXPECT_NE(shot.At(MovieLeft + 64, MovieTop + MovieHeight), Rgb(kTestMovieColours[picture]));
+  }
+  // Still playing at its last picture: the message has not come yet.
+  auto during = Run(static_cast<uint64_t>(start + 33));
+  ASSERT_EQ(during.ExitStatus, 0) << during.Stderr;
+  EXPECT_TRUE(during.State["message"].is_null()) << during.State["message"];
+  // Closing the player in the middle of the movie ends it silently.
+  EXPECT_EQ(during.Stderr, "");
+  EXPECT_TRUE(during.State["error"].is_null()) << during.State["error"];
+  // After its 36 frames the script goes on.
+  auto after = Run(static_cast<uint64_t>(start + 60));
+  ASSERT_EQ(after.ExitStatus, 0) << after.Stderr;
+  EXPECT_EQ(after.State["message"], nlohmann::json::parse(R"(["After the movie."])"));
+}
+
+TEST_F(MovieRun, ADamagedOrMissingMovieIsLeftOutWithOneLineAndTheGameGoesOn) {
+  std::vector<uint8_t> damaged = MakeTestMovie(StandardTestMovie(6, 10, 0));
+  damaged.resize(40);
+  const struct {
+    const char* What;
+    bool Write;
+  } cases[] = {{"damaged", true}, {"missing", false}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Folder() / "Movie");
+    if (c.Write) Dir.Write("game/Movie/intro.avi", damaged);
+    auto r = Run(200);
+    ASSERT_EQ(r.ExitStatus, 0) << c.What << r.Stderr;
+    EXPECT_EQ(StderrLines(r.Stderr), 1u) << c.What << r.Stderr;
+    EXPECT_NE(r.Stderr.find("intro"), std::string::npos) << c.What << r.Stderr;
+    EXPECT_EQ(r.State["message"], nlohmann::json::parse(R"(["After the movie."])")) << c.What;
+  }
+}
+
+} // namespace
