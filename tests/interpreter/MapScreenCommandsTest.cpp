@@ -358,6 +358,8 @@ TEST_F(MapSettingCommands, HideAndRevealTakeTheSystemsTransitionForMinusOneAndCl
   RunScript({L(code::ShowMessage, 0, {}, "Hello")});
   ASSERT_TRUE(Window->HasSheet());
   const TKyrEventScriptLine hide = L(11010, 0, {-1});
+  KyrgScripter->Start(0, Script({hide})); // the command runs inside a frame of its own
+  ASSERT_TRUE(Window->HasSheet());
   CmdHideScreen(*KyrgScripter, KyrgScripter->TopFrame(), hide);
   EXPECT_FALSE(Window->HasSheet());
 }
