@@ -1,6 +1,7 @@
 // One frame of the field scene (Update, then Draw) on a 100 x 100 map with 200 walking events,
 // autotiles, water and a panorama, reported as frames per second of one core and as a multiple of
 // a plain copy of the 320 x 240 board (BM_BoardCopy).
+#include "FieldGame.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
@@ -8,8 +9,6 @@
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "scenes/FieldScene.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgSystem.h"
@@ -41,53 +40,14 @@ double BoardCopyNanoseconds() {
   return spent.count() / copies;
 }
 
-// The game folder: one chipset with a noisy picture, one character sheet, and the 100 x 100 map
-// whose lower layer mixes water, animated tiles, terrain autotiles and plain tiles, with plain
-// upper tiles here and there and 200 events.
+// The game folder of the field map.
 fs::path WriteGame() {
   const fs::path folder = fs::temp_directory_path() / ("zan-field-bench-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   TGameBuilder game;
-  TKyrDataBase& db = game.DataBase();
-  db.ChipSet->Get(1).FileName = "Tiles";
-  db.Player->Get(1).CharSetName = "People";
-  db.System->StartPartySize = 1;
-  db.System->StartParty.SetU16(0, 1);
-  TKyrMap& map = game.AddMap(1, 100, 100);
-  map.PanoramaEnabled = 1;
-  map.PanoramaName = "Sky";
-  std::mt19937 random(5);
-  for (int32_t y = 0; y < 100; ++y)
-    for (int32_t x = 0; x < 100; ++x) {
-      const uint32_t kind = random() % 5;
-      uint16_t lower;
-      if (kind == 0)
-        lower = static_cast<uint16_t>(random() % 3 * 1000 + random() % 50); // water
-      else if (kind == 1)
-        lower = static_cast<uint16_t>(3000 + random() % 3 * 50); // animated
-      else if (kind <= 3)
-        lower = static_cast<uint16_t>(4000 + random() % 12 * 50 + random() % 50); // autotile
-      else
-        lower = static_cast<uint16_t>(5000 + random() % 144);
-      map.LowerLayer.SetTile(x, y, lower);
-      if (random() % 4 == 0) map.UpperLayer.SetTile(x, y, static_cast<uint16_t>(10001 + random() % 143));
-    }
-  for (int32_t e = 0; e < 200; ++e)
-    game.AddEvent(1, static_cast<int32_t>(random() % 100), static_cast<int32_t>(random() % 100), "People");
-  game.SetStart(1, 50, 50);
+  AddFieldMap(game);
   game.Write(folder);
-  std::array<TBmpColour, 256> palette{};
-  for (int i = 1; i < 256; ++i)
-    palette[static_cast<size_t>(i)] = {uint8_t(i * 7), uint8_t(i * 13), uint8_t(i * 29)};
-  std::mt19937 pixels(9);
-  // Every tenth pixel transparent, as in real tile and character sheets.
-  auto noise = [&](int, int) { return pixels() % 10 == 0 ? uint8_t(0) : static_cast<uint8_t>(pixels()); };
-  TGameBuilder::WriteBytes(folder / "ChipSet" / "Tiles.bmp", (fs::create_directories(folder / "ChipSet"),
-                                                              MakeIndexedBmp(480, 256, palette, noise)));
-  TGameBuilder::WriteBytes(folder / "CharSet" / "People.bmp", (fs::create_directories(folder / "CharSet"),
-                                                               MakeIndexedBmp(288, 256, palette, noise)));
-  TGameBuilder::WriteBytes(folder / "Panorama" / "Sky.bmp", (fs::create_directories(folder / "Panorama"),
-                                                             MakeIndexedBmp(640, 480, palette, noise)));
+  TNoisePictures(folder).WriteFieldPictures();
   return folder;
 }
 

@@ -3,6 +3,7 @@
 // frame over the party, replayed whenever it ends, and ten 64 x 64 pictures, five rotating and
 // five rippling. Reported as frames per second and as a multiple of the plain field frame, which is
 // measured on the same game in the same run.
+#include "FieldGame.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
@@ -10,8 +11,6 @@
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "scenes/FieldScene.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPicture.h"
@@ -35,10 +34,6 @@ fs::path WriteGame() {
   fs::remove_all(folder);
   TGameBuilder game;
   TKyrDataBase& db = game.DataBase();
-  db.ChipSet->Get(1).FileName = "Tiles";
-  db.Player->Get(1).CharSetName = "People";
-  db.System->StartPartySize = 1;
-  db.System->StartParty.SetU16(0, 1);
   TKyrAnimationItem& animation = db.Animation->Get(1);
   animation.FileName = "Burst";
   animation.Frames.Clear();
@@ -51,43 +46,12 @@ fs::path WriteGame() {
       cell.Zoom = 80 + 10 * c;
       cell.Transparency = 20 * (c % 3);
     }
-  TKyrMap& map = game.AddMap(1, 100, 100);
-  map.PanoramaEnabled = 1;
-  map.PanoramaName = "Sky";
-  std::mt19937 random(5);
-  for (int32_t y = 0; y < 100; ++y)
-    for (int32_t x = 0; x < 100; ++x) {
-      const uint32_t kind = random() % 5;
-      uint16_t lower;
-      if (kind == 0)
-        lower = static_cast<uint16_t>(random() % 3 * 1000 + random() % 50);
-      else if (kind == 1)
-        lower = static_cast<uint16_t>(3000 + random() % 3 * 50);
-      else if (kind <= 3)
-        lower = static_cast<uint16_t>(4000 + random() % 12 * 50 + random() % 50);
-      else
-        lower = static_cast<uint16_t>(5000 + random() % 144);
-      map.LowerLayer.SetTile(x, y, lower);
-      if (random() % 4 == 0) map.UpperLayer.SetTile(x, y, static_cast<uint16_t>(10001 + random() % 143));
-    }
-  for (int32_t e = 0; e < 200; ++e)
-    game.AddEvent(1, static_cast<int32_t>(random() % 100), static_cast<int32_t>(random() % 100), "People");
-  game.SetStart(1, 50, 50);
+  AddFieldMap(game);
   game.Write(folder);
-  std::array<TBmpColour, 256> palette{};
-  for (int i = 1; i < 256; ++i)
-    palette[static_cast<size_t>(i)] = {uint8_t(i * 7), uint8_t(i * 13), uint8_t(i * 29)};
-  std::mt19937 pixels(9);
-  auto noise = [&](int, int) { return pixels() % 10 == 0 ? uint8_t(0) : static_cast<uint8_t>(pixels()); };
-  auto write = [&](const char* sub, const char* name, int width, int height) {
-    fs::create_directories(folder / sub);
-    TGameBuilder::WriteBytes(folder / sub / name, MakeIndexedBmp(width, height, palette, noise));
-  };
-  write("ChipSet", "Tiles.bmp", 480, 256);
-  write("CharSet", "People.bmp", 288, 256);
-  write("Panorama", "Sky.bmp", 640, 480);
-  write("Battle", "Burst.bmp", 480, 192);
-  write("Picture", "Card.bmp", 64, 64);
+  TNoisePictures pictures(folder);
+  pictures.WriteFieldPictures();
+  pictures.Write("Battle", "Burst.bmp", 480, 192);
+  pictures.Write("Picture", "Card.bmp", 64, 64);
   return folder;
 }
 
