@@ -1,6 +1,6 @@
 // Drawing the map view: the 22 by 17 cells that can be visible, each with a terrain or water lower tile
 // and a plain upper tile over it, from a transparent chipset picture (compare with BM_BoardCopy, a
-// plain copy of a board of the same size), and one sprite frame.
+// plain copy of a board of the same size), the same tile by tile, and one sprite frame.
 #include "env/GameEnvironment.h"
 #include "graphics/CharSetGraphic.h"
 #include "graphics/ChipSetGraphic.h"
@@ -89,8 +89,7 @@ void BM_DrawMapView(benchmark::State& state) {
     for (int row = 0; row < ViewRows; ++row)
       for (int column = 0; column < ViewColumns; ++column) {
         const int x = (column - 1) * 16 + 8, y = (row - 1) * 16 + 8;
-        chipSet.DrawTile(board, x, y, 16, lower[row][column], counter);
-        chipSet.DrawTile(board, x, y, 16, upper[row][column], counter);
+        chipSet.DrawCell(board, x, y, lower[row][column], upper[row][column], counter);
       }
     ++counter;
     benchmark::ClobberMemory();

@@ -20,9 +20,14 @@ constexpr int AnimatedBase = 3, AnimatedBlocks = 3;
 constexpr int TerrainBase = 6, TerrainBlocks = 12;
 constexpr int PlainLowerBase = 18, PlainTiles = 144;
 
-// Autotiles put together from their quarters are kept per terrain tile, and per water tile and frame.
-constexpr int ComposedTerrainKeys = TerrainBlocks * 50;
-constexpr int ComposedKeys = ComposedTerrainKeys + 3000 * 3;
+// The pieces drawn 1:1 are kept in board colours per key: the terrain tiles, each water tile in each
+// frame, the animated tiles in each frame, the plain lower and the plain upper tiles.
+constexpr int TerrainKeys = 0;
+constexpr int WaterKeys = TerrainKeys + TerrainBlocks * 50;
+constexpr int AnimatedKeys = WaterKeys + 3000 * 3;
+constexpr int PlainLowerKeys = AnimatedKeys + AnimatedBlocks * 4;
+constexpr int PlainUpperKeys = PlainLowerKeys + PlainTiles;
+constexpr int PieceKeys = PlainUpperKeys + PlainTiles;
 
 // Where the three animated tiles and the twelve terrain blocks start.
 constexpr std::array<TChipUnit, AnimatedBlocks> AnimatedOrigins{{{6, 8}, {8, 8}, {10, 8}}};
@@ -148,12 +153,11 @@ void TKyrChipSetGraphic::LoadGraphic(const std::string& name) {
 }
 
 void TKyrChipSetGraphic::ComputeFlags() {
-  // The colour copy is made again at the next drawing; transparency is told apart per unit.
+  // The pieces in board colours are put together again as they are drawn; transparency is told
+  // apart per unit.
   const int unitsWide = Sheet.Width() / Unit, unitsHigh = Sheet.Height() / Unit;
-  DrawnColors_.assign(static_cast<size_t>(Sheet.Width()) * Sheet.Height(), 0);
-  DrawnVersion_ = 0;
-  ComposedSlots_.assign(ComposedKeys, -1);
-  Composed_.clear();
+  PieceSlots_.assign(PieceKeys, TPieceSlot{});
+  Pieces_.clear();
   UnitOpaque_.assign(static_cast<size_t>(unitsWide) * unitsHigh, 0);
   for (int j = 0; j < unitsHigh; ++j)
     for (int i = 0; i < unitsWide; ++i)
@@ -192,86 +196,13 @@ void TKyrChipSetGraphic::SetTranslucency(int level) {
 }
 
 void TKyrChipSetGraphic::DrawPiece(TVitrelBoard& board, const TRect& dest, TChipUnit unit, int units) {
-  const int pixels = units * Unit;
-  if (FastDraw_ && dest.Width() == pixels && dest.Height() == pixels && unit.X >= 0 && unit.Y >= 0 &&
-      unit.X + units <= Sheet.Width() / Unit && unit.Y + units <= Sheet.Height() / Unit)
-    Blit(board, dest.Left, dest.Top, unit, units);
-  else
-    board.StretchDraw(dest, Sheet, UnitRect(unit, units, units));
+  board.StretchDraw(dest, Sheet, UnitRect(unit, units, units));
 }
 
 namespace {
-// Eight board pixels at a time.
-typedef uint16_t TLanes __attribute__((vector_size(16)));
-typedef uint8_t TIndexes __attribute__((vector_size(8)));
-
-inline void CopyLanes(uint16_t* target, const uint16_t* colors) {
-  TLanes lanes;
-  std::memcpy(&lanes, colors, sizeof lanes);
-  std::memcpy(target, &lanes, sizeof lanes);
-}
-
-// Copies a row of colours; the rows of whole pieces, 8 or 16 pixels, in vector steps.
-inline void CopyRow(uint16_t* __restrict target, const uint16_t* __restrict colors, int count) {
-  if (count == 16) {
-    CopyLanes(target, colors);
-    CopyLanes(target + 8, colors + 8);
-  } else if (count == 8) {
-    CopyLanes(target, colors);
-  } else {
-    std::memcpy(target, colors, sizeof(uint16_t) * static_cast<size_t>(count));
-  }
-}
-
-// Eight pixels whose index is not 0 take their colours; the others keep the board's.
-inline void CopyVisibleLanes(uint16_t* target, const uint16_t* colors, const uint8_t* indexes) {
-  TIndexes index;
-  TLanes color, board;
-  std::memcpy(&index, indexes, sizeof index);
-  std::memcpy(&color, colors, sizeof color);
-  std::memcpy(&board, target, sizeof board);
-  const TLanes shown = reinterpret_cast<TLanes>(__builtin_convertvector(index, TLanes) != 0);
-  board = (color & shown) | (board & ~shown);
-  std::memcpy(target, &board, sizeof board);
-}
-
-// The same for any row length.
-inline void CopyVisible(uint16_t* __restrict target, const uint16_t* __restrict colors,
-                        const uint8_t* __restrict indexes, int count) {
-  int i = 0;
-  for (; i + 8 <= count; i += 8) CopyVisibleLanes(target + i, colors + i, indexes + i);
-  for (; i < count; ++i)
-    if (indexes[i] != 0) target[i] = colors[i];
-}
-
-// A whole piece of `Units` by `Units` units, a band of eight rows at a time.
-template <int Units>
-void BlitWhole(uint16_t* __restrict target, int stride, const uint16_t* __restrict colors,
-               const uint8_t* __restrict indexes, int sheetWidth, bool transparent, const bool* bandOpaque) {
-  for (int band = 0; band < Units; ++band) {
-    if (!transparent || bandOpaque[band]) {
-      for (int row = 0; row < Unit; ++row) {
-        CopyLanes(target, colors);
-        if constexpr (Units == 2) CopyLanes(target + 8, colors + 8);
-        target += stride;
-        colors += sheetWidth;
-      }
-      indexes += static_cast<ptrdiff_t>(Unit) * sheetWidth;
-    } else {
-      for (int row = 0; row < Unit; ++row) {
-        CopyVisibleLanes(target, colors, indexes);
-        if constexpr (Units == 2) CopyVisibleLanes(target + 8, colors + 8, indexes + 8);
-        target += stride;
-        colors += sheetWidth;
-        indexes += sheetWidth;
-      }
-    }
-  }
-}
-// A whole 16 by 16 piece in rows of one wide vector, built for the wider vector units too where the
+// Sixteen board pixels at a time, in one wide vector, built for the wider vector units too where the
 // processor has them (the choice is made once, when the program loads).
-typedef uint16_t TWideLanes __attribute__((vector_size(32)));
-typedef uint8_t TWideIndexes __attribute__((vector_size(16)));
+typedef uint16_t TLanes __attribute__((vector_size(32)));
 
 #if defined(__x86_64__)
 #define ZAN_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
@@ -279,147 +210,111 @@ typedef uint8_t TWideIndexes __attribute__((vector_size(16)));
 #define ZAN_WIDE_VECTORS
 #endif
 
-ZAN_WIDE_VECTORS void BlitTile(uint16_t* __restrict target, int stride, const uint16_t* __restrict colors,
-                               const uint8_t* __restrict indexes, int sheetWidth, bool transparent,
-                               const bool* bandOpaque) {
-  for (int band = 0; band < 2; ++band) {
-    const bool copy = !transparent || bandOpaque[band];
-    for (int row = 0; row < Unit; ++row) {
-      TWideLanes color;
-      std::memcpy(&color, colors, sizeof color);
-      if (!copy) {
-        TWideIndexes index;
-        TWideLanes board;
-        std::memcpy(&index, indexes, sizeof index);
-        std::memcpy(&board, target, sizeof board);
-        const TWideLanes shown =
-            reinterpret_cast<TWideLanes>(__builtin_convertvector(index, TWideLanes) != 0);
-        color = (color & shown) | (board & ~shown);
-      }
-      std::memcpy(target, &color, sizeof color);
-      target += stride;
-      colors += sheetWidth;
-      indexes += sheetWidth;
+constexpr int RowWords = 32; // a piece row: 16 colours, then their 16 masks
+
+// Up to two pieces, the second over the first, onto `rows` rows of the board from a piece row on; a
+// blended piece keeps the colour under its pixels whose mask is 0.
+template <bool BlendFirst, bool HasSecond, bool BlendSecond>
+inline void BlitRows(uint16_t* __restrict target, int stride, int rows, const uint16_t* __restrict a,
+                     const uint16_t* __restrict b) {
+  for (int row = 0; row < rows; ++row) {
+    TLanes pixels, color, mask;
+    if constexpr (BlendFirst) {
+      std::memcpy(&pixels, target, sizeof pixels);
+      std::memcpy(&color, a, sizeof color);
+      std::memcpy(&mask, a + 16, sizeof mask);
+      pixels ^= (pixels ^ color) & mask;
+    } else {
+      std::memcpy(&pixels, a, sizeof pixels);
     }
+    if constexpr (HasSecond) {
+      std::memcpy(&color, b, sizeof color);
+      if constexpr (BlendSecond) {
+        std::memcpy(&mask, b + 16, sizeof mask);
+        pixels ^= (pixels ^ color) & mask;
+      } else {
+        pixels = color;
+      }
+      b += RowWords;
+    }
+    std::memcpy(target, &pixels, sizeof pixels);
+    target += stride;
+    a += RowWords;
+  }
+}
+
+ZAN_WIDE_VECTORS void BlitPieceRows(uint16_t* target, int stride, int rows, const uint16_t* a, bool blendA,
+                                    const uint16_t* b, bool blendB) {
+  if (b == nullptr) {
+    if (blendA)
+      BlitRows<true, false, false>(target, stride, rows, a, nullptr);
+    else
+      BlitRows<false, false, false>(target, stride, rows, a, nullptr);
+  } else if (!blendB) {
+    BlitRows<false, false, false>(target, stride, rows, b, nullptr); // the upper piece covers all
+  } else if (blendA) {
+    BlitRows<true, true, true>(target, stride, rows, a, b);
+  } else {
+    BlitRows<false, true, true>(target, stride, rows, a, b);
   }
 }
 } // namespace
 
-namespace {
-// Draws a square area of board colours (with the picture indexes beside them, index 0 left out while
-// the sheet is transparent) at (x, y), clipped to the board.
-void BlitArea(TVitrelBoard& board, int x, int y, const uint16_t* colors, const uint8_t* indexes,
-              int sourceStride, int pixels, bool transparent, const bool* bandOpaque) {
-  const int stride = board.Stride();
-  if (x >= 0 && y >= 0 && x + pixels <= board.Width() && y + pixels <= board.Height()) {
-    // The common case, a whole piece inside the board, with fixed row lengths.
-    uint16_t* target = board.ScanLine(y) + x;
-    if (pixels == 16)
-      BlitTile(target, stride, colors, indexes, sourceStride, transparent, bandOpaque);
-    else
-      BlitWhole<1>(target, stride, colors, indexes, sourceStride, transparent, bandOpaque);
-    return;
+bool TKyrChipSetGraphic::PrepareFastDraw(TVitrelBoard& board) {
+  // Drawn 1:1 at full opacity, the pieces come from their copies in board colours, with the board's
+  // brightness taken over first as every sheet drawing does.
+  if (Sheet.Opacity < 255 || Sheet.Width() != SheetWidth || Sheet.Height() != SheetHeight) return false;
+  if (Sheet.Brightness != board.Brightness) {
+    Sheet.Brightness = board.Brightness;
+    Sheet.UpdateColors();
   }
-  const int left = std::max(0, -x), right = std::min(pixels, board.Width() - x);
-  const int top = std::max(0, -y), bottom = std::min(pixels, board.Height() - y);
-  if (left >= right || top >= bottom) return;
-  const int count = right - left;
-  for (int row = top; row < bottom; ++row) {
-    const size_t p = static_cast<size_t>(row) * sourceStride + left;
-    uint16_t* line = board.ScanLine(y + row) + x + left;
-    if (!transparent || bandOpaque[row / Unit])
-      CopyRow(line, colors + p, count);
-    else
-      CopyVisible(line, colors + p, indexes + p, count);
-  }
-}
-} // namespace
-
-void TKyrChipSetGraphic::Blit(TVitrelBoard& board, int x, int y, TChipUnit unit, int units) {
-  const int sheetWidth = Sheet.Width(), unitsWide = sheetWidth / Unit;
-  const size_t unitIndex = static_cast<size_t>(unit.Y) * unitsWide + unit.X;
-  // Whether each band of eight rows holds no index 0.
-  const bool bandOpaque[2] = {UnitOpaque_[unitIndex] && (units == 1 || UnitOpaque_[unitIndex + 1]),
-                              units == 2 && UnitOpaque_[unitIndex + unitsWide] &&
-                                  UnitOpaque_[unitIndex + unitsWide + 1]};
-  const size_t origin = static_cast<size_t>(unit.Y * Unit) * sheetWidth + unit.X * Unit;
-  BlitArea(board, x, y, DrawnColors_.data() + origin, Sheet.ScanLine(0) + origin, sheetWidth, units * Unit,
-           Sheet.Transparent, bandOpaque);
-}
-
-bool TKyrChipSetGraphic::DrawComposed(TVitrelBoard& board, int x, int y, int key) {
-  if (!FastDraw_) return false;
-  const int32_t slot = ComposedSlots_[static_cast<size_t>(key)];
-  if (slot < 0) return false;
-  const TComposedCell& cell = Composed_[static_cast<size_t>(slot)];
-  if (cell.Version != DrawnVersion_) return false;
-  BlitArea(board, x, y, cell.Colors.data(), cell.Indexes.data(), 16, 16, Sheet.Transparent, cell.BandOpaque);
+  // Every change of the sheet's colours is a new version; the pieces are put together again lazily.
+  DrawnVersion_ = Sheet.ColorVersion() + 1;
   return true;
 }
 
-void TKyrChipSetGraphic::BlitComposed(TVitrelBoard& board, int x, int y, int key, TChipUnit origin,
-                                      const TChipQuarters& q) {
-  int32_t& slot = ComposedSlots_[static_cast<size_t>(key)];
-  if (slot < 0) {
-    slot = static_cast<int32_t>(Composed_.size());
-    Composed_.emplace_back();
-  }
-  TComposedCell& cell = Composed_[static_cast<size_t>(slot)];
-  if (cell.Version != DrawnVersion_) {
-    // Put together from the four quarters once per colour version.
-    const int sheetWidth = Sheet.Width(), unitsWide = sheetWidth / Unit;
-    cell.Version = DrawnVersion_;
-    cell.BandOpaque[0] = cell.BandOpaque[1] = true;
-    for (int i = 0; i < 4; ++i) {
-      const TChipUnit u{origin.X + q[i].X, origin.Y + q[i].Y};
-      cell.BandOpaque[i / 2] =
-          cell.BandOpaque[i / 2] && UnitOpaque_[static_cast<size_t>(u.Y) * unitsWide + u.X];
-      for (int row = 0; row < Unit; ++row) {
-        const size_t from = static_cast<size_t>(u.Y * Unit + row) * sheetWidth + u.X * Unit;
-        const size_t to = static_cast<size_t>((i / 2) * Unit + row) * 16 + (i % 2) * Unit;
-        std::memcpy(cell.Colors.data() + to, DrawnColors_.data() + from, Unit * sizeof(uint16_t));
-        std::memcpy(cell.Indexes.data() + to, Sheet.ScanLine(0) + from, Unit);
+const TKyrChipSetGraphic::TPiece& TKyrChipSetGraphic::Piece(int key, TChipUnit origin,
+                                                            const TChipQuarters& q) {
+  TPieceSlot& slot = PieceSlots_[static_cast<size_t>(key)];
+  if (!slot.Piece) slot.Piece = &Pieces_.emplace_back();
+  TPiece& piece = *slot.Piece;
+  slot.Version = DrawnVersion_;
+  // Put together from the four quarters once per colour version.
+  piece.Opaque = true;
+  const uint16_t* colors = Sheet.Colors().data();
+  for (int i = 0; i < 4; ++i) {
+    const TChipUnit u{origin.X + q[i].X, origin.Y + q[i].Y};
+    piece.Opaque = piece.Opaque && UnitOpaque_[static_cast<size_t>(u.Y) * UnitsWide + u.X];
+    for (int row = 0; row < Unit; ++row) {
+      const uint8_t* from = Sheet.ScanLine(u.Y * Unit + row) + u.X * Unit;
+      uint16_t* to = piece.Rows.data() + ((i / 2) * Unit + row) * RowWords + (i % 2) * Unit;
+      for (int k = 0; k < Unit; ++k) {
+        to[k] = colors[from[k]];
+        to[k + 16] = from[k] != 0 ? 0xFFFF : 0;
       }
     }
   }
-  BlitArea(board, x, y, cell.Colors.data(), cell.Indexes.data(), 16, 16, Sheet.Transparent, cell.BandOpaque);
+  return piece;
 }
 
-void TKyrChipSetGraphic::DrawPlain(TVitrelBoard& board, int x, int y, int size, const TChipBlock& block) {
-  if (block.Blank && Sheet.Transparent) return;
-  if (FastDraw_ && size == 16)
-    Blit(board, x, y, block.Origin, TileUnits); // plain tiles lie inside the picture
-  else
-    board.StretchDraw(Bounds(x, y, size, size), Sheet, UnitRect(block.Origin, TileUnits, TileUnits));
+const TKyrChipSetGraphic::TPiece& TKyrChipSetGraphic::PlainPiece(int key, TChipUnit origin) {
+  static constexpr TChipQuarters Whole{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+  return Piece(key, origin, Whole);
 }
 
-void TKyrChipSetGraphic::DrawAutoTile(TVitrelBoard& board, TChipUnit origin, const TChipQuarters& q, int x,
-                                      int y, int size, int key) {
-  // Drawn 1:1, every shape is put together once and then drawn in one piece, which gives the same
-  // pixels as drawing its quarters.
-  if (FastDraw_ && size == 16) {
-    BlitComposed(board, x, y, key, origin, q);
-    return;
-  }
-  const int half = size / 2;
-  const TChipUnit a = q[0];
-  if (q[1] == TChipUnit{a.X + 1, a.Y} && q[2] == TChipUnit{a.X, a.Y + 1} &&
-      q[3] == TChipUnit{a.X + 1, a.Y + 1}) {
-    DrawPiece(board, Bounds(x, y, 2 * half, 2 * half), {origin.X + a.X, origin.Y + a.Y}, TileUnits);
-    return;
-  }
-  for (int i = 0; i < 4; ++i)
-    DrawPiece(board, Bounds(x + (i % 2) * half, y + (i / 2) * half, half, half),
-              {origin.X + q[i].X, origin.Y + q[i].Y}, 1);
+const TKyrChipSetGraphic::TPiece* TKyrChipSetGraphic::CurrentPiece(int key) const {
+  const TPieceSlot& slot = PieceSlots_[static_cast<size_t>(key)];
+  return slot.Version == DrawnVersion_ ? slot.Piece : nullptr;
 }
 
-void TKyrChipSetGraphic::DrawWater(TVitrelBoard& board, int x, int y, int size, int tile, uint32_t counter) {
+int TKyrChipSetGraphic::WaterFrame(uint32_t counter) const {
   // Without a chipset record the water runs as a record's defaults do: slow, frames 0, 1, 2, 1.
   const uint32_t ticks = ChipSet_ != nullptr ? static_cast<uint32_t>(ChipSet_->WaterTicksPerFrame()) : 24;
   const int32_t step = static_cast<int32_t>((counter / ticks) % 12);
-  const int frame = ChipSet_ != nullptr ? ChipSet_->WaterFrame(step) : (step % 4 == 3 ? 1 : step % 4);
-  const int key = ComposedTerrainKeys + tile * 3 + frame;
-  if (size == 16 && DrawComposed(board, x, y, key)) return;
+  return ChipSet_ != nullptr ? ChipSet_->WaterFrame(step) : (step % 4 == 3 ? 1 : step % 4);
+}
+
+TChipQuarters TKyrChipSetGraphic::WaterQuarters(int tile, int frame) {
   const int kind = tile / 1000;
   const int borders = (tile % 1000) / 50;
   const int shape = tile % 50;
@@ -439,7 +334,93 @@ void TKyrChipSetGraphic::DrawWater(TVitrelBoard& board, int x, int y, int size, 
   for (int i = 0; i < 4; ++i)
     if (borders & (1 << i)) q[i] = border[i];
   for (TChipUnit& u : q) u.X += 2 * frame;
-  DrawAutoTile(board, {0, 0}, q, x, y, size, key);
+  return q;
+}
+
+const TKyrChipSetGraphic::TPiece* TKyrChipSetGraphic::ResolvePiece(int tile, uint32_t counter) {
+  if (tile < 0) return nullptr;
+  if (tile < 3000) {
+    const int frame = WaterFrame(counter);
+    const int key = WaterKeys + tile * 3 + frame;
+    const TPiece* piece = CurrentPiece(key);
+    return piece ? piece : &Piece(key, {0, 0}, WaterQuarters(tile, frame));
+  }
+  if (tile < 4000) {
+    const int t = (tile - 3000) / 50;
+    if (t >= AnimatedBlocks) return nullptr;
+    const int frame = static_cast<int>((counter / 6) % 4);
+    const int key = AnimatedKeys + t * 4 + frame;
+    const TPiece* piece = CurrentPiece(key);
+    if (piece) return piece;
+    const TChipUnit origin = Lower_[AnimatedBase + t].Origin;
+    return &PlainPiece(key, {origin.X, origin.Y + TileUnits * frame});
+  }
+  if (tile < 5000) {
+    const int terrain = (tile - 4000) / 50;
+    if (terrain >= TerrainBlocks) return nullptr;
+    const int key = TerrainKeys + tile - 4000;
+    const TPiece* piece = CurrentPiece(key);
+    return piece ? piece : &Piece(key, Lower_[TerrainBase + terrain].Origin, ChipShapes[tile % 50].Terrain);
+  }
+  if (tile >= 20000) return nullptr;
+  const bool upper = tile >= ChipSetUpperTileBase;
+  const int k = upper ? ChipIndexOfTile(tile) : tile - 5000;
+  if (k >= PlainTiles) return nullptr;
+  const TChipBlock& block = upper ? Upper_[k] : Lower_[PlainLowerBase + k];
+  if (block.Blank && Sheet.Transparent) return nullptr;
+  const int key = (upper ? PlainUpperKeys : PlainLowerKeys) + k;
+  const TPiece* piece = CurrentPiece(key);
+  return piece ? piece : &PlainPiece(key, block.Origin);
+}
+
+void TKyrChipSetGraphic::BlitPieces(TVitrelBoard& board, int x, int y, const TPiece& first,
+                                    const TPiece* second) {
+  const int left = std::max(0, -x), right = std::min(16, board.Width() - x);
+  const int top = std::max(0, -y), bottom = std::min(16, board.Height() - y);
+  if (left >= right || top >= bottom) return;
+  const bool transparent = Sheet.Transparent;
+  const uint16_t* a = first.Rows.data() + top * RowWords;
+  const uint16_t* b = second ? second->Rows.data() + top * RowWords : nullptr;
+  const bool blendA = transparent && !first.Opaque, blendB = second && transparent && !second->Opaque;
+  if (left == 0 && right == 16) {
+    // Whole rows (a cell at the top or bottom edge keeps only those inside).
+    BlitPieceRows(board.ScanLine(y + top) + x, board.Stride(), bottom - top, a, blendA, b, blendB);
+    return;
+  }
+  // A cell across the left or right edge is put together aside (over a copy of the board pixels it
+  // covers when the first piece lets them show through), then its columns inside are copied.
+  alignas(32) std::array<uint16_t, 256> cell;
+  if (blendA) {
+    std::fill(cell.begin(), cell.end(), uint16_t{0});
+    for (int row = top; row < bottom; ++row) {
+      const uint16_t* from = board.ScanLine(y + row) + x;
+      for (int i = left; i < right; ++i) cell[static_cast<size_t>(row * 16 + i)] = from[i];
+    }
+  }
+  BlitPieceRows(cell.data() + top * 16, 16, bottom - top, a, blendA, b, blendB);
+  for (int row = top; row < bottom; ++row) {
+    uint16_t* to = board.ScanLine(y + row) + x;
+    for (int i = left; i < right; ++i) to[i] = cell[static_cast<size_t>(row * 16 + i)];
+  }
+}
+
+void TKyrChipSetGraphic::DrawPlain(TVitrelBoard& board, int x, int y, int size, const TChipBlock& block) {
+  if (block.Blank && Sheet.Transparent) return;
+  board.StretchDraw(Bounds(x, y, size, size), Sheet, UnitRect(block.Origin, TileUnits, TileUnits));
+}
+
+void TKyrChipSetGraphic::DrawAutoTile(TVitrelBoard& board, TChipUnit origin, const TChipQuarters& q, int x,
+                                      int y, int size) {
+  const int half = size / 2;
+  const TChipUnit a = q[0];
+  if (q[1] == TChipUnit{a.X + 1, a.Y} && q[2] == TChipUnit{a.X, a.Y + 1} &&
+      q[3] == TChipUnit{a.X + 1, a.Y + 1}) {
+    DrawPiece(board, Bounds(x, y, 2 * half, 2 * half), {origin.X + a.X, origin.Y + a.Y}, TileUnits);
+    return;
+  }
+  for (int i = 0; i < 4; ++i)
+    DrawPiece(board, Bounds(x + (i % 2) * half, y + (i / 2) * half, half, half),
+              {origin.X + q[i].X, origin.Y + q[i].Y}, 1);
 }
 
 void TKyrChipSetGraphic::DrawTile(TVitrelBoard& board, int x, int y, int size, int tile,
@@ -447,23 +428,14 @@ void TKyrChipSetGraphic::DrawTile(TVitrelBoard& board, int x, int y, int size, i
   // The loop counter wraps as 32 bits; read unsigned, it never gives a negative frame.
   const uint32_t counter = static_cast<uint32_t>(frameCounter);
   if (tile < 0) return;
-  // Drawn 1:1 at full opacity, the pieces come from the colour cache, with the board's brightness
-  // taken over first as every sheet drawing does.
-  FastDraw_ = Sheet.Opacity >= 255 && !DrawnColors_.empty();
-  if (FastDraw_) {
-    if (Sheet.Brightness != board.Brightness) {
-      Sheet.Brightness = board.Brightness;
-      Sheet.UpdateColors();
-    }
-    if (DrawnVersion_ != Sheet.ColorVersion() + 1) {
-      const uint16_t* colors = Sheet.Colors().data();
-      const uint8_t* indexes = Sheet.ScanLine(0);
-      for (size_t i = 0; i < DrawnColors_.size(); ++i) DrawnColors_[i] = colors[indexes[i]];
-      DrawnVersion_ = Sheet.ColorVersion() + 1;
-    }
+  // Drawn 1:1, every piece (an autotile put together once from its quarters) is drawn in one go,
+  // which gives the same pixels as drawing its quarters.
+  if (PrepareFastDraw(board) && size == 16) {
+    if (const TPiece* piece = ResolvePiece(tile, counter)) BlitPieces(board, x, y, *piece, nullptr);
+    return;
   }
   if (tile < 3000) {
-    DrawWater(board, x, y, size, tile, counter);
+    DrawAutoTile(board, {0, 0}, WaterQuarters(tile, WaterFrame(counter)), x, y, size);
   } else if (tile < 4000) {
     const int t = (tile - 3000) / 50;
     if (t >= AnimatedBlocks) return;
@@ -473,9 +445,7 @@ void TKyrChipSetGraphic::DrawTile(TVitrelBoard& board, int x, int y, int size, i
   } else if (tile < 5000) {
     const int terrain = (tile - 4000) / 50;
     if (terrain >= TerrainBlocks) return;
-    if (size == 16 && DrawComposed(board, x, y, tile - 4000)) return;
-    DrawAutoTile(board, Lower_[TerrainBase + terrain].Origin, ChipShapes[tile % 50].Terrain, x, y, size,
-                 tile - 4000);
+    DrawAutoTile(board, Lower_[TerrainBase + terrain].Origin, ChipShapes[tile % 50].Terrain, x, y, size);
   } else if (tile < ChipSetUpperTileBase) {
     const int k = tile - 5000;
     if (k >= PlainTiles) return;
@@ -483,4 +453,21 @@ void TKyrChipSetGraphic::DrawTile(TVitrelBoard& board, int x, int y, int size, i
   } else if (tile < 20000) {
     DrawPlain(board, x, y, size, Upper_[ChipIndexOfTile(tile)]);
   }
+}
+
+void TKyrChipSetGraphic::DrawCell(TVitrelBoard& board, int x, int y, int lower, int upper,
+                                  int32_t frameCounter) {
+  if (!PrepareFastDraw(board)) {
+    DrawTile(board, x, y, 16, lower, frameCounter);
+    DrawTile(board, x, y, 16, upper, frameCounter);
+    return;
+  }
+  const uint32_t counter = static_cast<uint32_t>(frameCounter);
+  // The pieces live in a deque: putting the second together never moves the first.
+  const TPiece* a = ResolvePiece(lower, counter);
+  const TPiece* b = ResolvePiece(upper, counter);
+  if (a)
+    BlitPieces(board, x, y, *a, b);
+  else if (b)
+    BlitPieces(board, x, y, *b, nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,8 @@ struct TChipBlock {
 
 // The chipset graphic of the loaded map unit, which owns the one instance (through its map graphics).
 // The picture is a 480 by 256 sheet whose pixels change only through LoadGraphic; the flags are
-// computed once per loaded picture. Cells drawn 1:1 at full opacity come from a copy of the picture
-// in board colours, made again whenever the sheet's colours change.
+// computed once per loaded picture. Cells drawn 1:1 at full opacity come from copies of their 16 by 16
+// pieces in board colours, each put together again when it is drawn after the sheet's colours changed.
 class TKyrChipSetGraphic {
 public:
   static constexpr int SheetWidth = 480, SheetHeight = 256;
@@ -62,6 +63,10 @@ public:
   // Draws one map cell with its top-left corner at (x, y), size by size pixels (16 on the map).
   // frameCounter is the game's loop counter; numbers outside the tile ranges draw nothing.
   void DrawTile(TVitrelBoard& board, int x, int y, int size, int tile, int32_t frameCounter);
+  // A map cell's lower tile and the upper tile over it (either -1 for none), 16 by 16 at (x, y): the
+  // pixels of two DrawTile calls, put together in one pass over the cell where it lies whole on the
+  // board.
+  void DrawCell(TVitrelBoard& board, int x, int y, int lower, int upper, int32_t frameCounter);
   // The solid flag of a lower-layer tile's block (0 to 9999); any other number gives false.
   bool IsSolidTile(int tile) const;
   void SetTransparent(bool transparent) { Sheet.Transparent = transparent; }
@@ -76,36 +81,49 @@ public:
   TVitrelSheet Sheet{SheetWidth, SheetHeight};
 
 private:
+  static constexpr int UnitsWide = SheetWidth / 8;
+
+  // A 16 by 16 piece drawn 1:1, in board colours: each row holds its 16 colours, then 16 masks
+  // (0xFFFF where the picture index is not 0), one cache line per row.
+  struct alignas(64) TPiece {
+    std::array<uint16_t, 16 * 32> Rows{};
+    bool Opaque = false; // holds no index 0
+  };
+  struct TPieceSlot {
+    TPiece* Piece = nullptr; // in Pieces_
+    uint64_t Version = 0;    // DrawnVersion_ when it was put together
+  };
+
   void ComputeFlags();
-  // Draws a square area of `units` 8-pixel units at `unit` into dest: straight from the colour cache
-  // when it is drawn 1:1 at full opacity, else through the board's stretch drawing.
+  // Makes the colour cache current for the board; false when pieces may not come from it (the sheet
+  // drawn translucent, or without a picture of the chipset's size).
+  bool PrepareFastDraw(TVitrelBoard& board);
+  // The piece a tile draws 1:1, put together at the current colours when it is not; none when the
+  // tile draws nothing.
+  const TPiece* ResolvePiece(int tile, uint32_t counter);
+  // The piece of a key when it is current; none otherwise.
+  const TPiece* CurrentPiece(int key) const;
+  // The piece of a key from four quarters of the picture at a unit origin, or from the 2 by 2 units
+  // there, put together at the current colours.
+  const TPiece& Piece(int key, TChipUnit origin, const TChipQuarters& quarters);
+  const TPiece& PlainPiece(int key, TChipUnit origin);
+  // A piece, and another over it when given, onto the cell at (x, y), clipped to the board.
+  void BlitPieces(TVitrelBoard& board, int x, int y, const TPiece& first, const TPiece* second);
+  // The water animation frame (0 to 2) at a loop counter, and the quarters of a water tile in it.
+  int WaterFrame(uint32_t counter) const;
+  static TChipQuarters WaterQuarters(int tile, int frame);
+  // Scaled or translucent drawing through the board's stretch drawing.
   void DrawPiece(TVitrelBoard& board, const TRect& dest, TChipUnit unit, int units);
-  void Blit(TVitrelBoard& board, int x, int y, TChipUnit unit, int units);
   void DrawPlain(TVitrelBoard& board, int x, int y, int size, const TChipBlock& block);
-  // key names the tile (and water frame) for the cache of autotiles put together from their quarters.
   void DrawAutoTile(TVitrelBoard& board, TChipUnit origin, const TChipQuarters& quarters, int x, int y,
-                    int size, int key);
-  // Draws the autotile of that key when it has been put together at the current colours.
-  bool DrawComposed(TVitrelBoard& board, int x, int y, int key);
-  void BlitComposed(TVitrelBoard& board, int x, int y, int key, TChipUnit origin,
-                    const TChipQuarters& quarters);
-  void DrawWater(TVitrelBoard& board, int x, int y, int size, int tile, uint32_t counter);
+                    int size);
 
   const TKyrChipSetItem* ChipSet_ = nullptr;
   std::string FileName_;
   std::array<TChipBlock, 162> Lower_{};
   std::array<TChipBlock, 144> Upper_{};
-  std::vector<uint16_t> DrawnColors_; // the board colour of every picture pixel
-  uint64_t DrawnVersion_ = 0;         // the sheet's colour version DrawnColors_ was made at, plus 1
-  std::vector<uint8_t> UnitOpaque_;   // per 8 by 8 unit: it holds no index 0
-  bool FastDraw_ = false;             // set per cell: 1:1 pieces may come from DrawnColors_
-  // An autotile of four separate quarters, put together in board colours and picture indexes.
-  struct TComposedCell {
-    uint64_t Version = 0; // DrawnVersion_ when it was put together
-    std::array<uint16_t, 256> Colors{};
-    std::array<uint8_t, 256> Indexes{};
-    bool BandOpaque[2] = {false, false}; // the top and the bottom eight rows hold no index 0
-  };
-  std::vector<int32_t> ComposedSlots_; // per autotile key: its index in Composed_, or -1
-  std::vector<TComposedCell> Composed_;
+  uint64_t DrawnVersion_ = 0;          // the sheet's colour version, plus 1
+  std::vector<uint8_t> UnitOpaque_;    // per 8 by 8 unit: it holds no index 0
+  std::vector<TPieceSlot> PieceSlots_; // per piece key
+  std::deque<TPiece> Pieces_;
 };

@@ -347,14 +347,15 @@ void TKyrFieldScene::DrawTiles(bool upperPass, int offsetX, int offsetY) {
       if (!cell.Inside) continue;
       const int x = 16 * j - offsetX;
       if (upperPass) {
-        if (cell.LowerAbove) chipSet.DrawTile(board, x, y, 16, cell.Lower, frame);
-        if (cell.UpperAbove) chipSet.DrawTile(board, x, y, 16, cell.Upper, frame);
+        if (cell.LowerAbove || cell.UpperAbove)
+          chipSet.DrawCell(board, x, y, cell.LowerAbove ? cell.Lower : -1, cell.UpperAbove ? cell.Upper : -1,
+                           frame);
         continue;
       }
       if (cell.Lower >= 0 && KyrgPanorama && !chipSet.IsSolidTile(cell.Lower))
         KyrgPanorama->DrawCell(board, x, y, shakeX, shakeY);
-      if (!cell.LowerAbove && cell.Lower >= 0) chipSet.DrawTile(board, x, y, 16, cell.Lower, frame);
-      if (!cell.UpperAbove && cell.Upper >= 0) chipSet.DrawTile(board, x, y, 16, cell.Upper, frame);
+      chipSet.DrawCell(board, x, y, cell.LowerAbove ? -1 : cell.Lower, cell.UpperAbove ? -1 : cell.Upper,
+                       frame);
     }
   }
 }

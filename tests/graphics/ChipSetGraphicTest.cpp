@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -390,6 +391,69 @@ TEST_F(ChipSetTest, TransparentPixelsStayUnpaintedAlsoAtTheBoardEdge) {
         ASSERT_EQ(expected, Board.ScanLine(y + j)[x + i])
             << "cell at " << x << "," << y << " pixel " << i << "," << j;
       }
+  }
+}
+
+TEST_F(ChipSetTest, ACellDrawnInOnePassEqualsItsTwoTilesDrawnInTurn) {
+  // Holes in a terrain block, in water, in two upper tiles, and one blank upper tile.
+  TVitrelSheet holes = Picture;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 48; ++x)
+      if ((x * 7 + y * 3) % 5 == 0) holes.ScanLine(128 + y)[x] = 0; // terrain 0
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if ((x + y) % 3 == 0) holes.ScanLine(128 + y)[288 + x] = 0; // upper tile 10000
+      if (x < 8) holes.ScanLine(128 + y)[304 + x] = 0;            // upper tile 10001, left half
+      holes.ScanLine(128 + y)[320 + x] = 0;                       // upper tile 10002, blank
+      if (y == 5) holes.ScanLine(64 + y)[x] = 0;                  // water, one row
+    }
+  LoadVariant("Holes", holes);
+  struct TPair {
+    int Lower, Upper;
+  };
+  const TPair pairs[] = {{4046, 10000}, {4000, 10001}, {1050, 10002}, {3050, 10000}, {-1, 10001},
+                         {5000, -1},    {0, 10005},    {4020, 10002}, {-1, -1},      {20000, 10000}};
+  const std::pair<int, int> places[] = {{CellX, CellY}, {-8, -5}, {57, 60}, {-20, 0}, {3, -11}, {60, 8}};
+  TVitrelBoard expected(64, 64);
+  for (const bool transparent : {true, false})
+    for (const int level : {0, 2})
+      for (const TPair& pair : pairs)
+        for (const auto& [x, y] : places) {
+          Graphic.SetTransparent(transparent);
+          Graphic.SetTranslucency(level);
+          ClearBoard();
+          Graphic.DrawTile(Board, x, y, 16, pair.Lower, 30);
+          Graphic.DrawTile(Board, x, y, 16, pair.Upper, 30);
+          for (int j = 0; j < 64; ++j) std::copy_n(Board.ScanLine(j), 64, expected.ScanLine(j));
+          ClearBoard();
+          Graphic.DrawCell(Board, x, y, pair.Lower, pair.Upper, 30);
+          for (int j = 0; j < 64; ++j)
+            ASSERT_TRUE(std::equal(Board.ScanLine(j), Board.ScanLine(j) + 64, expected.ScanLine(j)))
+                << pair.Lower << "/" << pair.Upper << " at " << x << "," << y << " row " << j
+                << (transparent ? " transparent" : " opaque") << " level " << level;
+        }
+}
+
+TEST_F(ChipSetTest, PiecesDrawnBeforeAPaletteChangeTakeTheNewColours) {
+  // Every kind of piece, drawn once at the old colours, then again after the palette changed; a
+  // graphic that never drew before gives the pixels expected.
+  const int tiles[] = {4046, 1050, 3050, 5000, 10000};
+  for (const int tile : tiles) Draw(tile, 6);
+  TKyrChipSetGraphic fresh;
+  fresh.SetChipSet(&Record);
+  for (TKyrChipSetGraphic* graphic : {&Graphic, &fresh}) {
+    graphic->Sheet.SetPaletteEntry(UnitPixel(0, 0, 0, 0), 1, 2, 3);
+    graphic->Sheet.SetPaletteEntry(UnitPixel(0, 9, 0, 1), 200, 2, 3);
+    graphic->Sheet.UpdateColors();
+  }
+  TVitrelBoard expected(64, 64);
+  for (const int tile : tiles) {
+    Draw(tile, 6);
+    fresh.DrawTile(expected, CellX, CellY, 16, tile, 6);
+    for (int y = 0; y < 16; ++y)
+      ASSERT_TRUE(std::equal(Board.ScanLine(CellY + y) + CellX, Board.ScanLine(CellY + y) + CellX + 16,
+                             expected.ScanLine(CellY + y) + CellX))
+          << tile << " row " << y;
   }
 }
 
