@@ -348,7 +348,8 @@ bool TKyrgCharacter::CanMove(std::optional<TPoint> from, int32_t toX, int32_t to
     if (atSource) sourceTileEvent = tile;
     if (atDestination) destinationTileEvent = tile;
   }
-  for (int32_t i = eventCount; i < map.CharacterCount() && !occupied; ++i) {
+  const int32_t characterCount = map.CharacterCount();
+  for (int32_t i = eventCount; i < characterCount && !occupied; ++i) {
     const TKyrgCharacter* other = map.CharacterAt(i);
     occupied = other && other != this && other->X == x && other->Y == y;
   }

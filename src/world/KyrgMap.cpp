@@ -240,12 +240,11 @@ bool TKyrgMap::TilePassableWith(int32_t x, int32_t y, int32_t side, int32_t tile
 }
 
 int32_t TKyrgMap::CharacterCount() const {
-  int32_t count = Events.Count() + (KyrgParty ? 1 : 0);
-  for (int32_t kind = vkBoat; kind <= vkAirship; ++kind) {
-    const TKyrgShip* vehicle = KyrgVehicle(kind);
-    if (vehicle && KyrgParty && vehicle->MapId == KyrgParty->MapId) ++count;
-  }
-  return count;
+  // Read at every step of the loops over the characters, so kept to a few comparisons.
+  if (!KyrgParty) return Events.Count();
+  const int32_t mapId = KyrgParty->MapId;
+  const auto here = [mapId](const TKyrgShip* vehicle) { return vehicle && vehicle->MapId == mapId ? 1 : 0; };
+  return Events.Count() + 1 + here(KyrgBoat) + here(KyrgShip) + here(KyrgAirship);
 }
 
 TKyrgCharacter* TKyrgMap::CharacterAt(int32_t index) const {

@@ -116,14 +116,38 @@ void TKyrgPanorama::Update() {
       OffsetY = WrapOffset(OffsetY + step(s), PictureHeight);
 }
 
+namespace {
+int WrapInto(int64_t v, int64_t size) {
+  // A cell of the view lies at most one picture size away from the origin's wrapped place.
+  if (v >= 0 && v < size) return static_cast<int>(v);
+  if (v >= size && v < 2 * size) return static_cast<int>(v - size);
+  if (v < 0 && v >= -size) return static_cast<int>(v + size);
+  const int64_t r = v % size;
+  return static_cast<int>(r < 0 ? r + size : r);
+}
+} // namespace
+
+int TKyrgPanorama::OriginX(int shakeX) {
+  // Worked out again only when the offset, the shake or the picture changed (once a frame at most).
+  if (OriginKeyX_.Offset != OffsetX || OriginKeyX_.Shake != shakeX || OriginKeyX_.Size != PictureWidth) {
+    OriginKeyX_ = {OffsetX, shakeX, PictureWidth};
+    OriginX_ = WrapInto(int64_t(OffsetX / 32) + PictureWidth - shakeX, PictureWidth);
+  }
+  return OriginX_;
+}
+
+int TKyrgPanorama::OriginY(int shakeY) {
+  if (OriginKeyY_.Offset != OffsetY || OriginKeyY_.Shake != shakeY || OriginKeyY_.Size != PictureHeight) {
+    OriginKeyY_ = {OffsetY, shakeY, PictureHeight};
+    OriginY_ = WrapInto(int64_t(OffsetY / 32) + PictureHeight - shakeY, PictureHeight);
+  }
+  return OriginY_;
+}
+
 void TKyrgPanorama::DrawCell(TVitrelBoard& board, int x, int y, int shakeX, int shakeY) {
   if (!KyrgMap || !KyrgMap->PanoramaEnabled() || PictureWidth < 1 || PictureHeight < 1) return;
-  auto wrap = [](int64_t v, int64_t size) {
-    const int64_t r = v % size;
-    return static_cast<int>(r < 0 ? r + size : r);
-  };
-  const int sx = wrap(int64_t(OffsetX / 32) + PictureWidth + x - shakeX, PictureWidth);
-  const int sy = wrap(int64_t(OffsetY / 32) + PictureHeight + y - shakeY, PictureHeight);
+  const int sx = WrapInto(OriginX(shakeX) + x, PictureWidth);
+  const int sy = WrapInto(OriginY(shakeY) + y, PictureHeight);
   if (Sheet.Transparent || Sheet.Opacity < 255 || sx + 16 > Sheet.Width() || sy + 16 > Sheet.Height()) {
     board.Draw(x, y, Sheet, Bounds(sx, sy, 16, 16));
     return;

@@ -39,6 +39,14 @@ public:
   void DrawCell(TVitrelBoard& board, int x, int y, int shakeX, int shakeY);
 
 private:
+  // The picture pixel drawn at the board's (0, 0), wrapped into the picture, for an offset and shake.
+  int OriginX(int shakeX);
+  int OriginY(int shakeY);
+  struct TOriginKey {
+    int32_t Offset = -1, Shake = 0, Size = 0;
+  };
+  TOriginKey OriginKeyX_, OriginKeyY_;
+  int OriginX_ = 0, OriginY_ = 0;
   // The board colour of every picture pixel, made again whenever the sheet's colours change: an
   // opaque picture's cells (up to some 300 a frame) are then plain row copies.
   std::vector<uint16_t> DrawnColors_;

@@ -115,6 +115,11 @@ TEST_F(PanoramaTest, ACellIsThePicturesPieceAtTheOffsetAndWrapsAtItsEdges) {
   board.Clear();
   p.DrawCell(board, 16, 0, 3, 0);
   EXPECT_EQ(board.ScanLine(0)[16], p.Sheet.Colors()[p.Sheet.ScanLine(0)[(40 + 16 - 3) % 48]]);
+  // A new offset moves the next cell drawn.
+  p.SetOffsetX(5 * 32);
+  board.Clear();
+  p.DrawCell(board, 16, 0, 3, 0);
+  EXPECT_EQ(board.ScanLine(0)[16], p.Sheet.Colors()[p.Sheet.ScanLine(0)[5 + 16 - 3]]);
 }
 
 // Cells copied from the colour cache are the pixels the sheet itself draws (its colour of each index,
