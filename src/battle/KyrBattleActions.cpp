@@ -34,7 +34,9 @@ TKyrgUnitItem* PartyUnit(int32_t index) { return KyrgPartyInfo ? KyrgPartyInfo->
 int32_t TroopSize() { return KyrgMonster ? KyrgMonster->Count() : 0; }
 TKyrgUnitItem* TroopUnit(int32_t index) { return KyrgMonster ? KyrgMonster->Items(index) : nullptr; }
 
-const TKyrStatusItem* Status(int32_t conditionId) { return KyrStatus ? KyrStatus->Find(conditionId) : nullptr; }
+const TKyrStatusItem* Status(int32_t conditionId) {
+  return KyrStatus ? KyrStatus->Find(conditionId) : nullptr;
+}
 int32_t StatusCount() { return KyrStatus ? KyrStatus->Count() : 0; }
 
 int32_t Cap(int64_t value, int64_t low, int64_t high) {
@@ -45,10 +47,12 @@ int32_t Cap(int64_t value, int64_t low, int64_t high) {
 std::string AmountText(const std::string& name, int64_t amount, const std::string& suffix) {
   return name + "  \x01" + std::to_string(amount) + "\x01" + suffix;
 }
-std::string ChangeText(const std::string& name, const std::string& word, int64_t amount, const std::string& suffix) {
+std::string ChangeText(const std::string& name, const std::string& word, int64_t amount,
+                       const std::string& suffix) {
   return name + "  " + word + "- \x01" + std::to_string(amount) + "\x01" + suffix;
 }
-std::string DrainText(const std::string& name, const std::string& word, int64_t amount, const std::string& suffix) {
+std::string DrainText(const std::string& name, const std::string& word, int64_t amount,
+                      const std::string& suffix) {
   return name + "  " + word + " ?\x01" + std::to_string(amount) + "\x01" + suffix;
 }
 
@@ -103,7 +107,9 @@ double WithEvasion(double miss, const TKyrgUnitItem& user, const TKyrgUnitItem& 
   return miss;
 }
 
-TKyrgPlayerItem* AsHero(TKyrgUnitItem& unit) { return unit.IsHero() ? dynamic_cast<TKyrgPlayerItem*>(&unit) : nullptr; }
+TKyrgPlayerItem* AsHero(TKyrgUnitItem& unit) {
+  return unit.IsHero() ? dynamic_cast<TKyrgPlayerItem*>(&unit) : nullptr;
+}
 TKyrgMonsterItem* AsMonster(TKyrgUnitItem& unit) {
   return unit.IsMonster() ? dynamic_cast<TKyrgMonsterItem*>(&unit) : nullptr;
 }
@@ -113,7 +119,8 @@ template <class TVisit> void ForEachTarget(const TKyrgUnitItem& unit, TVisit vis
   switch (unit.Action.Scope) {
   case A::asOneHero:
   case A::asOneMonster:
-    if (TKyrgUnitItem* target = TKyrBattleActions::TargetOf(unit.Action.Scope, unit.Action.TargetIndex)) visit(*target);
+    if (TKyrgUnitItem* target = TKyrBattleActions::TargetOf(unit.Action.Scope, unit.Action.TargetIndex))
+      visit(*target);
     break;
   case A::asAllHeroes:
     for (int32_t i = 0; i < PartySize(); ++i)
@@ -141,7 +148,8 @@ void TKyrBattleActions::Show(int32_t line, const std::string& text) {
 }
 
 void TKyrBattleActions::ShowKnockOut(TKyrgUnitItem& target, int32_t line) {
-  if (const TKyrStatusItem* knockOut = Status(KnockedOutCondition)) Show(line, InflictedText(target, *knockOut));
+  if (const TKyrStatusItem* knockOut = Status(KnockedOutCondition))
+    Show(line, InflictedText(target, *knockOut));
   if (TKyrgMonsterItem* monster = AsMonster(target)) {
     PlaySound(ssMonsterDefeat);
     monster->DeathFade = 36;
@@ -249,9 +257,11 @@ void TKyrBattleActions::ConditionUpkeep(TKyrgUnitItem& unit) {
       continue;
     }
     unit.SetConditionTurns(c, unit.ConditionTurns(c) + 1);
-    unit.LoseHp(Cap(int64_t(unit.MaxHp()) * status->HpLossRate / 100 + status->HpLoss, INT32_MIN + 1, INT32_MAX),
-                false);
-    unit.LoseMp(Cap(int64_t(unit.MaxMp()) * status->MpLossRate / 100 + status->MpLoss, INT32_MIN + 1, INT32_MAX));
+    unit.LoseHp(
+        Cap(int64_t(unit.MaxHp()) * status->HpLossRate / 100 + status->HpLoss, INT32_MIN + 1, INT32_MAX),
+        false);
+    unit.LoseMp(
+        Cap(int64_t(unit.MaxMp()) * status->MpLossRate / 100 + status->MpLoss, INT32_MIN + 1, INT32_MAX));
   }
   const TKyrStatusItem* lasting = worst != 0 && unit.HasCondition(worst) ? Status(worst) : nullptr;
   if (lasting && !lasting->TurnMessage.empty()) {
@@ -347,7 +357,8 @@ double TKyrBattleActions::CriticalChance(const TKyrgUnitItem& attacker, const TK
   return attacker.CriticalRate();
 }
 
-int32_t TKyrBattleActions::HitDamage(const TKyrgUnitItem& attacker, const TKyrgUnitItem& target, bool critical) {
+int32_t TKyrBattleActions::HitDamage(const TKyrgUnitItem& attacker, const TKyrgUnitItem& target,
+                                     bool critical) {
   int64_t damage = attacker.AttackDamage(target);
   if (critical)
     damage *= 3;
@@ -420,7 +431,8 @@ void TKyrBattleActions::Transformation(TKyrgMonsterItem& monster) {
 // ---------------------------------------------------------------------------------------------------
 // Effects on one target
 
-bool TKyrBattleActions::DealDamage(TKyrgUnitItem& target, int32_t amount, int32_t chance, int32_t recoveryFactor) {
+bool TKyrBattleActions::DealDamage(TKyrgUnitItem& target, int32_t amount, int32_t chance,
+                                   int32_t recoveryFactor) {
   if (Random(100) >= chance) return false;
   ClearFrom(MessageLine);
   const int32_t damage = Cap(DefendedAmount(target, amount), 0, DamageCap);
@@ -432,8 +444,8 @@ bool TKyrBattleActions::DealDamage(TKyrgUnitItem& target, int32_t amount, int32_
     PlaySound(ssMonsterDamage);
     monster->DamageBlink = 20;
   } else {
-    Show(MessageLine,
-         damage > 0 ? AmountText(target.GetName(), damage, w.HeroDamaged) : target.GetName() + w.HeroUndamaged);
+    Show(MessageLine, damage > 0 ? AmountText(target.GetName(), damage, w.HeroDamaged)
+                                 : target.GetName() + w.HeroUndamaged);
     PlaySound(ssHeroDamage);
     if (damage > 0 && KyrgScreen) KyrgScreen->Shake(3, 5, 8);
   }
@@ -522,14 +534,16 @@ bool TKyrBattleActions::Lower(TKyrgUnitItem& target, int32_t statistic, int32_t 
   if (changed == 0) return false;
   ClearFrom(MessageLine);
   Stage_.Pause(4, 4);
-  Show(MessageLine, ChangeText(target.GetName(), StatisticWord(statistic), changed, Words().ParameterLowered));
+  Show(MessageLine,
+       ChangeText(target.GetName(), StatisticWord(statistic), changed, Words().ParameterLowered));
   Stage_.Pause(20, 60);
   return true;
 }
 
 bool TKyrBattleActions::DrainHp(TKyrgUnitItem& user, TKyrgUnitItem& target, int32_t chance, int32_t amount) {
   if (Random(100) >= chance) return false;
-  const int32_t drained = Cap(std::min<int64_t>({DamageCap, DefendedAmount(target, amount), target.Hp}), 0, DamageCap);
+  const int32_t drained =
+      Cap(std::min<int64_t>({DamageCap, DefendedAmount(target, amount), target.Hp}), 0, DamageCap);
   if (drained <= 0) return false;
   const TKyrVocabulary& w = Words();
   Stage_.Pause(4, 4);
@@ -646,7 +660,8 @@ int32_t TKyrBattleActions::SkillSuccessRate(const TKyrgUnitItem& user, const TKy
   return rate;
 }
 
-void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& skill, TKyrgUnitItem& target) {
+void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& skill,
+                                      TKyrgUnitItem& target) {
   if (!target.Present) return;
   const int32_t effect = user.SkillEffect(skill, target);
   const int32_t rate = SkillSuccessRate(user, skill, target);
@@ -667,8 +682,9 @@ void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& 
       for (int32_t a = 1; a <= (KyrAttrib ? KyrAttrib->Count() : 0); ++a)
         if (skill.HasAttrib(a)) succeeded |= RaiseResistance(target, a, rate);
     if (wasKnockedOut && target.Hp > 0)
-      target.RecoverHp(skill.AffectsHp ? Cap(int64_t(effect) - 1, INT32_MIN, INT32_MAX)
-                                       : Cap(int64_t(target.MaxHp()) * effect / 100 - 1, INT32_MIN, INT32_MAX));
+      target.RecoverHp(skill.AffectsHp
+                           ? Cap(int64_t(effect) - 1, INT32_MIN, INT32_MAX)
+                           : Cap(int64_t(target.MaxHp()) * effect / 100 - 1, INT32_MIN, INT32_MAX));
   } else {
     if (!target.IsAlive()) return;
     ClearFrom(MessageLine);
@@ -755,7 +771,8 @@ void TKyrBattleActions::Medicine(const TKyrItemItem& item, TKyrgUnitItem& target
   const int64_t hp = int64_t(target.MaxHp()) * item.HpRecoveryRate / 100 + item.HpRecovery;
   const int64_t mp = int64_t(target.MaxMp()) * item.MpRecoveryRate / 100 + item.MpRecovery;
   if (item.HpRecoveryRate > 0 || item.HpRecovery > 0) HealHp(target, Cap(hp, INT32_MIN, INT32_MAX), 100);
-  if (item.MpRecoveryRate > 0 || item.MpRecovery > 0) Raise(target, stMaxMp, 100, Cap(mp, INT32_MIN, INT32_MAX));
+  if (item.MpRecoveryRate > 0 || item.MpRecovery > 0)
+    Raise(target, stMaxMp, 100, Cap(mp, INT32_MIN, INT32_MAX));
   for (int32_t c = 1; c <= StatusCount(); ++c)
     if (item.HasStatus(c)) Cure(target, c, 100);
   if (before <= 0 && target.Hp > 0) target.RecoverHp(Cap(std::max<int64_t>(0, hp - 1), 0, INT32_MAX));
