@@ -110,7 +110,8 @@ TEST_F(KyrgMonsterTest, MonstersAnswerWithTheirRecordAndCarryNoEquipment) {
 TEST_F(KyrgMonsterTest, TheGraphicComesFromTheMonsterFolderWithItsHueTurned) {
   std::array<TBmpColour, 256> palette{};
   palette[1] = {255, 0, 0};
-  Folder.Write("Monster/Blob.bmp", MakeIndexedBmp(8, 6, palette, [](int x, int) { return uint8_t(x < 4 ? 1 : 0); }));
+  Folder.Write("Monster/Blob.bmp",
+               MakeIndexedBmp(8, 6, palette, [](int x, int) { return uint8_t(x < 4 ? 1 : 0); }));
   TKyrMonsterItem& record = DataBase->Monster->CheckedGet(mnSlime);
   record.GraphicName = "Blob";
   record.Hue = 120;
