@@ -34,7 +34,8 @@ TEST_F(BattleFormulaTest, MissChanceFromHitRatesAgilityAndEvasion) {
       {"a bat misses often", [] {}, [&] { return TKyrBattleActions::MissChance(Bat(), Hero(hrAlex)); },
        30 * ((23.0 / 60 - 1) / 2 + 1)},
       {"evasion armour adds 25", [&] { DataBase->Item->CheckedGet(itmRing).RaisesEvasion = 1; },
-       [&] { return TKyrBattleActions::MissChance(Slime(), Hero(hrAlex)); }, 10 * ((23.0 / 30 - 1) / 2 + 1) + 25},
+       [&] { return TKyrBattleActions::MissChance(Slime(), Hero(hrAlex)); },
+       10 * ((23.0 / 30 - 1) / 2 + 1) + 25},
       {"a weapon that ignores evasion", [&] { DataBase->Item->CheckedGet(itmSword).IgnoresEvasion = 1; },
        [&] { return TKyrBattleActions::MissChance(Hero(hrAlex), Slime()); }, 5},
       {"a target that cannot act is never missed", [&] { Hero(hrAlex).AddCondition(cnSleep); },
@@ -89,7 +90,8 @@ TEST_F(BattleFormulaTest, AHitMissesBelowTheChanceAndLandsFromIt) {
       EXPECT_EQ(Hero(hrAlex).Hp, 40);
     } else {
       // 40 / 2 - 30 / 4 = 13, spread 5 at its lowest: 11.
-      EXPECT_EQ(Stage.Written(), std::vector<std::string>{"Alex  \x01" "11\x01 hurt"});
+      EXPECT_EQ(Stage.Written(), std::vector<std::string>{"Alex  \x01"
+                                                          "11\x01 hurt"});
       EXPECT_EQ(Stage.Sounds(), std::vector<std::string>{"HeroHurt"});
       EXPECT_EQ(Hero(hrAlex).Hp, 29);
       EXPECT_EQ(KyrgScreen->ShakeStrength, 3) << "a hero's damage shakes the screen";
@@ -185,10 +187,18 @@ TEST_F(BattleFormulaTest, DefendingHalvesDamageAndStrongDefenceHalvesItAgain) {
     std::string shown;
   };
   const std::vector<TRow> rows = {
-      {"plain", false, false, 30, "Alex  \x01" "30\x01 hurt"},
-      {"defending", true, false, 30, "Alex  \x01" "15\x01 hurt"},
-      {"strong defence: a quarter", true, true, 30, "Alex  \x01" "7\x01 hurt"},
-      {"strong defence alone does nothing", false, true, 30, "Alex  \x01" "30\x01 hurt"},
+      {"plain", false, false, 30,
+       "Alex  \x01"
+       "30\x01 hurt"},
+      {"defending", true, false, 30,
+       "Alex  \x01"
+       "15\x01 hurt"},
+      {"strong defence: a quarter", true, true, 30,
+       "Alex  \x01"
+       "7\x01 hurt"},
+      {"strong defence alone does nothing", false, true, 30,
+       "Alex  \x01"
+       "30\x01 hurt"},
       {"nothing", false, false, 0, "Alex is unscathed"},
   };
   for (const TRow& row : rows) {
@@ -229,8 +239,8 @@ TEST_F(BattleFormulaTest, TheEscapeChanceStartsFromTheAgilitiesAndGrowsByTenWith
   struct TRow {
     int32_t monsters, party, chance;
   };
-  for (const TRow& row : {TRow{60, 30, 0}, TRow{15, 30, 100}, TRow{30, 30, 50}, TRow{33, 30, 40}, TRow{45, 30, 0},
-                          TRow{10, 30, 100}}) {
+  for (const TRow& row : {TRow{60, 30, 0}, TRow{15, 30, 100}, TRow{30, 30, 50}, TRow{33, 30, 40},
+                          TRow{45, 30, 0}, TRow{10, 30, 100}}) {
     SCOPED_TRACE(testing::Message() << row.monsters << "/" << row.party);
     EXPECT_EQ(TKyrBattleActions::StartingEscapeChance(row.monsters, row.party), row.chance);
   }
