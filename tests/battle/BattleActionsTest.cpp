@@ -47,7 +47,9 @@ TEST_F(BattleActionsTest, AHerosAttackShowsItsAnimationThenTheDamage) {
   draws.Push(9999); // no critical
   Actions.Execute(Alex());
   // 25 / 2 - 20 / 4 = 7, spread 2 at its lowest: 6; the sword poisons with 30 % x rank B's 80 %.
-  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Alex attacks", "Slime  \x01" "6\x01 damage",
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Alex attacks",
+                                                       "Slime  \x01"
+                                                       "6\x01 damage",
                                                        "Slime reels from poison"}));
   ASSERT_GE(Stage.Events.size(), 3u);
   EXPECT_EQ(Stage.Events[0], "window");
@@ -66,7 +68,8 @@ TEST_F(BattleActionsTest, AMonstersAttackFlashesItPlaysTheAttackSoundAndHurtsThe
   TFixedDraws draws(0);
   draws.Push(9999);
   Actions.Execute(Slime());
-  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime attacks", "Alex  \x01" "11\x01 hurt"}));
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime attacks", "Alex  \x01"
+                                                                        "11\x01 hurt"}));
   EXPECT_EQ(Stage.Sounds(), (std::vector<std::string>{"EnemyAttack", "HeroHurt"}));
   EXPECT_EQ(Alex().Hp, 29);
   EXPECT_EQ(Slime().FlashRed, 31) << "the monster flashed white before acting";
@@ -150,7 +153,8 @@ TEST_F(BattleActionsTest, ConditionsTakeTheirTollAtTheStartOfTheTurnOrWearOff) {
     draws.Push(draw);
     Actions.Execute(Slime());
     EXPECT_EQ(Slime().HasCondition(cnSleep), draw == 50);
-    EXPECT_EQ(Stage.Written(), draw == 49 ? std::vector<std::string>{"Slime wakes up"} : std::vector<std::string>{});
+    EXPECT_EQ(Stage.Written(),
+              draw == 49 ? std::vector<std::string>{"Slime wakes up"} : std::vector<std::string>{});
     EXPECT_DOUBLE_EQ(Slime().FlashStrength, 0) << "a monster with nothing to do does not flash";
     Slime().RemoveCondition(cnSleep);
   }
@@ -186,8 +190,11 @@ TEST_F(BattleActionsTest, TwoHitsForDoubleAttacksAndAHitMayWakeTheTarget) {
   draws.Push(9999);
   Actions.Execute(Slime());
   // 20 - 3 = 17 on Bea, spread 6 at its lowest: 14, twice.
-  EXPECT_EQ(Stage.Written(),
-            (std::vector<std::string>{"Slime attacks", "Bea  \x01" "14\x01 hurt", "Bea  \x01" "14\x01 hurt"}));
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime attacks",
+                                                       "Bea  \x01"
+                                                       "14\x01 hurt",
+                                                       "Bea  \x01"
+                                                       "14\x01 hurt"}));
 
   // A sleeping monster that is hit wakes (recovery by damage) and says so below the damage.
   Slime().AddCondition(cnSleep);
@@ -196,7 +203,9 @@ TEST_F(BattleActionsTest, TwoHitsForDoubleAttacksAndAHitMayWakeTheTarget) {
   draws.Push(0);
   EXPECT_TRUE(Actions.DealDamage(Slime(), 5, 100, 10));
   EXPECT_FALSE(Slime().HasCondition(cnSleep));
-  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  \x01" "5\x01 damage", "Slime wakes up"}));
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  \x01"
+                                                       "5\x01 damage",
+                                                       "Slime wakes up"}));
   EXPECT_EQ(Stage.Lines[2], "Slime wakes up");
 }
 
@@ -204,7 +213,9 @@ TEST_F(BattleActionsTest, AHitThatKnocksOutShowsItAndTheMonsterFades) {
   Actions.MessageLine = 1;
   TFixedDraws draws(0);
   EXPECT_TRUE(Actions.DealDamage(Slime(), 5000, 100, 10));
-  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  \x01" "999\x01 damage", "Slime is defeated"}));
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  \x01"
+                                                       "999\x01 damage",
+                                                       "Slime is defeated"}));
   EXPECT_EQ(Stage.Sounds(), (std::vector<std::string>{"EnemyHurt", "EnemyDown"}));
   EXPECT_EQ(Slime().Hp, 0);
   EXPECT_TRUE(Slime().HasCondition(cnDead));
@@ -243,7 +254,11 @@ TEST_F(BattleActionsTest, TheMonstersOwnActions) {
       {"self-destruct",
        A::akBasic,
        A::baSelfDestruct,
-       {"Slime explodes", "Alex  \x01" "20\x01 hurt", "Bea  \x01" "27\x01 hurt"},
+       {"Slime explodes",
+        "Alex  \x01"
+        "20\x01 hurt",
+        "Bea  \x01"
+        "27\x01 hurt"},
        [&] {
          EXPECT_EQ(Slime().Present, 0);
          EXPECT_FALSE(Slime().IsAlive());
@@ -281,9 +296,13 @@ TEST_F(BattleActionsTest, ASkillOnAnEnemyShowsItsMessagesAnimationAndDamage) {
   TFixedDraws draws(0);
   Actions.Execute(Alex());
   // 20 + 25 x 10 / 20 - 10 x 10 / 40 = 30 on the bat.
-  EXPECT_EQ(Stage.Written(),
-            (std::vector<std::string>{"Alex swings", "A mighty blow!", "Bat  \x01" "30\x01 damage", "Bat is defeated"}));
-  EXPECT_EQ(Stage.Lines[2], "Bat  \x01" "30\x01 damage") << "below the second message";
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Alex swings", "A mighty blow!",
+                                                       "Bat  \x01"
+                                                       "30\x01 damage",
+                                                       "Bat is defeated"}));
+  EXPECT_EQ(Stage.Lines[2], "Bat  \x01"
+                            "30\x01 damage")
+      << "below the second message";
   EXPECT_EQ(Alex().Mp, 8) << "3 MP halved by the mail, rounded up";
   EXPECT_EQ(KyrgMonster->AnimationId, 5);
   EXPECT_EQ(KyrgMonster->AnimationTarget, 1);
@@ -302,14 +321,21 @@ TEST_F(BattleActionsTest, SkillsDrainHitAndMagicPoints) {
   SkillOn(Alex(), skSap, Slime());
   EXPECT_EQ(Alex().Mp, 10);
   EXPECT_EQ(Slime().Mp, 0);
-  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  HP ?\x01" "30\x01 drained", "Slime  MP ?\x01" "10\x01 drained",
-                                                       "Slime  MP ?\x01" "10\x01 drained"}));
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  HP ?\x01"
+                                                       "30\x01 drained",
+                                                       "Slime  MP ?\x01"
+                                                       "10\x01 drained",
+                                                       "Slime  MP ?\x01"
+                                                       "10\x01 drained"}));
   // A drain that kills, and one on a hero.
   Stage.Forget();
   SkillOn(Alex(), skDrain, Slime());
   SkillOn(Slime(), skDrain, Bea());
-  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  HP ?\x01" "30\x01 drained", "Slime is defeated",
-                                                       "Bea  HP ?\x01" "30\x01 sapped"}));
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  HP ?\x01"
+                                                       "30\x01 drained",
+                                                       "Slime is defeated",
+                                                       "Bea  HP ?\x01"
+                                                       "30\x01 sapped"}));
   EXPECT_EQ(Slime().Hp, 0) << "a fallen user gains nothing";
 }
 
@@ -322,8 +348,10 @@ TEST_F(BattleActionsTest, AConditionTakesHoldByTheTargetsRankAndArmour) {
     bool holds;
   };
   const std::vector<TRow> rows = {
-      {"rank A always", false, RankA, 99, true},   {"rank B at 79 of 80", false, RankB, 79, true},
-      {"rank B at 80 of 80", false, RankB, 80, false}, {"rank E never", false, RankE, 0, false},
+      {"rank A always", false, RankA, 99, true},
+      {"rank B at 79 of 80", false, RankB, 79, true},
+      {"rank B at 80 of 80", false, RankB, 80, false},
+      {"rank E never", false, RankE, 0, false},
       {"a hero of rank C with a 40 % guard: 36", true, RankC, 35, true},
       {"the guard holds at 36", true, RankC, 36, false},
   };
@@ -368,13 +396,19 @@ TEST_F(BattleActionsTest, CuresStatisticChangesAndResistances) {
   EXPECT_EQ(Slime().Attack(), 20);
   EXPECT_EQ(Slime().Mp, 0);
   SkillOn(Alex(), skWither, Slime());
-  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  MP- \x01" "20\x01 down", "Slime  Atk- \x01" "20\x01 down",
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  MP- \x01"
+                                                       "20\x01 down",
+                                                       "Slime  Atk- \x01"
+                                                       "20\x01 down",
                                                        "Slime resists"}));
   // Raising stops at the base (25): double attack at most; MP is shown even when full.
   Stage.Forget();
   SkillOn(Alex(), skBless, Alex());
   EXPECT_EQ(Alex().Attack(), 50);
-  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Alex  MP- \x01" "0\x01 back", "Alex  Atk- \x01" "25\x01 up"}));
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Alex  MP- \x01"
+                                                       "0\x01 back",
+                                                       "Alex  Atk- \x01"
+                                                       "25\x01 up"}));
 
   // Resistance lowered once, then refused.
   Stage.Forget();
@@ -453,8 +487,12 @@ TEST_F(BattleActionsTest, MedicineHealsRestoresCuresAndRevives) {
   EXPECT_EQ(Bea().Hp, 5 + 40 / 2 + 10);
   EXPECT_EQ(Bea().Mp, 30);
   EXPECT_FALSE(Bea().HasCondition(cnPoison));
-  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Alex  Elixir used", "Bea  HP- \x01" "30\x01 back",
-                                                       "Bea  MP- \x01" "30\x01 back", "Bea is cured"}));
+  EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Alex  Elixir used",
+                                                       "Bea  HP- \x01"
+                                                       "30\x01 back",
+                                                       "Bea  MP- \x01"
+                                                       "30\x01 back",
+                                                       "Bea is cured"}));
   EXPECT_EQ(Stage.Sounds().front(), "Item");
   EXPECT_EQ(KyrgPartyInfo->ItemCount(itmElixir), 0);
 
@@ -489,8 +527,8 @@ public:
   using BattleActionsTest::Alex;
   using BattleActionsTest::Bat;
   using BattleActionsTest::Bea;
-  using BattleActionsTest::Slime;
   using BattleActionsTest::SkillOn;
+  using BattleActionsTest::Slime;
   using BattleActionsTest::Stage;
   using BattleWorld::DataBase;
 };
@@ -569,7 +607,8 @@ const TEdgeCase EdgeCases[] = {
     {"TheMpRestoredMessageShowsEvenWhenMpWasFull",
      [](BattleEdgeCases& t) {
        t.SkillOn(t.Alex(), skRestore, t.Bea());
-       EXPECT_EQ(t.Stage.Written(), std::vector<std::string>{"Bea  MP- \x01" "0\x01 back"});
+       EXPECT_EQ(t.Stage.Written(), std::vector<std::string>{"Bea  MP- \x01"
+                                                             "0\x01 back"});
      }},
     {"DamageAbove999IsShownAndDealtAs999",
      [](BattleEdgeCases& t) {
@@ -580,11 +619,14 @@ const TEdgeCase EdgeCases[] = {
        TFixedDraws draws(0);
        t.Actions.DealDamage(*KyrgMonster->Items(2), 1500, 100, 0);
        EXPECT_EQ(KyrgMonster->Items(2)->Hp, 2000 - 999);
-       EXPECT_EQ(t.Stage.Written(), std::vector<std::string>{"Golem  \x01" "999\x01 damage"});
+       EXPECT_EQ(t.Stage.Written(), std::vector<std::string>{"Golem  \x01"
+                                                             "999\x01 damage"});
      }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Actions, BattleEdgeCases, testing::ValuesIn(EdgeCases),
-                         [](const testing::TestParamInfo<TEdgeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TEdgeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace
