@@ -30,7 +30,9 @@ public:
     }
     Frames += frames;
   }
-  void SetMessageLine(int32_t, const std::string& text) override { Characters += static_cast<int64_t>(text.size()); }
+  void SetMessageLine(int32_t, const std::string& text) override {
+    Characters += static_cast<int64_t>(text.size());
+  }
   void ClearMessageLines(int32_t) override {}
   void ClearMessageWindow() override {}
   bool FirstStrike() const override { return false; }
@@ -75,7 +77,8 @@ void BuildBattleGame(TKyrDataBase& db) {
   monster.MaxHp = 5000;
   monster.MaxMp = 100;
   monster.Attack = 60;
-  for (auto [kind, what, rating] : {std::tuple{akSkill, 1, 50}, std::tuple{akSkill, 2, 48}, std::tuple{akBasic, 0, 45}}) {
+  for (auto [kind, what, rating] :
+       {std::tuple{akSkill, 1, 50}, std::tuple{akSkill, 2, 48}, std::tuple{akBasic, 0, 45}}) {
     TKyrMonsterActItem& action = monster.Actions.AddNew();
     action.Kind = kind;
     if (kind == akSkill) action.SkillId = what;
@@ -118,14 +121,16 @@ void BM_BattleTurn(benchmark::State& state) {
     }
     for (int32_t i = 0; i < KyrgMonster->Count(); ++i) order.push_back(KyrgMonster->Items(i));
     for (TKyrgUnitItem* unit : order) unit->RollSpeed();
-    std::sort(order.begin(), order.end(), [](const TKyrgUnitItem* a, const TKyrgUnitItem* b) { return a->Speed > b->Speed; });
+    std::sort(order.begin(), order.end(),
+              [](const TKyrgUnitItem* a, const TKyrgUnitItem* b) { return a->Speed > b->Speed; });
     for (TKyrgUnitItem* unit : order) actions.Execute(*unit);
     ++turns;
   }
   if (stage.Frames == 0 || stage.Characters == 0) state.SkipWithError("the turns showed nothing");
-  state.counters["turns_per_second"] = benchmark::Counter(static_cast<double>(turns), benchmark::Counter::kIsRate);
-  state.counters["frames_per_turn"] =
-      benchmark::Counter(static_cast<double>(stage.Frames) / static_cast<double>(std::max<int64_t>(1, turns)));
+  state.counters["turns_per_second"] =
+      benchmark::Counter(static_cast<double>(turns), benchmark::Counter::kIsRate);
+  state.counters["frames_per_turn"] = benchmark::Counter(static_cast<double>(stage.Frames) /
+                                                         static_cast<double>(std::max<int64_t>(1, turns)));
   save.reset();
   ResetGameEnvironment();
 }

@@ -100,7 +100,9 @@ int64_t Spread(int64_t value) {
 // a target that cannot act.
 double WithEvasion(double miss, const TKyrgUnitItem& user, const TKyrgUnitItem& target) {
   if (!user.IgnoresEvasion()) {
-    miss = ((double(target.Agility()) / double(user.Agility()) - 1) / 2 + 1) * miss;
+    // A halved agility of 1 is 0; it counts as 1 so that the ratio stays a number.
+    const double userAgility = std::max(1, user.Agility()), targetAgility = std::max(1, target.Agility());
+    miss = ((targetAgility / userAgility - 1) / 2 + 1) * miss;
     if (target.RaisesEvasion()) miss += 25;
   }
   if (!target.NotRestrained()) miss = 0;
@@ -192,6 +194,8 @@ TKyrgUnitItem* TKyrBattleActions::TargetOf(uint8_t scope, int32_t index) {
 
 bool TKyrBattleActions::Skips(const TKyrgUnitItem& unit) const {
   const TKyrgUnitActItem& action = unit.Action;
+  // A knocked-out unit, or a monster that left the battle, has no turn (whatever its conditions say).
+  if (!unit.IsAlive()) return true;
   if (Stage_.FirstStrike() && unit.IsMonster()) return true;
   if (unit.IsHero() && !(KyrgPartyInfo && KyrgPartyInfo->HasMember(unit.ID))) return true;
   if (action.Kind == A::akSkill && !unit.CanUseSkill(action.SkillId)) return true;

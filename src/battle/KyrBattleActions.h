@@ -25,9 +25,9 @@ public:
   void Execute(TKyrgUnitItem& unit);
 
   // --- The steps of a turn.
-  // Whether the turn is dropped: a monster in the party's first strike, a hero who left the party, a
-  // skill it can no longer use, an item the party no longer has, a target past the party's end, a
-  // monster's skill on a monster it would do nothing for.
+  // Whether the turn is dropped: a unit knocked out or gone, a monster in the party's first strike, a hero
+  // who left the party, a skill it can no longer use, an item the party no longer has, a target past the
+  // party's end, a monster's skill on a monster it would do nothing for.
   bool Skips(const TKyrgUnitItem& unit) const;
   // At the start of the unit's turn every condition may wear off or takes its toll.
   void ConditionUpkeep(TKyrgUnitItem& unit);

@@ -108,6 +108,19 @@ TEST_F(BattleActionsTest, TurnsThatCanNoLongerHappenAreSkipped) {
          Act(Slime(), A::akBasic, A::asOneHero, 2, A::baAttack);
          return Slime();
        }},
+      {"a knocked-out hero, even where the knock-out does not restrain",
+       [&]() -> TKyrgUnitItem& {
+         DataBase->Status->CheckedGet(cnDead).Restriction = srNone;
+         Bea().AddCondition(cnDead);
+         Act(Bea(), A::akBasic, A::asOneMonster, 0, A::baAttack);
+         return Bea();
+       }},
+      {"a monster that ran away",
+       [&]() -> TKyrgUnitItem& {
+         Slime().Present = 0;
+         Act(Slime(), A::akBasic, A::asOneHero, 0, A::baAttack);
+         return Slime();
+       }},
       {"a monster's heal on a monster it cannot help",
        [&]() -> TKyrgUnitItem& {
          Slime().Hp = 0;
@@ -121,6 +134,7 @@ TEST_F(BattleActionsTest, TurnsThatCanNoLongerHappenAreSkipped) {
     SetScene(KyrgBattleSceneId);
     SetUpTroop();
     Stage.FirstStrikeTurn = false;
+    DataBase->Status->CheckedGet(cnDead).Restriction = srCannotAct;
     TKyrgUnitItem& unit = row.arrange();
     Stage.Forget();
     Actions.Execute(unit);

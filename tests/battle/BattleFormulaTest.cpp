@@ -38,6 +38,12 @@ TEST_F(BattleFormulaTest, MissChanceFromHitRatesAgilityAndEvasion) {
        10 * ((23.0 / 30 - 1) / 2 + 1) + 25},
       {"a weapon that ignores evasion", [&] { DataBase->Item->CheckedGet(itmSword).IgnoresEvasion = 1; },
        [&] { return TKyrBattleActions::MissChance(Hero(hrAlex), Slime()); }, 5},
+      {"an attacker slowed to agility 0 counts as 1",
+       [&] {
+         DataBase->Monster->CheckedGet(mnSlime).Agility = 1;
+         Slime().AddCondition(cnSlow);
+       },
+       [&] { return TKyrBattleActions::MissChance(Slime(), Hero(hrAlex)); }, 10 * ((23.0 / 1 - 1) / 2 + 1)},
       {"a target that cannot act is never missed", [&] { Hero(hrAlex).AddCondition(cnSleep); },
        [&] { return TKyrBattleActions::MissChance(Bat(), Hero(hrAlex)); }, 0},
       {"hit rate 90 with a condition hit rate of 50",
@@ -50,6 +56,8 @@ TEST_F(BattleFormulaTest, MissChanceFromHitRatesAgilityAndEvasion) {
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
+    DataBase->Item->CheckedGet(itmRing).RaisesEvasion = 0;
+    DataBase->Item->CheckedGet(itmSword).IgnoresEvasion = 0;
     Restart();
     SetScene(KyrgBattleSceneId);
     SetUpTroop();
