@@ -509,3 +509,48 @@ TEST_F(KyrgMonsterTest, AnAnimationRunsTwoFramesPerCellFrameWithItsSoundsAndFlas
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KyrgMonsterTest, TheRunningAnimationIsDrawnOnItsTargetTheTroopOrTheScreenCentre) {
+  std::array<TBmpColour, 256> palette{};
+  palette[1] = {255, 255, 255};
+  Folder.Write("Battle/Burst.bmp", MakeIndexedBmp(96, 96, palette, [](int, int) { return uint8_t(1); }));
+  Folder.Write("Monster/Blob.bmp", MakeIndexedBmp(8, 6, palette, [](int, int) { return uint8_t(1); }));
+  DataBase->Monster->CheckedGet(mnSlime).GraphicName = "Blob";
+  TKyrAnimationItem& animation = DataBase->Animation->CheckedGet(6);
+  animation.FileName = "Burst";
+  animation.Anchor = aaBottom;
+  animation.Frames.Items(0)->Cells.AddNew();
+  SetUpTroop();
+  Monster(1).Present = 0; // only the slime at (100, 80)
+
+  struct TRow {
+    const char* name;
+    int32_t target;
+    uint8_t placement, anchor;
+    int x, y;
+    bool drawn;
+  };
+  // A 96 x 96 cell centred on the anchor: on the slime's foot (80 + 3), head (80 - 3) or centre.
+  const std::vector<TRow> rows = {
+      {"bottom of the target", 0, apOnTargets, aaBottom, 100, 83 + 47, true},
+      {"not below the bottom", 0, apOnTargets, aaBottom, 100, 83 + 49, false},
+      {"top of the target", 0, apOnTargets, aaTop, 100, 77 - 48, true},
+      {"middle, every monster", -1, apOnTargets, aaMiddle, 100, 80 + 47, true},
+      {"middle ends above", -1, apOnTargets, aaMiddle, 100, 80 + 49, false},
+      {"the screen target is not drawn", -2, apOnTargets, aaBottom, 100, 83 + 47, false},
+      {"centred on the screen", 0, apScreen, aaBottom, 160 + 47, 80 - 48, true},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    animation.Placement = row.placement;
+    animation.Anchor = row.anchor;
+    KyrgMonster->PlayAnimation(6, row.target);
+    TVitrelBoard board(320, 240);
+    KyrgMonster->Draw(board);
+    EXPECT_EQ(board.ScanLine(row.y)[row.x] != 0, row.drawn);
+  }
+}
+
+} // namespace
