@@ -63,6 +63,18 @@ TEST_F(BattleActionsTest, AHerosAttackShowsItsAnimationThenTheDamage) {
   EXPECT_TRUE(Slime().HasCondition(cnPoison));
 }
 
+TEST_F(BattleActionsTest, TwoWeaponsPlayBothAnimationsAndTheWeaponsCostMp) {
+  Act(Bea(), A::akBasic, A::asOneMonster, 1, A::baAttack);
+  Bea().Mp = 10;
+  TFixedDraws draws(9999); // every draw at its highest: no miss, no critical, no poison
+  Actions.Execute(Bea());
+  EXPECT_EQ(KyrgMonster->AnimationId, 8) << "the dagger's animation after the sword's";
+  EXPECT_EQ(Bea().Mp, 8) << "the dagger takes 2 MP an attack";
+  EXPECT_EQ(Stage.Written().front(), "Bea attacks");
+  EXPECT_LT(Bat().Hp, 30);
+  EXPECT_FALSE(Bat().HasCondition(cnPoison));
+}
+
 TEST_F(BattleActionsTest, AMonstersAttackFlashesItPlaysTheAttackSoundAndHurtsTheHero) {
   Act(Slime(), A::akBasic, A::asOneHero, 0, A::baAttack);
   TFixedDraws draws(0);
