@@ -2,11 +2,11 @@
 # Plays the sample game through in a real window on a virtual X display (Xvfb), pressing the keys of
 # tests/e2e/sample-playthrough.input with xdotool in real time, and writes the state at the end.
 # A check of the windowed player on a machine without a screen; needs the packages xvfb and xdotool.
-# Usage: scripts/window-playthrough.sh [BUILD_DIR] [STATE_FILE]   (defaults: build, window-state.json)
+# Usage: scripts/window-playthrough.sh [BUILD_DIR] [STATE_FILE]   (defaults: build, BUILD_DIR/window-state.json)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${ZAN_BUILD_DIR:-build}}
-state=$(realpath -m "${2:-window-state.json}")
+state=$(realpath -m "${2:-$build/window-state.json}")
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb xdotool)" >&2; exit 1; }
 done
