@@ -3,8 +3,9 @@
 (Title/Title.png), the chipset (ChipSet/World.png: water, animated tiles, twelve autotile terrains,
 plain lower and upper tiles), the character sheets (CharSet/Hero1.png, People1.png, Objects.png),
 the faces (FaceSet/Faces.png), the panorama sky (Panorama/Sky.png) and the picture shown at dusk
-(Picture/Moon.png). Music and sounds come from make_sample_music.py and make_sample_sounds.py, which
-this script runs as well. Every file is drawn by code and comes out the same on every run.
+(Picture/Moon.png). The battle pictures come from make_sample_battle.py, music and sounds from
+make_sample_music.py and make_sample_sounds.py, the movie from make_sample_movie.py; this script
+runs them as well. Every file is drawn by code and comes out the same on every run.
 
 Usage (from the repository root): tools/assets/make_sample_media.py [OUT_DIR]  (default samples/game)
 """
@@ -17,6 +18,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from make_logos import FONT  # noqa: E402
 from pixelart import Canvas, mix, noise, shade, write_png  # noqa: E402
+import make_sample_battle  # noqa: E402
+import make_sample_movie  # noqa: E402
 import make_sample_music  # noqa: E402
 import make_sample_sounds  # noqa: E402
 import chipset_layout as layout  # noqa: E402
@@ -634,6 +637,8 @@ PEOPLE = [
     {'hair': (60, 40, 30), 'body': (80, 150, 90), 'robe': True, 'longhair': True},               # Hana
     {'hair': (200, 110, 50), 'body': (230, 130, 170), 'legs': (240, 200, 160)},                  # Lily
     {'hair': (30, 30, 40), 'body': (200, 160, 80), 'hat': (120, 80, 40)},                        # Kenta
+    {'hair': (90, 50, 30), 'body': (60, 120, 160), 'belt': (230, 230, 230), 'beard': (90, 50, 30)},  # Bram
+    {'hair': (150, 40, 40), 'body': (240, 230, 210), 'robe': True, 'longhair': True},            # Rosa
 ]
 OBJECTS = [('chest', [1, 0, 0, 0]), ('door', [1, 0, 0, 0]), ('sparkle', [0, 0, 0, 0]), ('cat', [0, 1, 2, 1])]
 
@@ -670,7 +675,7 @@ def faces(out):
     c = Canvas(192, 192)
     looks = HEROES + PEOPLE
     backgrounds = [(200, 120, 110), (120, 150, 220), (150, 120, 190), (120, 180, 130), (230, 170, 190),
-                   (210, 190, 120)]
+                   (210, 190, 120), (130, 190, 200), (220, 200, 150)]
     for i, look in enumerate(looks):
         face(c, 48 * (i % 4), 48 * (i // 4), look, backgrounds[i])
     c.save(os.path.join(out, 'FaceSet', 'Faces.png'))
@@ -765,8 +770,10 @@ def main():
     faces(out)
     panorama(out)
     moon(out)
+    make_sample_battle.write_all(out)
     make_sample_music.write_all(out)
     make_sample_sounds.write_all(out)
+    make_sample_movie.write_all(out)
 
 
 if __name__ == '__main__':
