@@ -66,7 +66,8 @@ int32_t TKyrgMonster::AverageAgility() const {
   int32_t sum = 0;
   for (int32_t i = 0; i < Count(); ++i) {
     const TKyrgMonsterItem& monster = *Items(i);
-    sum += KyrMonster && KyrMonster->Find(monster.MonsterId) ? KyrMonster->Find(monster.MonsterId)->Agility : 0;
+    sum +=
+        KyrMonster && KyrMonster->Find(monster.MonsterId) ? KyrMonster->Find(monster.MonsterId)->Agility : 0;
   }
   return std::max(1, sum / Count());
 }
@@ -95,7 +96,8 @@ void TKyrgMonster::Draw(TVitrelBoard&) {}
 // A hero's plain attack takes its damage from the target; nothing else happens.
 void TKyrBattleActions::Execute(TKyrgUnitItem& unit) {
   if (unit.Action.Kind == TKyrgUnitActItem::akAuto) unit.ChooseAction();
-  if (!unit.Action.IsPlainAttack() || unit.Action.Scope != TKyrgUnitActItem::asOneMonster || !KyrgMonster) return;
+  if (!unit.Action.IsPlainAttack() || unit.Action.Scope != TKyrgUnitActItem::asOneMonster || !KyrgMonster)
+    return;
   TKyrgMonsterItem* target = KyrgMonster->Items(unit.Action.TargetIndex);
   if (!target || !target->IsAlive()) return;
   Stage_.ClearMessageWindow();

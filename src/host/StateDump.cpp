@@ -33,7 +33,8 @@ json MusicName(const TKyrgSystem& system) {
 // four lines of the battle's message window. None outside a battle.
 json BattleState() {
   const TKyrBattleScene* scene = KyrBattleScene;
-  if (scene == nullptr || !scene->Started || KyrgSystem == nullptr || KyrgSystem->SceneId != 2) return nullptr;
+  if (scene == nullptr || !scene->Started || KyrgSystem == nullptr || KyrgSystem->SceneId != 2)
+    return nullptr;
   json monsters = json::array();
   if (KyrgMonster != nullptr)
     for (int32_t i = 0; i < KyrgMonster->Count(); ++i) {

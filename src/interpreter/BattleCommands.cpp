@@ -33,7 +33,9 @@ TKyrgPlayerItem& Hero(int32_t heroId) {
 }
 
 // A parameter given directly (kind 0) or as the number of the variable that holds it (kind 1).
-int32_t DirectOrVariable(int32_t kind, int32_t value) { return kind == 0 ? value : System().GetVariable(value); }
+int32_t DirectOrVariable(int32_t kind, int32_t value) {
+  return kind == 0 ? value : System().GetVariable(value);
+}
 
 void CaseLine(TKyrgScriptData& frame, const TKyrEventScriptLine& line, uint8_t value) {
   uint8_t& result = BlockResult(frame, line.Indent);

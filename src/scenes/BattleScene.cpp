@@ -123,9 +123,9 @@ void TKyrBattleScene::ResetState() {
   Phase = bpPartyCommand;
   Choice = chCommand;
   Backdrop.SetSize(0, 0);
-  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{&StatusWindow, &PartyCommandWindow,
-                                                               &HeroCommandWindow, &SkillWindow, &ItemWindow,
-                                                               &TargetStatusWindow, &MonsterWindow, &MessageWindow})
+  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{
+           &StatusWindow, &PartyCommandWindow, &HeroCommandWindow, &SkillWindow, &ItemWindow,
+           &TargetStatusWindow, &MonsterWindow, &MessageWindow})
     window->Release();
   Actions.MessageLine = 0;
   CurrentHero = 0;
@@ -175,7 +175,9 @@ void TKyrBattleScene::Pause(int32_t minimum, int32_t maximum) {
   if (MultiInput) MultiInput->Flush();
 }
 
-void TKyrBattleScene::SetMessageLine(int32_t line, const std::string& text) { MessageWindow.SetLine(line, text); }
+void TKyrBattleScene::SetMessageLine(int32_t line, const std::string& text) {
+  MessageWindow.SetLine(line, text);
+}
 
 void TKyrBattleScene::ClearMessageLines(int32_t from) { MessageWindow.ClearFrom(from); }
 
@@ -187,9 +189,9 @@ void TKyrBattleScene::FrameUpdate() {
     KyrgMonster->UpdateEffects();
     KyrgMonster->UpdateGroup();
   }
-  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{&StatusWindow, &PartyCommandWindow,
-                                                               &HeroCommandWindow, &SkillWindow, &ItemWindow,
-                                                               &TargetStatusWindow, &MonsterWindow, &MessageWindow})
+  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{
+           &StatusWindow, &PartyCommandWindow, &HeroCommandWindow, &SkillWindow, &ItemWindow,
+           &TargetStatusWindow, &MonsterWindow, &MessageWindow})
     window->Update();
   if (KyrMessageWindow) KyrMessageWindow->Update();
   if (KyrgBattleScripter) RunBattle(*KyrgBattleScripter);
@@ -237,12 +239,13 @@ void TKyrBattleScene::Draw() {
   }
   if (KyrgMonster) KyrgMonster->Draw(board);
   if (KyrgScreen) KyrgScreen->DrawWeather(board);
-  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{&StatusWindow, &PartyCommandWindow,
-                                                               &HeroCommandWindow, &SkillWindow, &ItemWindow,
-                                                               &TargetStatusWindow, &MonsterWindow, &MessageWindow})
+  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{
+           &StatusWindow, &PartyCommandWindow, &HeroCommandWindow, &SkillWindow, &ItemWindow,
+           &TargetStatusWindow, &MonsterWindow, &MessageWindow})
     window->Draw(board);
   if (KyrMessageWindow) KyrMessageWindow->Draw(board);
-  if (KyrgPartyInfo && KyrgPartyInfo->TimerRunning && KyrgPartyInfo->TimerInBattle && KyrgPartyInfo->TimerVisible)
+  if (KyrgPartyInfo && KyrgPartyInfo->TimerRunning && KyrgPartyInfo->TimerInBattle &&
+      KyrgPartyInfo->TimerVisible)
     if (TKyrSystemGraphic* graphic = SystemGraphicOf(KyrgSystem))
       graphic->DrawTimer(board, TimerTopLeft.X, TimerTopLeft.Y, KyrgPartyInfo->TimerFrames);
 }
@@ -332,7 +335,8 @@ void TKyrBattleScene::StartTurn() {
     for (int32_t i = 0; KyrgPartyInfo && i < KyrgPartyInfo->MemberTotal(); ++i)
       if (TKyrgPlayerItem* hero = Member(i)) {
         const TKyrPlayerItem* record = hero->Record();
-        hero->Action.Kind = record && record->AutoBattle ? TKyrgUnitActItem::akAuto : TKyrgUnitActItem::akNone;
+        hero->Action.Kind =
+            record && record->AutoBattle ? TKyrgUnitActItem::akAuto : TKyrgUnitActItem::akNone;
       }
     BeginActionPhase();
     return;
@@ -344,9 +348,10 @@ void TKyrBattleScene::ShowPartyCommand() {
   const TKyrVocabulary& words = Words();
   StatusWindow.Setup(StatusLeft);
   StatusWindow.SetCursorVisible(false);
-  PartyCommandWindow.Setup(PartyCommandLeft, {{words.CommandFight, 0},
-                                              {words.CommandAuto, 0},
-                                              {words.CommandEscape, Setup.EscapeAllowed ? 0 : DisabledColor}});
+  PartyCommandWindow.Setup(PartyCommandLeft,
+                           {{words.CommandFight, 0},
+                            {words.CommandAuto, 0},
+                            {words.CommandEscape, Setup.EscapeAllowed ? 0 : DisabledColor}});
   HeroCommandWindow.Release();
   Phase = bpPartyCommand;
   Choice = chCommand;
@@ -616,9 +621,9 @@ void TKyrBattleScene::ChooseTarget(int skillScope, bool forItem) {
 }
 
 void TKyrBattleScene::HideCommandWindows() {
-  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{&StatusWindow, &PartyCommandWindow,
-                                                               &HeroCommandWindow, &SkillWindow, &ItemWindow,
-                                                               &TargetStatusWindow, &MonsterWindow})
+  for (TKyrWindow* window :
+       std::initializer_list<TKyrWindow*>{&StatusWindow, &PartyCommandWindow, &HeroCommandWindow,
+                                          &SkillWindow, &ItemWindow, &TargetStatusWindow, &MonsterWindow})
     window->Release();
 }
 
@@ -689,10 +694,11 @@ bool TKyrBattleScene::PageConditionsHold(const TKyrBattleEventTrigger& trigger) 
   if (trigger.Has(btSwitchB) && !system.GetSwitch(trigger.SwitchB)) return false;
   if (trigger.Has(btVariable) && system.GetVariable(trigger.VariableId) < trigger.VariableValue) return false;
   if (trigger.Has(btTurn) && !party.TurnConditionMet(trigger.TurnInterval, trigger.TurnFirst)) return false;
-  if (trigger.Has(btExhaustion) && !Between(party.PartyCondition(), trigger.ExhaustionLow, trigger.ExhaustionHigh))
+  if (trigger.Has(btExhaustion) &&
+      !Between(party.PartyCondition(), trigger.ExhaustionLow, trigger.ExhaustionHigh))
     return false;
-  if (trigger.Has(btMonsterHp) &&
-      !Between(HpPercent(Troop().CheckedIndex(trigger.MonsterIndex)), trigger.MonsterHpLow, trigger.MonsterHpHigh))
+  if (trigger.Has(btMonsterHp) && !Between(HpPercent(Troop().CheckedIndex(trigger.MonsterIndex)),
+                                           trigger.MonsterHpLow, trigger.MonsterHpHigh))
     return false;
   if (trigger.Has(btHeroHp)) {
     if (!KyrgPlayer) throw EZanError("Invalid Hero");
@@ -761,8 +767,10 @@ TKyrBattleRewards TKyrBattleScene::CollectRewards() {
     const TKyrgMonsterItem& monster = *troop.Items(i);
     if (!monster.Present) continue;
     const TKyrMonsterItem& record = monster.Record();
-    rewards.Exp = static_cast<int32_t>(std::min<int64_t>(int64_t{rewards.Exp} + std::max(record.Exp, 0), 999999));
-    rewards.Gold = static_cast<int32_t>(std::min<int64_t>(int64_t{rewards.Gold} + std::max(record.Gold, 0), 999999));
+    rewards.Exp =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{rewards.Exp} + std::max(record.Exp, 0), 999999));
+    rewards.Gold =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{rewards.Gold} + std::max(record.Gold, 0), 999999));
     if (record.DropItem > 0 && record.DropChance >= Random(100)) rewards.Drops.push_back(record.DropItem);
   }
   return rewards;
@@ -801,8 +809,8 @@ void TKyrBattleScene::Victory() {
     pool.Push(words.Victory + "\\|");
     if (rewards.Exp > 0) pool.Push(Formatted("%d\x01%s\\.", rewards.Exp, words.ExpGained.c_str()));
     if (rewards.Gold > 0)
-      pool.Push(Formatted("%s\x01%d%s%s\\.", words.GoldGainedBefore.c_str(), rewards.Gold, words.Currency.c_str(),
-                          words.GoldGainedAfter.c_str()));
+      pool.Push(Formatted("%s\x01%d%s%s\\.", words.GoldGainedBefore.c_str(), rewards.Gold,
+                          words.Currency.c_str(), words.GoldGainedAfter.c_str()));
     for (int32_t item : rewards.Drops) {
       const TKyrItemItem* record = KyrItem ? KyrItem->Find(item) : nullptr;
       pool.Push((record ? record->Name : std::string()) + words.ItemFound + "\\.");

@@ -21,7 +21,9 @@ std::string Format(const char* format, int value) {
   return text;
 }
 
-std::string Word(std::string TKyrVocabulary::*word) { return KyrVocabulary ? KyrVocabulary->*word : std::string(); }
+std::string Word(std::string TKyrVocabulary::*word) {
+  return KyrVocabulary ? KyrVocabulary->*word : std::string();
+}
 
 } // namespace
 
@@ -75,7 +77,8 @@ void TKyrBattleMonsterWindow::Refresh() {
 }
 
 int32_t TKyrBattleMonsterWindow::SelectedPosition() const {
-  return Index >= 0 && Index < static_cast<int>(Positions_.size()) ? Positions_[static_cast<size_t>(Index)] : -1;
+  return Index >= 0 && Index < static_cast<int>(Positions_.size()) ? Positions_[static_cast<size_t>(Index)]
+                                                                   : -1;
 }
 
 void TKyrBattleMonsterWindow::DrawItem(int x, int y, int item) {
@@ -110,7 +113,8 @@ void TKyrBattleMessageWindow::ClearFrom(int32_t from) {
 void TKyrBattleMessageWindow::Refresh() {
   TKyrWindow::Refresh();
   for (int i = 0; i < LineCount; ++i)
-    if (!Lines_[static_cast<size_t>(i)].empty()) DrawTextAt(8, 8 + 16 * i, Lines_[static_cast<size_t>(i)], 0, true);
+    if (!Lines_[static_cast<size_t>(i)].empty())
+      DrawTextAt(8, 8 + 16 * i, Lines_[static_cast<size_t>(i)], 0, true);
 }
 
 void TKyrBattleMessageWindow::Release() {

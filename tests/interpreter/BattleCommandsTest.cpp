@@ -119,8 +119,12 @@ TEST_F(BattleCommands, TheOutcomeChoosesTheCaseAndAnEscapeThatEndsTheEventRunsNo
     std::vector<int32_t> Executed;
   };
   const TCase cases[] = {
-      {2, 0, {0, 1, 2, 3, 5, 7, 8}}, {2, 1, {0, 1, 3, 4, 5, 7, 8}}, {2, 2, {0, 1, 3, 5, 6, 7, 8}},
-      {2, 3, {0, 1, 3, 5, 7, 8}},    {1, 1, {0}},                   {1, 0, {0, 1, 2, 3, 5, 7, 8}},
+      {2, 0, {0, 1, 2, 3, 5, 7, 8}},
+      {2, 1, {0, 1, 3, 4, 5, 7, 8}},
+      {2, 2, {0, 1, 3, 5, 6, 7, 8}},
+      {2, 3, {0, 1, 3, 5, 7, 8}},
+      {1, 1, {0}},
+      {1, 0, {0, 1, 2, 3, 5, 7, 8}},
   };
   for (const TCase& test : cases) {
     KyrgSystem->SceneId = 0;
@@ -138,7 +142,8 @@ TEST_F(BattleCommands, TheOutcomeChoosesTheCaseAndAnEscapeThatEndsTheEventRunsNo
       executed.push_back(line);
     }
     std::erase(executed, 9); // the end line of the script
-    EXPECT_EQ(executed, test.Executed) << "escape mode " << test.EscapeMode << ", result " << int(test.Result);
+    EXPECT_EQ(executed, test.Executed)
+        << "escape mode " << test.EscapeMode << ", result " << int(test.Result);
   }
 }
 
@@ -177,9 +182,9 @@ TEST_F(BattleCommands, MagicPointsConditionsAndRevealingChangeTheMonsterAtThePos
 }
 
 TEST_F(BattleCommands, PositionsPastTheTroopAndUnknownHeroesFailWithTheirTexts) {
-  for (const TKyrEventScriptLine& line : {L(c::MonsterHp, 0, {2, 1, 0, 5, 1}), L(c::MonsterMp, 0, {5, 0, 0, 1}),
-                                          L(c::MonsterCondition, 0, {-1, 0, 2}), L(c::Reveal, 0, {2}),
-                                          L(c::Branch, 0, {3, 2})})
+  for (const TKyrEventScriptLine& line :
+       {L(c::MonsterHp, 0, {2, 1, 0, 5, 1}), L(c::MonsterMp, 0, {5, 0, 0, 1}),
+        L(c::MonsterCondition, 0, {-1, 0, 2}), L(c::Reveal, 0, {2}), L(c::Branch, 0, {3, 2})})
     EXPECT_EQ(Failure({line}), "Invalid Monster Chara") << line.Code;
   EXPECT_EQ(Failure({L(c::Branch, 0, {2, 42})}), "Invalid Hero");
 }
@@ -195,9 +200,9 @@ TEST_F(BattleCommands, TheBattleConditionalRunsItsBodyOrItsElse) {
     bool True;
   };
   const TCase cases[] = {
-      {{0, 5, 0}, true},       {{0, 5, 1}, false},       {{0, 6, 0}, false},      {{0, 6, 1}, true},
+      {{0, 5, 0}, true},        {{0, 5, 1}, false},       {{0, 6, 0}, false},       {{0, 6, 1}, true},
       {{1, 1, 0, 10, 0}, true}, {{1, 1, 0, 11, 4}, true}, {{1, 1, 1, 2, 1}, false}, {{1, 1, 1, 2, 5}, true},
-      {{2, 1}, true},          {{3, 0}, true},           {{4, 0}, false},
+      {{2, 1}, true},           {{3, 0}, true},           {{4, 0}, false},
   };
   for (const TCase& test : cases) {
     // Lines: 0 conditional, 1 body, 2 else, 3 body, 4 end.
