@@ -146,8 +146,8 @@ void TKyrBattleScene::SetBackdrop(const std::string& name) {
   picture.LoadFromFile(FindResourceFile(name, BackdropFolder, ImageExtensions), false);
   // The backdrop fills the upper 320 by 160 of the screen; a smaller picture leaves black around it.
   Backdrop.SetSize(BackdropWidth, BackdropHeight);
-  Backdrop.Palette = picture.Palette;
   Backdrop.Clear();
+  Backdrop.Palette = picture.Palette;
   Backdrop.Draw(0, 0, picture, picture.BoundsRect());
   Backdrop.UpdateColors();
 }

@@ -16,6 +16,8 @@
 #include "media/platform/headless/HeadlessInput.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "support/GameBuilder.h"
+#include "support/IndexedBmp.h"
+#include "support/TempDir.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgBattleScripter.h"
@@ -37,13 +39,14 @@
 
 namespace {
 
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {}, std::string text = "") {
+TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
+                      std::string text = "") {
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
 
 namespace c {
-constexpr int32_t Wait = 11410, SetSwitches = 10210, SetVariables = 10220, MonsterHp = 13110, Abort = 13410, Branch = 13310,
-                  BranchEnd = 23311;
+constexpr int32_t Wait = 11410, SetSwitches = 10210, SetVariables = 10220, MonsterHp = 13110, Abort = 13410,
+                  Branch = 13310, BranchEnd = 23311;
 } // namespace c
 
 // A keyboard played by the test: before every frame it asks which button to press, and presses it in
@@ -73,6 +76,7 @@ class BattleScene : public testing::Test {
 protected:
   void SetUp() override {
     ResetGameEnvironment();
+    GameFolder = Dir.Path().string() + "/";
     CadenzaBind(&Sound);
     Device_ = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());
     Device_->SetFrameRate(60);
@@ -191,10 +195,12 @@ protected:
   void RecordLines() {
     Watch = [this] {
       for (const std::string& line : Scene->MessageWindow.Lines())
-        if (!line.empty() && std::find(Shown.begin(), Shown.end(), line) == Shown.end()) Shown.push_back(line);
+        if (!line.empty() && std::find(Shown.begin(), Shown.end(), line) == Shown.end())
+          Shown.push_back(line);
       if (KyrMessageWindow->HasSheet())
         for (const std::string& line : KyrMessageWindow->ShownLines())
-          if (!line.empty() && std::find(Shown.begin(), Shown.end(), line) == Shown.end()) Shown.push_back(line);
+          if (!line.empty() && std::find(Shown.begin(), Shown.end(), line) == Shown.end())
+            Shown.push_back(line);
     };
   }
   TKyrgPlayerItem& Hero() { return *KyrgPartyInfo->Member(0); }
@@ -217,6 +223,7 @@ protected:
   }
   bool MusicIs(const std::string& name) const { return Sound.MusicPath().find(name) != std::string::npos; }
 
+  TTempDir Dir;
   TRecordingCadenza Sound;
   TKyrDataBase DataBase;
   std::unique_ptr<TKyrBattleScene> Scene;
@@ -245,10 +252,10 @@ TEST(BattleEscape, TheChanceFollowsTheAgilityRatioRoundedHalfToEven) {
     int32_t Monsters, Party, Chance;
   };
   const TCase cases[] = {
-      {200, 100, 0},  // twice as fast
-      {50, 100, 100}, // half as fast
-      {100, 100, 50}, {9, 8, 38},  // 112.5 rounds to 112
-      {11, 8, 12},                 // 137.5 rounds to 138
+      {200, 100, 0},              // twice as fast
+      {50, 100, 100},             // half as fast
+      {100, 100, 50}, {9, 8, 38}, // 112.5 rounds to 112
+      {11, 8, 12},                // 137.5 rounds to 138
       {1, 100, 100},  {400, 100, 0}, {149, 100, 1},
   };
   for (const TCase& test : cases)
@@ -340,8 +347,8 @@ TEST_F(BattleScene, AVictoryPaysExperienceGoldAndTheDropAndGoesBackToTheMapWithI
   EXPECT_EQ(KyrgPartyInfo->VictoryCount, 1);
   EXPECT_TRUE(MusicIs("Field")) << Sound.MusicPath();
   // As the window shows them: the number separator a narrow space, the control codes gone.
-  const std::vector<std::string> expected{"Slime appears!", "Bat appears!", "Victory!", "12  experience.",
-                                          "Found 15G.", "Herb found."};
+  const std::vector<std::string> expected{"Slime appears!",  "Bat appears!", "Victory!",
+                                          "12  experience.", "Found 15G.",   "Herb found."};
   EXPECT_EQ(Shown, expected);
   EXPECT_EQ(KyrgMonster->Count(), 0) << "the troop is cleared";
   EXPECT_FALSE(KyrgBattleScripter->IsRunning());
@@ -429,14 +436,16 @@ TEST_F(BattleScene, APageFiresWhenAMonsterFallsIntoItsHitPointRange) {
   // Page 1 takes the slime to 5100 of 9999 (51 percent) and turns on switch 1; page 3 then takes it
   // to 5000 (50 percent) and turns on switch 3. Page 2 waits for 50 percent or less: it turns on
   // switch 2, and switch 4 when page 3 had already run. Page 4 ends the battle.
-  AddPage(1, {L(c::MonsterHp, 0, {0, 1, 0, 4899, 0}), L(c::SetSwitches, 0, {0, 1, 1, 0})}).Trigger.Flags = btTurn;
+  AddPage(1, {L(c::MonsterHp, 0, {0, 1, 0, 4899, 0}), L(c::SetSwitches, 0, {0, 1, 1, 0})}).Trigger.Flags =
+      btTurn;
   TKyrBattleEventPageItem& range = AddPage(2, {L(c::SetSwitches, 0, {0, 2, 2, 0}), L(c::Branch, 0, {0, 3, 0}),
                                                L(c::SetSwitches, 1, {0, 4, 4, 0}), L(c::BranchEnd, 0)});
   range.Trigger.Flags = btMonsterHp;
   range.Trigger.MonsterIndex = 0;
   range.Trigger.MonsterHpLow = 0;
   range.Trigger.MonsterHpHigh = 50;
-  TKyrBattleEventPageItem& second = AddPage(3, {L(c::MonsterHp, 0, {0, 1, 0, 100, 0}), L(c::SetSwitches, 0, {0, 3, 3, 0})});
+  TKyrBattleEventPageItem& second =
+      AddPage(3, {L(c::MonsterHp, 0, {0, 1, 0, 100, 0}), L(c::SetSwitches, 0, {0, 3, 3, 0})});
   second.Trigger.Flags = btSwitchA;
   second.Trigger.SwitchA = 1;
   TKyrBattleEventPageItem& end = AddPage(4, {L(c::Abort)});
@@ -476,7 +485,8 @@ TEST_F(BattleScene, AFailedEscapeLetsTheMonstersActAndRaisesTheChanceByTen) {
   std::vector<int32_t> chances;
   int32_t turnSeen = -1;
   Keys->Choose = [&] {
-    if (Scene->Phase == bpPartyCommand && Scene->PartyCommandWindow.IsOpen() && Scene->PartyCommandWindow.Focused) {
+    if (Scene->Phase == bpPartyCommand && Scene->PartyCommandWindow.IsOpen() &&
+        Scene->PartyCommandWindow.Focused) {
       if (KyrgPartyInfo->TurnCount != turnSeen) {
         turnSeen = KyrgPartyInfo->TurnCount;
         chances.push_back(Scene->EscapeChance);
@@ -562,6 +572,28 @@ TEST_F(BattleScene, AnUnknownTroopFailsWhenTheBattleSetsItUp) {
   } catch (const EZanError& error) {
     EXPECT_STREQ(error.what(), "Invalid Monsters Group");
   }
+}
+
+TEST_F(BattleScene, TheBackdropFillsTheUpperScreenAndABattleEventLoadsAnother) {
+  std::array<TBmpColour, 256> palette{};
+  palette[1] = {255, 0, 0};
+  palette[2] = {0, 0, 255};
+  Dir.Write("Backdrop/Plains.bmp", MakeIndexedBmp(320, 160, palette, [](int, int) { return uint8_t(1); }));
+  Dir.Write("Backdrop/Cave.bmp", MakeIndexedBmp(160, 80, palette, [](int, int) { return uint8_t(2); }));
+  Scene->SetBackdrop("Plains");
+  ASSERT_EQ(Scene->Backdrop.Width(), 320);
+  ASSERT_EQ(Scene->Backdrop.Height(), 160);
+  EXPECT_EQ(Scene->Backdrop.ScanLine(159)[319], 1);
+  Scene->SetBackdrop("Cave");
+  EXPECT_EQ(Scene->Backdrop.ScanLine(79)[159], 2);
+  EXPECT_EQ(Scene->Backdrop.ScanLine(80)[160], 0) << "black beyond a smaller picture";
+  EXPECT_EQ(Scene->Setup.BackdropName, "Cave");
+  // Drawn in its own colours above the windows' place.
+  VitrelDraw->Board().Brightness = 100;
+  Scene->Draw();
+  const uint16_t blue = VitrelDraw->Board().ScanLine(10)[10];
+  EXPECT_NE(blue, 0);
+  EXPECT_EQ(VitrelDraw->Board().ScanLine(100)[200], 0);
 }
 
 TEST_F(BattleScene, AResetForgetsTheResultByteOfTheCallingScript) {
