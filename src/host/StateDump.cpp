@@ -52,7 +52,7 @@ json BattleState() {
     }
   json lines = json::array();
   for (const std::string& line : scene->MessageWindow.Lines()) lines.push_back(Cp932ToUtf8Lossy(line));
-  return {{"troop", KyrgMonster != nullptr ? KyrgMonster->TroopId : scene->Setup.TroopId},
+  return {{"troop", scene->Setup.TroopId},
           {"turn", KyrgPartyInfo != nullptr ? KyrgPartyInfo->TurnCount : 0},
           {"phase", scene->Phase},
           {"monsters", monsters},

@@ -710,7 +710,7 @@ bool TKyrBattleScene::PageConditionsHold(const TKyrBattleEventTrigger& trigger) 
 
 bool TKyrBattleScene::StartNextPage() {
   if (!KyrgBattleScripter || !KyrMonGroup) return false;
-  const TKyrMonGroupItem* troop = KyrMonGroup->Find(Troop().TroopId);
+  const TKyrMonGroupItem* troop = KyrMonGroup->Find(Setup.TroopId);
   if (!troop) return false;
   TKyrgBattleScripter& scripter = *KyrgBattleScripter;
   for (int32_t i = 0; i < troop->Pages.Count(); ++i) {

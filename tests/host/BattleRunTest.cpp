@@ -20,7 +20,8 @@ using json = nlohmann::json;
 
 constexpr TRgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {}, std::string text = "") {
+TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
+                      std::string text = "") {
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
 
@@ -96,7 +97,8 @@ protected:
   // The troop falls to its own event before the first command.
   void TroopFallsAtOnce() {
     TKyrBattleEventPageItem& page = Game.DataBase().MonGroup->Get(1).Pages.Get(1);
-    TGameBuilder::SetScript(page, {L(c::MonsterHp, 0, {0, 1, 0, 9999, 1}), L(c::MonsterHp, 0, {1, 1, 0, 9999, 1})});
+    TGameBuilder::SetScript(page,
+                            {L(c::MonsterHp, 0, {0, 1, 0, 9999, 1}), L(c::MonsterHp, 0, {1, 1, 0, 9999, 1})});
     page.Trigger.Flags = btTurn;
   }
   // An event that starts by itself with these lines, on a page that switch 20 turns off.
@@ -111,7 +113,9 @@ protected:
   }
 
   std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-  std::filesystem::path Shot(int frame) const { return Dir.Path() / ("shot" + std::to_string(frame) + ".png"); }
+  std::filesystem::path Shot(int frame) const {
+    return Dir.Path() / ("shot" + std::to_string(frame) + ".png");
+  }
 
   TPlayerResult Run(uint64_t frames, const std::string& input, std::vector<int> shots = {},
                     std::vector<std::string> mode = {"TestPlay"}) {
@@ -128,13 +132,20 @@ protected:
     Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
                 return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
               }));
-    Dir.Write("game/Backdrop/Plains.bmp", MakeIndexedBmp(320, 160, Palette(), [](int, int) { return uint8_t(1); }));
-    Dir.Write("game/Monster/Blob.bmp",
-              MakeIndexedBmp(32, 32, Palette(), [](int x, int y) { return x > 0 && y > 0 ? uint8_t(4) : uint8_t(0); }));
-    std::vector<std::string> args = {"--headless", "--game",   Folder().string(),
-                                     "--config",   Dir.Write("settings.ini", "").string(),
-                                     "--frames",   std::to_string(frames),
-                                     "--input",    Dir.Write("input.txt", input).string()};
+    Dir.Write("game/Backdrop/Plains.bmp",
+              MakeIndexedBmp(320, 160, Palette(), [](int, int) { return uint8_t(1); }));
+    Dir.Write("game/Monster/Blob.bmp", MakeIndexedBmp(32, 32, Palette(), [](int x, int y) {
+                return x > 0 && y > 0 ? uint8_t(4) : uint8_t(0);
+              }));
+    std::vector<std::string> args = {"--headless",
+                                     "--game",
+                                     Folder().string(),
+                                     "--config",
+                                     Dir.Write("settings.ini", "").string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--input",
+                                     Dir.Write("input.txt", input).string()};
     for (int frame : shots) {
       args.push_back("--screenshot");
       args.push_back(std::to_string(frame) + ":" + Shot(frame).string());
