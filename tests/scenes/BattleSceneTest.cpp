@@ -2,6 +2,7 @@
 // conditions, and whole battles from the appearance to victory, defeat, escape and abort. A scripted
 // player presses the keys the scene shows it needs; monsters fall by battle events, not by actions.
 #include "scenes/BattleScene.h"
+#include "scenes/DebugScene.h"
 
 #include "base/Random.h"
 #include "data/DataBaseObj.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <functional>
 #include <memory>
@@ -54,6 +56,8 @@ constexpr int32_t Wait = 11410, SetSwitches = 10210, SetVariables = 10220, Monst
 class TPlayedKeys : public TInputSource {
 public:
   std::function<TScriptButton()> Choose = [] { return TScriptButton::Decide; };
+  // The chosen button down in every frame instead of every other one.
+  bool Hold = false;
 
   void SetListener(TInputListener* listener) override { Listener_ = listener; }
   bool IsActive() const override { return true; }
@@ -61,7 +65,7 @@ public:
   bool GetJoystickRange(TJoystickRange&) const override { return false; }
   bool ReadJoystick(TJoystickState&) const override { return false; }
   void NextFrame() {
-    Pressing_ = !Pressing_;
+    Pressing_ = Hold || !Pressing_;
     Down_ = Pressing_ ? THeadlessInput::VirtualKeyOf(Choose()) : -1;
     if (Listener_) Listener_->SampleDevices();
   }
@@ -594,6 +598,154 @@ TEST_F(BattleScene, TheBackdropFillsTheUpperScreenAndABattleEventLoadsAnother) {
   const uint16_t blue = VitrelDraw->Board().ScanLine(10)[10];
   EXPECT_NE(blue, 0);
   EXPECT_EQ(VitrelDraw->Board().ScanLine(100)[200], 0);
+}
+
+TEST_F(BattleScene, APauseRunsItsMaximumUnlessDecideOrShiftEndItAfterTheMinimumAndCancelStretchesIt) {
+  struct TCase {
+    int32_t Minimum, Maximum;
+    TScriptButton Held;
+    bool Holding;
+    int Frames;
+  };
+  const TCase cases[] = {
+      {4, 10, TScriptButton::Up, false, 10},     {4, 10, TScriptButton::Decide, true, 5},
+      {4, 10, TScriptButton::Shift, true, 5},    {0, 20, TScriptButton::Decide, true, 1},
+      {30, 30, TScriptButton::Decide, true, 30}, {8, 4, TScriptButton::Decide, true, 4},
+  };
+  for (const TCase& test : cases) {
+    Keys->Hold = test.Holding;
+    Keys->Choose = [&] { return test.Held; };
+    MultiInput->Poll();
+    const int before = Frames;
+    Scene->Pause(test.Minimum, test.Maximum);
+    EXPECT_EQ(Frames - before, test.Frames) << test.Minimum << ", " << test.Maximum;
+  }
+  // Cancel held keeps the frames running past the maximum until it is let go.
+  Keys->Hold = true;
+  int cancelFrames = 12;
+  Keys->Choose = [&] { return cancelFrames-- > 0 ? TScriptButton::Cancel : TScriptButton::Up; };
+  const int before = Frames;
+  Scene->Pause(2, 4);
+  EXPECT_GE(Frames - before, 12);
+}
+
+TEST_F(BattleScene, TheTimerRunningOutInBattleAbortsIt) {
+  KyrgPartyInfo->SetTimer(2);
+  KyrgPartyInfo->StartTimer(true, true);
+  Keys->Choose = [] { return TScriptButton::Up; }; // nobody commands: the party waits
+  Play(400);
+  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_FALSE(KyrgPartyInfo->TimerRunning);
+}
+
+TEST_F(BattleScene, CancelGoesBackThroughTheHeroesToThePartyCommandsAndTheTurnStartsOver) {
+  DataBase.Player->Get(2).Name = "Bea";
+  KyrgPlayer->EnsureItems();
+  KyrgPartyInfo->AddMember(2);
+  // Fight, cancel from the first hero's commands (party again), fight, attack the first monster with
+  // both heroes, with a cancel from Bea's commands back to Alex on the way.
+  std::vector<std::string> steps;
+  const auto note = [&](const std::string& step) {
+    if (steps.empty() || steps.back() != step) steps.push_back(step);
+  };
+  // The windows' left edges (party commands, status, hero commands) in every frame of each phase.
+  std::set<std::array<int, 3>> partyPlaces, heroPlaces;
+  Watch = [&] {
+    const std::array<int, 3> place{Scene->PartyCommandWindow.Left, Scene->StatusWindow.Left,
+                                   Scene->HeroCommandWindow.Left};
+    if (Scene->Phase == bpPartyCommand && Scene->PartyCommandWindow.Focused) partyPlaces.insert(place);
+    if (Scene->Phase == bpHeroCommand) heroPlaces.insert(place);
+  };
+  bool backToAlex = false;
+  Keys->Choose = [&] {
+    if (Scene->Phase == bpPartyCommand && Scene->PartyCommandWindow.Focused) {
+      note("party");
+      return TScriptButton::Decide;
+    }
+    if (Scene->Phase == bpHeroCommand && Scene->Choice == TKyrBattleScene::chCommand) {
+      const std::string who = Scene->CurrentHeroUnit->GetName();
+      note(who);
+      const long seen = std::count(steps.begin(), steps.end(), std::string("party"));
+      if (who == "Alex" && seen == 1) return TScriptButton::Cancel;
+      if (who == "Bea" && !backToAlex) {
+        backToAlex = true;
+        return TScriptButton::Cancel;
+      }
+    }
+    return TScriptButton::Decide;
+  };
+  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Abort)});
+  end.Trigger.Flags = btTurn;
+  end.Trigger.TurnFirst = 1;
+  Play();
+  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(steps, (std::vector<std::string>{"party", "Alex", "party", "Alex", "Bea", "Alex", "Bea"}));
+  // The party commands rest in their place; the slide to the hero commands takes 9 steps of 8 pixels
+  // after the first 4, and the way back 9 steps ending where it began.
+  for (const auto& place : partyPlaces) {
+    EXPECT_EQ(place[0], 0);
+    EXPECT_EQ(place[1], 76);
+  }
+  const std::set<std::array<int, 3>> slide{
+      {-12, 64, 308}, {-20, 56, 300}, {-28, 48, 292}, {-36, 40, 284}, {-44, 32, 276}, {-52, 24, 268},
+      {-60, 16, 260}, {-68, 8, 252},  {-76, 0, 244},  {-64, 12, 256}, {-56, 20, 264}, {-48, 28, 272},
+      {-40, 36, 280}, {-32, 44, 288}, {-24, 52, 296}, {-16, 60, 304}, {-8, 68, 312},  {0, 76, 320}};
+  for (const auto& place : heroPlaces) EXPECT_TRUE(slide.count(place)) << place[0] << " " << place[1];
+  EXPECT_TRUE(heroPlaces.count({-76, 0, 244}));
+  EXPECT_TRUE(heroPlaces.count({0, 76, 320}));
+  EXPECT_EQ(KyrgPartyInfo->TurnCount, 1) << "going back is no turn";
+}
+
+TEST_F(BattleScene, AnAllyHealingSkillIsAimedInTheTargetWindow) {
+  TKyrSkillItem& heal = DataBase.Skill->Get(1);
+  heal.Name = "Heal";
+  heal.Scope = ssOneAlly;
+  heal.SkillType = stNormal;
+  heal.MpCost = 0;
+  Hero().LearnSkill(1);
+  TKyrgUnitActItem chosen;
+  Keys->Choose = [&] {
+    if (Scene->Phase == bpHeroCommand && Scene->Choice == TKyrBattleScene::chCommand &&
+        Scene->HeroCommandWindow.Focused)
+      return Scene->HeroCommandWindow.Index < 1 ? TScriptButton::Down : TScriptButton::Decide;
+    if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
+    return TScriptButton::Decide;
+  };
+  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+  end.Trigger.Flags = btTurn;
+  end.Trigger.TurnFirst = 1;
+  Play();
+  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(chosen.Kind, TKyrgUnitActItem::akSkill);
+  EXPECT_EQ(chosen.SkillId, 1);
+  EXPECT_EQ(chosen.Scope, TKyrgUnitActItem::asOneHero);
+  EXPECT_EQ(chosen.TargetIndex, 0);
+}
+
+TEST_F(BattleScene, F9InTestPlayOpensTheDebugSceneInsideTheBattleAndComesBack) {
+  IsTestPlay = true;
+  TKyrDebugScene debug;
+  KyrDebugScene = &debug;
+  bool opened = false;
+  Keys->Hold = true;
+  Keys->Choose = [&] {
+    if (KyrgSystem->SceneId == 8) {
+      opened = true;
+      Keys->Hold = false;
+      return TScriptButton::Cancel;
+    }
+    if (Scene->Phase == bpPartyCommand && Scene->PartyCommandWindow.Focused && !opened)
+      return TScriptButton::F9;
+    return TScriptButton::Up;
+  };
+  Play(400);
+  KyrDebugScene = nullptr;
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(KyrgSystem->SceneId, 2);
+  EXPECT_EQ(Scene->Phase, bpPartyCommand) << "the battle goes on where it was";
+  EXPECT_EQ(KyrgMonster->Count(), 2);
+  Scene->Reset();
 }
 
 TEST_F(BattleScene, AResetForgetsTheResultByteOfTheCallingScript) {

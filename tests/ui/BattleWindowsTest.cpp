@@ -113,8 +113,8 @@ TEST_F(BattleWindows, TheStatusWindowShowsEachMemberOnItsRowInItsColumnsAndColou
   EXPECT_EQ(window.Drawn.size(), expected.size());
   for (size_t i = 0; i < std::min(expected.size(), window.Drawn.size()); ++i) {
     const TDrawn& d = window.Drawn[i];
-    EXPECT_EQ(std::tie(d.X, d.Y, d.Text, d.Color), std::tie(expected[i].X, expected[i].Y, expected[i].Text,
-                                                            expected[i].Color))
+    EXPECT_EQ(std::tie(d.X, d.Y, d.Text, d.Color),
+              std::tie(expected[i].X, expected[i].Y, expected[i].Text, expected[i].Color))
         << i << ": " << d.Text;
   }
 }
