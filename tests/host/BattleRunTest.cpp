@@ -18,7 +18,7 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr TRgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+constexpr TRgb kRed{255, 0, 0}, kBlue{0, 0, 255};
 
 TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
                       std::string text = "") {
@@ -27,7 +27,7 @@ TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> par
 
 namespace c {
 constexpr int32_t StartBattle = 10710, Victory = 20710, Escape = 20711, Defeat = 20712, BattleEnd = 20713,
-                  SetSwitches = 10210, Erase = 12320, MonsterHp = 13110;
+                  SetSwitches = 10210, ChangeCondition = 10480, MonsterHp = 13110;
 } // namespace c
 
 std::array<TBmpColour, 256> Palette() {
@@ -99,6 +99,18 @@ protected:
     TKyrBattleEventPageItem& page = Game.DataBase().MonGroup->Get(1).Pages.Get(1);
     TGameBuilder::SetScript(page,
                             {L(c::MonsterHp, 0, {0, 1, 0, 9999, 1}), L(c::MonsterHp, 0, {1, 1, 0, 9999, 1})});
+    page.Trigger.Flags = btTurn;
+  }
+  // The troop's event knocks the party out before the first command.
+  void PartyFallsAtOnce() {
+    TKyrDataBase& db = Game.DataBase();
+    db.Vocabulary->Defeat = "All is lost.";
+    db.System->GameOverMusic.Name = "Requiem";
+    TKyrStatusItem& down = db.Status->Get(1);
+    down.Name = "Down";
+    down.Restriction = 1;
+    TKyrBattleEventPageItem& page = db.MonGroup->Get(1).Pages.Get(1);
+    TGameBuilder::SetScript(page, {L(c::ChangeCondition, 0, {0, 0, 0, 1})});
     page.Trigger.Flags = btTurn;
   }
   // An event that starts by itself with these lines, on a page that switch 20 turns off.
@@ -230,6 +242,49 @@ TEST_F(BattleRun, AnEscapeThatEndsTheEventRunsNeitherItsCaseNorTheLinesAfter) {
   const json& switches = r.State["switches"];
   for (int index : {2, 3, 4}) EXPECT_EQ(switches[static_cast<size_t>(index)], false) << index + 1;
   EXPECT_EQ(r.State["counters"]["escapes"], 1);
+}
+
+TEST_F(BattleRun, ADefeatThatContinuesRunsTheDefeatCaseOnTheMap) {
+  PartyFallsAtOnce();
+  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 1, 0}, "Plains"), L(c::Victory, 0),
+                  L(c::SetSwitches, 1, {0, 3, 3, 0}), L(c::Defeat, 0), L(c::SetSwitches, 1, {0, 4, 4, 0}),
+                  L(c::BattleEnd, 0)});
+  auto r = Run(1500, "70 decide\n" + Presses(300, 1200));
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["scene"], siField);
+  EXPECT_EQ(r.State["music"], "FieldTheme");
+  EXPECT_EQ(r.State["switches"][2], false);
+  EXPECT_EQ(r.State["switches"][3], true) << "the defeat case ran";
+  EXPECT_EQ(r.State["counters"]["defeats"], 1);
+  EXPECT_EQ(r.State["heroes"][0]["conditions"], json::parse("[1]"));
+}
+
+TEST_F(BattleRun, ADefeatThatDoesNotContinueEndsInTheGameOver) {
+  PartyFallsAtOnce();
+  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(c::Defeat, 0),
+                  L(c::SetSwitches, 1, {0, 4, 4, 0}), L(c::BattleEnd, 0)});
+  // Presses until the game-over picture is up (it takes no press while it fades in).
+  auto r = Run(1200, "70 decide\n" + Presses(300, 400));
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["scene"], siGameOver);
+  EXPECT_EQ(r.State["music"], "Requiem");
+  EXPECT_EQ(r.State["switches"][3], false);
+  EXPECT_EQ(r.State["counters"]["battles"], 0);
+}
+
+TEST_F(BattleRun, AnEncounterOnTheMapLeadsIntoABattleWithTheMapsTroop) {
+  TKyrMapTreeItem& first = Game.MapTree().CheckedGet(1);
+  first.EncounterSteps = 1; // a battle every other step or so
+  first.Encounters.Get(1).MonGroupId = 1;
+  // Walk right until a battle begins.
+  auto r = Run(1200, "70 decide\n200-1199 right\n");
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["scene"], siBattle);
+  EXPECT_EQ(r.State["music"], "Clash");
+  ASSERT_TRUE(r.State["battle"].is_object());
+  EXPECT_EQ(r.State["battle"]["troop"], 1);
+  EXPECT_EQ(r.State["battle"]["monsters"].size(), 2u);
+  EXPECT_GT(r.State["counters"]["steps"].get<int>(), 0);
 }
 
 TEST_F(BattleRun, ABattleTestFightsTheTroopOfTheCommandLineAndEnds) {
