@@ -287,6 +287,27 @@ TEST_F(BattleRun, AnEncounterOnTheMapLeadsIntoABattleWithTheMapsTroop) {
   EXPECT_GT(r.State["counters"]["steps"].get<int>(), 0);
 }
 
+TEST_F(BattleRun, ThePartyAttacksUntilVictory) {
+  // Weak monsters that do nothing; the decide key fights, attacks and chooses the first monster
+  // turn after turn.
+  for (int32_t id : {1, 2}) {
+    TKyrMonsterItem& monster = Game.DataBase().Monster->Get(id);
+    monster.MaxHp = 12;
+    monster.Defence = 0;
+  }
+  Game.DataBase().Player->Get(1).SetParam(hpAttack, 1, 60);
+  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(c::Victory, 0),
+                  L(c::SetSwitches, 1, {0, 3, 3, 0}), L(c::BattleEnd, 0)});
+  auto r = Run(6000, "70 decide\n" + Presses(300, 5000), {});
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["scene"], siField);
+  EXPECT_EQ(r.State["switches"][2], true) << "the victory case ran";
+  EXPECT_EQ(r.State["gold"], 30);
+  EXPECT_EQ(r.State["items"], json::parse(R"({"1": 1})"));
+  EXPECT_EQ(r.State["music"], "FieldTheme");
+  EXPECT_EQ(r.State["counters"]["victories"], 1);
+}
+
 TEST_F(BattleRun, ABattleTestFightsTheTroopOfTheCommandLineAndEnds) {
   TroopFallsAtOnce();
   TKyrTestPlayerItem& entry = Game.DataBase().System->TestParty.Get(1);
