@@ -123,10 +123,7 @@ void TKyrBattleScene::ResetState() {
   Phase = bpPartyCommand;
   Choice = chCommand;
   Backdrop.SetSize(0, 0);
-  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{
-           &StatusWindow, &PartyCommandWindow, &HeroCommandWindow, &SkillWindow, &ItemWindow,
-           &TargetStatusWindow, &MonsterWindow, &MessageWindow})
-    window->Release();
+  for (TKyrWindow* window : Windows()) window->Release();
   Actions.MessageLine = 0;
   CurrentHero = 0;
   CurrentHeroUnit = nullptr;
@@ -150,6 +147,12 @@ void TKyrBattleScene::SetBackdrop(const std::string& name) {
   Backdrop.Palette = picture.Palette;
   Backdrop.Draw(0, 0, picture, picture.BoundsRect());
   Backdrop.UpdateColors();
+}
+
+std::array<TKyrWindow*, 8> TKyrBattleScene::Windows() {
+  // In drawing order: the choices over the status and commands, the message lines over all.
+  return {&StatusWindow, &PartyCommandWindow, &HeroCommandWindow, &SkillWindow,
+          &ItemWindow,   &TargetStatusWindow, &MonsterWindow,     &MessageWindow};
 }
 
 TKyrgPlayerItem* TKyrBattleScene::Member(int32_t position) const {
@@ -189,10 +192,7 @@ void TKyrBattleScene::FrameUpdate() {
     KyrgMonster->UpdateEffects();
     KyrgMonster->UpdateGroup();
   }
-  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{
-           &StatusWindow, &PartyCommandWindow, &HeroCommandWindow, &SkillWindow, &ItemWindow,
-           &TargetStatusWindow, &MonsterWindow, &MessageWindow})
-    window->Update();
+  for (TKyrWindow* window : Windows()) window->Update();
   if (KyrMessageWindow) KyrMessageWindow->Update();
   if (KyrgBattleScripter) RunBattle(*KyrgBattleScripter);
   if (KyrgPartyInfo && KyrgPartyInfo->TimerRunning && KyrgPartyInfo->TimerInBattle && !Ending_) {
@@ -239,10 +239,7 @@ void TKyrBattleScene::Draw() {
   }
   if (KyrgMonster) KyrgMonster->Draw(board);
   if (KyrgScreen) KyrgScreen->DrawWeather(board);
-  for (TKyrWindow* window : std::initializer_list<TKyrWindow*>{
-           &StatusWindow, &PartyCommandWindow, &HeroCommandWindow, &SkillWindow, &ItemWindow,
-           &TargetStatusWindow, &MonsterWindow, &MessageWindow})
-    window->Draw(board);
+  for (TKyrWindow* window : Windows()) window->Draw(board);
   if (KyrMessageWindow) KyrMessageWindow->Draw(board);
   if (KyrgPartyInfo && KyrgPartyInfo->TimerRunning && KyrgPartyInfo->TimerInBattle &&
       KyrgPartyInfo->TimerVisible)
@@ -621,10 +618,8 @@ void TKyrBattleScene::ChooseTarget(int skillScope, bool forItem) {
 }
 
 void TKyrBattleScene::HideCommandWindows() {
-  for (TKyrWindow* window :
-       std::initializer_list<TKyrWindow*>{&StatusWindow, &PartyCommandWindow, &HeroCommandWindow,
-                                          &SkillWindow, &ItemWindow, &TargetStatusWindow, &MonsterWindow})
-    window->Release();
+  for (TKyrWindow* window : Windows())
+    if (window != &MessageWindow) window->Release();
 }
 
 void TKyrBattleScene::TryEscape() {

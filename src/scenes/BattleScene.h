@@ -10,6 +10,7 @@
 #include "ui/ItemWindows.h"
 #include "world/KyrgParty.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -140,6 +141,7 @@ private:
   void OpenDebugInBattle();
   bool PartyCanBeCommanded() const;
   TKyrgPlayerItem* Member(int32_t position) const;
+  std::array<TKyrWindow*, 8> Windows();
 
   // Set while the battle ends, so that the frames of the end do not end it again.
   bool Ending_ = false;

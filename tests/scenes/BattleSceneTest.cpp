@@ -282,6 +282,20 @@ TEST_F(BattleScene, RewardsSumThePresentMonstersAndADropNeedsItsChanceAtLeastThe
     EXPECT_EQ(rewards.Gold, 15);
     EXPECT_EQ(rewards.Drops, chance >= draw ? std::vector<int32_t>{1} : std::vector<int32_t>{}) << chance;
   }
+  // A chance of 0 still drops on a draw of 0.
+  uint32_t seed = 1;
+  for (; seed < 100000; ++seed) {
+    SeedRandom(seed);
+    if (Random(100) == 0) break;
+  }
+  DataBase.Monster->Get(1).DropChance = 0;
+  SeedRandom(seed);
+  EXPECT_EQ(TKyrBattleScene::CollectRewards().Drops, std::vector<int32_t>{1});
+  SeedRandom(seed + 1);
+  if (Random(100) != 0) {
+    SeedRandom(seed + 1);
+    EXPECT_TRUE(TKyrBattleScene::CollectRewards().Drops.empty());
+  }
 }
 
 TEST_F(BattleScene, PageConditionsNeedAFlagAndEveryFlaggedConditionHolding) {
