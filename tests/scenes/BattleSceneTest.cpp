@@ -737,6 +737,32 @@ TEST_F(BattleScene, AnAllyHealingSkillIsAimedInTheTargetWindow) {
   EXPECT_EQ(chosen.TargetIndex, 0);
 }
 
+TEST_F(BattleScene, AMedicineForOneAllyIsAimedInTheTargetWindow) {
+  TKyrItemItem& potion = DataBase.Item->Get(2);
+  potion.Name = "Potion";
+  potion.ItemType = itMedicine;
+  potion.MedicineScope = 0;
+  KyrgPartyInfo->AddItems(2, 3);
+  ASSERT_TRUE(Hero().CanUseItem(2));
+  TKyrgUnitActItem chosen;
+  Keys->Choose = [&] {
+    if (Scene->Phase == bpHeroCommand && Scene->Choice == TKyrBattleScene::chCommand &&
+        Scene->HeroCommandWindow.Focused)
+      return Scene->HeroCommandWindow.Index != 3 ? TScriptButton::Up : TScriptButton::Decide;
+    if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
+    return TScriptButton::Decide;
+  };
+  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+  end.Trigger.Flags = btTurn;
+  end.Trigger.TurnFirst = 1;
+  Play();
+  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(chosen.Kind, TKyrgUnitActItem::akItem);
+  EXPECT_EQ(chosen.ItemId, 2);
+  EXPECT_EQ(chosen.Scope, TKyrgUnitActItem::asOneHero);
+  EXPECT_EQ(chosen.TargetIndex, 0);
+}
+
 TEST_F(BattleScene, F9InTestPlayOpensTheDebugSceneInsideTheBattleAndComesBack) {
   IsTestPlay = true;
   TKyrDebugScene debug;
