@@ -27,6 +27,7 @@
 #include "media/platform/sdl/SdlDesktop.h"
 #include "media/platform/sdl/SdlDisplay.h"
 #include "media/platform/sdl/SdlInput.h"
+#include "scenes/BattleScene.h"
 #include "scenes/DebugScene.h"
 #include "scenes/FieldScene.h"
 #include "scenes/GameOverScene.h"
@@ -124,6 +125,7 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   for (auto& scene : Scenes_) scene.reset();
   KyrShopScene = nullptr;
   KyrNameScene = nullptr;
+  KyrBattleScene = nullptr;
   // The container withdraws the game-state globals it set.
   SaveData_.reset();
   if (KyrMessagePool == MessagePool_.get()) KyrMessagePool = nullptr;
@@ -206,6 +208,11 @@ void TFormKyrGameMain::CreateScenes() {
     };
     KyrMenuScene = menu.get();
     Scenes_[siMenu] = std::move(menu);
+  }
+  if (!Scenes_[siBattle]) {
+    auto battle = std::make_unique<TKyrBattleScene>();
+    KyrBattleScene = battle.get();
+    Scenes_[siBattle] = std::move(battle);
   }
   if (!Scenes_[siShop]) {
     auto shop = std::make_unique<TKyrShopScene>();
@@ -302,9 +309,14 @@ void TFormKyrGameMain::BattleTestSetUp() {
   auto [end, ec] = std::from_chars(begin, troop.data() + troop.size(), troopId);
   if (troop.empty() || ec != std::errc() || end != troop.data() + troop.size())
     throw EZanError("Invalid Monsters Group");
-  // The battle scene takes the troop, the test background and the escape permission from here
-  // once it exists.
-  (void)troopId;
+  // The troop, the test background and escape allowed; the rest as a battle begins without a script.
+  if (KyrBattleScene) {
+    KyrBattleScene->Setup = TKyrgBattleSetup{};
+    KyrBattleScene->Setup.TroopId = troopId;
+    KyrBattleScene->Setup.BackdropName = KyrSystem ? KyrSystem->TestBackground : std::string();
+    KyrBattleScene->Setup.EscapeAllowed = true;
+    KyrBattleScene->ResultTarget = nullptr;
+  }
 
   // The test party replaces the party the game would start with.
   TKyrgPartyInfo& party = *KyrgPartyInfo;

@@ -4,8 +4,10 @@
 #include "base/Cp932.h"
 #include "host/GameMain.h"
 #include "media/Cadenza.h"
+#include "scenes/BattleScene.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgMap.h"
+#include "world/KyrgMonster.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -26,6 +28,36 @@ json MusicName(const TKyrgSystem& system) {
   if (system.MusicStopped || name.empty() || name == "(OFF)") return nullptr;
   return Cp932ToUtf8Lossy(name);
 }
+
+// The battle in progress: its troop, turn and phase, every monster of the troop in troop order, and the
+// four lines of the battle's message window. None outside a battle.
+json BattleState() {
+  const TKyrBattleScene* scene = KyrBattleScene;
+  if (scene == nullptr || !scene->Started || KyrgSystem == nullptr || KyrgSystem->SceneId != 2)
+    return nullptr;
+  json monsters = json::array();
+  if (KyrgMonster != nullptr)
+    for (int32_t i = 0; i < KyrgMonster->Count(); ++i) {
+      const TKyrgMonsterItem& monster = *KyrgMonster->Items(i);
+      json conditions = json::array();
+      for (int32_t c = 1; c <= monster.ConditionTotal(); ++c)
+        if (monster.HasCondition(c)) conditions.push_back(c);
+      monsters.push_back({{"position", i},
+                          {"monster", monster.MonsterId},
+                          {"name", Cp932ToUtf8Lossy(monster.GetName())},
+                          {"present", monster.Present != 0},
+                          {"hp", monster.Hp},
+                          {"mp", monster.Mp},
+                          {"conditions", conditions}});
+    }
+  json lines = json::array();
+  for (const std::string& line : scene->MessageWindow.Lines()) lines.push_back(Cp932ToUtf8Lossy(line));
+  return {{"troop", scene->Setup.TroopId},
+          {"turn", KyrgPartyInfo != nullptr ? KyrgPartyInfo->TurnCount : 0},
+          {"phase", scene->Phase},
+          {"monsters", monsters},
+          {"lines", lines}};
+}
 } // namespace
 
 json StateJson(const TFormKyrGameMain* form, const std::string& error) {
@@ -35,6 +67,7 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
                 {"music", nullptr},     {"message", nullptr}, {"heroes", nullptr},      {"counters", nullptr},
                 {"sounds", nullptr},    {"error", nullptr}};
   state["events"] = nullptr;
+  state["battle"] = nullptr;
   if (!error.empty()) state["error"] = Cp932ToUtf8Lossy(error);
   if (form == nullptr) return state;
   state["frame"] = form->FrameNumber();
@@ -120,6 +153,7 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
     }
     state["events"] = events;
   }
+  state["battle"] = BattleState();
   // The sound effects the run played last, with the system's buzzer and cursor among them.
   json sounds = json::array();
   for (const std::string& name : CadenzaRecentSounds()) sounds.push_back(Cp932ToUtf8Lossy(name));

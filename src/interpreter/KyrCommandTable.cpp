@@ -1,6 +1,7 @@
 // The command table: every code the player executes, in code order.
 #include "interpreter/KyrCommandTable.h"
 
+#include "interpreter/BattleCommands.h"
 #include "interpreter/GameStateCommands.h"
 #include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/MapScreenCommands.h"
@@ -48,7 +49,7 @@ constexpr std::array<TKyrCommand, 110> Commands{{
     {10670, "SetSystemSound", F::MapAndScreen, G::None, CmdSetSystemSound},
     {10680, "SetSystemGraphic", F::MapAndScreen, G::None, CmdSetSystemGraphic},
     {10690, "SetTransition", F::MapAndScreen, G::None, CmdSetTransition},
-    {10710, "StartBattle", F::SceneCalls, G::Window, nullptr},
+    {10710, "StartBattle", F::SceneCalls, G::Window, CmdStartBattle},
     {10720, "CallShop", F::SceneCalls, G::Window, CmdCallShop},
     {10730, "OfferInn", F::SceneCalls, G::None, CmdOfferInn},
     {10740, "CallNameInput", F::SceneCalls, G::Window, CmdCallNameInput},
@@ -108,25 +109,25 @@ constexpr std::array<TKyrCommand, 110> Commands{{
     {12410, "Comment", F::MessageFlow, G::None, CmdComment},
     {12420, "GameOver", F::SceneCalls, G::Window, CmdGameOver},
     {12510, "ReturnToTitle", F::SceneCalls, G::Window, CmdReturnToTitle},
-    {13110, "ChangeMonsterHp", F::SceneCalls, G::None, nullptr},
-    {13120, "ChangeMonsterMp", F::SceneCalls, G::None, nullptr},
-    {13130, "ChangeMonsterCondition", F::SceneCalls, G::None, nullptr},
-    {13150, "RevealMonster", F::SceneCalls, G::None, nullptr},
-    {13210, "SetBackdrop", F::SceneCalls, G::None, nullptr},
-    {13260, "PlayBattleAnimation", F::SceneCalls, G::None, nullptr},
-    {13310, "BattleBranch", F::SceneCalls, G::None, nullptr},
-    {13410, "AbortBattle", F::SceneCalls, G::None, nullptr},
+    {13110, "ChangeMonsterHp", F::SceneCalls, G::None, CmdChangeMonsterHp},
+    {13120, "ChangeMonsterMp", F::SceneCalls, G::None, CmdChangeMonsterMp},
+    {13130, "ChangeMonsterCondition", F::SceneCalls, G::None, CmdChangeMonsterCondition},
+    {13150, "RevealMonster", F::SceneCalls, G::None, CmdRevealMonster},
+    {13210, "SetBackdrop", F::SceneCalls, G::None, CmdSetBackdrop},
+    {13260, "PlayBattleAnimation", F::SceneCalls, G::None, CmdPlayBattleAnimation},
+    {13310, "BattleBranch", F::SceneCalls, G::None, CmdBattleBranch},
+    {13410, "AbortBattle", F::SceneCalls, G::None, CmdAbortBattle},
     {20140, "ChoiceCase", F::MessageFlow, G::None, CmdChoiceCase},
-    {20710, "VictoryCase", F::SceneCalls, G::None, nullptr},
-    {20711, "EscapeCase", F::SceneCalls, G::None, nullptr},
-    {20712, "DefeatCase", F::SceneCalls, G::None, nullptr},
+    {20710, "VictoryCase", F::SceneCalls, G::None, CmdVictoryCase},
+    {20711, "EscapeCase", F::SceneCalls, G::None, CmdEscapeCase},
+    {20712, "DefeatCase", F::SceneCalls, G::None, CmdDefeatCase},
     {20720, "PurchaseCase", F::SceneCalls, G::None, CmdPurchaseCase},
     {20721, "NoPurchaseCase", F::SceneCalls, G::None, CmdNoPurchaseCase},
     {20730, "StayCase", F::SceneCalls, G::None, CmdStayCase},
     {20731, "LeaveCase", F::SceneCalls, G::None, CmdLeaveCase},
     {22010, "ElseCase", F::MessageFlow, G::None, CmdElseCase},
     {22210, "LoopEnd", F::MessageFlow, G::None, CmdLoopEnd},
-    {23310, "BattleElseCase", F::SceneCalls, G::None, nullptr},
+    {23310, "BattleElseCase", F::SceneCalls, G::None, CmdBattleElseCase},
 }};
 
 constexpr bool InCodeOrder() {

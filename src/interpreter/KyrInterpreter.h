@@ -3,10 +3,12 @@
 // interpreters. What each command does is in the command table and its families' handlers.
 #pragma once
 
+#include "world/KyrgParty.h"
 #include "world/KyrgScripter.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class TKyrgBattleScripter;
@@ -46,6 +48,13 @@ struct TKyrNameRequest {
   bool ShowCurrentName = false;
 };
 
+// What the battle command hands to the battle scene: the battle's inputs and the byte of the calling
+// frame that receives its outcome.
+struct TKyrBattleRequest {
+  TKyrgBattleSetup Setup;
+  uint8_t* ResultTarget = nullptr;
+};
+
 // What the interpreter asks of the scenes. The field scene installs its part while it is alive, the
 // main form the rest; without them the inn stay and the game-over check are skipped and the screen
 // commands change nothing on screen.
@@ -67,6 +76,13 @@ struct TKyrInterpreterHost {
   // raises an internal error.
   std::function<void(TKyrShopRequest)> OpenShop;
   std::function<void(const TKyrNameRequest&)> OpenNameInput;
+  // The battle: handed its inputs and begun from the map (the field scene's part); a command whose
+  // scene is missing raises an internal error.
+  std::function<void(const TKyrBattleRequest&)> StartBattle;
+  // The running battle's backdrop loaded from another file, and the battle ended at once (the
+  // battle scene's part; both do nothing outside a battle).
+  std::function<void(const std::string& name)> SetBattleBackdrop;
+  std::function<void()> AbortBattle;
 };
 extern TKyrInterpreterHost KyrInterpreterHost;
 

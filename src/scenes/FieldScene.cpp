@@ -14,6 +14,7 @@
 #include "media/InputSource.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
+#include "scenes/BattleScene.h"
 #include "ui/GameWindows.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgCommonEvent.h"
@@ -65,6 +66,11 @@ TKyrFieldScene::TKyrFieldScene() {
     if (Device().Board().Brightness > 0) EraseScreen(transition);
   };
   KyrInterpreterHost.RevealScreen = [this](int32_t transition) { ShowScreen(transition); };
+  KyrInterpreterHost.StartBattle = [this](const TKyrBattleRequest& request) {
+    if (!KyrBattleScene) throw EInternalError("a battle command ran without the battle scene");
+    HandOverBattle(request.Setup, request.ResultTarget);
+    BeginBattle();
+  };
 }
 
 TKyrFieldScene::~TKyrFieldScene() {
@@ -76,6 +82,7 @@ TKyrFieldScene::~TKyrFieldScene() {
   KyrInterpreterHost.PerformTransfer = nullptr;
   KyrInterpreterHost.HideScreen = nullptr;
   KyrInterpreterHost.RevealScreen = nullptr;
+  KyrInterpreterHost.StartBattle = nullptr;
   if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
   if (Message_) Message_->PartyScreenY = nullptr;
 }
@@ -91,8 +98,14 @@ void TKyrFieldScene::AttachMessageWindow(TKyrMessageWindow* window) {
 bool TKyrFieldScene::MessageWindowShown() const { return MessageWindow && MessageWindow->HasSheet(); }
 
 void TKyrFieldScene::StartBattle(const TKyrgBattleSetup& setup) {
-  Battle = setup;
+  HandOverBattle(setup, nullptr);
   BeginBattle();
+}
+
+void TKyrFieldScene::HandOverBattle(const TKyrgBattleSetup& setup, uint8_t* resultTarget) {
+  if (!KyrBattleScene) return;
+  KyrBattleScene->Setup = setup;
+  KyrBattleScene->ResultTarget = resultTarget;
 }
 
 void TKyrFieldScene::Reset() {
@@ -214,8 +227,9 @@ void TKyrFieldScene::BeginBattle() {
   system.PlayMusic(system.SystemMusic(msBattle));
   system.FaceName.clear();
   system.LoadFace();
-  BattleScreenWasHidden = Device().Board().Brightness == 0;
-  if (!BattleScreenWasHidden) Flash();
+  const bool hidden = Device().Board().Brightness == 0;
+  if (KyrBattleScene) KyrBattleScene->ScreenWasHidden = hidden;
+  if (!hidden) Flash();
   EraseScreen(system.Transition(tsBattleStartErase));
   system.SceneId = BattleSceneId;
 }

@@ -46,7 +46,7 @@ public:
   // Ends the game when every party member is down.
   void CheckGameOver();
 
-  // IKyrgFieldHost: the message window opening, open or closing; a random battle's inputs kept for
+  // IKyrgFieldHost: the message window opening, open or closing; a random battle's inputs handed to
   // the battle scene, then the battle start.
   bool MessageWindowShown() const override;
   void StartBattle(const TKyrgBattleSetup& setup) override;
@@ -62,10 +62,6 @@ public:
   int32_t TransferY = 0;
   // Read by the main loop: this frame is drawn even when the loop lags.
   bool ForceDraw = false;
-  // The battle scene's note that the screen was black when the battle began.
-  bool BattleScreenWasHidden = false;
-  // The inputs of the last battle met on the map, for the battle scene.
-  TKyrgBattleSetup Battle;
 
   // The message window of the field and its position (0 top, 1 middle, 2 bottom), kept by the
   // window's owner; none while no message window exists.
@@ -88,6 +84,8 @@ private:
   void PrepareCells(int firstColumn, int firstRow);
   void DrawTiles(bool upperPass, int offsetX, int offsetY);
   void CloseMessageWindow();
+  // The battle's inputs into the battle scene, when there is one.
+  void HandOverBattle(const TKyrgBattleSetup& setup, uint8_t* resultTarget);
   bool MessageCovers(int rowTop) const;
 
   struct TViewCell {

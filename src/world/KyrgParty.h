@@ -16,7 +16,8 @@ constexpr int32_t DefaultCameraOffsetY = 1792;
 // Vehicle kinds.
 enum TKyrgVehicleKind : int32_t { vkOnFoot = 0, vkBoat = 1, vkShip = 2, vkAirship = 3 };
 
-// The inputs of a battle the party's random encounter starts, for the battle scene.
+// The inputs of a battle (met on the map, begun by the battle command or by a battle test), for the
+// battle scene.
 struct TKyrgBattleSetup {
   int32_t TroopId = 0;
   std::string BackdropName;

@@ -378,15 +378,19 @@ namespace {
 class StepWaits : public InterpreterFixture {};
 
 TEST_F(StepWaits, AnEscapeThatEndsTheEventEndsItOnlyWhenTheBattleWasEscaped) {
+  int battles = 0;
+  KyrInterpreterHost.StartBattle = [&](const TKyrBattleRequest&) { ++battles; };
   for (uint8_t outcome : {0, 1}) {
     KyrgScripter->Start(0, Script({L(10710, 0, {}), L(Body)}));
-    ASSERT_TRUE(StepScript(*KyrgScripter)); // the battle line (its family comes later)
+    ASSERT_TRUE(StepScript(*KyrgScripter)); // the battle line hands its battle over
     BlockResult(KyrgScripter->TopFrame(), 0) = outcome;
     KyrgScripter->EscapeEndsEvent = 1;
     EXPECT_EQ(StepScript(*KyrgScripter), outcome == 0) << int(outcome);
     EXPECT_EQ(KyrgScripter->EscapeEndsEvent, 0);
     EXPECT_EQ(KyrgScripter->IsRunning(), outcome == 0);
   }
+  KyrInterpreterHost.StartBattle = nullptr;
+  EXPECT_EQ(battles, 2);
 }
 
 TEST_F(StepWaits, TheInnQuestionChargesAndStaysOnlyForItsFirstChoiceOnceTheWindowIsClosed) {

@@ -1,0 +1,147 @@
+// The battle scene: the start with the troop's appearance, the party's and each hero's commands, the
+// turn order, the troop's battle events, victory, defeat and escape, and the way back to the map. It
+// is the stage the units' actions play on: the timed pauses and the four message lines.
+#pragma once
+
+#include "battle/KyrBattleActions.h"
+#include "battle/KyrBattleStage.h"
+#include "scenes/KyrScene.h"
+#include "ui/BattleWindows.h"
+#include "ui/ItemWindows.h"
+#include "world/KyrgParty.h"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+class TKyrgUnitItem;
+class TKyrgPlayerItem;
+class TKyrBattleEventTrigger;
+
+// Ends the battle's control flow once the battle is over; the scene's update catches it.
+class EKyrBattleEnd : public std::exception {
+public:
+  const char* what() const noexcept override { return "the battle is over"; }
+};
+
+// How a battle ended, as written to the calling script's result byte.
+enum TKyrBattleResult : uint8_t { brVictory = 0, brEscape = 1, brDefeat = 2, brAborted = 3 };
+
+// The phases of a turn.
+enum TKyrBattlePhase : uint8_t { bpPartyCommand = 0, bpHeroCommand = 1, bpActions = 2 };
+
+// What the battle gives for the present monsters of the troop: their experience and money summed,
+// and the items they dropped (each drop drawn against its chance).
+struct TKyrBattleRewards {
+  int32_t Exp = 0;
+  int32_t Gold = 0;
+  std::vector<int32_t> Drops;
+};
+
+// Scene 2 (`KyrBattleScene`). The field scene or the battle command sets the inputs, then `SceneId` 2.
+class TKyrBattleScene : public TKyrScene, public IKyrBattleStage {
+public:
+  // Which window takes the keys while a hero is commanded.
+  enum TChoice : uint8_t { chCommand, chMonster, chSkill, chItem, chAllyForSkill, chAllyForItem };
+
+  TKyrBattleScene();
+  ~TKyrBattleScene() override;
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  // IKyrBattleStage.
+  void Pause(int32_t minimum, int32_t maximum) override;
+  void SetMessageLine(int32_t line, const std::string& text) override;
+  void ClearMessageLines(int32_t from) override;
+  void ClearMessageWindow() override;
+  bool FirstStrike() const override { return Setup.FirstStrike; }
+
+  // One frame of the battle's world: screen effects, the monsters' effects and animation, the windows,
+  // the message window, the battle events' interpreter and the timer.
+  void FrameUpdate();
+  // Poll, frame update and one drawn frame.
+  void RunFrame();
+
+  // The rewards of the present monsters, drawing each drop against its chance (a chance of c drops
+  // when Random(100) is at most c).
+  static TKyrBattleRewards CollectRewards();
+  // Whether a troop page may start now: some condition flagged, and every flagged one holding.
+  static bool PageConditionsHold(const TKyrBattleEventTrigger& trigger);
+  // Pushes the first page of the troop that has not run in this action phase and whose conditions
+  // hold; whether one was started.
+  bool StartNextPage();
+  // The end check, then the battle events until none is left to start.
+  void RunBattleEvents();
+  // The end check: every party member out of action is a defeat, no monster standing a victory.
+  void CheckEnd();
+  // Writes the result, hands the heroes back, erases the battle and returns to the map (or the game
+  // over, or the end of a battle test); always raises EKyrBattleEnd.
+  [[noreturn]] void EndBattle(TKyrBattleResult result);
+  // The backdrop file, loaded again.
+  void SetBackdrop(const std::string& name);
+
+  // The inputs, set before the scene becomes current.
+  TKyrgBattleSetup Setup;
+  uint8_t* ResultTarget = nullptr;
+  bool ScreenWasHidden = false;
+
+  bool Started = false;
+  uint8_t Phase = bpPartyCommand;
+  TChoice Choice = chCommand;
+  TVitrelSheet Backdrop;
+  TKyrBattleStatusWindow StatusWindow;
+  TKyrBattleCommandWindow PartyCommandWindow;
+  TKyrBattleCommandWindow HeroCommandWindow;
+  TKyrSkillWindow SkillWindow;
+  TKyrItemWindow ItemWindow;
+  TKyrBattleStatusWindow TargetStatusWindow;
+  TKyrBattleMonsterWindow MonsterWindow;
+  TKyrBattleMessageWindow MessageWindow;
+  int32_t CurrentHero = -1;
+  TKyrgPlayerItem* CurrentHeroUnit = nullptr;
+  int32_t ItemTopRow = 0;
+  int32_t ItemCursor = 0;
+  int32_t EscapeChance = 0;
+  std::vector<TKyrgUnitItem*> ActionOrder;
+  // The actions the units take on this stage; its MessageLine is the scene's.
+  TKyrBattleActions Actions{*this};
+
+private:
+  void Start();
+  void StartTurn();
+  void ShowPartyCommand();
+  void UpdatePartyCommand();
+  void UpdateHeroCommand();
+  void NextHero();
+  void PreviousHero();
+  void CommandHero();
+  // The target by a skill's scope (-1: a skill that is not of normal type, or an item without target).
+  void ChooseTarget(int skillScope, bool forItem);
+  void BackToHeroCommand();
+  // The hero's choice is complete: the choice windows go and the next hero follows.
+  void ChoiceMade();
+  // The scene's own state back to its start, leaving the inputs alone.
+  void ResetState();
+  void BeginActionPhase();
+  void ActionStep();
+  void TryEscape();
+  void SlideWindows(bool left);
+  void ShowAppearance();
+  void ShowPoolInWindow();
+  void Victory();
+  void Defeat();
+  void HideCommandWindows();
+  void OpenDebugInBattle();
+  bool PartyCanBeCommanded() const;
+  TKyrgPlayerItem* Member(int32_t position) const;
+  std::array<TKyrWindow*, 8> Windows();
+
+  // Set while the battle ends, so that the frames of the end do not end it again.
+  bool Ending_ = false;
+};
+
+extern TKyrBattleScene* KyrBattleScene;
