@@ -604,6 +604,14 @@ def thing(c, x0, y0, kind, state):
         c.rect(x0 + 12 - size, y0 + 24, 2 * size + 1, 1, (255, 250, 200))
         c.rect(x0 + 12, y0 + 24 - size, 1, 2 * size + 1, (255, 250, 200))
         c.rect(x0 + 11, y0 + 23, 3, 3, (120, 220, 120))
+    elif kind == 'bramble':  # a knot of thorny vines with an eye; its eye blinks with the pattern
+        for k in range(5):
+            c.ellipse(x0 + 5 + k * 3.5, y0 + 24 - (k % 2) * 5, 5, 6, (50 + k * 6, 100 + k * 5, 40))
+        for tx, ty in ((4, 18), (10, 13), (16, 15), (20, 22), (7, 27), (15, 28)):
+            c.put(x0 + tx, y0 + ty, (230, 220, 180))
+        c.ellipse(x0 + 12, y0 + 22, 3, 2 if state == 0 else 1, (250, 200, 60))
+        c.rect(x0 + 9, y0 + 10, 3, 3, (200, 40, 70))
+        c.rect(x0 + 14, y0 + 11, 3, 3, (200, 40, 70))
     elif kind == 'cat':
         c.ellipse(x0 + 12, y0 + 25, 6, 4, (90, 90, 96))
         c.ellipse(x0 + 12 + (state - 1), y0 + 19, 4, 4, (90, 90, 96))
@@ -640,7 +648,8 @@ PEOPLE = [
     {'hair': (90, 50, 30), 'body': (60, 120, 160), 'belt': (230, 230, 230), 'beard': (90, 50, 30)},  # Bram
     {'hair': (150, 40, 40), 'body': (240, 230, 210), 'robe': True, 'longhair': True},            # Rosa
 ]
-OBJECTS = [('chest', [1, 0, 0, 0]), ('door', [1, 0, 0, 0]), ('sparkle', [0, 0, 0, 0]), ('cat', [0, 1, 2, 1])]
+OBJECTS = [('chest', [1, 0, 0, 0]), ('door', [1, 0, 0, 0]), ('sparkle', [0, 0, 0, 0]), ('cat', [0, 1, 2, 1]),
+           ('bramble', [0, 0, 0, 0])]
 
 
 # ---------------------------------------------------------------------------------------------
