@@ -10,8 +10,9 @@
 #include <sstream>
 
 namespace {
-constexpr const char* kNames[] = {"up",   "down", "left", "right", "decide", "cancel", "shift",
-                                  "ctrl", "f4",   "f5",   "f9",    "f10",    "f12"};
+constexpr const char* kNames[] = {"up", "down", "left", "right", "decide", "cancel", "shift", "ctrl",
+                                  "f4", "f5",   "f9",   "f10",   "f12",    "mouseleft", "mouseright"};
+static_assert(std::size(kNames) == static_cast<size_t>(TScriptButton::Count));
 
 bool ParseFrame(std::string_view text, uint64_t& value) {
   if (text.empty()) return false;

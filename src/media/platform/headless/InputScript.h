@@ -15,7 +15,24 @@
 #include <string_view>
 #include <vector>
 
-enum class TScriptButton { Up, Down, Left, Right, Decide, Cancel, Shift, Ctrl, F4, F5, F9, F10, F12, Count };
+enum class TScriptButton {
+  Up,
+  Down,
+  Left,
+  Right,
+  Decide,
+  Cancel,
+  Shift,
+  Ctrl,
+  F4,
+  F5,
+  F9,
+  F10,
+  F12,
+  MouseLeft,
+  MouseRight,
+  Count
+};
 
 // A malformed script; the message names the line and what is wrong with it.
 class EInputScriptError : public EZanError {
