@@ -51,7 +51,9 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   uint64_t frames = 0;
   auto* framesOption =
       app.add_option("--frames", frames, "end the run at frame N")->check(CLI::PositiveNumber);
-  app.add_option("--input", line.InputScript, "scripted input file");
+  auto* inputOption = app.add_option("--input", line.InputScript, "scripted input file");
+  app.add_option("--record", line.Record, "write every button that reached the game to FILE (a replay)");
+  app.add_option("--replay", line.Replay, "play a replay written by --record")->excludes(inputOption);
   app.add_option("--state-out", line.StateOut, "write the game state as JSON at exit");
   std::vector<std::string> screenshots;
   app.add_option("--screenshot", screenshots, "write the board as PNG at frame N (N:FILE, repeatable)")
