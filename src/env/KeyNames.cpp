@@ -13,10 +13,10 @@ struct TNamedKey {
 
 // Keys other than letters, digits and function keys; the first spelling of a key is its name.
 constexpr std::array<TNamedKey, 21> kKeys = {{
-    {"Backspace", 8}, {"Tab", 9},       {"Return", 13},  {"Enter", 13},  {"Shift", 16},    {"Ctrl", 17},
-    {"Control", 17},  {"Escape", 27},   {"Esc", 27},     {"Space", 32},  {"PageUp", 33},   {"PageDown", 34},
-    {"End", 35},      {"Home", 36},     {"Left", 37},    {"Up", 38},     {"Right", 39},    {"Down", 40},
-    {"Insert", 45},   {"Delete", 46},   {"Del", 46},
+    {"Backspace", 8}, {"Tab", 9},     {"Return", 13}, {"Enter", 13}, {"Shift", 16},  {"Ctrl", 17},
+    {"Control", 17},  {"Escape", 27}, {"Esc", 27},    {"Space", 32}, {"PageUp", 33}, {"PageDown", 34},
+    {"End", 35},      {"Home", 36},   {"Left", 37},   {"Up", 38},    {"Right", 39},  {"Down", 40},
+    {"Insert", 45},   {"Delete", 46}, {"Del", 46},
 }};
 
 constexpr std::array<std::string_view, 11> kControllerButtons = {

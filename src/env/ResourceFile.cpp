@@ -292,4 +292,3 @@ std::string GetPicturesFolder() {
   UserHomes(home, configHome);
   return GetPicturesFolderFrom(home, configHome);
 }
-

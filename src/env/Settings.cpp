@@ -75,8 +75,8 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
   return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-const char* const kKeyBindingNames[10] = {"down",  "left",  "right",       "up",        "decide",
-                                          "cancel", "shift", "ctrl", "fastforward", "screenshot"};
+const char* const kKeyBindingNames[10] = {"down",   "left",  "right", "up",          "decide",
+                                          "cancel", "shift", "ctrl",  "fastforward", "screenshot"};
 const char* const kControllerBindingNames[5] = {"decide", "cancel", "shift", "ctrl", "fastforward"};
 
 namespace {
@@ -227,7 +227,8 @@ TUserSettings TUserSettings::Parse(const std::string& text, const std::string& f
       const auto begin = keys ? std::begin(kKeyBindingNames) : std::begin(kControllerBindingNames);
       const auto end = keys ? std::end(kKeyBindingNames) : std::end(kControllerBindingNames);
       if (std::find(begin, end, entry.Key) == end) {
-        warn(entry, "unknown " + std::string(keys ? "button" : "controller binding") + " '" + entry.Key + "'");
+        warn(entry,
+             "unknown " + std::string(keys ? "button" : "controller binding") + " '" + entry.Key + "'");
         continue;
       }
       std::vector<int> bound;

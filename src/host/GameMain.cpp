@@ -12,9 +12,9 @@
 #include "env/Settings.h"
 #include "graphics/GR_System.h"
 #include "host/RunComforts.h"
-#include "host/TestRunner.h"
 #include "host/Startup.h"
 #include "host/StateDump.h"
+#include "host/TestRunner.h"
 #include "interpreter/KyrInterpreter.h"
 #include "interpreter/ShopInnNameCommands.h"
 #include "media/Cadenza.h"
@@ -72,6 +72,9 @@ TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
   Run_ = std::make_unique<THeadlessRun>();
   if (!Line_.InputScript.empty()) Run_->Script = TInputScript::Load(Line_.InputScript);
   if (!Line_.Replay.empty()) Run_->Script = TInputScript::Load(Line_.Replay);
+  // A recording needs the seed the game runs with.
+  if (!Line_.Record.empty() && !Line_.Seed)
+    Line_.Seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
   Comforts_ = std::make_unique<TRunComforts>(Line_, options.Settings, [this] { return FrameNumber_; });
 
   Finder_ = std::make_unique<TResourceFinder>();
@@ -94,7 +97,8 @@ TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
   // The window's starting size: twice the picture is the zoom's own; other sizes are set here.
   const int scale = options.Settings.WindowScale;
   if (!Headless_ && scale == 1) Draw_->SetScreenZoom(false);
-  if (!Headless_ && scale > 2) Draw_->SizeWindow(scale * TVitrelDraw::BoardWidth, scale * TVitrelDraw::BoardHeight);
+  if (!Headless_ && scale > 2)
+    Draw_->SizeWindow(scale * TVitrelDraw::BoardWidth, scale * TVitrelDraw::BoardHeight);
   Comforts_->MoviePlaying = [this] { return Draw_ && Draw_->MoviePlaying(); };
 }
 
@@ -496,10 +500,6 @@ int RunPlayer(int argc, char** argv) {
       return FailStartup(line, error.what());
     }
   }
-  // A recording needs the seed the game runs with.
-  if (!line.Record.empty() && !line.Seed)
-    line.Seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-
   if (!line.Headless) {
     const std::string problem = SdlDisplayProblem();
     if (!problem.empty()) return FailStartup(line, problem);

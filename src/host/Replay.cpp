@@ -68,7 +68,8 @@ std::vector<TDataFileSum> DataFileSums(const std::string& gameFolder) {
     }
     sums.push_back(sum);
   }
-  std::sort(sums.begin(), sums.end(), [](const TDataFileSum& a, const TDataFileSum& b) { return a.Name < b.Name; });
+  std::sort(sums.begin(), sums.end(),
+            [](const TDataFileSum& a, const TDataFileSum& b) { return a.Name < b.Name; });
   return sums;
 }
 
@@ -181,13 +182,15 @@ std::string TReplayRecorder::Text(uint64_t lastFrame) const {
   if (!Arguments_[0].empty()) out << "# mode " << Arguments_[0] << "\n";
   if (!Arguments_[1].empty()) out << "# title " << Arguments_[1] << "\n";
   if (!Arguments_[3].empty()) out << "# troop " << Arguments_[3] << "\n";
-  for (const TDataFileSum& file : Files_) out << "# file " << file.Name << " " << file.Size << " " << Hex(file.Crc) << "\n";
+  for (const TDataFileSum& file : Files_)
+    out << "# file " << file.Name << " " << file.Size << " " << Hex(file.Crc) << "\n";
   out << "# end " << lastFrame << "\n";
   // Spans of equal buttons next to each other are written as one line.
   for (size_t i = 0; i < Spans_.size();) {
     size_t j = i;
     uint64_t last = Spans_[i].Last;
-    while (j + 1 < Spans_.size() && Spans_[j + 1].Buttons == Spans_[i].Buttons && Spans_[j + 1].First == last + 1)
+    while (j + 1 < Spans_.size() && Spans_[j + 1].Buttons == Spans_[i].Buttons &&
+           Spans_[j + 1].First == last + 1)
       last = Spans_[++j].Last;
     const TSpan& span = Spans_[i];
     if (span.Buttons != 0 && span.First <= lastFrame) {
@@ -218,15 +221,19 @@ void PrepareReplay(TCommandLine& line, const std::string& gameFolder) {
   } catch (const EZanError& error) {
     throw EReplayError("cannot read the replay " + line.Replay + " (" + error.what() + ")");
   }
-  const TReplayHeader header = TReplayHeader::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const TReplayHeader header =
+      TReplayHeader::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!header.Marked || !header.Seed)
-    throw EReplayError(line.Replay + " is no replay: it lacks the lines '# zanplayer replay' and '# seed N' that --record writes");
+    throw EReplayError(
+        line.Replay +
+        " is no replay: it lacks the lines '# zanplayer replay' and '# seed N' that --record writes");
   CheckReplayFiles(header, DataFileSums(gameFolder), line.Replay);
   if (line.Seed && *line.Seed != *header.Seed)
-    throw EReplayError("the replay " + line.Replay + " was recorded with seed " + std::to_string(*header.Seed) +
-                       ", not " + std::to_string(*line.Seed));
+    throw EReplayError("the replay " + line.Replay + " was recorded with seed " +
+                       std::to_string(*header.Seed) + ", not " + std::to_string(*line.Seed));
   line.Seed = header.Seed;
-  const std::pair<size_t, const std::string*> recorded[] = {{0, &header.Mode}, {1, &header.Title}, {3, &header.Troop}};
+  const std::pair<size_t, const std::string*> recorded[] = {
+      {0, &header.Mode}, {1, &header.Title}, {3, &header.Troop}};
   for (const auto& [position, value] : recorded) {
     std::string& argument = line.Arguments[position];
     if (argument.empty()) {

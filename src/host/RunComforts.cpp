@@ -30,9 +30,15 @@ struct TButtonOfBit {
   TScriptButton Button;
 };
 constexpr TButtonOfBit kButtons[] = {
-    {ibUp, TScriptButton::Up},         {ibDown, TScriptButton::Down},     {ibLeft, TScriptButton::Left},
-    {ibRight, TScriptButton::Right},   {ibDecide, TScriptButton::Decide}, {ibCancel, TScriptButton::Cancel},
-    {ibShift, TScriptButton::Shift},   {ibCtrl, TScriptButton::Ctrl},     {ibMouseLeft, TScriptButton::MouseLeft},
+    {ibUp, TScriptButton::Up},
+    {ibDown, TScriptButton::Down},
+    {ibLeft, TScriptButton::Left},
+    {ibRight, TScriptButton::Right},
+    {ibDecide, TScriptButton::Decide},
+    {ibCancel, TScriptButton::Cancel},
+    {ibShift, TScriptButton::Shift},
+    {ibCtrl, TScriptButton::Ctrl},
+    {ibMouseLeft, TScriptButton::MouseLeft},
     {ibMouseRight, TScriptButton::MouseRight},
 };
 constexpr TScriptButton kFunctionKeys[] = {TScriptButton::F4, TScriptButton::F5, TScriptButton::F9,
@@ -115,7 +121,8 @@ TRunComforts::TRunComforts(const TCommandLine& line, TUserSettings settings, std
 
 TRunComforts::~TRunComforts() = default;
 
-std::unique_ptr<IVitrelDisplayBackend> TRunComforts::WrapDisplay(std::unique_ptr<IVitrelDisplayBackend> display) {
+std::unique_ptr<IVitrelDisplayBackend>
+TRunComforts::WrapDisplay(std::unique_ptr<IVitrelDisplayBackend> display) {
   auto wrapped = std::make_unique<TFastForwardDisplay>(std::move(display), Settings_.FastForwardFactor);
   FastForward_ = wrapped.get();
   FastForward_->Held = [this] { return ComfortKeyHeld("fastforward", VK_TAB); };
@@ -196,8 +203,8 @@ void TRunComforts::FrameWait(uint64_t, const TVitrelBoard& board, const std::str
   if (ComfortKeyPressed("screenshot", VK_F11)) {
     try {
       const std::string folder = PicturesFolder.empty() ? GetPicturesFolder() : PicturesFolder;
-      std::cerr << "zanplayer: screenshot written to " << SaveScreenshot(board, folder, title, std::time(nullptr))
-                << "\n";
+      std::cerr << "zanplayer: screenshot written to "
+                << SaveScreenshot(board, folder, title, std::time(nullptr)) << "\n";
     } catch (const EZanError& error) {
       std::cerr << "zanplayer: the screenshot was not written: " << error.what() << "\n";
     }

@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -49,7 +50,8 @@ std::vector<std::string> Words(std::string_view text, int line) {
           word += c;
         }
       }
-      if (!closed) throw ETestScriptError("test script line " + std::to_string(line) + ": a quote is not closed");
+      if (!closed)
+        throw ETestScriptError("test script line " + std::to_string(line) + ": a quote is not closed");
     } else {
       while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') word += text[i++];
     }
@@ -90,7 +92,8 @@ void Validate(const TExpectation& e) {
   if (w.empty()) fail("nothing to expect");
   const std::string& what = w[0];
   if (what == "switch") {
-    if (w.size() != 3 || !Number(w[1], n) || (w[2] != "on" && w[2] != "off")) fail("expected 'switch N on' or 'switch N off'");
+    if (w.size() != 3 || !Number(w[1], n) || (w[2] != "on" && w[2] != "off"))
+      fail("expected 'switch N on' or 'switch N off'");
   } else if (what == "variable" || what == "item") {
     if (w.size() != 4 || !Number(w[1], n) || !IsComparison(w[2]) || !Number(w[3], n))
       fail("expected '" + what + " N OP VALUE' (OP one of = != < <= > >=)");
@@ -161,7 +164,8 @@ std::string CheckState(const TExpectation& e, const json& state) {
     Number(w[1], a);
     const json& switches = state["switches"];
     const bool on = switches.is_array() && a >= 1 && static_cast<size_t>(a) <= switches.size() &&
-                    switches[static_cast<size_t>(a - 1)].is_boolean() && switches[static_cast<size_t>(a - 1)].get<bool>();
+                    switches[static_cast<size_t>(a - 1)].is_boolean() &&
+                    switches[static_cast<size_t>(a - 1)].get<bool>();
     if (on == (w[2] == "on")) return {};
     return "switch " + w[1] + " is " + (on ? "on" : "off");
   }
@@ -199,7 +203,8 @@ std::string CheckState(const TExpectation& e, const json& state) {
       int64_t wx = 0, wy = 0;
       Number(w[3], wx);
       Number(w[5], wy);
-      holds = holds && x.is_number_integer() && y.is_number_integer() && IntegerAt(x) == wx && IntegerAt(y) == wy;
+      holds =
+          holds && x.is_number_integer() && y.is_number_integer() && IntegerAt(x) == wx && IntegerAt(y) == wy;
     }
     if (holds) return {};
     return "the party is on map " + Describe(map) + " at x " + Describe(x) + " y " + Describe(y);
@@ -208,7 +213,8 @@ std::string CheckState(const TExpectation& e, const json& state) {
   const json& message = state["message"];
   std::string shown;
   if (message.is_array())
-    for (const json& line : message) shown += (shown.empty() ? "" : "\n") + (line.is_string() ? line.get<std::string>() : "");
+    for (const json& line : message)
+      shown += (shown.empty() ? "" : "\n") + (line.is_string() ? line.get<std::string>() : "");
   if (w[1] == "none") {
     if (message.is_null()) return {};
     return "the message window shows " + message.dump();
@@ -227,8 +233,9 @@ std::string CheckPicture(const TExpectation& e, const TVitrelBoard& board, const
     TVitrelPng png;
     png.LoadFromMemory(bytes.data(), bytes.size());
     if (png.Width() != board.Width() || png.Height() != board.Height()) {
-      difference = expected.string() + " is " + std::to_string(png.Width()) + "x" + std::to_string(png.Height()) +
-                   ", the picture " + std::to_string(board.Width()) + "x" + std::to_string(board.Height());
+      difference = expected.string() + " is " + std::to_string(png.Width()) + "x" +
+                   std::to_string(png.Height()) + ", the picture " + std::to_string(board.Width()) + "x" +
+                   std::to_string(board.Height());
     } else {
       int differing = 0, firstX = -1, firstY = -1;
       for (int y = 0; y < board.Height(); ++y) {
@@ -244,8 +251,8 @@ std::string CheckPicture(const TExpectation& e, const TVitrelBoard& board, const
         }
       }
       if (differing == 0) return {};
-      difference = std::to_string(differing) + " pixels differ from " + expected.string() + ", the first at (" +
-                   std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
+      difference = std::to_string(differing) + " pixels differ from " + expected.string() +
+                   ", the first at (" + std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
     }
   } catch (const std::exception& error) {
     difference = "cannot read the picture " + expected.string() + " (" + error.what() + ")";
@@ -283,8 +290,10 @@ std::string Xml(const std::string& text) {
       break;
     default:
       // Other control characters are not allowed in XML 1.0.
-      if (c < 0x20 && c != '\t') out += ' ';
-      else out += static_cast<char>(c);
+      if (c < 0x20 && c != '\t')
+        out += ' ';
+      else
+        out += static_cast<char>(c);
     }
   }
   return out;
@@ -309,16 +318,16 @@ std::string JUnitXml(const std::vector<std::string>& scripts, const std::vector<
         cases << "/>\n";
       } else {
         ++scriptFailures;
-        cases << ">\n      <failure message=\"" << Xml(r.Failure) << "\">frame " << r.Expectation.Frame << ": "
-              << Xml(r.Failure) << "</failure>\n    </testcase>\n";
+        cases << ">\n      <failure message=\"" << Xml(r.Failure) << "\">frame " << r.Expectation.Frame
+              << ": " << Xml(r.Failure) << "</failure>\n    </testcase>\n";
       }
     }
     for (const auto& [errorScript, message] : scriptErrors) {
       if (errorScript != script) continue;
       ++scriptTests;
       ++scriptErrorsCount;
-      cases << "    <testcase classname=\"" << Xml(name) << "\" name=\"run\">\n      <error message=\"" << Xml(message)
-            << "\">" << Xml(message) << "</error>\n    </testcase>\n";
+      cases << "    <testcase classname=\"" << Xml(name) << "\" name=\"run\">\n      <error message=\""
+            << Xml(message) << "\">" << Xml(message) << "</error>\n    </testcase>\n";
     }
     tests += scriptTests;
     failures += scriptFailures;
@@ -338,12 +347,14 @@ namespace {
 
 struct TRunSettings {
   std::string GameFolder, ConfigFile, RuntimePackage;
+  std::array<std::string, 4> Arguments;
   uint32_t Seed = 1;
 };
 
 // Runs one script headless; its expectations' results are appended. Returns an error message when
 // the script could not run to its end.
-std::string RunScript(const std::string& script, const TRunSettings& run, std::vector<TExpectationResult>& results) {
+std::string RunScript(const std::string& script, const TRunSettings& run,
+                      std::vector<TExpectationResult>& results) {
   std::vector<uint8_t> bytes;
   try {
     bytes = ReadWholeFile(script, InputScriptFileLimit);
@@ -364,16 +375,19 @@ std::string RunScript(const std::string& script, const TRunSettings& run, std::v
 
   ResetGameEnvironment();
   // A test must not depend on whoever runs it: no user settings unless asked for.
-  const TUserSettings settings = run.ConfigFile.empty() ? TUserSettings() : TUserSettings::Load(run.ConfigFile);
+  const TUserSettings settings =
+      run.ConfigFile.empty() ? TUserSettings() : TUserSettings::Load(run.ConfigFile);
   for (const std::string& warning : settings.Warnings) std::cerr << "zanplayer: warning: " << warning << "\n";
   RuntimePackagePath = run.RuntimePackage.empty() ? settings.RuntimePackagePath : run.RuntimePackage;
   GameFolder = ResolveGameFolder(run.GameFolder, "", "");
-  if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb")) return "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing";
+  if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb"))
+    return "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing";
   if (!ReadFullPackageFlag(GameFolder) && RuntimePackagePath.empty())
     return "RunTime Package not found. Install Zanpak.exe (pass --runtime-package DIR)";
 
   TPlayerOptions options;
   options.Line.Headless = true;
+  options.Line.Arguments = run.Arguments;
   options.Line.InputScript = script;
   options.Line.Frames = lastFrame;
   options.Line.Seed = run.Seed;
@@ -409,8 +423,8 @@ std::string RunScript(const std::string& script, const TRunSettings& run, std::v
     for (size_t i = 0; i < expectations.size(); ++i)
       if (!checked[i])
         results[first + i].Failure = "the run ended at frame " + std::to_string(form.FrameNumber()) +
-                                     (error.empty() ? "" : " with the error \"" + error + "\"") + " before frame " +
-                                     std::to_string(expectations[i].Frame);
+                                     (error.empty() ? "" : " with the error \"" + error + "\"") +
+                                     " before frame " + std::to_string(expectations[i].Frame);
   } catch (const std::exception& failure) {
     error = failure.what();
   }
@@ -421,7 +435,8 @@ std::string RunScript(const std::string& script, const TRunSettings& run, std::v
 } // namespace
 
 int RunTests(int argc, char** argv) {
-  CLI::App app{"Runs input scripts with expectations headless and reports each expectation.", "zanplayer test"};
+  CLI::App app{"Runs input scripts with expectations headless and reports each expectation.",
+               "zanplayer test"};
   std::vector<std::string> scripts;
   TRunSettings run;
   std::string junit;
@@ -431,11 +446,16 @@ int RunTests(int argc, char** argv) {
   app.add_option("--seed", run.Seed, "seed of the random number generator (default 1)");
   app.add_option("--config", run.ConfigFile, "a settings file (default: none)");
   app.add_option("--runtime-package", run.RuntimePackage, "the runtime package folder");
+  app.add_option("--mode", run.Arguments[0], "the first argument of the run: TestPlay or BattleTest");
+  bool hideTitle = false;
+  app.add_flag("--hide-title", hideTitle, "run with the argument HideTitle");
+  app.add_option("--troop", run.Arguments[3], "the troop of a battle test");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
   }
+  if (hideTitle) run.Arguments[1] = "HideTitle";
   std::vector<TExpectationResult> results;
   std::vector<std::pair<std::string, std::string>> errors;
   for (const std::string& script : scripts) {
@@ -452,7 +472,8 @@ int RunTests(int argc, char** argv) {
       errors.emplace_back(script, error);
     }
   }
-  const auto failed = std::count_if(results.begin(), results.end(), [](const auto& r) { return !r.Failure.empty(); });
+  const auto failed =
+      std::count_if(results.begin(), results.end(), [](const auto& r) { return !r.Failure.empty(); });
   std::cout << results.size() << " expectations, " << failed << " failed";
   if (!errors.empty()) std::cout << ", " << errors.size() << " scripts did not run to their end";
   std::cout << "\n";

@@ -37,7 +37,8 @@ std::string CheckState(const TExpectation& expectation, const nlohmann::json& st
 // Compares the picture with the PNG file (a path relative to `folder` unless absolute); empty when
 // they are the same, else how they differ. On a difference the picture is written beside the
 // expected one as NAME-actual.png.
-std::string CheckPicture(const TExpectation& expectation, const TVitrelBoard& board, const std::string& folder);
+std::string CheckPicture(const TExpectation& expectation, const TVitrelBoard& board,
+                         const std::string& folder);
 
 // The result of one expectation in one script, and the JUnit file of a whole run.
 struct TExpectationResult {
@@ -48,6 +49,7 @@ struct TExpectationResult {
 std::string JUnitXml(const std::vector<std::string>& scripts, const std::vector<TExpectationResult>& results,
                      const std::vector<std::pair<std::string, std::string>>& scriptErrors);
 
-// "zanplayer test SCRIPT... --game DIR [--junit FILE] [--seed N] [--config FILE]": the exit status
+// "zanplayer test SCRIPT... --game DIR [--junit FILE] [--seed N] [--config FILE] [--mode MODE]
+// [--hide-title] [--troop N]": the exit status
 // (0 all hold, 1 any failed or a script could not run, 2 a usage error).
 int RunTests(int argc, char** argv);

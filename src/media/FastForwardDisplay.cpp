@@ -2,6 +2,8 @@
 #include "media/FastForwardDisplay.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 TFastForwardDisplay::TFastForwardDisplay(std::unique_ptr<IVitrelDisplayBackend> inner, int factor)
     : Inner_(std::move(inner)), Factor_(std::max(2, factor)) {
@@ -44,5 +46,14 @@ uint32_t TFastForwardDisplay::TScaledClock::Milliseconds() {
 
 void TFastForwardDisplay::TScaledClock::Sleep(uint32_t milliseconds) {
   const uint32_t scale = static_cast<uint32_t>(Scale());
-  Owner_.Inner_->Clock().Sleep(scale > 1 ? std::max<uint32_t>(1, milliseconds / scale) : milliseconds);
+  IVitrelClock& inner = Owner_.Inner_->Clock();
+  if (scale <= 1) {
+    inner.Sleep(milliseconds);
+  } else if (dynamic_cast<TSystemClock*>(&inner) != nullptr) {
+    // The frame wait sleeps in steps of 1 ms; a real step of 1 ms would be several sped-up ones
+    // and make the waits overshoot, so the step shrinks with the factor.
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 * milliseconds / scale));
+  } else {
+    inner.Sleep(std::max<uint32_t>(1, milliseconds / scale));
+  }
 }

@@ -35,7 +35,9 @@ public:
   bool SetFullScreen(int width, int height, int refreshRate) override {
     return Inner_->SetFullScreen(width, height, refreshRate);
   }
-  void SetWindowed(int clientWidth, int clientHeight) override { Inner_->SetWindowed(clientWidth, clientHeight); }
+  void SetWindowed(int clientWidth, int clientHeight) override {
+    Inner_->SetWindowed(clientWidth, clientHeight);
+  }
   TPoint OutputSize() override { return Inner_->OutputSize(); }
   void Show(const TVitrelBoard& board, const TRect& target) override;
   void ShowNotice(const std::string& text) override { Inner_->ShowNotice(text); }

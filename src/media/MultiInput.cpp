@@ -37,7 +37,8 @@ uint64_t TMultiInput::SteadyMilliseconds() {
 }
 
 TMultiInput::TMultiInput(std::unique_ptr<TInputSource> source, TClock clock)
-    : Source_(std::move(source)), Clock_(std::move(clock)), KeyMap_(DefaultKeyMap()), JoystickMap_(DefaultJoystickMap()) {
+    : Source_(std::move(source)), Clock_(std::move(clock)), KeyMap_(DefaultKeyMap()),
+      JoystickMap_(DefaultJoystickMap()) {
   Calibrate();
   Source_->SetListener(this);
 }

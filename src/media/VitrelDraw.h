@@ -33,7 +33,8 @@ enum TScreenMode { smWindow = 0, smFullScreen = 1 };
 // largest whole multiple that fits, else (when even one times does not fit, or when whole
 // multiples are not asked for) the largest size that fits, with the aspect ratio kept either way,
 // centred. Empty when the output is empty.
-TRect FitRect(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, bool wholeMultiples = true);
+TRect FitRect(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
+              bool wholeMultiples = true);
 // The rectangle `rect` of a space of width by height, carried into `target` (that space scaled).
 TRect MapRect(const TRect& rect, int width, int height, const TRect& target);
 

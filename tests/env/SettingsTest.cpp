@@ -1,6 +1,6 @@
 // Ini files and the per-user settings: letter-case-blind keys and the defaults of missing entries.
-#include "env/KeyNames.h"
 #include "env/Settings.h"
+#include "env/KeyNames.h"
 #include "support/TempDir.h"
 
 #include "base/FileSystem.h"
@@ -56,11 +56,12 @@ TEST(UserSettings, ReadsKeysInsideOrOutsideTheSection) {
 }
 
 TEST(UserSettings, ReadsThePlayersComfortsAndBindings) {
-  const auto settings = TUserSettings::Parse("[zanplayer]\nWindowScale = 3\nFullScreen = 0\nScaling = Smooth\n"
-                                             "MusicVolume = 40\nSoundVolume=0\nFastForwardFactor = 8\n"
-                                             "[keys]\ndecide = A, Return\ncancel = esc,F2\nfastforward = tab\n"
-                                             "screenshot = F11\nup =\n[controller]\ndecide = y, 7\n",
-                                             "s.ini");
+  const auto settings =
+      TUserSettings::Parse("[zanplayer]\nWindowScale = 3\nFullScreen = 0\nScaling = Smooth\n"
+                           "MusicVolume = 40\nSoundVolume=0\nFastForwardFactor = 8\n"
+                           "[keys]\ndecide = A, Return\ncancel = esc,F2\nfastforward = tab\n"
+                           "screenshot = F11\nup =\n[controller]\ndecide = y, 7\n",
+                           "s.ini");
   EXPECT_TRUE(settings.Warnings.empty()) << settings.Warnings.front();
   EXPECT_EQ(settings.WindowScale, 3);
   EXPECT_FALSE(settings.FullScreen);
@@ -130,9 +131,9 @@ TEST(KeyNames, NamesAndNumbersMatch) {
     const char* Name;
     int Key;
   };
-  const TCase cases[] = {{"a", 'A'},      {"Z", 'Z'},     {"7", '7'},       {"F1", 112},    {"f12", 123},
-                         {"Tab", 9},      {"enter", 13},  {"Return", 13},   {"space", 32},  {"Esc", 27},
-                         {"up", 38},      {"KP0", 96},    {"kp8", 104},     {"Shift", 16},  {"control", 17},
+  const TCase cases[] = {{"a", 'A'},       {"Z", 'Z'},     {"7", '7'},       {"F1", 112},    {"f12", 123},
+                         {"Tab", 9},       {"enter", 13},  {"Return", 13},   {"space", 32},  {"Esc", 27},
+                         {"up", 38},       {"KP0", 96},    {"kp8", 104},     {"Shift", 16},  {"control", 17},
                          {"PageDown", 34}, {"Delete", 46}, {"Backspace", 8}, {"Insert", 45}, {"Home", 36}};
   for (const TCase& c : cases) {
     EXPECT_EQ(KeyByName(c.Name), c.Key) << c.Name;

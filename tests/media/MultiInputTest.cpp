@@ -364,7 +364,11 @@ TEST_F(MultiInputTest, ReboundControllerButtonsPressTheirButtons) {
   const struct {
     uint32_t Buttons;
     uint16_t Held;
-  } cases[] = {{1u << 3, ibDecide}, {1u << 0, 0}, {1u << 9, ibShift}, {0x2, ibCancel}, {(1u << 3) | 0x2, ibDecide | ibCancel}};
+  } cases[] = {{1u << 3, ibDecide},
+               {1u << 0, 0},
+               {1u << 9, ibShift},
+               {0x2, ibCancel},
+               {(1u << 3) | 0x2, ibDecide | ibCancel}};
   for (const auto& c : cases) {
     Source->SetJoystick(32767, 32767, c.Buttons);
     Input->Poll();

@@ -350,9 +350,7 @@ TEST(WaveMixerMath, ResamplingKeepsTheLengthInTime) {
 // The listener's volumes from the settings scale music and sounds apart; the game's volumes work
 // within them.
 TEST(WaveMixerMusic, TheListenersVolumesScaleMusicAndSoundsApart) {
-  const struct {
-    int Music, Sound;
-  } cases[] = {{100, 100}, {50, 100}, {100, 0}, {0, 50}};
+  const struct { int Music, Sound; } cases[] = {{100, 100}, {50, 100}, {100, 0}, {0, 50}};
   for (const auto& c : cases) {
     TWaveMixer music, sound;
     music.SetMasterVolumes(c.Music, c.Sound);

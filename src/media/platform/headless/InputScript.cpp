@@ -10,7 +10,7 @@
 #include <sstream>
 
 namespace {
-constexpr const char* kNames[] = {"up", "down", "left", "right", "decide", "cancel", "shift", "ctrl",
+constexpr const char* kNames[] = {"up", "down", "left", "right", "decide", "cancel",    "shift",     "ctrl",
                                   "f4", "f5",   "f9",   "f10",   "f12",    "mouseleft", "mouseright"};
 static_assert(std::size(kNames) == static_cast<size_t>(TScriptButton::Count));
 
