@@ -85,8 +85,9 @@ protected:
       // The hero is a red block, so the field's picture is not all black.
       std::array<TBmpColour, 256> palette{};
       palette[1] = {255, 0, 0};
-      Dir.Write("game/CharSet/Hero.bmp",
-                MakeIndexedBmp(288, 256, palette, [](int, int y) { return y >= 128 ? uint8_t(0) : uint8_t(1); }));
+      Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, palette, [](int, int y) {
+                  return y >= 128 ? uint8_t(0) : uint8_t(1);
+                }));
     }
     Written_ = true;
     return Dir.Path() / "game";
@@ -156,7 +157,8 @@ TEST_F(ComfortsRun, AReplayRecordedFromKeyEventsReplaysHeadlessToTheSameState) {
   EXPECT_NE(text.find(" right\n"), std::string::npos) << text;
 
   // Headless, without naming the mode, the seed or the frames: the replay brings them.
-  auto replayed = RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay", replay});
+  auto replayed =
+      RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay", replay});
   ASSERT_EQ(replayed.ExitStatus, 0) << replayed.Stderr;
   nlohmann::json a = live, b = replayed.State;
   a.erase("presented");
@@ -177,29 +179,35 @@ TEST_F(ComfortsRun, AReplayRecordedFromKeyEventsReplaysHeadlessToTheSameState) {
 
 TEST_F(ComfortsRun, AReplayIsRefusedForChangedDataFilesAndOtherArguments) {
   const std::string replay = (Dir.Path() / "short.replay").string();
-  auto recorded = RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--frames", "120",
-                             "--record", replay, "--input", Dir.Write("in.txt", "70 decide\n").string(), "TestPlay"});
+  auto recorded =
+      RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--frames", "120",
+                 "--record", replay, "--input", Dir.Write("in.txt", "70 decide\n").string(), "TestPlay"});
   ASSERT_EQ(recorded.ExitStatus, 0) << recorded.Stderr;
-  auto same = RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay", replay});
+  auto same =
+      RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay", replay});
   EXPECT_EQ(same.ExitStatus, 0) << same.Stderr;
   EXPECT_EQ(same.State["frame"], 120);
   EXPECT_EQ(same.State["switches"], recorded.State["switches"]);
   EXPECT_EQ(same.State["variables"], recorded.State["variables"]);
 
-  auto otherMode =
-      RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay", replay, "BattleTest"});
+  auto otherMode = RunPlayer(
+      {"--headless", "--game", Folder().string(), "--config", Config(), "--replay", replay, "BattleTest"});
   EXPECT_EQ(otherMode.ExitStatus, 1);
-  EXPECT_NE(otherMode.Stderr.find("recorded with the argument \"TestPlay\" in position 1, not \"BattleTest\""),
-            std::string::npos)
+  EXPECT_NE(
+      otherMode.Stderr.find("recorded with the argument \"TestPlay\" in position 1, not \"BattleTest\""),
+      std::string::npos)
       << otherMode.Stderr;
 
   Game.DataBase().Vocabulary->TitleNewGame = "Begin";
   Game.Write(Folder());
-  auto changed = RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay", replay});
+  auto changed =
+      RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay", replay});
   EXPECT_EQ(changed.ExitStatus, 1);
-  EXPECT_NE(changed.Stderr.find("was recorded with other data files: ZAN_RT.kdb has changed"), std::string::npos)
+  EXPECT_NE(changed.Stderr.find("was recorded with other data files: ZAN_RT.kdb has changed"),
+            std::string::npos)
       << changed.Stderr;
-  EXPECT_EQ(changed.State["error"].get<std::string>().find("ZAN_RT.kdb has changed") != std::string::npos, true);
+  EXPECT_EQ(changed.State["error"].get<std::string>().find("ZAN_RT.kdb has changed") != std::string::npos,
+            true);
 
   auto notReplay = RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay",
                               Dir.Write("plain.txt", "70 decide\n").string()});
@@ -268,8 +276,9 @@ TEST_F(ComfortsRun, ABadSettingsLineWarnsOnceNamingTheFileAndLine) {
   const std::string config = Config("[zanplayer]\nWindowScale = 9\nMusicVolume = 50\n");
   auto r = RunPlayer({"--headless", "--game", Folder().string(), "--config", config, "--frames", "5"});
   EXPECT_EQ(r.ExitStatus, 0);
-  EXPECT_EQ(r.Stderr, "zanplayer: warning: " + config +
-                          ":2: WindowScale must be a whole number from 1 to 4, not '9'; the default is used\n");
+  EXPECT_EQ(r.Stderr,
+            "zanplayer: warning: " + config +
+                ":2: WindowScale must be a whole number from 1 to 4, not '9'; the default is used\n");
 }
 
 // The runner with a small script of expectations that hold, and one that does not.
@@ -326,17 +335,20 @@ assert len(cases) == 13 and suites[0].get("tests") == "13" and suites[0].get('fa
 assert all(c.get('name') and c.get('classname') == 'good' for c in cases)
 assert not list(root.iter('failure'))
 print('ok')
-)").string();
-  const std::string command = "python3 " + check + " " + junit + " > " + (Dir.Path() / "py.out").string() + " 2>&1";
+)")
+                                .string();
+  const std::string command =
+      "python3 " + check + " " + junit + " > " + (Dir.Path() / "py.out").string() + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << ReadText(Dir.Path() / "py.out") << ReadText(junit);
 }
 
 TEST_F(TestRunner, OneWrongExpectationExitsOneAndNamesWhatWasSeen) {
   const std::string good = Dir.Write("good.txt", "70 decide\n200 expect switch 5 on\n").string();
-  const std::string bad = Dir.Write("bad.txt", "70 decide\n200 expect variable 3 = 41\n200 expect gold < 100\n"
-                                               "200 expect map 2\n200 expect message contains \"Goodbye\"\n"
-                                               "900 expect scene 0\n")
-                              .string();
+  const std::string bad =
+      Dir.Write("bad.txt", "70 decide\n200 expect variable 3 = 41\n200 expect gold < 100\n"
+                           "200 expect map 2\n200 expect message contains \"Goodbye\"\n"
+                           "900 expect scene 0\n")
+          .string();
   const std::string junit = (Dir.Path() / "results.xml").string();
   // The run of the bad script ends at its last expectation, so the one at frame 900 is reached.
   auto r = Test({good, bad}, junit);
@@ -350,8 +362,9 @@ TEST_F(TestRunner, OneWrongExpectationExitsOneAndNamesWhatWasSeen) {
   EXPECT_NE(r.Stdout.find(bad + ":4: frame 200: FAILED: expect map 2: the party is on map 1 at x 4 y 5\n"),
             std::string::npos)
       << r.Stdout;
-  EXPECT_NE(r.Stdout.find(bad + ":5: frame 200: FAILED: expect message contains \"Goodbye\": the message window "
-                                "shows [\"Hello there\"]\n"),
+  EXPECT_NE(r.Stdout.find(bad +
+                          ":5: frame 200: FAILED: expect message contains \"Goodbye\": the message window "
+                          "shows [\"Hello there\"]\n"),
             std::string::npos)
       << r.Stdout;
   EXPECT_NE(r.Stdout.find(bad + ":6: frame 900: ok: expect scene 0\n"), std::string::npos) << r.Stdout;
@@ -364,7 +377,8 @@ TEST_F(TestRunner, AMalformedExpectationOrAWrongPictureIsReported) {
   const std::string typo = Dir.Write("typo.txt", "70 decide\n200 expect swtich 5 on\n").string();
   auto r = Test({typo});
   EXPECT_EQ(r.ExitStatus, 1);
-  EXPECT_NE(r.Stdout.find(typo + ": ERROR: test script line 2: unknown expectation 'swtich'"), std::string::npos)
+  EXPECT_NE(r.Stdout.find(typo + ": ERROR: test script line 2: unknown expectation 'swtich'"),
+            std::string::npos)
       << r.Stdout;
 
   // A picture of another frame: the difference is counted and the frame written beside it.
@@ -374,7 +388,8 @@ TEST_F(TestRunner, AMalformedExpectationOrAWrongPictureIsReported) {
   const std::string wrong = Dir.Write("wrong.txt", "70 decide\n200 picture title.png\n").string();
   r = Test({wrong});
   EXPECT_EQ(r.ExitStatus, 1);
-  EXPECT_NE(r.Stdout.find(wrong + ":2: frame 200: FAILED: picture title.png: "), std::string::npos) << r.Stdout;
+  EXPECT_NE(r.Stdout.find(wrong + ":2: frame 200: FAILED: picture title.png: "), std::string::npos)
+      << r.Stdout;
   EXPECT_NE(r.Stdout.find("pixels differ from "), std::string::npos) << r.Stdout;
   EXPECT_TRUE(std::filesystem::exists(Dir.Path() / "title-actual.png"));
 
