@@ -12,8 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
     const std::vector<TExpectation> expectations = ParseExpectations(text);
-    const nlohmann::json state = {{"switches", {true}}, {"variables", {1}}, {"items", {{"1", 2}}}, {"gold", 5},
-                                  {"scene", 0},         {"map", 1},         {"x", 2},             {"y", 3},
+    const nlohmann::json state = {{"switches", {true}},
+                                  {"variables", {1}},
+                                  {"items", {{"1", 2}}},
+                                  {"gold", 5},
+                                  {"scene", 0},
+                                  {"map", 1},
+                                  {"x", 2},
+                                  {"y", 3},
                                   {"message", {"Hi"}}};
     for (const TExpectation& e : expectations)
       if (!e.Picture) (void)CheckState(e, state);

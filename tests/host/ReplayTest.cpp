@@ -1,7 +1,7 @@
 // The replay's recorder and header: spans of equal buttons, function keys pressed inside a frame,
 // frames a reset skipped, and the checks against the game's data files.
-#include "host/CommandLine.h"
 #include "host/Replay.h"
+#include "host/CommandLine.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,8 @@ TEST(ReplayFiles, AChangedMissingOrNewFileIsNamed) {
     const char* Says;
   };
   const TCase cases[] = {
-      {{{"Map0001.kmu", 5, 1}, {"ZAN_RT.kdb", 9, 3}}, "ZAN_RT.kdb has changed (CRC-32 00000003, 9 bytes; recorded 00000002, 9 bytes)"},
+      {{{"Map0001.kmu", 5, 1}, {"ZAN_RT.kdb", 9, 3}},
+       "ZAN_RT.kdb has changed (CRC-32 00000003, 9 bytes; recorded 00000002, 9 bytes)"},
       {{{"Map0001.kmu", 6, 1}, {"ZAN_RT.kdb", 9, 2}}, "Map0001.kmu has changed"},
       {{{"ZAN_RT.kdb", 9, 2}}, "Map0001.kmu is missing"},
       {{{"Map0001.kmu", 5, 1}, {"Map0002.kmu", 5, 1}, {"ZAN_RT.kdb", 9, 2}}, "Map0002.kmu is new"},
@@ -75,7 +76,8 @@ TEST(ReplayFiles, AChangedMissingOrNewFileIsNamed) {
       ADD_FAILURE() << c.Says;
     } catch (const EReplayError& error) {
       const std::string message = error.what();
-      EXPECT_EQ(message.rfind("the replay walk.replay was recorded with other data files: ", 0), 0u) << message;
+      EXPECT_EQ(message.rfind("the replay walk.replay was recorded with other data files: ", 0), 0u)
+          << message;
       EXPECT_NE(message.find(c.Says), std::string::npos) << message;
     }
   }
