@@ -45,6 +45,7 @@
 #include "world/KyrgSystem.h"
 #include "world/SaveData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -83,6 +84,11 @@ TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
   Draw_->OnMain = [this] { VitrelDrawMain(); };
   Draw_->OnFrameWait = [this] { OnFrameWait(); };
   Draw_->OnFrameStart = [this] { OnFrameStart(); };
+  // A frame with a screenshot is drawn however far the loop lags.
+  Draw_->DrawForced = [this] {
+    return std::any_of(Line_.Screenshots.begin(), Line_.Screenshots.end(),
+                       [this](const TScreenshotRequest& shot) { return shot.Frame == FrameNumber_ + 1; });
+  };
   Draw_->SetFrameRate(60);
   Draw_->SetMaxLag(20);
   Draw_->SetScreenZoom(true);
@@ -392,7 +398,7 @@ void TFormKyrGameMain::VitrelDrawMain() {
     if (scene) scene->Update();
     // A scene switch runs the new scene's first update at once: no drawing, no wait.
     if (KyrgSystem->SceneId != previous) continue;
-    if (draw.Lag() < draw.MaxLag() / 2 || (previous == siField && FieldForcesDraw())) {
+    if (draw.FrameIsDrawn() || (previous == siField && FieldForcesDraw())) {
       if (scene) scene->Draw();
       draw.Present();
     }

@@ -94,6 +94,11 @@ public:
   void WaitFrame();
   // Frame periods the loop is behind its schedule (negative when ahead), halves rounded to even.
   int Lag() const;
+  // Whether this frame is drawn: while the loop is fewer than MaxLag div 2 frames behind, or when
+  // DrawForced asks for it (a screenshot of the frame is due, so a slow machine still takes the
+  // picture a headless run takes).
+  bool FrameIsDrawn() const { return Lag() < MaxLag_ / 2 || (DrawForced && DrawForced()); }
+  std::function<bool()> DrawForced;
   // Restarts the frame schedule now.
   void ResetTiming();
   // Handles pending window messages; raises EVitrelDrawAbort once the application terminates.

@@ -123,7 +123,8 @@ private:
   bool Written_ = false;
 };
 
-// Keys typed into the window: decide on the title, then right held, a tap of down, and left held.
+// Keys typed into the window: decide on the title and on the message, right held, down and left
+// overlapping, F12 back to the title, a new game again, and walking right with L.
 void TypeKeys(TFormKyrGameMain&, uint64_t frame) {
   static const std::map<uint64_t, std::pair<Uint32, SDL_Scancode>> keys = {
       {70, {SDL_KEYDOWN, SDL_SCANCODE_RETURN}}, {73, {SDL_KEYUP, SDL_SCANCODE_RETURN}},
@@ -131,6 +132,10 @@ void TypeKeys(TFormKyrGameMain&, uint64_t frame) {
       {240, {SDL_KEYDOWN, SDL_SCANCODE_RIGHT}}, {285, {SDL_KEYUP, SDL_SCANCODE_RIGHT}},
       {300, {SDL_KEYDOWN, SDL_SCANCODE_DOWN}},  {320, {SDL_KEYDOWN, SDL_SCANCODE_LEFT}},
       {321, {SDL_KEYUP, SDL_SCANCODE_DOWN}},    {340, {SDL_KEYUP, SDL_SCANCODE_LEFT}},
+      {360, {SDL_KEYDOWN, SDL_SCANCODE_F12}},   {364, {SDL_KEYUP, SDL_SCANCODE_F12}},
+      {440, {SDL_KEYDOWN, SDL_SCANCODE_SPACE}}, {441, {SDL_KEYUP, SDL_SCANCODE_SPACE}},
+      {700, {SDL_KEYDOWN, SDL_SCANCODE_Z}},     {701, {SDL_KEYUP, SDL_SCANCODE_Z}},
+      {730, {SDL_KEYDOWN, SDL_SCANCODE_L}},     {770, {SDL_KEYUP, SDL_SCANCODE_L}},
   };
   auto it = keys.find(frame);
   if (it != keys.end()) PostKey(it->second.first, it->second.second);
@@ -139,13 +144,17 @@ void TypeKeys(TFormKyrGameMain&, uint64_t frame) {
 TEST_F(ComfortsRun, AReplayRecordedFromKeyEventsReplaysHeadlessToTheSameState) {
   const std::string replay = (Dir.Path() / "walk.replay").string();
   TCommandLine line;
-  line.Frames = 400;
+  line.Frames = 800;
   line.Record = replay;
+  line.Screenshots = {{300, (Dir.Path() / "live300.png").string()},
+                      {790, (Dir.Path() / "live790.png").string()}};
   nlohmann::json live = RunWindow(line, TypeKeys);
   ASSERT_EQ(Status, 0) << live.dump();
-  // The keys reached the game: it started, the message was dismissed and the party walked.
+  // The keys reached the game: it started again after the reset, the message was dismissed and
+  // the party walked.
   ASSERT_EQ(live["scene"], 0) << live.dump(1);
   ASSERT_TRUE(live["switches"][4].get<bool>());
+  ASSERT_LT(live["frame_count"].get<int>(), 300) << live.dump(1);
   ASSERT_NE(live["x"], 4) << live.dump(1);
 
   const std::string text = ReadText(replay);
@@ -153,17 +162,23 @@ TEST_F(ComfortsRun, AReplayRecordedFromKeyEventsReplaysHeadlessToTheSameState) {
   EXPECT_NE(text.find("# mode TestPlay\n"), std::string::npos) << text;
   EXPECT_NE(text.find("# file ZAN_RT.kdb "), std::string::npos) << text;
   EXPECT_NE(text.find("# file Map0001.kmu "), std::string::npos) << text;
-  EXPECT_NE(text.find("# end 400\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("# end 800\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" right\n"), std::string::npos) << text;
 
   // Headless, without naming the mode, the seed or the frames: the replay brings them.
-  auto replayed =
-      RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay", replay});
+  auto replayed = RunPlayer({"--headless", "--game", Folder().string(), "--config", Config(), "--replay",
+                             replay, "--screenshot", "300:" + (Dir.Path() / "replay300.png").string(),
+                             "--screenshot", "790:" + (Dir.Path() / "replay790.png").string()});
   ASSERT_EQ(replayed.ExitStatus, 0) << replayed.Stderr;
   nlohmann::json a = live, b = replayed.State;
   a.erase("presented");
   b.erase("presented");
-  EXPECT_EQ(a, b) << "live:\n" << a.dump(1) << "\nreplayed:\n" << b.dump(1);
+  EXPECT_EQ(a, b) << "live:\n" << a.dump(1) << "\nreplayed:\n" << b.dump(1) << "\n" << text;
+  for (const char* frame : {"300", "790"}) {
+    const std::string shot = ReadText(Dir.Path() / ("live" + std::string(frame) + ".png"));
+    EXPECT_FALSE(shot.empty()) << frame << replayed.Stderr;
+    EXPECT_TRUE(shot == ReadText(Dir.Path() / ("replay" + std::string(frame) + ".png"))) << frame;
+  }
 
   // Played again in a window it ends the same way.
   TCommandLine again;
