@@ -287,6 +287,27 @@ TEST_F(ComfortsRun, TheScreenshotKeyWritesThePictureIntoThePicturesFolder) {
   }
 }
 
+// The settings' [keys] section rebinds decide to A: Return on the title does nothing, A starts the
+// game, through the SDL input of a window run.
+TEST_F(ComfortsRun, AReboundDecideKeyStartsTheGameAndTheOldOneNoLonger) {
+  TCommandLine line;
+  line.Frames = 280;
+  std::map<uint64_t, int> sceneAt;
+  RunWindow(
+      line,
+      [&](TFormKyrGameMain&, uint64_t frame) {
+        if (frame == 70) PostKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+        if (frame == 72) PostKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
+        if (frame == 160) PostKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+        if (frame == 162) PostKey(SDL_KEYUP, SDL_SCANCODE_A);
+        if (frame == 159 || frame == 279) sceneAt[frame] = KyrgSystem->SceneId;
+      },
+      "[keys]\ndecide = A\n");
+  ASSERT_EQ(Status, 0);
+  EXPECT_EQ(sceneAt[159], 6); // still the title (Return would have reached the field by now)
+  EXPECT_EQ(sceneAt[279], 0); // the field
+}
+
 TEST_F(ComfortsRun, ABadSettingsLineWarnsOnceNamingTheFileAndLine) {
   const std::string config = Config("[zanplayer]\nWindowScale = 9\nMusicVolume = 50\n");
   auto r = RunPlayer({"--headless", "--game", Folder().string(), "--config", config, "--frames", "5"});
