@@ -31,7 +31,9 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   app.positionals_at_end(false);
   app.allow_windows_style_options(false);
   app.footer("The positional arguments are compared exactly, letter case included; arguments after\n"
-             "the fourth are ignored.");
+             "the fourth are ignored.\n\n"
+             "zanplayer test SCRIPT... --game DIR runs input scripts with expectations headless\n"
+             "(zanplayer test --help tells more).");
   // Positions 1 to 4 are read; anything the editor or a script passes after them is ignored.
   constexpr const char* kPositionNames[] = {"MODE", "TITLE", "WINDOW", "TROOP"};
   constexpr const char* kPositionHelp[] = {"\"TestPlay\" for test play, \"BattleTest\" for a battle test",
