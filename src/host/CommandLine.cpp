@@ -70,6 +70,10 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     result.ExitStatus = app.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
     return result;
   }
+  // A window plays the real keys; a script given to one would be left unread without a word.
+  if (!line.InputScript.empty() && !line.Headless)
+    std::cerr << "zanplayer: warning: --input is read in headless runs only (add --headless); a window "
+                 "takes the real keys, and --replay plays a recording in one\n";
   if (*runtimeOption) line.RuntimePackage = runtime;
   if (*framesOption) line.Frames = frames;
   if (*seedOption) line.Seed = seed;
