@@ -2,10 +2,10 @@
 // conditions, and whole battles from the appearance to victory, defeat, escape and abort. A scripted
 // player presses the keys the scene shows it needs; monsters fall by battle events, not by actions.
 #include "scenes/BattleScene.h"
-#include "battle/KyrBattleActions.h"
 #include "scenes/DebugScene.h"
 
 #include "base/Random.h"
+#include "battle/KyrBattleActions.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
