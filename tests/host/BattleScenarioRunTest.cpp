@@ -38,8 +38,12 @@ protected:
     // speed (he always acts first); a sword that never misses and no critical hits of his own.
     TKyrPlayerItem& alex = db.Player->Get(1);
     alex.CriticalEnabled = 0;
-    for (auto [param, value] : {std::pair{hpMaxHp, 300}, {hpMaxMp, 50}, {hpAttack, 60}, {hpDefence, 20},
-                                {hpSpirit, 10}, {hpAgility, 50}})
+    for (auto [param, value] : {std::pair{hpMaxHp, 300},
+                                {hpMaxMp, 50},
+                                {hpAttack, 60},
+                                {hpDefence, 20},
+                                {hpSpirit, 10},
+                                {hpAgility, 50}})
       alex.SetParam(param, 1, value);
     alex.InitialEquipment = {2, 0, 0, 0, 0};
     for (int32_t skill : {1, 2}) {
