@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the sample game (docs/*.png) with the headless player: the village
-# under its panorama sky, a message in Japanese and English with a face, and the hill at dusk.
+# under its panorama sky, a message in Japanese and English with a face, the hill at dusk, the main
+# menu, the battle with the Bramble and the game-over picture.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default build; it must hold zanplayer and zan-data)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,20 +11,28 @@ trap 'rm -rf "$work"' EXIT
 bash samples/build-sample.sh "$build" "$work/game" >/dev/null
 player="$build/zanplayer"
 mkdir -p docs
-# The playthrough of the tests: Hana's greeting in the village, the thorns on the hill at dusk.
-"$player" --headless --seed 1 --frames 3430 --input tests/e2e/sample-playthrough.input --game "$work/game" \
-  --screenshot "1450:docs/message.png" --screenshot "3420:docs/dusk.png"
+# The playthrough of the tests: Hana's greeting in the village, the thorns on the hill at dusk, the
+# menu opened on the hill, Zed's commands in the fight with the Bramble.
+"$player" --headless --seed 1 --frames 7070 --input tests/e2e/sample-playthrough.input --game "$work/game" \
+  --screenshot "1950:docs/message.png" --screenshot "3920:docs/dusk.png" --screenshot "4028:docs/menu.png" \
+  --screenshot "7065:docs/battle.png"
 rm -f "$work"/game/Save*.ksd
-# A walk from the start into the elder's garden, where the sky shows behind the cliff.
-cat >"$work/garden.input" <<'INPUT'
-420 decide
-520-527 down
-531-634 right
-638-661 up
-665-680 left
-684-699 up
-703-710 right
+# The lost fight: the game-over picture.
+"$player" --headless --seed 1 --frames 3700 --input tests/e2e/sample-defeat.input --game "$work/game" \
+  --screenshot "3690:docs/gameover.png"
+# A walk from the start (after naming the hero) into the elder's garden, where the sky shows behind
+# the cliff.
+{
+  sed -n '/^# The title: New Game/,/^930 decide/p' tests/e2e/sample-playthrough.input
+  cat <<'INPUT'
+1020-1027 down
+1031-1134 right
+1138-1161 up
+1165-1180 left
+1184-1199 up
+1203-1210 right
 INPUT
-"$player" --headless --seed 1 --frames 760 --input "$work/garden.input" --game "$work/game" \
-  --screenshot "750:docs/village.png"
-echo "docs/village.png docs/message.png docs/dusk.png written"
+} >"$work/garden.input"
+"$player" --headless --seed 1 --frames 1260 --input "$work/garden.input" --game "$work/game" \
+  --screenshot "1250:docs/village.png"
+echo "docs/village.png docs/message.png docs/dusk.png docs/menu.png docs/battle.png docs/gameover.png written"

@@ -35,7 +35,11 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 export DISPLAY=$display
-"$build/zanplayer" "" "" Window --game "$work/game" --frames 5000 --state-out "$state" &
+# The run ends a little after the script's last key; --seed 1 puts the random battle where the
+# script expects it.
+frames=$(awk '{ sub(/#.*/, "") } NF >= 2 { split($1, r, "-"); last = (2 in r) ? r[2] : r[1] } END { print last + 200 }' \
+  tests/e2e/sample-playthrough.input)
+"$build/zanplayer" "" "" Window --game "$work/game" --seed 1 --frames "$frames" --state-out "$state" &
 player=$!
 window=$(xdotool search --sync --onlyvisible --pid "$player" | head -1)
 xdotool windowfocus --sync "$window"

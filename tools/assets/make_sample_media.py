@@ -3,8 +3,9 @@
 (Title/Title.png), the chipset (ChipSet/World.png: water, animated tiles, twelve autotile terrains,
 plain lower and upper tiles), the character sheets (CharSet/Hero1.png, People1.png, Objects.png),
 the faces (FaceSet/Faces.png), the panorama sky (Panorama/Sky.png) and the picture shown at dusk
-(Picture/Moon.png). Music and sounds come from make_sample_music.py and make_sample_sounds.py, which
-this script runs as well. Every file is drawn by code and comes out the same on every run.
+(Picture/Moon.png). The battle pictures come from make_sample_battle.py, music and sounds from
+make_sample_music.py and make_sample_sounds.py, the movie from make_sample_movie.py; this script
+runs them as well. Every file is drawn by code and comes out the same on every run.
 
 Usage (from the repository root): tools/assets/make_sample_media.py [OUT_DIR]  (default samples/game)
 """
@@ -17,6 +18,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from make_logos import FONT  # noqa: E402
 from pixelart import Canvas, mix, noise, shade, write_png  # noqa: E402
+import make_sample_battle  # noqa: E402
+import make_sample_movie  # noqa: E402
 import make_sample_music  # noqa: E402
 import make_sample_sounds  # noqa: E402
 import chipset_layout as layout  # noqa: E402
@@ -601,6 +604,14 @@ def thing(c, x0, y0, kind, state):
         c.rect(x0 + 12 - size, y0 + 24, 2 * size + 1, 1, (255, 250, 200))
         c.rect(x0 + 12, y0 + 24 - size, 1, 2 * size + 1, (255, 250, 200))
         c.rect(x0 + 11, y0 + 23, 3, 3, (120, 220, 120))
+    elif kind == 'bramble':  # a knot of thorny vines with an eye; its eye blinks with the pattern
+        for k in range(5):
+            c.ellipse(x0 + 5 + k * 3.5, y0 + 24 - (k % 2) * 5, 5, 6, (50 + k * 6, 100 + k * 5, 40))
+        for tx, ty in ((4, 18), (10, 13), (16, 15), (20, 22), (7, 27), (15, 28)):
+            c.put(x0 + tx, y0 + ty, (230, 220, 180))
+        c.ellipse(x0 + 12, y0 + 22, 3, 2 if state == 0 else 1, (250, 200, 60))
+        c.rect(x0 + 9, y0 + 10, 3, 3, (200, 40, 70))
+        c.rect(x0 + 14, y0 + 11, 3, 3, (200, 40, 70))
     elif kind == 'cat':
         c.ellipse(x0 + 12, y0 + 25, 6, 4, (90, 90, 96))
         c.ellipse(x0 + 12 + (state - 1), y0 + 19, 4, 4, (90, 90, 96))
@@ -634,8 +645,11 @@ PEOPLE = [
     {'hair': (60, 40, 30), 'body': (80, 150, 90), 'robe': True, 'longhair': True},               # Hana
     {'hair': (200, 110, 50), 'body': (230, 130, 170), 'legs': (240, 200, 160)},                  # Lily
     {'hair': (30, 30, 40), 'body': (200, 160, 80), 'hat': (120, 80, 40)},                        # Kenta
+    {'hair': (90, 50, 30), 'body': (60, 120, 160), 'belt': (230, 230, 230), 'beard': (90, 50, 30)},  # Bram
+    {'hair': (150, 40, 40), 'body': (240, 230, 210), 'robe': True, 'longhair': True},            # Rosa
 ]
-OBJECTS = [('chest', [1, 0, 0, 0]), ('door', [1, 0, 0, 0]), ('sparkle', [0, 0, 0, 0]), ('cat', [0, 1, 2, 1])]
+OBJECTS = [('chest', [1, 0, 0, 0]), ('door', [1, 0, 0, 0]), ('sparkle', [0, 0, 0, 0]), ('cat', [0, 1, 2, 1]),
+           ('bramble', [0, 0, 0, 0])]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -670,7 +684,7 @@ def faces(out):
     c = Canvas(192, 192)
     looks = HEROES + PEOPLE
     backgrounds = [(200, 120, 110), (120, 150, 220), (150, 120, 190), (120, 180, 130), (230, 170, 190),
-                   (210, 190, 120)]
+                   (210, 190, 120), (130, 190, 200), (220, 200, 150)]
     for i, look in enumerate(looks):
         face(c, 48 * (i % 4), 48 * (i // 4), look, backgrounds[i])
     c.save(os.path.join(out, 'FaceSet', 'Faces.png'))
@@ -765,8 +779,10 @@ def main():
     faces(out)
     panorama(out)
     moon(out)
+    make_sample_battle.write_all(out)
     make_sample_music.write_all(out)
     make_sample_sounds.write_all(out)
+    make_sample_movie.write_all(out)
 
 
 if __name__ == '__main__':

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample game's music as small General MIDI files (format 0, one track): the title
-theme, the village, the house and the hill at dusk. Each tune is a melody over a bass line and held
+theme, the village, the house, the hill at dusk, the battle, the victory fanfare, the inn's
+lullaby and the game-over lament. Each tune is a melody over a bass line and held
 chords, written note by note below, so every run gives the same bytes.
 
 Usage (from the repository root): tools/assets/make_sample_music.py [OUT_DIR]  (default samples/game)
@@ -126,7 +127,42 @@ def dusk():
     return with_chords(melody, bass, 'Am Em F E Am C E Am', 4, 75, 92, bassline=32, tempo=72)
 
 
-SONGS = {'Title': title, 'Village': village, 'House': house, 'Dusk': dusk}
+def battle():
+    melody = ('A4:0.5 A4:0.5 C5:0.5 A4:0.5 E5:1 D5:0.5 C5:0.5 B4:0.5 B4:0.5 D5:0.5 B4:0.5 E5:2 '
+              'A4:0.5 A4:0.5 C5:0.5 A4:0.5 F5:1 E5:0.5 D5:0.5 E5:0.5 D5:0.5 C5:0.5 B4:0.5 A4:2 '
+              'C5:0.5 E5:0.5 A5:1 G5:0.5 F5:0.5 E5:1 D5:0.5 F5:0.5 B5:1 A5:0.5 G#5:0.5 E5:1 '
+              'A5:0.5 G5:0.5 F5:0.5 E5:0.5 D5:0.5 C5:0.5 B4:0.5 G#4:0.5 A4:3 r:1')
+    bass = ' '.join(['A2:0.5 A3:0.5'] * 4 + ['E2:0.5 E3:0.5'] * 4 + ['F2:0.5 F3:0.5'] * 4 +
+                    ['E2:0.5 E3:0.5'] * 4 + ['A2:0.5 A3:0.5'] * 4 + ['G2:0.5 G3:0.5'] * 4 +
+                    ['F2:0.5 F3:0.5'] * 2 + ['E2:0.5 E3:0.5'] * 2 + ['A2:0.5 A3:0.5'] * 4)
+    return with_chords(melody, bass, 'Am E F E Am Dm E Am', 4, 81, 48, bassline=38, tempo=152)
+
+
+def victory():
+    melody = 'C5:0.33 C5:0.33 C5:0.34 C5:1 Ab4:1 Bb4:1 C5:0.67 Bb4:0.33 C5:3 r:1'
+    bass = 'C3:2 Ab2:1 Bb2:1 C3:4'
+    held = {'C': ('C4', 'E4', 'G4'), 'Ab': ('Ab3', 'C4', 'Eb4'), 'Bb': ('Bb3', 'D4', 'F4')}
+    voices = [(0, 56, 100, parse(melody), 0.85), (2, 32, 84, parse(bass), 0.8)]
+    for v in range(3):
+        part = [(note(held[name][v]), beats) for name, beats in (('C', 2), ('Ab', 1), ('Bb', 1), ('C', 4))]
+        voices.append((1, 61, 56, part, 1.0))
+    return song(120, voices)
+
+
+def inn():
+    melody = 'E5:1 D5:1 C5:2 D5:1 E5:1 D5:2 C5:4 r:1'
+    bass = 'C3:4 G2:4 C3:4 r:1'
+    return with_chords(melody, bass, 'C G C', 4, 10, 88, bassline=32, tempo=80)
+
+
+def game_over_tune():
+    melody = 'E5:1.5 D5:0.5 C5:1 B4:1 A4:2 G#4:2 A4:4 r:1'
+    bass = 'A2:4 E2:4 A2:4 r:1'
+    return with_chords(melody, bass, 'Am E Am', 4, 71, 89, bassline=32, tempo=66)
+
+
+SONGS = {'Title': title, 'Village': village, 'House': house, 'Dusk': dusk, 'Battle': battle,
+         'Victory': victory, 'Inn': inn, 'GameOver': game_over_tune}
 
 
 def write_all(out):

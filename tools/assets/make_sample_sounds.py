@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Synthesises the sample game's sound effects as short WAV files (22050 Hz, 16-bit, mono): the
-system's cursor, decision, cancel and buzzer sounds, the item sound, and the door, chest and heal
-sounds of the events. The noise comes from a fixed linear congruential generator, so every run
+system's cursor, decision, cancel and buzzer sounds, the item sound, the door, chest and heal
+sounds of the events, and the battle's sounds: the start of a battle, a blow, a hero hurt, a
+monster defeated, a miss and an escape. The noise comes from a fixed linear congruential generator, so every run
 gives the same bytes.
 
 Usage (from the repository root): tools/assets/make_sample_sounds.py [OUT_DIR]  (default samples/game)
@@ -74,6 +75,14 @@ SOUNDS = {
                                                              0.5, 'triangle', 0.35)),
     'Door': lambda: mixed(noise_burst(0.25, 0.7, 0.08), tone([(90, 1.0)], 0.2, 'sine', 0.4)),
     'Heal': lambda: tone([(784, 0.2), (988, 0.2), (1175, 0.2), (1568, 0.4)], 0.6, 'sine', 0.35, release=0.6),
+    'Encounter': lambda: mixed(tone([(392, 0.15), (523, 0.15), (784, 0.2), (1047, 0.5)], 0.6, 'square', 0.4),
+                               noise_burst(0.3, 0.3, 0.5)),
+    'Hit': lambda: mixed(noise_burst(0.15, 0.9, 0.6), tone([(220, 1.0)], 0.1, 'square', 0.3)),
+    'Hurt': lambda: mixed(noise_burst(0.2, 0.8, 0.25), tone([(160, 0.5), (110, 0.5)], 0.2, 'square', 0.35)),
+    'Defeat': lambda: mixed(noise_burst(0.4, 0.6, 0.15), tone([(660, 0.3), (440, 0.3), (220, 0.4)], 0.45,
+                                                             'triangle', 0.4)),
+    'Miss': lambda: tone([(1800, 0.5), (1400, 0.5)], 0.12, 'sine', 0.3),
+    'Escape': lambda: tone([(500, 0.2), (700, 0.2), (900, 0.2), (1100, 0.4)], 0.35, 'triangle', 0.35),
 }
 
 
