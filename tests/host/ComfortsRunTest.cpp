@@ -235,33 +235,47 @@ TEST_F(ComfortsRun, FastForwardRunsFourGameFramesPerPresentedFrame) {
     int64_t Frame;
     uint64_t Presented;
   };
-  std::map<uint64_t, TSample> samples;
-  TCommandLine line;
-  line.Frames = 400;
-  RunWindow(line, [&](TFormKyrGameMain& form, uint64_t frame) {
-    if (frame == 100) PostKey(SDL_KEYDOWN, SDL_SCANCODE_TAB);
-    if (frame == 350) PostKey(SDL_KEYUP, SDL_SCANCODE_TAB);
-    if (frame == 40 || frame == 90 || frame == 150 || frame == 330 || frame == 360 || frame == 390) {
-      const nlohmann::json state = StateJson(&form, "");
-      samples[frame] = {state["frame"].get<int64_t>(), state["presented"].get<uint64_t>()};
-    }
-  });
-  ASSERT_EQ(Status, 0);
-  ASSERT_EQ(samples.size(), 6u);
-  auto ratio = [&](uint64_t from, uint64_t to) {
-    const double frames = static_cast<double>(samples[to].Frame - samples[from].Frame);
-    const double shown = static_cast<double>(samples[to].Presented - samples[from].Presented);
-    return shown > 0 ? frames / shown : 1e9;
+  struct TRatios {
+    double Before, Held, After;
+  };
+  // One run in a window: Tab held from frame 100 to 350; game frames per shown picture before,
+  // while and after.
+  const auto measure = [this]() -> TRatios {
+    std::map<uint64_t, TSample> samples;
+    TCommandLine line;
+    line.Frames = 400;
+    RunWindow(line, [&](TFormKyrGameMain& form, uint64_t frame) {
+      if (frame == 100) PostKey(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+      if (frame == 350) PostKey(SDL_KEYUP, SDL_SCANCODE_TAB);
+      if (frame == 40 || frame == 90 || frame == 150 || frame == 330 || frame == 360 || frame == 390) {
+        const nlohmann::json state = StateJson(&form, "");
+        samples[frame] = {state["frame"].get<int64_t>(), state["presented"].get<uint64_t>()};
+      }
+    });
+    EXPECT_EQ(Status, 0);
+    EXPECT_EQ(samples.size(), 6u);
+    auto ratio = [&](uint64_t from, uint64_t to) {
+      const double frames = static_cast<double>(samples[to].Frame - samples[from].Frame);
+      const double shown = static_cast<double>(samples[to].Presented - samples[from].Presented);
+      return shown > 0 ? frames / shown : 1e9;
+    };
+    return {ratio(40, 90), ratio(150, 330), ratio(360, 390)};
   };
   // Every frame is shown before and after; while Tab is held one frame in four. A machine that
   // cannot keep up leaves some pictures out, as the frame schedule does at normal speed, but never
-  // shows more than that.
-  EXPECT_GE(ratio(40, 90), 0.9);
-  EXPECT_LE(ratio(40, 90), 1.5);
-  EXPECT_GE(ratio(150, 330), 3.9);
-  EXPECT_LE(ratio(150, 330), 5.0);
-  EXPECT_GE(ratio(360, 390), 0.9);
-  EXPECT_LE(ratio(360, 390), 1.5);
+  // shows more than that: the lower bounds hold in every run, and a run disturbed by a busy machine
+  // (pictures left out) is tried again, up to three runs.
+  TRatios r{};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    r = measure();
+    ASSERT_GE(r.Before, 0.9);
+    ASSERT_GE(r.Held, 3.9);
+    ASSERT_GE(r.After, 0.9);
+    if (r.Before <= 1.5 && r.Held <= 5.0 && r.After <= 1.5) break;
+  }
+  EXPECT_LE(r.Before, 1.5);
+  EXPECT_LE(r.Held, 5.0);
+  EXPECT_LE(r.After, 1.5);
 }
 
 TEST_F(ComfortsRun, TheScreenshotKeyWritesThePictureIntoThePicturesFolder) {
