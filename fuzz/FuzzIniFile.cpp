@@ -13,5 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ini.ReadBool("ZAN_RT", "FullPackageFlag", false);
   (void)ini.ReadInteger("zanplayer", "RuntimePackagePath", 0);
   (void)ini.ReadString("", "SoundFont");
+  // The settings file on the same text: every line is taken or warned about, never trusted.
+  const TUserSettings settings = TUserSettings::Parse(text, "settings.ini");
+  if (settings.WindowScale < 1 || settings.WindowScale > 4 || settings.MusicVolume < 0 ||
+      settings.MusicVolume > 100)
+    __builtin_trap();
   return 0;
 }

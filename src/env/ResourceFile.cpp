@@ -197,9 +197,9 @@ std::string GetTempFolder() {
 
 namespace {
 
-// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: a quoted "$HOME/..." or absolute path
-// with shell backslash escapes; the last assignment wins, as when the shell reads the file.
-std::string ReadDocumentsEntry(const fs::path& file, const std::string& home) {
+// The value of a user folder (XDG_DOCUMENTS_DIR=) in a user-dirs.dirs file: a quoted "$HOME/..." or
+// absolute path with shell backslash escapes; the last assignment wins, as when the shell reads it.
+std::string ReadUserDirEntry(const fs::path& file, const std::string& home, std::string_view key) {
   std::vector<uint8_t> bytes;
   try {
     bytes = ReadWholeFile(file, IniFileLimit);
@@ -211,7 +211,6 @@ std::string ReadDocumentsEntry(const fs::path& file, const std::string& home) {
   while (std::getline(in, line)) {
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
-    static constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
     if (line.compare(start, key.size(), key) != 0) continue;
     std::string raw = line.substr(start + key.size());
     std::string value;
@@ -246,19 +245,21 @@ bool IsDirectory(const std::string& path) {
 
 } // namespace
 
-std::string GetDocumentsFolderFrom(const std::string& home, const std::string& configHome) {
+namespace {
+std::string UserFolderFrom(const std::string& home, const std::string& configHome, std::string_view key,
+                           const std::string& usual) {
   std::string config = configHome.empty() ? (home.empty() ? std::string() : home + "/.config") : configHome;
   if (!config.empty()) {
-    std::string entry = ReadDocumentsEntry(fs::path(config) / "user-dirs.dirs", home);
+    std::string entry = ReadUserDirEntry(fs::path(config) / "user-dirs.dirs", home, key);
     if (IsDirectory(entry)) return AddPathDelimiter(entry);
   }
-  if (!home.empty() && IsDirectory(home + "/Documents")) return AddPathDelimiter(home + "/Documents");
+  if (!home.empty() && IsDirectory(home + "/" + usual)) return AddPathDelimiter(home + "/" + usual);
   if (!home.empty()) return AddPathDelimiter(home);
   return GetTempFolder();
 }
 
-std::string GetDocumentsFolder() {
-  std::string home;
+// The home folder and the XDG configuration folder (empty when unset or relative).
+void UserHomes(std::string& home, std::string& configHome) {
   if (const char* env = std::getenv("HOME"); env && *env) home = env;
   if (home.empty()) {
     std::vector<char> buffer(16384);
@@ -267,8 +268,27 @@ std::string GetDocumentsFolder() {
     if (getpwuid_r(getuid(), &record, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
       home = result->pw_dir;
   }
-  std::string configHome;
   // A relative XDG_CONFIG_HOME is invalid and ignored.
   if (const char* env = std::getenv("XDG_CONFIG_HOME"); env && env[0] == '/') configHome = env;
+}
+} // namespace
+
+std::string GetDocumentsFolderFrom(const std::string& home, const std::string& configHome) {
+  return UserFolderFrom(home, configHome, "XDG_DOCUMENTS_DIR=", "Documents");
+}
+
+std::string GetPicturesFolderFrom(const std::string& home, const std::string& configHome) {
+  return UserFolderFrom(home, configHome, "XDG_PICTURES_DIR=", "Pictures");
+}
+
+std::string GetDocumentsFolder() {
+  std::string home, configHome;
+  UserHomes(home, configHome);
   return GetDocumentsFolderFrom(home, configHome);
+}
+
+std::string GetPicturesFolder() {
+  std::string home, configHome;
+  UserHomes(home, configHome);
+  return GetPicturesFolderFrom(home, configHome);
 }

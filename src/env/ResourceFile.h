@@ -116,3 +116,6 @@ std::string GetDocumentsFolder();
 // The documents folder as found from the given home folder and configuration folder (the
 // XDG_CONFIG_HOME, empty for home/.config); for tests and GetDocumentsFolder.
 std::string GetDocumentsFolderFrom(const std::string& home, const std::string& configHome);
+// The user's pictures folder (XDG_PICTURES_DIR, else ~/Pictures, else the home folder), the same way.
+std::string GetPicturesFolder();
+std::string GetPicturesFolderFrom(const std::string& home, const std::string& configHome);

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The values of one ini file, looked up by section and key without regard to letter case
 // (as ini files are read where games are made).
@@ -25,18 +26,46 @@ private:
   std::map<std::string, std::string> Values_; // "section\nkey" in lower case
 };
 
-// The per-user settings file ($XDG_CONFIG_HOME/zanplayer/settings.ini), all keys in section [zanplayer]
-// or outside any section:
+// The per-user settings file ($XDG_CONFIG_HOME/zanplayer/settings.ini). In section [zanplayer] or
+// outside any section:
 //   RuntimePackagePath  the runtime package folder
 //   SoundFont           a General MIDI SoundFont to use instead of the default one
 //   GothicFont, MinchoFont, AsciiFont, KatakanaFont   12-pixel font files for the text
+//   WindowScale         the window's starting size, 1 to 4 times the picture (default 2)
+//   FullScreen          1: start full screen unless the command line asks for a window (default);
+//                       0: start in a window
+//   Scaling             "integer" (whole multiples, sharp pixels; default) or "smooth"
+//   MusicVolume, SoundVolume   0 to 100 percent (default 100)
+//   FastForwardFactor   game frames per shown frame while the fast-forward key is held, 2 to 16
+//                       (default 4)
+// In section [keys], the keyboard keys of a button, separated by commas (up, down, left, right,
+// decide, cancel, shift, ctrl, fastforward, screenshot); in section [controller], the controller
+// buttons of decide, cancel, shift, ctrl and fastforward. A key the file does not know, or a value
+// out of range, gives one warning naming the file and the line, and the default is used.
 struct TUserSettings {
   std::string RuntimePackagePath;
   std::string SoundFont;
   std::string GothicFont, MinchoFont, AsciiFont, KatakanaFont;
-  // Reads the file; a missing file gives empty settings.
+  int WindowScale = 2;
+  bool FullScreen = true;
+  bool SmoothScaling = false;
+  int MusicVolume = 100, SoundVolume = 100;
+  int FastForwardFactor = 4;
+  // The bindings the file gives, by button name ("decide"); a button it leaves out keeps its
+  // default keys. Keys are key numbers (KeyByName), controller buttons their numbers.
+  std::map<std::string, std::vector<int>> Keys;
+  std::map<std::string, std::vector<int>> ControllerButtons;
+  // One line per problem: "FILE:LINE: what is wrong; the default is used".
+  std::vector<std::string> Warnings;
+
+  // Reads the file; a missing file gives the defaults (and no warning).
   static TUserSettings Load(const std::string& path);
+  static TUserSettings Parse(const std::string& text, const std::string& fileName);
 };
+
+// The buttons the [keys] and [controller] sections bind, in the order the input numbers them.
+extern const char* const kKeyBindingNames[10];
+extern const char* const kControllerBindingNames[5];
 
 // $XDG_CONFIG_HOME/zanplayer/settings.ini, or ~/.config/zanplayer/settings.ini.
 std::string DefaultSettingsPath();

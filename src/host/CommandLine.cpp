@@ -31,7 +31,9 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   app.positionals_at_end(false);
   app.allow_windows_style_options(false);
   app.footer("The positional arguments are compared exactly, letter case included; arguments after\n"
-             "the fourth are ignored.");
+             "the fourth are ignored.\n\n"
+             "zanplayer test SCRIPT... --game DIR runs input scripts with expectations headless\n"
+             "(zanplayer test --help tells more).");
   // Positions 1 to 4 are read; anything the editor or a script passes after them is ignored.
   constexpr const char* kPositionNames[] = {"MODE", "TITLE", "WINDOW", "TROOP"};
   constexpr const char* kPositionHelp[] = {"\"TestPlay\" for test play, \"BattleTest\" for a battle test",
@@ -51,7 +53,9 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   uint64_t frames = 0;
   auto* framesOption =
       app.add_option("--frames", frames, "end the run at frame N")->check(CLI::PositiveNumber);
-  app.add_option("--input", line.InputScript, "scripted input file");
+  auto* inputOption = app.add_option("--input", line.InputScript, "scripted input file");
+  app.add_option("--record", line.Record, "write every button that reached the game to FILE (a replay)");
+  app.add_option("--replay", line.Replay, "play a replay written by --record")->excludes(inputOption);
   app.add_option("--state-out", line.StateOut, "write the game state as JSON at exit");
   std::vector<std::string> screenshots;
   app.add_option("--screenshot", screenshots, "write the board as PNG at frame N (N:FILE, repeatable)")
@@ -66,6 +70,10 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     result.ExitStatus = app.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
     return result;
   }
+  // A window plays the real keys; a script given to one would be left unread without a word.
+  if (!line.InputScript.empty() && !line.Headless)
+    std::cerr << "zanplayer: warning: --input is read in headless runs only (add --headless); a window "
+                 "takes the real keys, and --replay plays a recording in one\n";
   if (*runtimeOption) line.RuntimePackage = runtime;
   if (*framesOption) line.Frames = frames;
   if (*seedOption) line.Seed = seed;

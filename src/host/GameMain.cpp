@@ -11,8 +11,10 @@
 #include "env/ResourceFile.h"
 #include "env/Settings.h"
 #include "graphics/GR_System.h"
+#include "host/RunComforts.h"
 #include "host/Startup.h"
 #include "host/StateDump.h"
+#include "host/TestRunner.h"
 #include "interpreter/KyrInterpreter.h"
 #include "interpreter/ShopInnNameCommands.h"
 #include "media/Cadenza.h"
@@ -44,6 +46,7 @@
 #include "world/KyrgSystem.h"
 #include "world/SaveData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -70,6 +73,11 @@ TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
   // The input script is read first: a malformed one must fail before any window opens.
   Run_ = std::make_unique<THeadlessRun>();
   if (!Line_.InputScript.empty()) Run_->Script = TInputScript::Load(Line_.InputScript);
+  if (!Line_.Replay.empty()) Run_->Script = TInputScript::Load(Line_.Replay);
+  // A recording needs the seed the game runs with.
+  if (!Line_.Record.empty() && !Line_.Seed)
+    Line_.Seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  Comforts_ = std::make_unique<TRunComforts>(Line_, options.Settings, [this] { return FrameNumber_; });
 
   Finder_ = std::make_unique<TResourceFinder>();
   ResourceFinder = Finder_.get();
@@ -77,15 +85,28 @@ TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
   Draw_->OnMain = [this] { VitrelDrawMain(); };
   Draw_->OnFrameWait = [this] { OnFrameWait(); };
   Draw_->OnFrameStart = [this] { OnFrameStart(); };
+  // A frame with a screenshot is drawn however far the loop lags.
+  Draw_->DrawForced = [this] {
+    return std::any_of(Line_.Screenshots.begin(), Line_.Screenshots.end(),
+                       [this](const TScreenshotRequest& shot) { return shot.Frame == FrameNumber_ + 1; });
+  };
   Draw_->SetFrameRate(60);
   Draw_->SetMaxLag(20);
   Draw_->SetScreenZoom(true);
   Draw_->SetUseMovie(true);
   const bool window = ApplyPositionalArguments(Line_.Arguments);
-  Draw_->SetScreenMode(window ? smWindow : smFullScreen);
+  // The editor's "Window" always gives a window; otherwise the user's settings decide.
+  Draw_->SetScreenMode(window || (!Headless_ && !options.Settings.FullScreen) ? smWindow : smFullScreen);
+  if (!Headless_) Draw_->SetSmoothScaling(options.Settings.SmoothScaling);
   ExeReadOnly = IsFolderReadOnly(GameFolder);
   GameFolderName = FolderNameOf(GameFolder);
   Draw_->Start(ReadGameTitle(GameFolder, options.ExecutableBaseName));
+  // The window's starting size: twice the picture is the zoom's own; other sizes are set here.
+  const int scale = options.Settings.WindowScale;
+  if (!Headless_ && scale == 1) Draw_->SetScreenZoom(false);
+  if (!Headless_ && scale > 2)
+    Draw_->SizeWindow(scale * TVitrelDraw::BoardWidth, scale * TVitrelDraw::BoardHeight);
+  Comforts_->MoviePlaying = [this] { return Draw_ && Draw_->MoviePlaying(); };
 }
 
 void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
@@ -100,9 +121,10 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     RecordingSound_ = recording.get();
     Sound_ = std::move(recording);
   } else {
-    display = std::make_unique<TSdlDisplay>();
+    display = Comforts_->WrapDisplay(std::make_unique<TSdlDisplay>());
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
+    sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);
     movieSound = &sdl->MovieSound();
     Sound_ = std::move(sdl);
   }
@@ -154,16 +176,21 @@ void TFormKyrGameMain::FormShow() {
   SeedRandom(Line_.Seed ? *Line_.Seed
                         : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   std::unique_ptr<TInputSource> source;
-  if (Headless_) {
+  // A replay plays its script in a window as well; the window's own keys then serve only the
+  // comfort keys (fast-forward, screenshot).
+  if (Headless_ || !Line_.Replay.empty()) {
     auto headless = std::make_unique<THeadlessInput>(Run_->Script);
     HeadlessInput_ = headless.get();
     source = std::move(headless);
+    if (!Headless_) Comforts_->AttachComfortKeys(std::make_unique<TSdlInput>());
   } else {
-    source = std::make_unique<TSdlInput>();
+    source = Comforts_->LiveSource(std::make_unique<TSdlInput>());
   }
   Input_ = std::make_unique<TMultiInput>(std::move(source));
   MultiInput = Input_.get();
+  Comforts_->ApplyBindings(*Input_);
   if (HeadlessInput_) HeadlessInput_->SampleFrame(1);
+  Comforts_->FrameStart(1);
 
   MapTree_ = std::make_unique<TKyrMapTree>();
   KyrMapTree = MapTree_.get();
@@ -383,7 +410,7 @@ void TFormKyrGameMain::VitrelDrawMain() {
     if (scene) scene->Update();
     // A scene switch runs the new scene's first update at once: no drawing, no wait.
     if (KyrgSystem->SceneId != previous) continue;
-    if (draw.Lag() < draw.MaxLag() / 2 || (previous == siField && FieldForcesDraw())) {
+    if (draw.FrameIsDrawn() || (previous == siField && FieldForcesDraw())) {
       if (scene) scene->Draw();
       draw.Present();
     }
@@ -393,19 +420,27 @@ void TFormKyrGameMain::VitrelDrawMain() {
 
 void TFormKyrGameMain::OnFrameWait() {
   ++FrameNumber_;
-  if (HeadlessDisplay_) {
+  // The function keys of a script reach the display device as if pressed on its window.
+  if (HeadlessInput_) {
     for (const TFunctionKey& key : kFunctionKeys)
       if (Run_->Script.IsDown(key.Button, FrameNumber_) && !Run_->Script.IsDown(key.Button, FrameNumber_ - 1))
-        HeadlessDisplay_->QueueKeyDown(key.VirtualKey);
+        Draw_->PostKeyDown(key.VirtualKey);
   }
   for (const TScreenshotRequest& shot : Line_.Screenshots)
     if (shot.Frame == FrameNumber_) WritePng(Draw_->Board(), shot.Path);
+  Comforts_->FrameWait(FrameNumber_, Draw_->Board(), Draw_->ApplicationTitle());
+  if (OnFrame) OnFrame(FrameNumber_);
   if (Line_.Frames && FrameNumber_ >= *Line_.Frames) throw EVitrelDrawAbort();
 }
 
 void TFormKyrGameMain::OnFrameStart() {
   if (RecordingSound_) RecordingSound_->AdvanceFrames(1);
   if (HeadlessInput_) HeadlessInput_->SampleFrame(FrameNumber_ + 1);
+  Comforts_->FrameStart(FrameNumber_ + 1);
+}
+
+uint64_t TFormKyrGameMain::PresentedFrames() const {
+  return HeadlessDisplay_ ? static_cast<uint64_t>(HeadlessDisplay_->PresentCount()) : Comforts_->Presented();
 }
 
 int TFormKyrGameMain::Run() {
@@ -416,6 +451,7 @@ int TFormKyrGameMain::Run() {
     return Draw_->Terminated() && !Draw_->ErrorMessage().empty() ? 1 : 0;
   }
   const int status = Draw_->Run();
+  Comforts_->Finish(FrameNumber_);
   // Closing the window (or a headless run reaching its last frame) closes the form the way Shut
   // down does; after an error the device has already ended the program without asking the form.
   if (!CloseQueried_ && Draw_->ErrorMessage().empty()) FormCloseQuery();
@@ -447,13 +483,15 @@ int FailStartup(const TCommandLine& line, const std::string& message) {
 }
 
 int RunPlayer(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "test") return RunTests(argc - 1, argv + 1);
   TCommandLineResult parsed = ParseCommandLine(argc, argv);
   if (parsed.ExitStatus) return *parsed.ExitStatus;
-  const TCommandLine& line = parsed.Line;
+  TCommandLine& line = parsed.Line;
 
   ResetGameEnvironment();
   const std::string settingsPath = line.ConfigFile.empty() ? DefaultSettingsPath() : line.ConfigFile;
   const TUserSettings settings = TUserSettings::Load(settingsPath);
+  for (const std::string& warning : settings.Warnings) std::cerr << "zanplayer: warning: " << warning << "\n";
   RuntimePackagePath = line.RuntimePackage ? *line.RuntimePackage : settings.RuntimePackagePath;
   const std::string executable = ExecutablePath();
   std::error_code ec;
@@ -472,12 +510,21 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
 
+  // A replay brings its own seed and arguments, and plays only on the data files it was made with.
+  if (!line.Replay.empty()) {
+    try {
+      PrepareReplay(line, GameFolder);
+    } catch (const EZanError& error) {
+      return FailStartup(line, error.what());
+    }
+  }
   if (!line.Headless) {
     const std::string problem = SdlDisplayProblem();
     if (!problem.empty()) return FailStartup(line, problem);
   }
 
   TPlayerOptions options;
+  options.Settings = settings;
   options.Line = line;
   options.SoundFont = settings.SoundFont;
   options.Fonts = TFontFiles::FromSettings(settings);

@@ -2,11 +2,13 @@
 // scenes once per frame.
 #pragma once
 
+#include "env/Settings.h"
 #include "graphics/FontEngine.h"
 #include "host/CommandLine.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,7 @@ class TKyrgSaveData;
 class TKyrMessagePool;
 class TKyrMessageWindow;
 class TResourceFinder;
+class TRunComforts;
 
 // Scene numbers of KyrgSystem's SceneId.
 enum TKyrSceneId : int {
@@ -48,6 +51,7 @@ struct TPlayerOptions {
   std::string ExecutableBaseName = "zanplayer";
   std::string SoundFont;                    // from the user's settings; empty for the default
   TFontFiles Fonts = TFontFiles::Default(); // the text's font files, from the user's settings
+  TUserSettings Settings;                   // the rest of the user's settings
 };
 
 // The main form. It owns every singleton of the program (the display device, the input, the sound
@@ -86,6 +90,13 @@ public:
   std::string ErrorMessage() const;
   // Whether the field scene asks for this frame to be drawn even when the loop lags.
   bool FieldForcesDraw() const;
+  // Pictures shown on the output since the start.
+  uint64_t PresentedFrames() const;
+  // Called at every frame wait with its number, after the frame's screenshots (the test runner's
+  // expectations are checked here).
+  std::function<void(uint64_t frame)> OnFrame;
+  // Replays, bindings, fast-forward and the screenshot key.
+  TRunComforts& Comforts() { return *Comforts_; }
 
 private:
   void CreateDisplay(const TPlayerOptions& options);
@@ -122,6 +133,7 @@ private:
   TRecordingCadenza* RecordingSound_ = nullptr;
   struct THeadlessRun;
   std::unique_ptr<THeadlessRun> Run_;
+  std::unique_ptr<TRunComforts> Comforts_;
 };
 
 // Runs the player with the process's command line; returns the exit status.

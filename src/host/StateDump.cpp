@@ -68,9 +68,11 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
                 {"sounds", nullptr},    {"error", nullptr}};
   state["events"] = nullptr;
   state["battle"] = nullptr;
+  state["presented"] = nullptr;
   if (!error.empty()) state["error"] = Cp932ToUtf8Lossy(error);
   if (form == nullptr) return state;
   state["frame"] = form->FrameNumber();
+  state["presented"] = form->PresentedFrames();
   if (KyrgSystem != nullptr) {
     state["scene"] = KyrgSystem->SceneId;
     state["frame_count"] = KyrgSystem->FrameCount;

@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
+#include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/KyrInterpreter.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgMonster.h"
@@ -45,26 +46,6 @@ void CaseLine(TKyrgScriptData& frame, const TKyrEventScriptLine& line, uint8_t v
     result = 255;
 }
 
-// The comparisons of the variable conditions: equal, at least, at most, greater, less, different.
-bool Compare(int32_t a, int32_t b, int32_t comparison) {
-  switch (comparison) {
-  case 0:
-    return a == b;
-  case 1:
-    return a >= b;
-  case 2:
-    return a <= b;
-  case 3:
-    return a > b;
-  case 4:
-    return a < b;
-  case 5:
-    return a != b;
-  default:
-    return false;
-  }
-}
-
 // The backdrop of a battle from the map: the map's battle background, else the terrain's under the
 // party.
 std::string MapBackdrop() {
@@ -81,7 +62,7 @@ bool BattleCondition(const TKyrEventScriptLine& line) {
     return System().GetSwitch(line.Param(1)) == (line.Param(2) == 0);
   case 1: {
     const int32_t other = line.Param(2) == 0 ? line.Param(3) : System().GetVariable(line.Param(3));
-    return Compare(System().GetVariable(line.Param(1)), other, line.Param(4));
+    return CompareVariable(System().GetVariable(line.Param(1)), other, line.Param(4));
   }
   case 2:
     return Hero(line.Param(1)).CanAct();

@@ -3,6 +3,12 @@
 
 #include "interpreter/KyrCommandTable.h"
 
+#include <cstdint>
+
+// The comparisons of the variable conditions by their number: 0 equal, 1 at least, 2 at most,
+// 3 greater, 4 less, 5 different; any other number is false.
+bool CompareVariable(int32_t a, int32_t b, int32_t comparison);
+
 // --- Messages and flow.
 void CmdEndOfScript(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
 void CmdShowMessage(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);

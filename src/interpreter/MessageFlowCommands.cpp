@@ -65,25 +65,6 @@ void RunAbsorbed(TKyrgBaseScripter& scripter, TKyrgScriptData& frame,
   handler(scripter, frame, line);
 }
 
-bool Compare(int32_t a, int32_t b, int32_t comparison) {
-  switch (comparison) {
-  case 0:
-    return a == b;
-  case 1:
-    return a >= b;
-  case 2:
-    return a <= b;
-  case 3:
-    return a > b;
-  case 4:
-    return a < b;
-  case 5:
-    return a != b;
-  default:
-    return false;
-  }
-}
-
 TKyrgPartyInfo& PartyInfo() {
   if (!KyrgPartyInfo) throw EInternalError("a script ran without the party information");
   return *KyrgPartyInfo;
@@ -121,7 +102,7 @@ bool Condition(const TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
     return p2 == 0 ? system.GetSwitch(p1) : !system.GetSwitch(p1);
   case 1: {
     const int32_t operand = line.Param(2) == 0 ? line.Param(3) : system.GetVariable(line.Param(3));
-    return Compare(system.GetVariable(p1), operand, line.Param(4));
+    return CompareVariable(system.GetVariable(p1), operand, line.Param(4));
   }
   case 2:
     return p2 == 0 ? PartyInfo().TimerSeconds() >= p1 : PartyInfo().TimerSeconds() <= p1;
@@ -145,6 +126,25 @@ bool Condition(const TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
 }
 
 } // namespace
+
+bool CompareVariable(int32_t a, int32_t b, int32_t comparison) {
+  switch (comparison) {
+  case 0:
+    return a == b;
+  case 1:
+    return a >= b;
+  case 2:
+    return a <= b;
+  case 3:
+    return a > b;
+  case 4:
+    return a < b;
+  case 5:
+    return a != b;
+  default:
+    return false;
+  }
+}
 
 void CmdEndOfScript(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine&) {
   scripter.EndFrame();

@@ -8,28 +8,38 @@
 // own key codes to these, so the key map of TMultiInput is a plain table of numbers.
 constexpr int VK_LBUTTON = 1;
 constexpr int VK_RBUTTON = 2;
+constexpr int VK_BACK = 8;
+constexpr int VK_TAB = 9;
 constexpr int VK_RETURN = 13;
 constexpr int VK_SHIFT = 16;
 constexpr int VK_CONTROL = 17;
 constexpr int VK_MENU = 18; // either Alt key
 constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
+constexpr int VK_PRIOR = 33; // page up
+constexpr int VK_NEXT = 34;  // page down
+constexpr int VK_END = 35;
+constexpr int VK_HOME = 36;
 constexpr int VK_LEFT = 37;
 constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
 constexpr int VK_DOWN = 40;
 constexpr int VK_INSERT = 45;
+constexpr int VK_DELETE = 46;
 constexpr int VK_NUMPAD0 = 96;
 constexpr int VK_NUMPAD2 = 98;
 constexpr int VK_NUMPAD4 = 100;
 constexpr int VK_NUMPAD6 = 102;
 constexpr int VK_NUMPAD8 = 104;
+constexpr int VK_F1 = 112;
 constexpr int VK_F4 = 115;
 constexpr int VK_F5 = 116;
 constexpr int VK_F9 = 120;
 constexpr int VK_F10 = 121;
+constexpr int VK_F11 = 122;
 constexpr int VK_F12 = 123;
-// Letter keys are numbered by their upper-case ASCII letter ('Z' is 90).
+// Letter and digit keys are numbered by their upper-case ASCII character ('Z' is 90, '0' is 48); the
+// keypad's digits from VK_NUMPAD0 upward, the function keys from VK_F1 upward.
 constexpr int VirtualKeyCount = 256;
 
 // The extent of the joystick's two axes, as its capabilities report them.
@@ -70,6 +80,13 @@ public:
   virtual bool IsActive() const = 0;
   // The key with that virtual-key number is down right now (mouse buttons included).
   virtual bool IsKeyDown(int virtualKey) const = 0;
+  // A scripted source hands over the logical buttons themselves (bit n = button n of the input
+  // device) instead of keys: true and the buttons when it does. The key map, the joystick and the
+  // Alt rule are then left out, so a script means the same buttons whatever keys are bound.
+  virtual bool ReadButtons(uint16_t& buttons) const {
+    (void)buttons;
+    return false;
+  }
   // The axis extents of the first joystick; false when there is none.
   virtual bool GetJoystickRange(TJoystickRange& range) const = 0;
   // Reads the first joystick; false when there is none or the read fails.

@@ -26,13 +26,19 @@ const TMultiInput::TKeyMap& TMultiInput::DefaultKeyMap() {
   return map;
 }
 
+const TMultiInput::TJoystickMap& TMultiInput::DefaultJoystickMap() {
+  static const TJoystickMap map = {0, 0, 0, 0, 0x5u, 0x2u, 0, 0, 0, 0};
+  return map;
+}
+
 uint64_t TMultiInput::SteadyMilliseconds() {
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 TMultiInput::TMultiInput(std::unique_ptr<TInputSource> source, TClock clock)
-    : Source_(std::move(source)), Clock_(std::move(clock)), KeyMap_(DefaultKeyMap()) {
+    : Source_(std::move(source)), Clock_(std::move(clock)), KeyMap_(DefaultKeyMap()),
+      JoystickMap_(DefaultJoystickMap()) {
   Calibrate();
   Source_->SetListener(this);
 }
@@ -87,6 +93,11 @@ void TMultiInput::SampleDevices() {
   }
   const uint16_t previous = Current_.load(std::memory_order_relaxed);
   uint16_t current = 0;
+  if (Source_->ReadButtons(current)) {
+    Current_.store(current, std::memory_order_relaxed);
+    Latched_.fetch_or(static_cast<uint16_t>(current & ~previous), std::memory_order_acq_rel);
+    return;
+  }
 
   TJoystickState joy;
   if (JoystickPresent_ && !JoystickDisabled_ && Source_->ReadJoystick(joy)) {
@@ -94,9 +105,8 @@ void TMultiInput::SampleDevices() {
     if (joy.X < XLow_) current |= ibLeft;
     if (joy.X > XHigh_) current |= ibRight;
     if (joy.Y < YLow_) current |= ibUp;
-    // Buttons 0 and 2 decide, button 1 cancels.
-    if (joy.Buttons & 0x5u) current |= ibDecide;
-    if (joy.Buttons & 0x2u) current |= ibCancel;
+    for (int button = 0; button < InputButtonCount; ++button)
+      if (joy.Buttons & JoystickMap_[button]) current |= BitOf(button);
   }
 
   // With Alt held the keyboard buttons are off, so Alt+Enter never counts as decide.

@@ -78,6 +78,18 @@ public:
   static constexpr int KeysPerButton = 8;
   using TKeyMap = std::array<std::array<int, KeysPerButton>, InputButtonCount>;
   static const TKeyMap& DefaultKeyMap();
+  // Replaces the key map (the user's bindings).
+  void SetKeyMap(const TKeyMap& map) { KeyMap_ = map; }
+  const TKeyMap& KeyMap() const { return KeyMap_; }
+
+  // Per logical button, the joystick buttons that press it (bit n = joystick button n).
+  using TJoystickMap = std::array<uint32_t, InputButtonCount>;
+  // Buttons 0 and 2 (south and west of a controller) decide, button 1 (east) cancels.
+  static const TJoystickMap& DefaultJoystickMap();
+  void SetJoystickMap(const TJoystickMap& map) { JoystickMap_ = map; }
+
+  // The buttons sampled last (what the next poll publishes as Held).
+  uint16_t Current() const { return Current_.load(std::memory_order_relaxed); }
 
 private:
   void Calibrate();
@@ -92,6 +104,7 @@ private:
   TClock Clock_;
   int RepeatInterval_ = 4;
   TKeyMap KeyMap_;
+  TJoystickMap JoystickMap_;
   // Shared with the sampling side: it rewrites Current, only adds bits to Latched and clears all
   // five while the application is inactive; Poll takes Latched with one exchange.
   std::atomic<uint16_t> Current_{0}, Latched_{0};

@@ -37,14 +37,11 @@ bool WriteRows(FILE* file, int width, int height, png_bytep* rows) {
   return true;
 }
 
-} // namespace
-
-void WritePng(const TVitrelBoard& board, const std::filesystem::path& path) {
-  const std::string failure = "Cannot write PNG file: " + path.string();
+// The board's pixels widened to 8-bit RGB, and the row pointers into them.
+void BoardRows(const TVitrelBoard& board, std::vector<png_byte>& pixels, std::vector<png_bytep>& rows) {
   const int width = board.Width(), height = board.Height();
-  if (width <= 0 || height <= 0) throw EZanError(failure + " (the picture is empty)");
-  std::vector<png_byte> pixels(static_cast<size_t>(width) * height * 3);
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  pixels.assign(static_cast<size_t>(width) * height * 3, 0);
+  rows.assign(static_cast<size_t>(height), nullptr);
   for (int y = 0; y < height; ++y) {
     const uint16_t* in = board.ScanLine(y);
     png_bytep out = pixels.data() + static_cast<size_t>(y) * width * 3;
@@ -56,6 +53,57 @@ void WritePng(const TVitrelBoard& board, const std::filesystem::path& path) {
       out[x * 3 + 2] = static_cast<png_byte>(b << 3 | b >> 2);
     }
   }
+}
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+// The same as WriteRows, into memory.
+bool EncodeRows(std::vector<uint8_t>& out, int width, int height, png_bytep* rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, AppendBytes, FlushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodePng(const TVitrelBoard& board) {
+  if (board.Width() <= 0 || board.Height() <= 0) throw EZanError("Cannot encode PNG: the picture is empty");
+  std::vector<png_byte> pixels;
+  std::vector<png_bytep> rows;
+  BoardRows(board, pixels, rows);
+  std::vector<uint8_t> out;
+  if (!EncodeRows(out, board.Width(), board.Height(), rows.data())) throw EZanError("Cannot encode PNG");
+  return out;
+}
+
+void WritePng(const TVitrelBoard& board, const std::filesystem::path& path) {
+  const std::string failure = "Cannot write PNG file: " + path.string();
+  const int width = board.Width(), height = board.Height();
+  if (width <= 0 || height <= 0) throw EZanError(failure + " (the picture is empty)");
+  std::vector<png_byte> pixels;
+  std::vector<png_bytep> rows;
+  BoardRows(board, pixels, rows);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw EZanError(failure);
   const bool written = WriteRows(file, width, height, rows.data());

@@ -20,10 +20,10 @@ void TSystemClock::Sleep(uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-TRect FitRect(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight) {
+TRect FitRect(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, bool wholeMultiples) {
   if (sourceWidth <= 0 || sourceHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return TRect{};
   int width, height;
-  const int multiple = std::min(outputWidth / sourceWidth, outputHeight / sourceHeight);
+  const int multiple = wholeMultiples ? std::min(outputWidth / sourceWidth, outputHeight / sourceHeight) : 0;
   if (multiple >= 1) {
     width = sourceWidth * multiple;
     height = sourceHeight * multiple;
@@ -131,7 +131,8 @@ TRect TVitrelDraw::OutputRect() const {
   // The full-screen output of 320 by 240 or 640 by 480 is itself scaled onto the real screen.
   const TPoint logical = FullScreenOutput();
   const TPoint screen = Backend_->OutputSize();
-  return MapRect(DisplayRect_, logical.X, logical.Y, FitRect(logical.X, logical.Y, screen.X, screen.Y));
+  return MapRect(DisplayRect_, logical.X, logical.Y,
+                 FitRect(logical.X, logical.Y, screen.X, screen.Y, !SmoothScaling_));
 }
 
 void TVitrelDraw::Present() {
@@ -265,7 +266,37 @@ void TVitrelDraw::MouseFromBoard(const TPoint& position) {
   Backend_->SetMousePosition(TPoint{pixel.Left, pixel.Top});
 }
 
+void TVitrelDraw::SetSmoothScaling(bool smooth) {
+  SmoothScaling_ = smooth;
+  Backend_->SetSmoothScaling(smooth);
+  if (Started_ && ScreenMode_ == smWindow) {
+    const TPoint size = Backend_->OutputSize();
+    DisplayRect_ = FitRect(BoardWidth, BoardHeight, size.X, size.Y, !SmoothScaling_);
+  }
+}
+
+void TVitrelDraw::SizeWindow(int clientWidth, int clientHeight) {
+  if (!Started_ || ScreenMode_ != smWindow) return;
+  Backend_->SetWindowed(clientWidth, clientHeight);
+  DisplayRect_ = FitRect(BoardWidth, BoardHeight, clientWidth, clientHeight, !SmoothScaling_);
+  ResetTiming();
+}
+
+void TVitrelDraw::PostKeyDown(int virtualKey, bool alt) {
+  TVitrelDisplayEvent event;
+  event.Kind = TVitrelDisplayEvent::KeyDown;
+  event.VirtualKey = virtualKey;
+  event.Alt = alt;
+  PostedKeys_.push_back(event);
+}
+
 void TVitrelDraw::ProcessMessages() {
+  // Posted keys first, one at a time: a reset unwinds with the rest still waiting.
+  while (!PostedKeys_.empty()) {
+    const TVitrelDisplayEvent posted = PostedKeys_.front();
+    PostedKeys_.erase(PostedKeys_.begin());
+    HandleEvent(posted);
+  }
   TVitrelDisplayEvent event;
   while (Backend_->PollEvent(event)) HandleEvent(event);
   if (Terminated_) throw EVitrelDrawAbort();
@@ -283,7 +314,7 @@ void TVitrelDraw::HandleEvent(const TVitrelDisplayEvent& event) {
     // The user sized the window: the board fills it as far as whole multiples allow.
     if (Started_ && ScreenMode_ == smWindow) {
       const TPoint size = Backend_->OutputSize();
-      DisplayRect_ = FitRect(BoardWidth, BoardHeight, size.X, size.Y);
+      DisplayRect_ = FitRect(BoardWidth, BoardHeight, size.X, size.Y, !SmoothScaling_);
     }
     break;
   case TVitrelDisplayEvent::Activated:

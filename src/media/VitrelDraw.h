@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Ends the game loop silently (the window was closed).
 class EVitrelDrawAbort : public EAbort {
@@ -29,9 +30,11 @@ public:
 enum TScreenMode { smWindow = 0, smFullScreen = 1 };
 
 // The rectangle a picture of the source size takes inside an output of the output size: the
-// largest whole multiple that fits, else (when even one times does not fit) shrunk to fit, with
-// the aspect ratio kept either way, centred. Empty when the output is empty.
-TRect FitRect(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight);
+// largest whole multiple that fits, else (when even one times does not fit, or when whole
+// multiples are not asked for) the largest size that fits, with the aspect ratio kept either way,
+// centred. Empty when the output is empty.
+TRect FitRect(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
+              bool wholeMultiples = true);
 // The rectangle `rect` of a space of width by height, carried into `target` (that space scaled).
 TRect MapRect(const TRect& rect, int width, int height, const TRect& target);
 
@@ -59,6 +62,15 @@ public:
   void SetScreenZoom(bool zoom);
   bool LowResolution() const { return LowResolution_; }
   void SetLowResolution(bool lowResolution);
+  // Smooth scaling fills a resized window or the screen as far as the picture's shape allows and
+  // filters the picture; otherwise it takes whole multiples with sharp pixels.
+  bool SmoothScaling() const { return SmoothScaling_; }
+  void SetSmoothScaling(bool smooth);
+  // In window mode, gives the drawing area this size and fits the board into it.
+  void SizeWindow(int clientWidth, int clientHeight);
+  // A key press as if the window had reported it, handled at the next message processing (the
+  // function keys of a replay or an input script).
+  void PostKeyDown(int virtualKey, bool alt = false);
   // Whether movies play at all; without, PlayMovie returns at once.
   bool UseMovie() const { return UseMovie_; }
   void SetUseMovie(bool useMovie) { UseMovie_ = useMovie; }
@@ -82,6 +94,11 @@ public:
   void WaitFrame();
   // Frame periods the loop is behind its schedule (negative when ahead), halves rounded to even.
   int Lag() const;
+  // Whether this frame is drawn: while the loop is fewer than MaxLag div 2 frames behind, or when
+  // DrawForced asks for it (a screenshot of the frame is due, so a slow machine still takes the
+  // picture a headless run takes).
+  bool FrameIsDrawn() const { return Lag() < MaxLag_ / 2 || (DrawForced && DrawForced()); }
+  std::function<bool()> DrawForced;
   // Restarts the frame schedule now.
   void ResetTiming();
   // Handles pending window messages; raises EVitrelDrawAbort once the application terminates.
@@ -147,7 +164,8 @@ private:
   std::unique_ptr<IVitrelDisplayBackend> Backend_;
   TVitrelBoard Board_;
   TScreenMode ScreenMode_ = smFullScreen;
-  bool ScreenZoom_ = false, LowResolution_ = true, UseMovie_ = true;
+  bool ScreenZoom_ = false, LowResolution_ = true, UseMovie_ = true, SmoothScaling_ = false;
+  std::vector<TVitrelDisplayEvent> PostedKeys_;
   TRect DisplayRect_;
   bool Started_ = false, InsideMain_ = false, ScreenSaverWasActive_ = false;
   bool Terminated_ = false, ErrorShown_ = false;

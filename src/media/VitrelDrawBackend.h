@@ -92,6 +92,8 @@ public:
   virtual void SetMousePosition(const TPoint& position) = 0;
   virtual bool ScreenSaverEnabled() = 0;
   virtual void SetScreenSaverEnabled(bool enabled) = 0;
+  // Filter the stretched picture (smooth) or keep its pixels sharp (the default).
+  virtual void SetSmoothScaling(bool smooth) { (void)smooth; }
   // An error box with the title as caption; the texts are code-page-932 bytes.
   virtual void ShowMessageBox(const std::string& title, const std::string& text) = 0;
 };

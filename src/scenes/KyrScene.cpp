@@ -24,10 +24,7 @@ void TKyrScene::Reset() {
   ToBoard.Clear();
 }
 
-bool TKyrScene::FrameIsDrawn() {
-  TVitrelDraw& device = Device();
-  return device.Lag() < device.MaxLag() / 2;
-}
+bool TKyrScene::FrameIsDrawn() { return Device().FrameIsDrawn(); }
 
 void TKyrScene::FlushInput() {
   // Without an input device there are no presses to forget.

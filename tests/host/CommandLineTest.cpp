@@ -54,6 +54,20 @@ TEST(CommandLine, EmptyPositionsAndAllOptions) {
   EXPECT_FALSE(r.Line.Frames);
 }
 
+TEST(CommandLine, AnInputScriptWithoutHeadlessIsNamedAsUnread) {
+  const auto warningOf = [](std::vector<const char*> args) {
+    args.insert(args.begin(), "zanplayer");
+    testing::internal::CaptureStderr();
+    const auto result = ParseCommandLine(static_cast<int>(args.size()), args.data());
+    EXPECT_FALSE(result.ExitStatus);
+    return testing::internal::GetCapturedStderr();
+  };
+  EXPECT_NE(warningOf({"--input", "in.txt", "", "", "Window"}).find("--input is read in headless runs only"),
+            std::string::npos);
+  EXPECT_EQ(warningOf({"--input", "in.txt", "--headless"}), "");
+  EXPECT_EQ(warningOf({"", "", "Window"}), "");
+}
+
 TEST(CommandLine, UsageErrorsExitWithTwoAndHelpWithZero) {
   for (std::vector<const char*> bad : std::vector<std::vector<const char*>>{{"--bogus"},
                                                                             {"--frames", "abc"},

@@ -4,7 +4,8 @@
 // talks and the herb, the house after the chest, the hill after saving, F12 and continuing, a won
 // random battle, the won boss fight, the movie, the shop, the inn, and the end after a second save
 // and continue. sample-defeat.input loses the boss fight and reaches the game-over picture and the
-// title; sample-debug.input turns a switch on in the debug screen of a test play.
+// title; sample-debug.input turns a switch on in the debug screen of a test play. The playthrough's
+// own expectation lines are run by the test runner too.
 #include "support/PlayerProcess.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
@@ -335,6 +336,23 @@ TEST_F(SamplePlaythrough, EndsInTheVillageAsSavedAfterTheSecondContinue) {
   EXPECT_EQ(Growth(s), (std::vector<TGrowth>{{2, 38}, {2, 38}}));
   EXPECT_EQ(Tally(s), (TTally{2, 2, 0, 0, 2}));
   EXPECT_EQ(s["switches"], nlohmann::json::parse("[true, true, true, true, true, true]"));
+}
+
+// The same script carries its own expectations along the way: under the test runner every one of
+// them holds, and the JUnit report lists them all with no failure.
+TEST_F(SamplePlaythrough, TheScriptsExpectationsAllHoldUnderTheTestRunner) {
+  ASSERT_EQ(BuildStatus, 0) << BuildLog;
+  std::filesystem::copy(Built->Path() / "game", Dir.Path() / "game",
+                        std::filesystem::copy_options::recursive);
+  const std::filesystem::path report = Dir.Path() / "report.xml";
+  const TPlayerResult run = RunPlayer({"test", kSource + "/tests/e2e/sample-playthrough.input", "--game",
+                                       (Dir.Path() / "game").string(), "--junit", report.string()},
+                                      false);
+  EXPECT_EQ(run.ExitStatus, 0) << run.Stdout << run.Stderr;
+  EXPECT_NE(run.Stdout.find("42 expectations, 0 failed"), std::string::npos) << run.Stdout;
+  const std::string xml = ReadText(report);
+  EXPECT_NE(xml.find("tests=\"42\""), std::string::npos) << xml.substr(0, 400);
+  EXPECT_EQ(xml.find("<failure"), std::string::npos) << xml;
 }
 
 TEST_F(SamplePlaythrough, LostBossFightLeadsToGameOverAndTheTitle) {

@@ -116,3 +116,13 @@ TEST(InputScript, LookupAgreesWithAScanOfTheLines) {
           << TInputScript::ButtonName(static_cast<TScriptButton>(button)) << " frame " << frame;
     }
 }
+
+// Scripts of the test runner carry expectations; playing them skips those lines.
+TEST(InputScriptExpectations, ExpectationLinesAreSkippedWhenPlayed) {
+  const TInputScript script =
+      TInputScript::Parse("10 decide\n20 expect switch 1 on\n30 picture a.png\n40-41 up\n");
+  EXPECT_TRUE(script.IsDown(TScriptButton::Decide, 10));
+  EXPECT_TRUE(script.IsDown(TScriptButton::Up, 41));
+  EXPECT_EQ(script.LastFrame(), 41u);
+  EXPECT_TRUE(TInputScript::Parse("5 mouseleft mouseright\n").IsDown(TScriptButton::MouseRight, 5));
+}

@@ -353,6 +353,29 @@ TEST_F(MultiInputTest, JoystickAxesAndButtonsMapToButtons) {
   }
 }
 
+// The user's controller bindings: north decides, the left shoulder is shift; south no longer decides.
+TEST_F(MultiInputTest, ReboundControllerButtonsPressTheirButtons) {
+  WithJoystick = true;
+  Make();
+  TMultiInput::TJoystickMap map = TMultiInput::DefaultJoystickMap();
+  map[4] = 1u << 3;
+  map[8] = 1u << 9;
+  Input->SetJoystickMap(map);
+  const struct {
+    uint32_t Buttons;
+    uint16_t Held;
+  } cases[] = {{1u << 3, ibDecide},
+               {1u << 0, 0},
+               {1u << 9, ibShift},
+               {0x2, ibCancel},
+               {(1u << 3) | 0x2, ibDecide | ibCancel}};
+  for (const auto& c : cases) {
+    Source->SetJoystick(32767, 32767, c.Buttons);
+    Input->Poll();
+    EXPECT_EQ(c.Held, Input->Held()) << c.Buttons;
+  }
+}
+
 TEST_F(MultiInputTest, JoystickButtonTapIsLatched) {
   WithJoystick = true;
   Make();

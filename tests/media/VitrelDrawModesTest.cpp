@@ -96,6 +96,36 @@ TEST(VitrelDrawGeometry, ASizedWindowFitsTheBoard) {
   EXPECT_EQ(rig.Draw->DisplayRect(), (TRect{0, 25, 200, 175}));
 }
 
+// The user's settings: a window of three or four times the picture, and smooth scaling that fills a
+// resized window as far as the picture's shape allows instead of keeping whole multiples.
+TEST(VitrelDrawGeometry, AWindowSizeFromTheSettingsAndSmoothScaling) {
+  TRig rig(smWindow);
+  rig.Draw->Start("Geometry");
+  rig.Draw->SizeWindow(960, 720);
+  EXPECT_EQ(rig.Display->ClientSize(), (TPoint{960, 720}));
+  EXPECT_EQ(rig.Draw->DisplayRect(), (TRect{0, 0, 960, 720}));
+  rig.Display->ResizeWindow(1000, 800);
+  rig.Draw->ProcessMessages();
+  EXPECT_EQ(rig.Draw->DisplayRect(), (TRect{20, 40, 980, 760}));
+  rig.Draw->SetSmoothScaling(true);
+  EXPECT_EQ(rig.Draw->DisplayRect(), (TRect{0, 25, 1000, 775}));
+  rig.Display->ResizeWindow(700, 700);
+  rig.Draw->ProcessMessages();
+  EXPECT_EQ(rig.Draw->DisplayRect(), (TRect{0, 87, 700, 612}));
+}
+
+// Keys posted to the device (a script's function keys) are handled like the window's own.
+TEST(VitrelDrawKeys, PostedKeysActLikeTheWindowsOwn) {
+  TRig rig(smWindow);
+  rig.Draw->Start("Keys");
+  rig.Draw->OnMain = [&] {
+    rig.Draw->PostKeyDown(VitrelKeyF5);
+    rig.Draw->WaitFrame();
+  };
+  rig.Draw->AppIdle();
+  EXPECT_FALSE(rig.Draw->ScreenZoom());
+}
+
 TEST(VitrelDrawGeometry, FullScreenModesAndTheirFallback) {
   struct TCase {
     bool LowResolution, LowAvailable, Zoom;

@@ -346,3 +346,19 @@ TEST(WaveMixerMath, ResamplingKeepsTheLengthInTime) {
   }
   EXPECT_EQ(ResampleToMixerRate(TPcmSound{}, 22050).Frames(), 0u);
 }
+
+// The listener's volumes from the settings scale music and sounds apart; the game's volumes work
+// within them.
+TEST(WaveMixerMusic, TheListenersVolumesScaleMusicAndSoundsApart) {
+  const struct { int Music, Sound; } cases[] = {{100, 100}, {50, 100}, {100, 0}, {0, 50}};
+  for (const auto& c : cases) {
+    TWaveMixer music, sound;
+    music.SetMasterVolumes(c.Music, c.Sound);
+    sound.SetMasterVolumes(c.Music, c.Sound);
+    music.StartMusic(Constant(64, 16384));
+    sound.PlaySound(Constant(64, 16384), 100, 100, 50);
+    const float balance = BalanceGains(50).Left;
+    EXPECT_NEAR(Left(MixFrames(music, 8), 4), Half * VolumeGain(c.Music) * balance, 1e-5) << c.Music;
+    EXPECT_NEAR(Left(MixFrames(sound, 8), 4), Half * VolumeGain(c.Sound) * balance, 1e-5) << c.Sound;
+  }
+}

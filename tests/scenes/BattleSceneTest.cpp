@@ -1,11 +1,11 @@
 // The battle scene over a headless display: the escape chance, the rewards, the troop pages and their
 // conditions, and whole battles from the appearance to victory, defeat, escape and abort. A scripted
 // player presses the keys the scene shows it needs; monsters fall by battle events, not by actions.
-#include "battle/KyrBattleActions.h"
 #include "scenes/BattleScene.h"
 #include "scenes/DebugScene.h"
 
 #include "base/Random.h"
+#include "battle/KyrBattleActions.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"

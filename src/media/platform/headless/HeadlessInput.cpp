@@ -29,18 +29,52 @@ int THeadlessInput::VirtualKeyOf(TScriptButton button) {
     return VK_F10;
   case TScriptButton::F12:
     return VK_F12;
+  case TScriptButton::MouseLeft:
+    return VK_LBUTTON;
+  case TScriptButton::MouseRight:
+    return VK_RBUTTON;
   case TScriptButton::Count:
     break;
   }
   return 0;
 }
 
+uint16_t THeadlessInput::InputButtonOf(TScriptButton button) {
+  switch (button) {
+  case TScriptButton::Up:
+    return ibUp;
+  case TScriptButton::Down:
+    return ibDown;
+  case TScriptButton::Left:
+    return ibLeft;
+  case TScriptButton::Right:
+    return ibRight;
+  case TScriptButton::Decide:
+    return ibDecide;
+  case TScriptButton::Cancel:
+    return ibCancel;
+  case TScriptButton::Shift:
+    return ibShift;
+  case TScriptButton::Ctrl:
+    return ibCtrl;
+  case TScriptButton::MouseLeft:
+    return ibMouseLeft;
+  case TScriptButton::MouseRight:
+    return ibMouseRight;
+  default:
+    return 0;
+  }
+}
+
 void THeadlessInput::SampleFrame(uint64_t frame) {
   Frame_ = frame;
   Down_.reset();
+  Buttons_ = 0;
   for (int i = 0; i < static_cast<int>(TScriptButton::Count); ++i) {
     const auto button = static_cast<TScriptButton>(i);
-    if (Script_.IsDown(button, frame)) Down_.set(static_cast<size_t>(VirtualKeyOf(button)));
+    if (!Script_.IsDown(button, frame)) continue;
+    Down_.set(static_cast<size_t>(VirtualKeyOf(button)));
+    Buttons_ |= InputButtonOf(button);
   }
   if (Listener_ != nullptr) Listener_->SampleDevices();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "media/InputSource.h"
+#include "media/MultiInput.h"
 #include "media/platform/headless/InputScript.h"
 
 #include <bitset>
@@ -22,10 +23,17 @@ public:
   uint64_t Frame() const { return Frame_; }
   // The virtual key a script button stands for.
   static int VirtualKeyOf(TScriptButton button);
+  // The input device's button a script button is (0 for the function keys).
+  static uint16_t InputButtonOf(TScriptButton button);
 
   void SetListener(TInputListener* listener) override { Listener_ = listener; }
   bool IsActive() const override { return true; }
   bool IsKeyDown(int virtualKey) const override;
+  // The script speaks in buttons: whatever keys the user has bound, "decide" is the decide button.
+  bool ReadButtons(uint16_t& buttons) const override {
+    buttons = Buttons_;
+    return true;
+  }
   bool GetJoystickRange(TJoystickRange&) const override { return false; }
   bool ReadJoystick(TJoystickState&) const override { return false; }
 
@@ -33,5 +41,6 @@ private:
   TInputScript Script_;
   TInputListener* Listener_ = nullptr;
   std::bitset<VirtualKeyCount> Down_;
+  uint16_t Buttons_ = 0;
   uint64_t Frame_ = 0;
 };

@@ -10,8 +10,9 @@
 #include <sstream>
 
 namespace {
-constexpr const char* kNames[] = {"up",   "down", "left", "right", "decide", "cancel", "shift",
-                                  "ctrl", "f4",   "f5",   "f9",    "f10",    "f12"};
+constexpr const char* kNames[] = {"up", "down", "left", "right", "decide", "cancel",    "shift",     "ctrl",
+                                  "f4", "f5",   "f9",   "f10",   "f12",    "mouseleft", "mouseright"};
+static_assert(std::size(kNames) == static_cast<size_t>(TScriptButton::Count));
 
 bool ParseFrame(std::string_view text, uint64_t& value) {
   if (text.empty()) return false;
@@ -48,6 +49,13 @@ TInputScript TInputScript::Parse(std::string_view text) {
     if (first < 1) fail("frames are numbered from 1");
     if (last < first) fail("the range '" + frames + "' ends before it starts");
     std::string word;
+    // Expectations of the test runner stand on lines of their own; playing the script skips them.
+    {
+      std::istringstream peek(line);
+      std::string frameWord, second;
+      peek >> frameWord >> second;
+      if (second == "expect" || second == "picture") continue;
+    }
     bool any = false;
     while (words >> word) {
       std::string lower = word;

@@ -3,6 +3,7 @@
 // One entry per line, '#' starts a comment:
 //     N  BUTTON [BUTTON ...]      the buttons are down during frame N only (one press)
 //     N-M BUTTON [BUTTON ...]     held during frames N to M inclusive
+//     N expect ... / N picture FILE   an expectation of the test runner; playing skips it
 // Frames are numbered from 1: frame N runs from the return of the (N-1)-th frame wait to the
 // N-th frame wait.
 #pragma once
@@ -15,7 +16,24 @@
 #include <string_view>
 #include <vector>
 
-enum class TScriptButton { Up, Down, Left, Right, Decide, Cancel, Shift, Ctrl, F4, F5, F9, F10, F12, Count };
+enum class TScriptButton {
+  Up,
+  Down,
+  Left,
+  Right,
+  Decide,
+  Cancel,
+  Shift,
+  Ctrl,
+  F4,
+  F5,
+  F9,
+  F10,
+  F12,
+  MouseLeft,
+  MouseRight,
+  Count
+};
 
 // A malformed script; the message names the line and what is wrong with it.
 class EInputScriptError : public EZanError {

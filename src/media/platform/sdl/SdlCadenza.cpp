@@ -239,6 +239,11 @@ void TSdlCadenza::FadeInMusic(int milliseconds) {
   Mixer_.FadeInMusic(milliseconds);
 }
 
+void TSdlCadenza::SetMasterVolumes(int music, int sound) {
+  std::lock_guard<std::mutex> guard(Lock_);
+  Mixer_.SetMasterVolumes(music, sound);
+}
+
 void TSdlCadenza::SetMusicVolume(int volume) {
   std::lock_guard<std::mutex> guard(Lock_);
   Mixer_.SetMusicVolume(volume);

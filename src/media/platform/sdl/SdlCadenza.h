@@ -40,6 +40,9 @@ public:
   // when the synthesiser is already running (stopping MIDI music), else at InitMidi.
   void SetSoundFontPath(const std::string& path);
 
+  // The listener's music and sound volumes from the settings, 0..100.
+  void SetMasterVolumes(int music, int sound);
+
   int Create() override;
   int InitMidi() override;
   int InitWave() override;

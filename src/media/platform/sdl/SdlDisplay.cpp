@@ -135,7 +135,7 @@ void TSdlDisplay::Show(const TVitrelBoard& board, const TRect& target) {
     Texture_.reset(SDL_CreateTexture(Renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                      board.Width(), board.Height()));
     if (!Texture_) throw EVitrelDisplayError(SdlFailure("board texture"));
-    SDL_SetTextureScaleMode(Texture_.get(), SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(Texture_.get(), Smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     TextureWidth_ = board.Width();
     TextureHeight_ = board.Height();
   }
@@ -281,6 +281,11 @@ void TSdlDisplay::SetScreenSaverEnabled(bool enabled) {
     SDL_EnableScreenSaver();
   else
     SDL_DisableScreenSaver();
+}
+
+void TSdlDisplay::SetSmoothScaling(bool smooth) {
+  Smooth_ = smooth;
+  if (Texture_) SDL_SetTextureScaleMode(Texture_.get(), Smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 void TSdlDisplay::ShowMessageBox(const std::string& title, const std::string& text) {

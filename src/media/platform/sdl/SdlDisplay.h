@@ -42,6 +42,7 @@ public:
   bool ScreenSaverEnabled() override;
   void SetScreenSaverEnabled(bool enabled) override;
   void ShowMessageBox(const std::string& title, const std::string& text) override;
+  void SetSmoothScaling(bool smooth) override;
 
 private:
   struct TWindowDeleter {
@@ -63,5 +64,5 @@ private:
   std::unique_ptr<SDL_Renderer, TRendererDeleter> Renderer_;
   std::unique_ptr<SDL_Texture, TTextureDeleter> Texture_;
   int TextureWidth_ = 0, TextureHeight_ = 0;
-  bool Shown_ = false;
+  bool Shown_ = false, Smooth_ = false;
 };

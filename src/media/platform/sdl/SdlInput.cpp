@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr int AxisMin = -32768, AxisMax = 32767;
@@ -56,9 +58,31 @@ TScanCodes ScanCodesOf(int virtualKey) {
     return {SDL_SCANCODE_F10};
   case VK_F12:
     return {SDL_SCANCODE_F12};
+  case VK_BACK:
+    return {SDL_SCANCODE_BACKSPACE};
+  case VK_TAB:
+    return {SDL_SCANCODE_TAB};
+  case VK_PRIOR:
+    return {SDL_SCANCODE_PAGEUP};
+  case VK_NEXT:
+    return {SDL_SCANCODE_PAGEDOWN};
+  case VK_END:
+    return {SDL_SCANCODE_END};
+  case VK_HOME:
+    return {SDL_SCANCODE_HOME};
+  case VK_DELETE:
+    return {SDL_SCANCODE_DELETE};
   default:
     break;
   }
+  // The digit row runs 1 to 9, then 0; the keypad 1 to 9 as well; F1 to F12 in order.
+  if (virtualKey >= '1' && virtualKey <= '9')
+    return {static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (virtualKey - '1'))};
+  if (virtualKey == '0') return {SDL_SCANCODE_0};
+  if (virtualKey > VK_NUMPAD0 && virtualKey <= VK_NUMPAD0 + 9)
+    return {static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (virtualKey - VK_NUMPAD0 - 1))};
+  if (virtualKey >= VK_F1 && virtualKey <= VK_F12)
+    return {static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (virtualKey - VK_F1))};
   if (virtualKey >= 'A' && virtualKey <= 'Z') {
     // Letters follow the layout: the key that types the letter, else its usual position.
     SDL_Scancode code = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>('a' + (virtualKey - 'A')));
@@ -156,9 +180,30 @@ int TSdlInput::VirtualKeyOf(int scancode, int keycode) {
     return VK_F10;
   case SDL_SCANCODE_F12:
     return VK_F12;
+  case SDL_SCANCODE_BACKSPACE:
+    return VK_BACK;
+  case SDL_SCANCODE_TAB:
+    return VK_TAB;
+  case SDL_SCANCODE_PAGEUP:
+    return VK_PRIOR;
+  case SDL_SCANCODE_PAGEDOWN:
+    return VK_NEXT;
+  case SDL_SCANCODE_END:
+    return VK_END;
+  case SDL_SCANCODE_HOME:
+    return VK_HOME;
+  case SDL_SCANCODE_DELETE:
+    return VK_DELETE;
+  case SDL_SCANCODE_0:
+    return '0';
   default:
     break;
   }
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+    return VK_NUMPAD0 + 1 + (scancode - SDL_SCANCODE_KP_1);
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+    return VK_F1 + (scancode - SDL_SCANCODE_F1);
   // A letter key whose layout types no letter keeps the letter of its position.
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'A' + (scancode - SDL_SCANCODE_A);
   return 0;
@@ -191,7 +236,14 @@ void TSdlInput::BeginPoll() {
   if (listener != nullptr) listener->SampleDevices();
 }
 
-bool TSdlInput::IsActive() const { return Focused_.load() && SDL_GetKeyboardFocus() != nullptr; }
+bool TSdlInput::IsActive() const {
+  if (!Focused_.load()) return false;
+  if (SDL_GetKeyboardFocus() != nullptr) return true;
+  // Video drivers without a desktop (dummy, offscreen) never give a window the focus: there the
+  // game's window counts as the active one, as the display device counts it.
+  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
 
 bool TSdlInput::IsKeyDown(int virtualKey) const {
   if (virtualKey == VK_LBUTTON) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
@@ -201,9 +253,15 @@ bool TSdlInput::IsKeyDown(int virtualKey) const {
   int length = 0;
   const Uint8* state = SDL_GetKeyboardState(&length);
   const auto down = [&](SDL_Scancode code) {
-    return code != SDL_SCANCODE_UNKNOWN && code < length && state[code] != 0;
+    if (code == SDL_SCANCODE_UNKNOWN || code >= ScanCodeCount) return false;
+    return (code < length && state[code] != 0) || KeysDown_[code].load(std::memory_order_relaxed) != 0;
   };
   return down(codes.First) || down(codes.Second);
+}
+
+bool TSdlInput::TakePressed(int virtualKey) {
+  if (virtualKey <= 0 || virtualKey >= VirtualKeyCount) return false;
+  return KeysPressed_[virtualKey].exchange(0, std::memory_order_relaxed) != 0;
 }
 
 bool TSdlInput::GetJoystickRange(TJoystickRange& range) const {
@@ -224,10 +282,11 @@ bool TSdlInput::ReadJoystick(TJoystickState& state) const {
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) state.X = AxisMax;
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) state.Y = AxisMin;
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) state.Y = AxisMax;
-    // Laid out like a plain joystick: south as button 0, east as 1, west as 2.
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) state.Buttons |= 0x1u;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B)) state.Buttons |= 0x2u;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X)) state.Buttons |= 0x4u;
+    // Laid out like a plain joystick: south as button 0, east as 1, west as 2, north as 3, then
+    // back, guide, start, the two sticks and the two shoulders; the D-pad is the axes above.
+    for (int button = SDL_CONTROLLER_BUTTON_A; button <= SDL_CONTROLLER_BUTTON_RIGHTSHOULDER; ++button)
+      if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button)))
+        state.Buttons |= 1u << button;
     return true;
   }
   if (Joystick_) {
@@ -261,24 +320,37 @@ int TSdlInput::EventWatch(void* self, SDL_Event* event) {
 void TSdlInput::HandleEvent(const SDL_Event& event) {
   TInputListener* listener = Listener_.load();
   switch (event.type) {
-  case SDL_KEYDOWN:
+  case SDL_KEYDOWN: {
+    // The key's state follows its events as well as SDL's keyboard state, so that events another
+    // part of the program posts (a test, a tool) count like typed ones.
+    const int code = event.key.keysym.scancode;
+    if (code > 0 && code < ScanCodeCount) KeysDown_[code].store(1, std::memory_order_relaxed);
     // Auto-repeat is no new press: key repeat is the poll's own business.
-    if (event.key.repeat == 0 && listener != nullptr) {
-      listener->KeyWentDown(VirtualKeyOf(event.key.keysym.scancode, event.key.keysym.sym));
+    if (event.key.repeat == 0) {
+      const int key = VirtualKeyOf(code, event.key.keysym.sym);
+      if (key > 0 && key < VirtualKeyCount) KeysPressed_[key].store(1, std::memory_order_relaxed);
+      if (listener != nullptr) listener->KeyWentDown(key);
     }
     break;
+  }
+  case SDL_KEYUP: {
+    const int code = event.key.keysym.scancode;
+    if (code > 0 && code < ScanCodeCount) KeysDown_[code].store(0, std::memory_order_relaxed);
+    break;
+  }
   case SDL_MOUSEBUTTONDOWN:
     if (listener != nullptr) {
       if (event.button.button == SDL_BUTTON_LEFT) listener->KeyWentDown(VK_LBUTTON);
       if (event.button.button == SDL_BUTTON_RIGHT) listener->KeyWentDown(VK_RBUTTON);
     }
     break;
-  case SDL_KEYUP:
   case SDL_MOUSEBUTTONUP:
     break;
   case SDL_WINDOWEVENT:
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
       Focused_.store(false);
+      // Keys released elsewhere send no events here.
+      for (auto& down : KeysDown_) down.store(0, std::memory_order_relaxed);
     } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
       Focused_.store(true);
     } else {

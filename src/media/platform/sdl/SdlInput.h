@@ -3,6 +3,7 @@
 
 #include "media/InputSource.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -32,6 +33,9 @@ public:
   // The virtual key of an SDL key event (scan code and key code as SDL numbers); 0 for keys the
   // player does not know. Letters follow the keyboard layout, every other key its position.
   static int VirtualKeyOf(int scancode, int keycode);
+  // True once for every time the key went down since the last call (keys outside the game's
+  // buttons, such as the screenshot key, are read this way).
+  bool TakePressed(int virtualKey);
   // A controller or joystick is open.
   bool HasJoystick() const { return Controller_ != nullptr || Joystick_ != nullptr; }
 
@@ -56,6 +60,11 @@ private:
   std::unique_ptr<_SDL_Joystick, TJoystickCloser> Joystick_;
   int InstanceId_ = -1;
   std::atomic<bool> DevicesChanged_{false};
+  // Keys down by their key events, per scan code (SDL_NUM_SCANCODES), and keys that went down since
+  // TakePressed last asked, per virtual key.
+  static constexpr int ScanCodeCount = 512;
+  std::array<std::atomic<uint8_t>, ScanCodeCount> KeysDown_{};
+  std::array<std::atomic<uint8_t>, VirtualKeyCount> KeysPressed_{};
   // Cleared when the window loses the focus, set when it gains it.
   std::atomic<bool> Focused_{true};
 };

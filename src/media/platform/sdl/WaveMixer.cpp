@@ -172,8 +172,13 @@ void TWaveMixer::SetMusicTempo(int percent) {
 
 void TWaveMixer::SetMusicBalance(int balance) { MusicBalance_ = Clamp(balance, 0, 100); }
 
+void TWaveMixer::SetMasterVolumes(int music, int sound) {
+  MasterMusic_ = VolumeGain(music);
+  MasterSound_ = VolumeGain(sound);
+}
+
 TStereoGain TWaveMixer::MusicGain() const {
-  const float v = VolumeGain(MusicVolume_);
+  const float v = VolumeGain(MusicVolume_) * MasterMusic_;
   const TStereoGain b = BalanceGains(MusicBalance_);
   return {v * b.Left, v * b.Right};
 }
@@ -185,7 +190,7 @@ void TWaveMixer::PlaySound(std::shared_ptr<const TPcmSound> sound, int volume, i
   if (voice == Voices_.end())
     voice = std::min_element(Voices_.begin(), Voices_.end(),
                              [](const TVoice& a, const TVoice& b) { return a.Serial < b.Serial; });
-  const float v = VolumeGain(volume);
+  const float v = VolumeGain(volume) * MasterSound_;
   const TStereoGain b = BalanceGains(balance);
   voice->Cursor = TPcmCursor(std::move(sound), TempoRate(tempo), false);
   voice->Gain = {v * b.Left, v * b.Right};

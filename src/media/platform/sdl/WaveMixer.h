@@ -118,6 +118,9 @@ public:
   // Ramps from the present gain to silence and then stops; 0 or less stops at once.
   void FadeOutMusic(int milliseconds);
   void SetMusicVolume(int volume);
+  // The listener's own volumes (0..100, clamped), over every music and every sound effect started
+  // afterwards; the game's volumes work within them.
+  void SetMasterVolumes(int music, int sound);
   // Only wave music is resampled; a music source handles its own tempo.
   void SetMusicTempo(int percent);
   void SetMusicBalance(int balance);
@@ -163,6 +166,7 @@ private:
   bool FadingOut_ = false;
   bool MusicLooped_ = false;
   int MusicVolume_ = 100;
+  float MasterMusic_ = 1.0f, MasterSound_ = 1.0f;
   int MusicTempo_ = 100;
   int MusicBalance_ = 50;
   std::vector<TVoice> Voices_;
