@@ -8,12 +8,12 @@
 #include "host/GameMain.h"
 #include "host/StateDump.h"
 #include "media/MultiInput.h"
-#include "media/VitrelPng.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/FieldScene.h"
 #include "scenes/MenuScene.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
@@ -24,10 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 namespace {
 
@@ -42,39 +40,7 @@ std::array<TBmpColour, 256> Palette() {
   return palette;
 }
 
-struct TShot {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;
-  uint32_t At(int x, int y) const { return Pixels.at(static_cast<size_t>(y * Width + x)); }
-  // Whether a rectangle holds the same pixels in both pictures.
-  bool SameArea(const TShot& other, int left, int top, int right, int bottom) const {
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x)
-        if (At(x, y) != other.At(x, y)) return false;
-    return true;
-  }
-};
-
-TShot ReadShot(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  TShot shot;
-  if (bytes.empty()) return shot;
-  TVitrelPng png;
-  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  shot.Width = png.Width();
-  shot.Height = png.Height();
-  for (int y = 0; y < shot.Height; ++y) {
-    const uint8_t* row = png.ScanLine(y);
-    for (int x = 0; x < shot.Width; ++x)
-      shot.Pixels.push_back(uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x]);
-  }
-  return shot;
-}
-
-constexpr uint32_t kGreen = 0x00ff00, kBlue = 0x0000ff;
+constexpr TRgb kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
 using THooks = std::map<uint64_t, std::function<void()>>;
 
@@ -253,7 +219,7 @@ protected:
   std::filesystem::path Shot(uint64_t frame) const {
     return Dir.Path() / ("menu" + std::to_string(frame) + ".png");
   }
-  TShot Screenshot(uint64_t frame) const { return ReadShot(Shot(frame)); }
+  TScreenshot Screenshot(uint64_t frame) const { return ReadScreenshot(Shot(frame)); }
   int Sounds(const std::string& name) const {
     const auto& log = Form->RecordingSound()->Log();
     return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
@@ -275,7 +241,7 @@ TEST_F(MenuRun, TheCancelKeyOpensTheMenuOverTheMapAndClosesItAgain) {
   RunForm(320, "250 cancel\n", {195, 240, 300});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(State["scene"], siField);
-  const TShot map = Screenshot(195), menu = Screenshot(240), back = Screenshot(300);
+  const TScreenshot map = Screenshot(195), menu = Screenshot(240), back = Screenshot(300);
   ASSERT_EQ(menu.Width, 320);
   EXPECT_EQ(map.At(40, 40), kGreen);
   // The command column and the status window replace the map: their wallpaper is blue.
@@ -295,7 +261,7 @@ TEST_F(MenuRun, AMedicineHealsTheChosenMemberOnScreenAndInTheState) {
   EXPECT_EQ(KyrMenuScene->Page, mpItemTarget);
   // The hit points figure of the member (status list at x 136, figures at 134 + 136) changed, the
   // name did not; the held count in the number window changed too.
-  const TShot before = Screenshot(295), after = Screenshot(330);
+  const TScreenshot before = Screenshot(295), after = Screenshot(330);
   EXPECT_FALSE(before.SameArea(after, 136 + 134, 24, 136 + 152, 40)) << "hit points";
   EXPECT_TRUE(before.SameArea(after, 136 + 64, 8, 136 + 120, 22)) << "name";
   EXPECT_FALSE(before.SameArea(after, 116, 40, 130, 56)) << "held count";

@@ -8,7 +8,6 @@
 #include "env/GameEnvironment.h"
 #include "host/GameMain.h"
 #include "host/StateDump.h"
-#include "media/VitrelPng.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/FieldScene.h"
 #include "scenes/MenuScene.h"
@@ -18,6 +17,7 @@
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
@@ -33,20 +33,11 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-
-struct TRgb {
-  uint8_t R, G, B;
-  bool operator==(const TRgb&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const TRgb& c) {
-  return out << "(" << int(c.R) << "," << int(c.G) << "," << int(c.B) << ")";
-}
 
 // Palette indexes of the test pictures, with colours that survive the 5-6-5 board unchanged.
 enum : uint8_t { Red = 1, Navy = 2, Green = 3, White = 4, Yellow = 5, Magenta = 6 };
@@ -73,36 +64,6 @@ uint8_t SystemPixel(int x, int y) {
   if (y >= 48 && y < 64 && x >= 16 && x < 32) return Green;
   if (y >= 48 && y < 64 && x >= 48 && x < 64) return Yellow;
   return 0;
-}
-
-struct TShot {
-  int Width = 0, Height = 0;
-  std::vector<TRgb> Pixels;
-  TRgb At(int x, int y) const { return Pixels.at(static_cast<size_t>(y * Width + x)); }
-  int Count(const TRgb& colour, int left, int top, int right, int bottom) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) n += At(x, y) == colour;
-    return n;
-  }
-};
-
-TShot ReadShot(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  TShot shot;
-  if (bytes.empty()) return shot;
-  TVitrelPng png;
-  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  shot.Width = png.Width();
-  shot.Height = png.Height();
-  for (int y = 0; y < shot.Height; ++y) {
-    const uint8_t* row = png.ScanLine(y);
-    for (int x = 0; x < shot.Width; ++x) shot.Pixels.push_back({row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-  }
-  return shot;
 }
 
 TBytes ReadBytes(const std::filesystem::path& path) {
@@ -372,7 +333,7 @@ TEST_P(SaveAndLoad, TheGameGoesOnWhereItWasSaved) {
   EXPECT_EQ(*std::prev(play), "FadeInMusic 0");
 
   // The list in load mode: the cursor on the newest save, slot 3, so slots 1 to 3 show.
-  const TShot list = ReadShot(Shot(460));
+  const TScreenshot list = ReadScreenshot(Shot(460));
   ASSERT_EQ(list.Width, 320);
   EXPECT_EQ(list.At(0, 0), kNavy) << "the help window";
   EXPECT_EQ(list.At(5, 35), kMagenta) << "the band under the help window";
@@ -384,17 +345,17 @@ TEST_P(SaveAndLoad, TheGameGoesOnWhereItWasSaved) {
   EXPECT_EQ(list.At(97, 177), kNavy) << "index 0 of a face is transparent";
   EXPECT_EQ(list.At(156, 200), kGreen);
   EXPECT_EQ(list.At(230, 200), kNavy);
-  EXPECT_GT(list.Count(kWhite, 8, 176, 90, 188), 0) << "slot 3's label in colour 0";
-  EXPECT_EQ(list.Count(kYellow, 8, 176, 90, 188), 0);
-  EXPECT_GT(list.Count(kWhite, 8, 192, 90, 204), 0) << "the leader's name";
-  EXPECT_GT(list.Count(kGreen, 8, 208, 20, 220), 0) << "the level word in colour 1";
-  EXPECT_GT(list.Count(kWhite, 20, 208, 50, 220), 0) << "the level";
-  EXPECT_GT(list.Count(kWhite, 62, 208, 90, 220), 0) << "the hit points";
+  EXPECT_GT(list.CountIn(kWhite, 8, 176, 90, 188), 0) << "slot 3's label in colour 0";
+  EXPECT_EQ(list.CountIn(kYellow, 8, 176, 90, 188), 0);
+  EXPECT_GT(list.CountIn(kWhite, 8, 192, 90, 204), 0) << "the leader's name";
+  EXPECT_GT(list.CountIn(kGreen, 8, 208, 20, 220), 0) << "the level word in colour 1";
+  EXPECT_GT(list.CountIn(kWhite, 20, 208, 50, 220), 0) << "the level";
+  EXPECT_GT(list.CountIn(kWhite, 62, 208, 90, 220), 0) << "the hit points";
   // Slots 1 (no file) and 2 (damaged) are empty: grey labels and nothing below them.
   for (int top : {40, 104}) {
-    EXPECT_GT(list.Count(kYellow, 8, top + 8, 90, top + 20), 0) << "label of the slot at " << top;
-    EXPECT_EQ(list.Count(kWhite, 0, top, 320, top + 64), 0) << "slot at " << top;
-    EXPECT_EQ(list.Count(kRed, 0, top, 320, top + 64), 0) << "slot at " << top;
+    EXPECT_GT(list.CountIn(kYellow, 8, top + 8, 90, top + 20), 0) << "label of the slot at " << top;
+    EXPECT_EQ(list.CountIn(kWhite, 0, top, 320, top + 64), 0) << "slot at " << top;
+    EXPECT_EQ(list.CountIn(kRed, 0, top, 320, top + 64), 0) << "slot at " << top;
   }
   EXPECT_EQ(SoundCount("Buzz"), 0);
   EXPECT_GE(SoundCount("Decide"), 3);
@@ -462,11 +423,11 @@ TEST_F(SaveSceneRun, LoadingWithoutSavesGreysEveryLabelAndBuzzes) {
   RunForm(260, "240 decide\n", {232});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(cursor, 1);
-  const TShot list = ReadShot(Shot(232));
+  const TScreenshot list = ReadScreenshot(Shot(232));
   ASSERT_EQ(list.Width, 320);
   for (int top : {40, 104, 168}) {
-    EXPECT_GT(list.Count(kYellow, 8, top + 8, 90, top + 20), 0) << "label of the slot at " << top;
-    EXPECT_EQ(list.Count(kWhite, 8, top + 8, 90, top + 20), 0) << "label of the slot at " << top;
+    EXPECT_GT(list.CountIn(kYellow, 8, top + 8, 90, top + 20), 0) << "label of the slot at " << top;
+    EXPECT_EQ(list.CountIn(kWhite, 8, top + 8, 90, top + 20), 0) << "label of the slot at " << top;
   }
   EXPECT_EQ(SoundCount("Buzz"), 1);
   EXPECT_EQ(KyrgSystem->SceneId, siSaveFile);
@@ -488,7 +449,7 @@ TEST_F(SaveSceneRun, SavingScrollsPastTheThirdSlotAndCancelReturnsToTheMenu) {
   };
   RunForm(300, "230 down\n240 down\n250 down\n253 down\n270 cancel\n", {229});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
-  EXPECT_GT(ReadShot(Shot(229)).Count(kWhite, 8, 48, 90, 60), 0) << "slot 1's label in colour 0";
+  EXPECT_GT(ReadScreenshot(Shot(229)).CountIn(kWhite, 8, 48, 90, 60), 0) << "slot 1's label in colour 0";
   // From the update that moved onto slot 4: offsets -64, -56, ..., -8, then 0 with the cursor
   // still on slot 4.
   auto first = std::find_if(steps.begin(), steps.end(), [](const TStep& s) { return s.Cursor == 4; });
@@ -574,11 +535,11 @@ TEST_F(SaveSceneRun, HostileHeadersShowWithoutFacesOrErrors) {
   // No face square shows anything: not the system graphic from outside the face folder, not a
   // cell the file does not have.
   for (uint64_t frame : {100u, 145u}) {
-    const TShot list = ReadShot(Shot(frame));
+    const TScreenshot list = ReadScreenshot(Shot(frame));
     ASSERT_EQ(list.Width, 320);
-    EXPECT_EQ(list.Count(kRed, 96, 40, 320, 232), 0) << frame;
-    EXPECT_EQ(list.Count(kGreen, 96, 40, 320, 232), 0) << frame;
-    EXPECT_EQ(list.Count(kMagenta, 96, 40, 320, 232), 0) << "the system graphic's corner, " << frame;
+    EXPECT_EQ(list.CountIn(kRed, 96, 40, 320, 232), 0) << frame;
+    EXPECT_EQ(list.CountIn(kGreen, 96, 40, 320, 232), 0) << frame;
+    EXPECT_EQ(list.CountIn(kMagenta, 96, 40, 320, 232), 0) << "the system graphic's corner, " << frame;
   }
   EXPECT_TRUE(Stderr.empty()) << Stderr;
 }

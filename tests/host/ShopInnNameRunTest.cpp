@@ -7,13 +7,13 @@
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
 #include "host/StateDump.h"
-#include "media/VitrelPng.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/FieldScene.h"
 #include "scenes/NameScene.h"
 #include "scenes/ShopScene.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgPartyInfo.h"
@@ -23,10 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 namespace {
 
@@ -52,38 +50,7 @@ std::array<TBmpColour, 256> Palette() {
   return palette;
 }
 
-struct TShot {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;
-  uint32_t At(int x, int y) const { return Pixels.at(static_cast<size_t>(y * Width + x)); }
-  bool SameArea(const TShot& other, int left, int top, int right, int bottom) const {
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x)
-        if (At(x, y) != other.At(x, y)) return false;
-    return true;
-  }
-};
-
-TShot ReadShot(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  TShot shot;
-  if (bytes.empty()) return shot;
-  TVitrelPng png;
-  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  shot.Width = png.Width();
-  shot.Height = png.Height();
-  for (int y = 0; y < shot.Height; ++y) {
-    const uint8_t* row = png.ScanLine(y);
-    for (int x = 0; x < shot.Width; ++x)
-      shot.Pixels.push_back(uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x]);
-  }
-  return shot;
-}
-
-constexpr uint32_t kGreen = 0x00ff00, kBlue = 0x0000ff, kRed = 0xff0000;
+constexpr TRgb kGreen{0, 255, 0}, kBlue{0, 0, 255}, kRed{255, 0, 0};
 
 // The field scene of the test: the set-up runs in its first frame after the new game, and the
 // scene takes the main form's message window as the form's own field scene does.
@@ -209,7 +176,7 @@ protected:
   std::filesystem::path Shot(uint64_t frame) const {
     return Dir.Path() / ("shop" + std::to_string(frame) + ".png");
   }
-  TShot Screenshot(uint64_t frame) const { return ReadShot(Shot(frame)); }
+  TScreenshot Screenshot(uint64_t frame) const { return ReadScreenshot(Shot(frame)); }
   int Sounds(const std::string& name) const {
     const auto& log = Form->RecordingSound()->Log();
     return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
@@ -247,8 +214,8 @@ TEST_F(ShopInnNameRun, TwoPotionsBoughtASwordSoldAndTheEventHearsOfTheTrade) {
   EXPECT_EQ(State["scene"], siField);
   EXPECT_EQ(State["message"], json::parse(R"(["Traded."])"));
   // The shop's menu, then the quantity window with the party window and its walking hero.
-  const TShot menu = Screenshot(195), quantity = Screenshot(250), selling = Screenshot(360),
-              back = Screenshot(600);
+  const TScreenshot menu = Screenshot(195), quantity = Screenshot(250), selling = Screenshot(360),
+                    back = Screenshot(600);
   ASSERT_EQ(menu.Width, 320);
   EXPECT_EQ(menu.At(160, 100), kBlue) << "the empty main window instead of the map";
   EXPECT_EQ(quantity.At(300, 150), kBlue) << "gold window";
@@ -309,7 +276,7 @@ TEST_F(ShopInnNameRun, ANewNameFromTheNameInputShowsInTheNextMessage) {
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(State["heroes"][0]["name"], "B C ");
   EXPECT_EQ(State["message"], json::parse(R"(["B C  joins."])"));
-  const TShot typing = Screenshot(235);
+  const TScreenshot typing = Screenshot(235);
   ASSERT_EQ(typing.Width, 320);
   EXPECT_EQ(typing.At(100, 150), kBlue) << "the character grid";
   EXPECT_EQ(Screenshot(440).At(40, 40), kGreen) << "the map is back";

@@ -24,10 +24,21 @@ struct TScreenshot {
   TRgb At(int x, int y) const { return Pixels.at(static_cast<size_t>(y * Width + x)); }
   // The pixels of the colour in the rows from `top` up to `bottom`.
   int Count(const TRgb& colour, int top = 0, int bottom = 240) const {
+    return CountIn(colour, 0, top, Width, bottom);
+  }
+  // The pixels of the colour in a rectangle (right and bottom excluded).
+  int CountIn(const TRgb& colour, int left, int top, int right, int bottom) const {
     int n = 0;
     for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < Width; ++x) n += At(x, y) == colour;
+      for (int x = left; x < right; ++x) n += At(x, y) == colour;
     return n;
+  }
+  // Whether a rectangle holds the same pixels in both pictures.
+  bool SameArea(const TScreenshot& other, int left, int top, int right, int bottom) const {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (At(x, y) != other.At(x, y)) return false;
+    return true;
   }
 };
 
