@@ -20,7 +20,7 @@ std::string RecordedScript(int64_t lines) {
     frame += random() % 4;
     const auto button = static_cast<TScriptButton>(random() % static_cast<unsigned>(TScriptButton::Count));
     text += std::to_string(frame);
-    if (random() % 4 == 0) text += "-" + std::to_string(frame + random() % 20);
+    if (random() % 4 == 0) text.append("-").append(std::to_string(frame + random() % 20));
     text += ' ';
     text += TInputScript::ButtonName(button);
     text += '\n';

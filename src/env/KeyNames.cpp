@@ -58,8 +58,9 @@ std::optional<int> KeyByName(std::string_view name) {
 
 std::string KeyName(int key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
-  if (key >= 112 && key <= 123) return "F" + std::to_string(key - 111);
-  if (key >= 96 && key <= 105) return "KP" + std::to_string(key - 96);
+  // Appended rather than prefixed: gcc 12 warns falsely about inserting before a number's text.
+  if (key >= 112 && key <= 123) return std::string("F").append(std::to_string(key - 111));
+  if (key >= 96 && key <= 105) return std::string("KP").append(std::to_string(key - 96));
   for (const TNamedKey& named : kKeys)
     if (named.Key == key) return std::string(named.Name);
   return std::string();
