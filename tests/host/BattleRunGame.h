@@ -30,15 +30,6 @@ constexpr int32_t StartBattle = 10710, Victory = 20710, Escape = 20711, Defeat =
                   SetSwitches = 10210, ChangeCondition = 10480, MonsterHp = 13110;
 } // namespace c
 
-// Index 1 red, 2 green, 3 blue, 4 white.
-inline std::array<TBmpColour, 256> Palette() {
-  std::array<TBmpColour, 256> palette{};
-  palette[1] = {255, 0, 0};
-  palette[2] = {0, 255, 0};
-  palette[3] = {0, 0, 255};
-  palette[4] = {255, 255, 255};
-  return palette;
-}
 } // namespace battle_run
 
 class TBattleRunGame : public testing::Test {
@@ -116,20 +107,20 @@ protected:
                     std::vector<std::string> mode = {"TestPlay"}) {
     Game.Write(Folder());
     const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, battle_run::Palette(), [=](int x, int y) {
+    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
                 const bool inBlock =
                     x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
                 return inBlock ? uint8_t(2) : uint8_t(0);
               }));
-    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, battle_run::Palette(), [](int x, int y) {
+    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, PrimaryPalette(), [](int x, int y) {
                 return y >= 128 ? uint8_t(0) : x < 72 ? uint8_t(1) : uint8_t(0);
               }));
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, battle_run::Palette(), [](int x, int y) {
+    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
                 return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
               }));
     Dir.Write("game/Backdrop/Plains.bmp",
-              MakeIndexedBmp(320, 160, battle_run::Palette(), [](int, int) { return uint8_t(1); }));
-    Dir.Write("game/Monster/Blob.bmp", MakeIndexedBmp(32, 32, battle_run::Palette(), [](int x, int y) {
+              MakeIndexedBmp(320, 160, PrimaryPalette(), [](int, int) { return uint8_t(1); }));
+    Dir.Write("game/Monster/Blob.bmp", MakeIndexedBmp(32, 32, PrimaryPalette(), [](int x, int y) {
                 return x > 0 && y > 0 ? uint8_t(4) : uint8_t(0);
               }));
     std::vector<std::string> args = {"--headless",

@@ -152,7 +152,7 @@ protected:
 
   TPlayerResult Play(uint64_t frames, std::vector<int> shots = {}) {
     Dir.Write("game/Battle/Burst.bmp",
-              MakeIndexedBmp(96, 96, Palette(), [](int, int) { return uint8_t(2); }));
+              MakeIndexedBmp(96, 96, PrimaryPalette(), [](int, int) { return uint8_t(2); }));
     return Run(frames, Input, std::move(shots));
   }
 

@@ -23,15 +23,6 @@ TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> par
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
 
-std::array<TBmpColour, 256> Palette() {
-  std::array<TBmpColour, 256> palette{};
-  palette[1] = {255, 0, 0};
-  palette[2] = {0, 255, 0};
-  palette[3] = {0, 0, 255};
-  palette[4] = {255, 255, 255};
-  return palette;
-}
-
 // The colour of a screenshot pixel as 8-bit red, green, blue.
 std::array<uint8_t, 3> PixelAt(const std::filesystem::path& path, int x, int y) {
   std::ifstream in(path, std::ios::binary);
@@ -85,13 +76,13 @@ protected:
   TPlayerResult Run(uint64_t frames, const std::string& input, const std::string& shot = "") {
     Game.Write(Folder());
     const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
+    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
                 const bool inBlock =
                     x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
                 return inBlock ? uint8_t(2) : uint8_t(0);
               }));
     // The window's wallpaper (the system graphic's top-left 32 by 32) is blue.
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
+    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
                 return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
               }));
     std::vector<std::string> args = {"--headless",

@@ -29,16 +29,6 @@ namespace {
 
 constexpr TRgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
-// Colours that survive the 5-6-5 board unchanged.
-std::array<TBmpColour, 256> Palette() {
-  std::array<TBmpColour, 256> palette{};
-  palette[1] = {255, 0, 0};
-  palette[2] = {0, 255, 0};
-  palette[3] = {0, 0, 255};
-  palette[4] = {255, 255, 255};
-  return palette;
-}
-
 // A game of two 20 x 15 maps: map 1 green ground with music, map 2 blue ground, the hero's sprite
 // a red block, and the start on map 1 at (4, 5). Only the plain lower tile 0 of each chipset
 // picture is coloured, so the empty upper tile draws nothing.
@@ -76,7 +66,7 @@ protected:
     Game.Write(Folder());
     const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
     auto chipset = [&](uint8_t colour) {
-      return MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
+      return MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
         const bool inBlock =
             x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
         return inBlock ? colour : uint8_t(0);
@@ -85,10 +75,10 @@ protected:
     Dir.Write("game/ChipSet/Green.bmp", chipset(2));
     Dir.Write("game/ChipSet/Blue.bmp", chipset(3));
     // The hero (character 0) is a red block in every frame, character 1 a white one.
-    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, Palette(), [](int x, int y) {
+    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, PrimaryPalette(), [](int x, int y) {
                 return y >= 128 ? uint8_t(0) : x < 72 ? uint8_t(1) : x < 144 ? uint8_t(4) : uint8_t(0);
               }));
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
+    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
                 return y < 32 && x < 64 ? uint8_t(3) : uint8_t(0);
               }));
   }

@@ -31,15 +31,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::array<TBmpColour, 256> Palette() {
-  std::array<TBmpColour, 256> palette{};
-  palette[1] = {255, 0, 0};
-  palette[2] = {0, 255, 0};
-  palette[3] = {0, 0, 255};
-  palette[4] = {255, 255, 255};
-  return palette;
-}
-
 constexpr TRgb kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
 using THooks = std::map<uint64_t, std::function<void()>>;
@@ -173,16 +164,16 @@ protected:
     Game.DataBase().Player->Get(1).MaxLevel = 50;
     Game.Write(Folder());
     const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
+    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
                 const bool inBlock =
                     x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
                 return inBlock ? uint8_t(2) : uint8_t(0);
               }));
-    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, Palette(), [](int x, int y) {
+    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, PrimaryPalette(), [](int x, int y) {
                 return y < 128 && x < 72 ? uint8_t(1) : uint8_t(0);
               }));
     // Blue wallpaper, white text colours.
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
+    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
                 if (y < 32 && x < 32) return uint8_t(3);
                 return y >= 48 ? uint8_t(4) : uint8_t(0);
               }));

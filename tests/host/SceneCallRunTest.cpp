@@ -26,15 +26,6 @@ TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> par
   return TKyrEventScriptLine{code, indent, "", std::move(params)};
 }
 
-std::array<TBmpColour, 256> Palette() {
-  std::array<TBmpColour, 256> palette{};
-  palette[1] = {255, 0, 0};
-  palette[2] = {0, 255, 0};
-  palette[3] = {0, 0, 255};
-  palette[4] = {255, 255, 255};
-  return palette;
-}
-
 // One green 20 x 15 map with the start at (4, 5), a red hero, a blue window wallpaper, named
 // system sounds and music, and a red game-over picture.
 class SceneCallRun : public testing::Test {
@@ -71,19 +62,19 @@ protected:
   TPlayerResult Run(uint64_t frames, const std::string& input, std::vector<int> shots = {}) {
     Game.Write(Folder());
     const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
+    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
                 const bool inBlock =
                     x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
                 return inBlock ? uint8_t(2) : uint8_t(0);
               }));
     // Character 0 (the hero) a red block, character 1 a white one.
-    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, Palette(), [](int x, int y) {
+    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, PrimaryPalette(), [](int x, int y) {
                 return y >= 128 ? uint8_t(0) : x < 72 ? uint8_t(1) : x < 144 ? uint8_t(4) : uint8_t(0);
               }));
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), [](int x, int y) {
+    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
                 return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
               }));
-    Dir.Write("game/GameOver/Fallen.bmp", MakeIndexedBmp(320, 240, Palette(), [](int x, int) {
+    Dir.Write("game/GameOver/Fallen.bmp", MakeIndexedBmp(320, 240, PrimaryPalette(), [](int x, int) {
                 return x < 160 ? uint8_t(1) : uint8_t(3);
               }));
     std::vector<std::string> args = {"--headless",

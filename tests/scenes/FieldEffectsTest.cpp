@@ -29,15 +29,6 @@ namespace fs = std::filesystem;
 // 5-6-5 colours of the test pictures.
 constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kWhite = 0xFFFF;
 
-std::array<TBmpColour, 256> Palette() {
-  std::array<TBmpColour, 256> palette{};
-  palette[1] = {255, 0, 0};
-  palette[2] = {0, 255, 0};
-  palette[3] = {0, 0, 255};
-  palette[4] = {255, 255, 255};
-  return palette;
-}
-
 // A 20 x 15 map of green ground, the party a red block at (4, 5) (its frame covers (60, 64) to
 // (83, 95)), pictures "Red" and "Blue" of 40 by 20, and animation 1: one white 96 by 96 cell on
 // each of its four frames.
@@ -63,19 +54,20 @@ protected:
     const fs::path folder = Dir.Path() / "game";
     game.Write(folder);
     const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    Dir.Write("game/ChipSet/Ground.bmp", MakeIndexedBmp(480, 256, Palette(), [&](int x, int y) {
+    Dir.Write("game/ChipSet/Ground.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [&](int x, int y) {
                 const bool inBlock =
                     x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
                 return inBlock ? uint8_t(2) : uint8_t(0);
               }));
-    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, Palette(), [](int x, int y) {
+    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, PrimaryPalette(), [](int x, int y) {
                 return y < 128 && x < 72 ? uint8_t(1) : uint8_t(0);
               }));
-    Dir.Write("game/Picture/Red.bmp", MakeIndexedBmp(40, 20, Palette(), [](int, int) { return uint8_t(1); }));
+    Dir.Write("game/Picture/Red.bmp",
+              MakeIndexedBmp(40, 20, PrimaryPalette(), [](int, int) { return uint8_t(1); }));
     Dir.Write("game/Picture/Blue.bmp",
-              MakeIndexedBmp(40, 20, Palette(), [](int, int) { return uint8_t(3); }));
+              MakeIndexedBmp(40, 20, PrimaryPalette(), [](int, int) { return uint8_t(3); }));
     Dir.Write("game/Battle/Burst.bmp",
-              MakeIndexedBmp(96, 96, Palette(), [](int, int) { return uint8_t(4); }));
+              MakeIndexedBmp(96, 96, PrimaryPalette(), [](int, int) { return uint8_t(4); }));
 
     GameFolder = folder.string() + "/";
     Device = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());

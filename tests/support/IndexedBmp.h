@@ -11,6 +11,17 @@ struct TBmpColour {
   uint8_t R = 0, G = 0, B = 0;
 };
 
+// Index 1 red, 2 green, 3 blue, 4 white, the rest black: colours that survive the 5-6-5 board
+// unchanged, so a screenshot tells which index was drawn.
+inline std::array<TBmpColour, 256> PrimaryPalette() {
+  std::array<TBmpColour, 256> palette{};
+  palette[1] = {255, 0, 0};
+  palette[2] = {0, 255, 0};
+  palette[3] = {0, 0, 255};
+  palette[4] = {255, 255, 255};
+  return palette;
+}
+
 // A bottom-up 8-bit BMP of width x height whose pixel (x, y) is the palette index `pixel(x, y)`.
 inline std::vector<uint8_t> MakeIndexedBmp(int width, int height, const std::array<TBmpColour, 256>& palette,
                                            const std::function<uint8_t(int, int)>& pixel) {
