@@ -406,7 +406,7 @@ void TKyrChipSetGraphic::BlitPieces(TVitrelBoard& board, int x, int y, const TPi
 
 void TKyrChipSetGraphic::DrawPlain(TVitrelBoard& board, int x, int y, int size, const TChipBlock& block) {
   if (block.Blank && Sheet.Transparent) return;
-  board.StretchDraw(Bounds(x, y, size, size), Sheet, UnitRect(block.Origin, TileUnits, TileUnits));
+  DrawPiece(board, Bounds(x, y, size, size), block.Origin, TileUnits);
 }
 
 void TKyrChipSetGraphic::DrawAutoTile(TVitrelBoard& board, TChipUnit origin, const TChipQuarters& q, int x,

@@ -6,6 +6,7 @@
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
+#include "host/PlayedSounds.h"
 #include "host/StateDump.h"
 #include "media/MultiInput.h"
 #include "media/platform/headless/RecordingCadenza.h"
@@ -211,12 +212,7 @@ protected:
     return Dir.Path() / ("menu" + std::to_string(frame) + ".png");
   }
   TScreenshot Screenshot(uint64_t frame) const { return ReadScreenshot(Shot(frame)); }
-  int Sounds(const std::string& name) const {
-    const auto& log = Form->RecordingSound()->Log();
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-      return line.find("PlaySoundEx") == 0 && line.find(name) != std::string::npos;
-    }));
-  }
+  int Sounds(const std::string& name) const { return PlayedSounds(*Form, name); }
 
   TTempDir Dir;
   TGameBuilder Game;
