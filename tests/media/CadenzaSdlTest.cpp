@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -102,6 +106,19 @@ private:
   std::string Name_;
   std::string Old_;
 };
+
+// Decodes with the address space limited to a little more than the process holds, and ends the
+// process: status 0 when the sound has the expected length.
+[[noreturn]] void DecodeInLittleMoreSpace(const TBytes& file, size_t frames) {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t pages = 0;
+  statm >> pages;
+  const rlim_t limit = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + (uint64_t{256} << 20);
+  const rlimit space{limit, limit};
+  setrlimit(RLIMIT_AS, &space);
+  const auto sound = DecodeWave(file).Sound;
+  std::exit(sound && sound->Frames() == frames ? 0 : 1);
+}
 
 class SdlCadenzaTest : public ::testing::Test {
 protected:
@@ -198,10 +215,15 @@ TEST(SdlCadenzaDecode, SampleRatesOutsideTheRecordableRangeAndOverlongSoundsAreR
 TEST(SdlCadenzaDecode, AHeaderThatOverstatesItsDataDecodesOnlyWhatIsThere) {
   TBytes file = WaveFile(22050, 1, 16, 2205, [](int, int) { return 0.25; });
   for (int i = 0; i < 4; ++i) file[40 + i] = 0xFF; // the data chunk claims 4 GB
+  // The length is cut to what the file holds before SDL sizes its buffer by it: with the address
+  // space a little larger than what the process holds, a buffer of the stated 4 GB cannot be had.
+  EXPECT_EXIT(DecodeInLittleMoreSpace(file, 4410), testing::ExitedWithCode(0), "");
   const TWaveDecoding decoded = DecodeWave(file);
-  if (decoded.Sound) {
-    EXPECT_LE(decoded.Sound->Frames(), 4410u + 2);
-  }
+  ASSERT_NE(decoded.Sound, nullptr);
+  EXPECT_EQ(decoded.Sound->Frames(), 4410u);
+  for (int i = 0; i < 4; ++i) file[4 + i] = 0xFF; // and the RIFF chunk too
+  ASSERT_NE(DecodeWave(file).Sound, nullptr);
+  EXPECT_EQ(DecodeWave(file).Sound->Frames(), 4410u);
   // Garbage and damage are ignored without a refusal: only the limits are worth a warning.
   EXPECT_TRUE(DecodeWave(TBytes{'R', 'I', 'F', 'F', 1, 2, 3}).Refusal.empty());
   EXPECT_TRUE(DecodeWave(TBytes(file.begin(), file.begin() + 30)).Refusal.empty());

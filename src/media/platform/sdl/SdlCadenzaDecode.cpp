@@ -61,6 +61,33 @@ std::optional<TWaveHeader> ReadHeader(const std::vector<uint8_t>& bytes) {
   return header;
 }
 
+void PutLittle(uint8_t* p, uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// SDL allocates the length a chunk states before it finds the file shorter: a copy with the chunk
+// that runs past the end (and the RIFF length) cut to what the file holds, or nothing when every
+// length is true.
+std::optional<std::vector<uint8_t>> WithTrueLengths(const std::vector<uint8_t>& bytes) {
+  std::optional<std::vector<uint8_t>> fixed;
+  const auto patch = [&](size_t at, uint64_t length) {
+    if (!fixed) fixed = bytes;
+    PutLittle(fixed->data() + at, static_cast<uint32_t>(length));
+  };
+  if (Little(bytes.data() + 4, 4) > bytes.size() - 8) patch(4, bytes.size() - 8);
+  for (size_t at = 12; bytes.size() - at >= 8;) {
+    const uint64_t size = Little(bytes.data() + at + 4, 4);
+    const uint64_t available = bytes.size() - at - 8;
+    if (size > available) {
+      patch(at + 4, available);
+      break;
+    }
+    at += 8 + static_cast<size_t>(size + (size & 1));
+    if (at > bytes.size()) break;
+  }
+  return fixed;
+}
+
 std::string RateRefusal(uint64_t rate) {
   if (rate >= static_cast<uint64_t>(MinWaveRate) && rate <= static_cast<uint64_t>(MaxWaveRate)) return {};
   return "sample rate " + std::to_string(rate) + " Hz is outside " + std::to_string(MinWaveRate) + " to " +
@@ -98,7 +125,9 @@ TWaveDecoding DecodeWave(const std::vector<uint8_t>& bytes) {
   if (!header || bytes.size() > static_cast<size_t>(INT_MAX)) return {};
   if (std::string refusal = HeaderRefusal(*header); !refusal.empty()) return {nullptr, std::move(refusal)};
 
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  const std::optional<std::vector<uint8_t>> fixed = WithTrueLengths(bytes);
+  const std::vector<uint8_t>& input = fixed ? *fixed : bytes;
+  SDL_RWops* rw = SDL_RWFromConstMem(input.data(), static_cast<int>(input.size()));
   if (!rw) return {};
   SDL_AudioSpec spec{};
   Uint8* buffer = nullptr;
