@@ -59,13 +59,16 @@ wait "$player" || status=$?
 player=
 [ "$status" -eq 0 ] || { echo "window-playthrough: the window run ended with status $status" >&2; exit 1; }
 echo "state written to $state"
-# Pictures presented differ between a window and a headless run; everything else must agree.
+# Two keys may differ: the pictures presented, and the game's loop count, since a movie plays on
+# the real clock in a window (its frames are the display's, not the game loop's). Everything
+# else must agree.
 python3 - "$work/headless-state.json" "$state" <<'EOF'
 import json, sys
 def load(path):
     with open(path, encoding="utf-8") as f:
         state = json.load(f)
     state.pop("presented", None)
+    state.pop("frame_count", None)
     return state
 headless, window = load(sys.argv[1]), load(sys.argv[2])
 if headless != window:
