@@ -287,3 +287,25 @@ TEST(DataToolDumpBuild, FieldsLeftOutOfADocumentAreWrittenAsTheWriterWritesThem)
     document[s.Name] = s.List ? TJson::parse(R"([{"id": 1}])") : TJson::object();
   EXPECT_TRUE(BuildDataFile(document) == WriterBytes(expected));
 }
+
+TEST(DataToolDumpBuild, AMapUnitAndAMapTreeLeftOutOfADocumentAreEncodedAsWritten) {
+  // A map whose one event names its ID alone: the event's page list, the page with its script,
+  // condition, route and graphic, and the map's layers are encoded as the writer writes them.
+  TKyrMap expected;
+  expected.CountSaves = false;
+  expected.Events.Get(1);
+  TKyrMap proto;
+  proto.CountSaves = false;
+  TCatalogWriter encoded;
+  EncodeRecordJson(TJson::parse(R"({"events": [{"id": 1}]})"), proto, encoded, "map");
+  EXPECT_TRUE(encoded.Bytes == expected.SaveToBytes());
+
+  TKyrMapTree tree, treeProto;
+  tree.Get(1);
+  TCatalogWriter items;
+  EncodeListJson(TJson::parse(R"([{"id": 1}])"), treeProto, items, "maps");
+  EXPECT_TRUE(items.Bytes == tree.SaveToBytes());
+  TCatalogWriter start;
+  EncodeRecordJson(TJson::object(), treeProto.StartPosition, start, "start_position");
+  EXPECT_TRUE(start.Bytes == tree.StartPosition.SaveToBytes());
+}
