@@ -282,7 +282,10 @@ void TKyrNameScene::Decide() {
       NameView.ShowName(TKyrNameViewWindow::CellsOfName(hero.GetName()));
       return;
     }
-    hero.SetName(TKyrNameViewWindow::NameOfCells(NameView.Name));
+    // A name confirmed as it was shown stays whole: a name of more than six characters shows only
+    // its first six, and confirming it must not cut it.
+    if (NameView.Name != TKyrNameViewWindow::CellsOfName(hero.GetName()))
+      hero.SetName(TKyrNameViewWindow::NameOfCells(NameView.Name));
     Leave();
     return;
   }

@@ -211,6 +211,25 @@ TEST_F(ShopNameScene, TheCurrentNameShowsWhenAskedFor) {
   EXPECT_EQ(scene.Grid.Page, 1);
 }
 
+// A long name shows its first six characters; confirmed as shown it stays whole, edited it becomes
+// what the view shows.
+TEST_F(ShopNameScene, ALongNameConfirmedUnchangedStaysWholeAndAnEditedOneIsWhatTheViewShows) {
+  for (const bool edit : {false, true}) {
+    KyrgPlayer->CheckedGet(1).SetName("Maximilian");
+    TKyrNameScene scene;
+    scene.Reset();
+    scene.HeroId = 1;
+    scene.ShowCurrentName = true;
+    scene.Update();
+    ASSERT_EQ(scene.NameView.Name, "M a x i m i ");
+    if (edit) scene.Cancel();
+    scene.Grid.SetCursorCell(8, 8);
+    scene.Decide();
+    EXPECT_FALSE(scene.Initialised);
+    EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), edit ? "Maxim" : "Maximilian");
+  }
+}
+
 TEST_F(ShopNameScene, TheHeroGetsTheLettersAndCancelTakesTheLastCharacterWhole) {
   struct TPick {
     int Column, Row;
