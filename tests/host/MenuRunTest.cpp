@@ -590,3 +590,38 @@ TEST_F(MenuRun, ASpecialItemOfASkillOnTheUserFixesTheCursorAndHealsTheUser) {
   EXPECT_EQ(State["heroes"][0]["hp"], 11);
   EXPECT_TRUE(State["items"]["4"].is_null()) << "used up";
 }
+
+TEST_F(MenuRun, ASpecialItemOfASkillOnTheUserHealsTheMemberChosenOnTheMainPage) {
+  // Alex is the stronger; Bea is chosen on the main page (through the equipment command and back),
+  // and the charm's cursor then stands on her: she is the one healed, whatever the levels.
+  TKyrDataBase& db = Game.DataBase();
+  db.Player->Get(1).InitialLevel = 5;
+  db.Player->Get(2).Name = "Bea";
+  TKyrSkillItem& focus = db.Skill->Get(4);
+  focus.Name = "Focus";
+  focus.Scope = ssSelf;
+  focus.AffectsHp = 1;
+  focus.BaseEffect = 10;
+  focus.SpiritInfluence = 0;
+  focus.Variance = 0;
+  TKyrItemItem& charm = db.Item->Get(4);
+  charm.Name = "Charm";
+  charm.ItemType = itSpecial;
+  charm.SkillId = 4;
+  Hooks[182] = [] {
+    KyrgPartyInfo->AddMember(2);
+    KyrgPlayer->CheckedGet(2).Hp = 2;
+    KyrgPartyInfo->AddItems(4, 1);
+  };
+  int marginTop = -1;
+  Hooks[445] = [&] { marginTop = KyrMenuScene->StatusWindow2.MarginTop; };
+  // Down to the equipment command, decide, down to Bea, decide; cancel back to the main page; up to
+  // the item command, decide, the charm (row 1, column 1), decide; decide on the target page.
+  RunForm(480, "240 down\n250 down\n260 decide\n270 down\n280 decide\n310 cancel\n"
+               "340 up\n350 up\n360 decide\n390 down\n400 right\n410 decide\n450 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(marginTop, 58 + 8) << "on the second member";
+  EXPECT_EQ(State["heroes"][0]["hp"], 1) << "Alex untouched";
+  EXPECT_EQ(State["heroes"][1]["hp"], 12) << "Bea healed";
+  EXPECT_TRUE(State["items"]["4"].is_null()) << "used up";
+}
