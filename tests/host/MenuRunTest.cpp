@@ -1,6 +1,7 @@
 // The main menu in the headless player: opened from the map with the cancel key and closed again,
 // medicine and books on a member, a healing skill, equipment with its live comparison and the
-// refusal of fixed equipment, a teleport skill and quitting to the title.
+// refusal of fixed equipment, teleport and escape skills (on foot they keep the music and the walking
+// speed) and quitting to the title.
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
@@ -468,6 +469,45 @@ TEST_F(MenuRun, AnEscapeSkillTakesThePartyToTheEscapePoint) {
   EXPECT_EQ(State["y"], 6);
   EXPECT_EQ(State["heroes"][0]["mp"], mpBefore - 3);
   EXPECT_TRUE(KyrgSystem->GetSwitch(9)) << "the escape point's switch";
+}
+
+// On foot there is no vehicle to leave: the music a past ride would return to stays unplayed and a
+// walking speed changed by a route is kept.
+TEST_F(MenuRun, ATeleportOrEscapeOnFootKeepsTheMusicAndTheWalkingSpeed) {
+  TKyrSkillItem& escape = Game.DataBase().Skill->Get(4);
+  escape.Name = "Exit";
+  escape.SkillType = stEscape;
+  struct TCase {
+    const char* Name;
+    std::string Input;
+    int32_t X, Y;
+  };
+  const TCase cases[] = {
+      {"teleport", "240 down\n260 decide\n280 decide\n305 right\n320 decide\n350 decide\n", 3, 3},
+      {"escape", "240 down\n260 decide\n280 decide\n305 down\n320 decide\n", 5, 6},
+  };
+  const THooks setUp = Hooks;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Hooks = setUp;
+    Hooks[182] = [] {
+      KyrgPlayer->CheckedGet(1).LearnSkill(4);
+      KyrgTeleport->SetEscapePoint(2, 5, 6, false, 0);
+      KyrgSystem->VehicleReturnMusic.Name = "Harbour";
+      KyrgParty->MoveSpeed = 5;
+    };
+    RunForm(460, c.Input);
+    ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+    EXPECT_EQ(State["scene"], siField);
+    EXPECT_EQ(State["map"], 2);
+    EXPECT_EQ(State["x"], c.X);
+    EXPECT_EQ(State["y"], c.Y);
+    EXPECT_NE(KyrgSystem->CurrentMusic.Name, "Harbour");
+    EXPECT_EQ(KyrgParty->MoveSpeed, 5);
+    EXPECT_EQ(KyrgParty->WalkSpeed, 4);
+    Form.reset();
+    ResetGameEnvironment();
+  }
 }
 
 TEST_F(MenuRun, ASwitchItemTurnsItsSwitchOnAndLeavesTheMenu) {
