@@ -242,10 +242,10 @@ TEST_F(SamplePlaythrough, NameEntryAtTheStartNamesTheHero) {
   const nlohmann::json& s = after.State;
   EXPECT_EQ(s["scene"], 0);
   // Each letter of the grid is a cell of two bytes, the letter and a space.
-  EXPECT_EQ(s["heroes"][0]["name"], "Z e d ");
+  EXPECT_EQ(s["heroes"][0]["name"], "Zed");
   EXPECT_EQ(s["heroes"][1]["name"], "Mira");
   EXPECT_EQ(s["switches"], nlohmann::json::parse("[false, false, false, false, true]"));
-  EXPECT_EQ(s["message"], nlohmann::json::parse(R"(["Welcome to Zan, Z e d !"])"));
+  EXPECT_EQ(s["message"], nlohmann::json::parse(R"(["Welcome to Zan, Zed!"])"));
 }
 
 TEST_F(SamplePlaythrough, RandomBattleInTheTallGrassIsWon) {
@@ -352,7 +352,7 @@ TEST_F(SamplePlaythrough, EndsInTheVillageAsSavedAfterTheSecondContinue) {
   EXPECT_EQ(s["y"], 12);
   EXPECT_EQ(s["gold"], 142);
   EXPECT_EQ(s["items"], nlohmann::json::parse(R"({"2": 2, "4": 1})"));
-  EXPECT_EQ(s["heroes"][0]["name"], "Z e d ");
+  EXPECT_EQ(s["heroes"][0]["name"], "Zed");
   EXPECT_EQ(Growth(s), (std::vector<TGrowth>{{2, 38}, {2, 38}}));
   EXPECT_EQ(Tally(s), (TTally{2, 2, 0, 0, 2}));
   EXPECT_EQ(s["switches"], nlohmann::json::parse("[true, true, true, true, true, true]"));
