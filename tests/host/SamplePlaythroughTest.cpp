@@ -6,6 +6,8 @@
 // and continue. sample-defeat.input loses the boss fight and reaches the game-over picture and the
 // title; sample-debug.input turns a switch on in the debug screen of a test play. The playthrough's
 // own expectation lines are run by the test runner too.
+#include "data/DataBaseObj.h"
+#include "data/SystemRecords.h"
 #include "support/PlayerProcess.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
@@ -142,6 +144,24 @@ TEST_F(SamplePlaythrough, BuildsAndPassesTheDataCheck) {
         "Sound/Decision.wav", "Monster/Bramble.png", "Backdrop/Hill.png", "GameOver/GameOver.png",
         "Music/Battle.mid", "Movie/Moonrise.avi"})
     EXPECT_TRUE(std::filesystem::is_regular_file(Built->Path() / "game" / file)) << file;
+}
+
+// Every text the player shows from the vocabulary is filled in, so no message of the sample game
+// ends in a gap (an evaded attack, the shop's equipped count, a critical hit). The inns' further
+// greeting lines are the only texts the player leaves out when they are empty.
+TEST_F(SamplePlaythrough, EveryVocabularyTextThePlayerShowsIsFilledIn) {
+  ASSERT_EQ(BuildStatus, 0) << BuildLog;
+  TKyrDataBase database;
+  database.LoadDataBase(Built->Path() / "game");
+  TKyrVocabulary& vocabulary = *database.Vocabulary;
+  std::vector<std::string> empty;
+  for (const TCatalogField& field : vocabulary.Table().Fields()) {
+    if (field.Kind != vkString) continue;
+    const std::string name = field.Name;
+    if (name.ends_with("_greeting_extra")) continue;
+    if (field.String(vocabulary).empty()) empty.push_back(name);
+  }
+  EXPECT_TRUE(empty.empty()) << "empty vocabulary texts: " << testing::PrintToString(empty);
 }
 
 TEST_F(SamplePlaythrough, VillageAfterTheElderHanaAndTheHerb) {

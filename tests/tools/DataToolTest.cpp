@@ -155,6 +155,10 @@ TEST(DataToolCommands, UsageErrorsPrintTheUsageAndExitWithTwo) {
   r = RunTool({"--help"});
   EXPECT_EQ(r.Code, 0);
   EXPECT_NE(r.Out.find("check"), std::string::npos) << r.Out;
+  // --version needs no command.
+  r = RunTool({"--version"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Out.rfind("zan-data ", 0), 0u) << r.Out;
 }
 
 TEST(DataToolCommands, DumpOfAnUnknownOrDamagedFileFailsWithItsName) {
