@@ -33,9 +33,12 @@ TKyrgPlayerItem& Hero(int32_t heroId) {
   return KyrgPlayer->CheckedGet(heroId);
 }
 
-// A parameter given directly (kind 0) or as the number of the variable that holds it (kind 1).
+// A parameter given directly (kind 0) or as the number of the variable that holds it (kind 1); any
+// other kind gives 0.
 int32_t DirectOrVariable(int32_t kind, int32_t value) {
-  return kind == 0 ? value : System().GetVariable(value);
+  if (kind == 0) return value;
+  if (kind == 1) return System().GetVariable(value);
+  return 0;
 }
 
 void CaseLine(TKyrgScriptData& frame, const TKyrEventScriptLine& line, uint8_t value) {

@@ -366,8 +366,9 @@ void TKyrMessageWindow::Type() {
       pos += 1 + CharLength(line, pos + 1);
       CharPos = static_cast<int>(pos);
       if (WaitForKey) FrameCounter = 0;
-      // A wait for a key holds the rest of the text back even in instant mode.
-      if (InstantMode && !WaitForKey) continue;
+      // Instant text goes on past a wait for a key: the key is awaited once this frame's typing
+      // stops.
+      if (InstantMode) continue;
       if (!InstantMode) Wait = std::max(Wait, Speed - 1);
       stop = true;
       break;

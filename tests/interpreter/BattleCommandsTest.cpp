@@ -181,6 +181,26 @@ TEST_F(BattleCommands, MagicPointsConditionsAndRevealingChangeTheMonsterAtThePos
   EXPECT_TRUE(Monster(1).IsAlive());
 }
 
+TEST_F(BattleCommands, MonsterPointAmountsAreGivenDirectlyOrByAVariableAndOtherKindsAreNothing) {
+  // Variable 4 holds 7; the amount 4 given directly takes 4. Hit points from 20, magic points from 10.
+  KyrgSystem->SetVariable(4, 7);
+  struct TCase {
+    int32_t Code, Operation, Kind, Expected;
+  } cases[] = {
+      {c::MonsterHp, 1, 0, 16}, {c::MonsterHp, 1, 1, 13}, {c::MonsterHp, 1, 2, 20}, {c::MonsterHp, 1, -1, 20},
+      {c::MonsterHp, 0, 0, 24}, {c::MonsterHp, 0, 1, 27}, {c::MonsterHp, 0, 5, 20}, {c::MonsterMp, 1, 0, 6},
+      {c::MonsterMp, 1, 1, 3},  {c::MonsterMp, 1, 2, 10}, {c::MonsterMp, 0, 1, 10}, {c::MonsterMp, 0, 3, 5},
+  };
+  for (const TCase& test : cases) {
+    TKyrgMonsterItem& slime = Monster(0);
+    slime.Hp = 20;
+    slime.Mp = test.Code == c::MonsterMp && test.Operation == 0 ? 5 : 10;
+    RunScript({L(test.Code, 0, {0, test.Operation, test.Kind, 4, 1})});
+    EXPECT_EQ(test.Code == c::MonsterHp ? slime.Hp : slime.Mp, test.Expected)
+        << test.Code << " operation " << test.Operation << " kind " << test.Kind;
+  }
+}
+
 TEST_F(BattleCommands, PositionsPastTheTroopAndUnknownHeroesFailWithTheirTexts) {
   for (const TKyrEventScriptLine& line :
        {L(c::MonsterHp, 0, {2, 1, 0, 5, 1}), L(c::MonsterMp, 0, {5, 0, 0, 1}),

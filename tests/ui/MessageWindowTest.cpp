@@ -455,17 +455,30 @@ TEST_F(MessageWindowTest, WaitForKeyHoldsTheTextWithTheArrowShown) {
   EXPECT_FALSE(DownArrowDrawn());
 }
 
-// A wait for a key inside instant text still stops there: what follows it shows after the key.
-TEST_F(MessageWindowTest, WaitForKeyStopsInstantTextToo) {
-  ShowPage({"\\>ab\\!cd"});
+// A wait for a key inside instant text lets the rest of the instant text show in the same frame;
+// the key is awaited after it.
+TEST_F(MessageWindowTest, WaitForKeyInInstantTextShowsTheRestThenWaits) {
+  ShowPage({"\\>ab\\!cd", "ef"});
   Step(Window);
-  EXPECT_EQ(12, Window.PenX);
+  EXPECT_EQ(1, Window.TypingLine) << "cd typed with ab";
   EXPECT_TRUE(Window.WaitForKey);
   Step(Window, 3);
-  EXPECT_EQ(12, Window.PenX);
+  EXPECT_EQ(1, Window.TypingLine);
+  EXPECT_EQ(0, Window.PenX) << "the next line waits for the key";
+  EXPECT_TRUE(DownArrowDrawn());
   UseScript("1 decide\n");
   Step(Window);
-  EXPECT_EQ(1, Window.TypingLine);
+  EXPECT_FALSE(Window.WaitForKey);
+  EXPECT_EQ(2, Window.TypingLine) << "ef typed in the frame of the key";
+
+  // At the end of a page the wait and the page's own key are one key.
+  ShowPage({"\\>ab\\!cd"});
+  Step(Window, 5);
+  EXPECT_TRUE(Window.WaitForKey);
+  EXPECT_TRUE(Window.IsOpen());
+  UseScript("1 decide\n");
+  Step(Window);
+  EXPECT_EQ(1, Window.CloseState);
 }
 
 TEST_F(MessageWindowTest, GoldWindowAtTheStartOfAPageOrWhereTypingReachesIt) {
