@@ -47,7 +47,7 @@ void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScri
   TKyrShopRequest request;
   request.Kind = line.Param(0);
   request.MessageSet = line.Param(1);
-  request.ResultTarget = &BlockResult(frame, line.Indent);
+  request.ResultTarget = frame.ResultSlot(line.Indent);
   for (int32_t i = FirstGoodsParam; i < line.ParamCount(); ++i) request.Goods.push_back(line.Param(i));
   KyrInterpreterHost.OpenShop(std::move(request));
   Window().Release();
@@ -57,13 +57,16 @@ void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScri
 void CmdOfferInn(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   TKyrMessageWindow& window = Window();
   const int32_t price = line.Param(1);
-  uint8_t& result = BlockResult(frame, line.Indent);
+  // The answer is acted on by this interpreter alone (its next step), read from the asking frame.
+  const TKyrgResultSlot answer = frame.ResultSlot(line.Indent);
   if (price <= 0) {
     // No question: the stay is free and follows in the next step.
     window.InnMode = true;
     window.InnPrice = 0;
-    result = 0;
-    window.ResultTarget = &result;
+    answer.Deliver(0);
+    window.ResultTarget = answer;
+    scripter.InnAnswer = answer;
+    scripter.InnPrice = 0;
     return;
   }
   TKyrgSystem& system = System();
@@ -83,7 +86,9 @@ void CmdOfferInn(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyr
   window.InnMode = true;
   window.InnPrice = price;
   scripter.WaitingForMessage = 1;
-  window.ResultTarget = &result;
+  window.ResultTarget = answer;
+  scripter.InnAnswer = answer;
+  scripter.InnPrice = price;
 }
 
 void CmdCallNameInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
