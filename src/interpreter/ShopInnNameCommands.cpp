@@ -83,6 +83,9 @@ void CmdOfferInn(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyr
   window.AddChoice((canPay ? "\\C[0]" : "\\C[3]") + set.StayChoice);
   window.AddChoice("\\C[0]" + set.CancelChoice);
   window.CancelKind = InnCancelKind;
+  // Leaving until answered: a question another script takes off the screen unanswered (by calling a
+  // scene) must not be read as a stay from what an earlier block left in the byte.
+  answer.Deliver(1);
   window.InnMode = true;
   window.InnPrice = price;
   scripter.WaitingForMessage = 1;

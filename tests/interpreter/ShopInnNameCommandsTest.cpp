@@ -116,6 +116,9 @@ TEST_F(ShopInnNameCommands, APricedInnAsksWithThePriceAndGreysTheStayWhenGoldIsS
     EXPECT_TRUE(Window->InnMode);
     EXPECT_EQ(Window->InnPrice, 30);
     EXPECT_TRUE(Window->ResultTarget.Reaches(KyrgScripter->TopFrame(), 0));
+    // Until the player answers, the byte says "leave": a question taken away unanswered (another
+    // script calling a scene) never counts as a stay.
+    EXPECT_EQ(Window->ResultTarget.Read(), std::optional<uint8_t>(1));
     KyrgScripter->EndFrame();
     Window->Release();
     Window->InnMode = false;
