@@ -132,7 +132,7 @@ TEST(BareXServer, FullScreenFillsTheScreenWithTheScaledBoardAndTheWindowComesBac
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
   setenv("DISPLAY", server.Name().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  const TForeignAllocations foreign;
+  [[maybe_unused]] const TForeignAllocations foreign;
   auto backend = std::make_unique<TSdlDisplay>();
   TVitrelDraw draw(std::move(backend));
   draw.SetFrameRate(60);
