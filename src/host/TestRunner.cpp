@@ -2,6 +2,7 @@
 #include "host/TestRunner.h"
 
 #include "base/FileSystem.h"
+#include "base/TerminalText.h"
 #include "env/GameEnvironment.h"
 #include "env/Settings.h"
 #include "host/GameMain.h"
@@ -378,7 +379,8 @@ std::string RunScript(const std::string& script, const TRunSettings& run,
   const TUserSettings settings =
       run.ConfigFile.empty() ? TUserSettings() : TUserSettings::Load(run.ConfigFile);
   for (const std::string& warning : settings.Warnings) std::cerr << "zanplayer: warning: " << warning << "\n";
-  RuntimePackagePath = run.RuntimePackage.empty() ? settings.RuntimePackagePath : run.RuntimePackage;
+  RuntimePackagePath =
+      AbsoluteFolder(run.RuntimePackage.empty() ? settings.RuntimePackagePath : run.RuntimePackage);
   GameFolder = ResolveGameFolder(run.GameFolder, "", "");
   if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb"))
     return "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing";
@@ -463,12 +465,12 @@ int RunTests(int argc, char** argv) {
     const std::string error = RunScript(script, run, results);
     for (size_t i = first; i < results.size(); ++i) {
       const TExpectationResult& r = results[i];
-      std::cout << script << ":" << r.Expectation.Line << ": frame " << r.Expectation.Frame << ": "
-                << (r.Failure.empty() ? "ok: " : "FAILED: ") << r.Expectation.Text
-                << (r.Failure.empty() ? "" : ": " + r.Failure) << "\n";
+      std::cout << TerminalText(script) << ":" << r.Expectation.Line << ": frame " << r.Expectation.Frame
+                << ": " << (r.Failure.empty() ? "ok: " : "FAILED: ") << TerminalText(r.Expectation.Text)
+                << (r.Failure.empty() ? "" : ": " + TerminalText(r.Failure)) << "\n";
     }
     if (!error.empty()) {
-      std::cout << script << ": ERROR: " << error << "\n";
+      std::cout << TerminalText(script) << ": ERROR: " << TerminalText(error) << "\n";
       errors.emplace_back(script, error);
     }
   }
@@ -482,7 +484,7 @@ int RunTests(int argc, char** argv) {
     try {
       WriteFileReplacing(junit, std::vector<uint8_t>(xml.begin(), xml.end()));
     } catch (const EZanError& error) {
-      std::cerr << "zanplayer: the JUnit file was not written: " << error.what() << "\n";
+      std::cerr << "zanplayer: the JUnit file was not written: " << TerminalText(error.what()) << "\n";
       return 1;
     }
   }

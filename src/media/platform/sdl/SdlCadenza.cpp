@@ -2,6 +2,8 @@
 #include "media/platform/sdl/SdlCadenza.h"
 
 #include "base/FileSystem.h"
+#include "base/TerminalText.h"
+#include "env/ResourceFile.h"
 #include "media/platform/sdl/SdlDesktop.h"
 
 #include <SDL.h>
@@ -18,7 +20,8 @@ namespace {
 std::optional<std::vector<uint8_t>> ReadFileQuietly(const std::string& path, uint64_t limit) {
   if (path.empty()) return std::nullopt;
   try {
-    return ReadWholeFile(path, limit);
+    // A name the lookup did not find is taken from the game folder.
+    return ReadWholeFile(GameFilePath(path), limit);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -71,7 +74,7 @@ TSdlCadenza::~TSdlCadenza() { Release(); }
 void TSdlCadenza::Warn(const std::string& message) {
   if (Warned_) return;
   Warned_ = true;
-  std::fprintf(stderr, "Zan Player: %s\n", message.c_str());
+  std::fprintf(stderr, "Zan Player: %s\n", TerminalText(message).c_str());
 }
 
 void TSdlCadenza::AudioCallback(void* self, uint8_t* stream, int length) {
@@ -173,7 +176,7 @@ int TSdlCadenza::InitMidi() {
     std::string error;
     auto synth = TFluidSynth::Create(SoundFontPath_, error);
     if (!synth) {
-      std::fprintf(stderr, "Zan Player: MIDI music is off: %s\n", error.c_str());
+      std::fprintf(stderr, "Zan Player: MIDI music is off: %s\n", TerminalText(error).c_str());
       return 0;
     }
     std::lock_guard<std::mutex> guard(Lock_);
