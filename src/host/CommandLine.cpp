@@ -17,11 +17,13 @@ namespace {
 constexpr const char* kVersion = "zanplayer 0.1.0";
 
 // A whole number in decimal digits only (no sign, no spaces) from `low` to `high`, or nothing.
-template <class TNumber> std::optional<TNumber> WholeNumber(std::string_view text, TNumber low, TNumber high) {
+template <class TNumber>
+std::optional<TNumber> WholeNumber(std::string_view text, TNumber low, TNumber high) {
   TNumber value{};
   if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
   return value;
 }
 
@@ -101,7 +103,8 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     for (const auto& text : screenshots) line.Screenshots.push_back(ParseScreenshot(text));
     if (*framesOption) {
       line.Frames = WholeNumber<uint64_t>(frames, 1, UINT64_MAX);
-      if (!line.Frames) throw CLI::ValidationError("--frames", RangeText(1, std::nullopt) + ", not '" + frames + "'");
+      if (!line.Frames)
+        throw CLI::ValidationError("--frames", RangeText(1, std::nullopt) + ", not '" + frames + "'");
     }
     if (*seedOption) {
       line.Seed = WholeNumber<uint32_t>(seed, 0, UINT32_MAX);

@@ -2,8 +2,8 @@
 #include "host/RunComforts.h"
 
 #include "base/Cp932.h"
-#include "base/TerminalText.h"
 #include "base/Errors.h"
+#include "base/TerminalText.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
 #include "host/FrameSampledInput.h"

@@ -58,7 +58,8 @@ bool ReadFullPackageFlag(const std::string& gameFolder) {
   return ini && TIniFile::Load(ini->string()).ReadBool("ZAN_RT", "FullPackageFlag", false);
 }
 
-std::vector<std::string> GameIniWarnings(const std::string& gameFolder, const std::string& executableBaseName) {
+std::vector<std::string> GameIniWarnings(const std::string& gameFolder,
+                                         const std::string& executableBaseName) {
   std::vector<std::string> warnings;
   std::vector<fs::path> files;
   for (const std::string& name : {std::string("ZAN_RT.ini"), executableBaseName + ".ini"})

@@ -196,7 +196,8 @@ TEST_F(ResourceLookup, ShownPathsAreRelativeToTheGameOrThePackage) {
       {InPackage("Music/Field.mid"), "Music/Field.mid"},
       {InGame(""), InGame("")}, // the folder itself stays a full path
       {"/elsewhere/Save01.ksd", "/elsewhere/Save01.ksd"},
-      {GameFolder.substr(0, GameFolder.size() - 1) + "2/x.png", GameFolder.substr(0, GameFolder.size() - 1) + "2/x.png"},
+      {GameFolder.substr(0, GameFolder.size() - 1) + "2/x.png",
+       GameFolder.substr(0, GameFolder.size() - 1) + "2/x.png"},
       {"Bare", "Bare"},
   };
   for (const TCase& c : cases) EXPECT_EQ(ShownPath(c.Path), c.Shown) << c.Path;
