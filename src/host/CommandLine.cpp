@@ -59,6 +59,12 @@ void PrintEscaped(std::ostream& out, const std::string& text) {
 }
 } // namespace
 
+uint32_t ParseSeedOption(const std::string& text) {
+  const auto seed = WholeNumber<uint32_t>(text, 0, UINT32_MAX);
+  if (!seed) throw CLI::ValidationError("--seed", RangeText(0, UINT32_MAX) + ", not '" + text + "'");
+  return *seed;
+}
+
 TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   TCommandLineResult result;
   TCommandLine& line = result.Line;
@@ -106,10 +112,7 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       if (!line.Frames)
         throw CLI::ValidationError("--frames", RangeText(1, std::nullopt) + ", not '" + frames + "'");
     }
-    if (*seedOption) {
-      line.Seed = WholeNumber<uint32_t>(seed, 0, UINT32_MAX);
-      if (!line.Seed) throw CLI::ValidationError("--seed", RangeText(0, UINT32_MAX) + ", not '" + seed + "'");
-    }
+    if (*seedOption) line.Seed = ParseSeedOption(seed);
   } catch (const CLI::ParseError& e) {
     std::ostringstream out, err;
     result.ExitStatus = app.exit(e, out, err) == 0 ? 0 : 2;

@@ -445,7 +445,8 @@ int RunTests(int argc, char** argv) {
   app.add_option("SCRIPT", scripts, "input scripts with expectations")->required();
   app.add_option("--game", run.GameFolder, "the game folder")->required();
   app.add_option("--junit", junit, "write the results as a JUnit XML file");
-  app.add_option("--seed", run.Seed, "seed of the random number generator (default 1)");
+  std::string seed;
+  auto* seedOption = app.add_option("--seed", seed, "seed of the random number generator (default 1)");
   app.add_option("--config", run.ConfigFile, "a settings file (default: none)");
   app.add_option("--runtime-package", run.RuntimePackage, "the runtime package folder");
   app.add_option("--mode", run.Arguments[0], "the first argument of the run: TestPlay or BattleTest");
@@ -454,8 +455,15 @@ int RunTests(int argc, char** argv) {
   app.add_option("--troop", run.Arguments[3], "the troop of a battle test");
   try {
     app.parse(argc, argv);
+    if (*seedOption) run.Seed = ParseSeedOption(seed);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
+    std::ostringstream out, err;
+    const int status = app.exit(e, out, err) == 0 ? 0 : 2;
+    std::cout << out.str();
+    // CLI11 repeats what was typed.
+    std::istringstream lines(err.str());
+    for (std::string text; std::getline(lines, text);) std::cerr << TerminalText(text) << "\n";
+    return status;
   }
   if (hideTitle) run.Arguments[1] = "HideTitle";
   std::vector<TExpectationResult> results;

@@ -292,6 +292,12 @@ TEST_F(HostileInput, CommandLineAndStartupMessagesSayWhatIsWrong) {
     EXPECT_NE(r.Stderr.find(c.Says), std::string::npos) << r.Stderr;
     EXPECT_EQ(r.Stderr.find("1797693"), std::string::npos) << r.Stderr;
   }
+  // The test runner's seed says its range the same way.
+  auto r = RunPlayer(
+      {"test", Dir.Write("t.input", "10 expect scene 6\n").string(), "--game", game, "--seed", "-1"}, false);
+  EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("--seed: must be a whole number from 0 to 4294967295, not '-1'"), std::string::npos)
+      << r.Stderr;
 }
 
 // Runs the player with a file-size limit (as `ulimit -f` sets one). Unless the arguments name a state
