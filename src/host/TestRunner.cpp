@@ -378,7 +378,8 @@ std::string RunScript(const std::string& script, const TRunSettings& run,
   // A test must not depend on whoever runs it: no user settings unless asked for.
   const TUserSettings settings =
       run.ConfigFile.empty() ? TUserSettings() : TUserSettings::Load(run.ConfigFile);
-  for (const std::string& warning : settings.Warnings) std::cerr << "zanplayer: warning: " << warning << "\n";
+  for (const std::string& warning : settings.Warnings)
+    std::cerr << "zanplayer: warning: " << TerminalText(warning) << "\n";
   RuntimePackagePath =
       AbsoluteFolder(run.RuntimePackage.empty() ? settings.RuntimePackagePath : run.RuntimePackage);
   GameFolder = ResolveGameFolder(run.GameFolder, "", "");

@@ -48,18 +48,10 @@ void TSdlCadenza::Warn(const std::string& message) {
 void TSdlCadenza::WarnRefused(const std::string& path, const std::string& reason) {
   if (Refused_.count(path) || Refused_.size() >= RefusalWarnings) return;
   Refused_.insert(path);
-  // A path holds whatever bytes a data file named; control bytes must not reach the terminal.
-  std::string shown;
-  for (const unsigned char c : path) {
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      shown += escaped;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  std::fprintf(stderr, "Zan Player: %s: %s; it stays silent\n", shown.c_str(), reason.c_str());
+  // A path holds whatever bytes a data file named; it is shown as the lookup found it, and control
+  // bytes must not reach the terminal.
+  std::fprintf(stderr, "Zan Player: %s: %s; it stays silent\n", TerminalText(ShownPath(path)).c_str(),
+               TerminalText(reason).c_str());
 }
 
 std::shared_ptr<TPcmSound> TSdlCadenza::Decode(const std::string& path, const std::vector<uint8_t>& bytes) {
