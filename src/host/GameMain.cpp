@@ -127,6 +127,7 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
     sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);
+    sdl->SetLeaveDeviceAtExit(options.EndsProcess);
     movieSound = &sdl->MovieSound();
     Sound_ = std::move(sdl);
   }
@@ -503,7 +504,10 @@ int RunPlayer(int argc, char** argv) {
   std::error_code ec;
   GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
 
-  // A folder that holds no game is said as such, before anything the game would need is checked.
+  // A folder that cannot be opened, or holds no game, is said as such before anything the game
+  // would need is checked.
+  if (const std::string problem = GameFolderProblem(GameFolder); !problem.empty())
+    return FailStartup(line, problem);
   if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb"))
     return FailStartup(line, "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing" +
                                  (line.GameFolder.empty() ? " (name the game folder with --game DIR)" : ""));
@@ -537,6 +541,7 @@ int RunPlayer(int argc, char** argv) {
   options.SoundFont = settings.SoundFont;
   options.Fonts = TFontFiles::FromSettings(settings);
   options.ExecutableBaseName = ExecutableBaseName(executable);
+  options.EndsProcess = true;
   std::unique_ptr<TFormKyrGameMain> form;
   try {
     form = std::make_unique<TFormKyrGameMain>(options);

@@ -52,6 +52,8 @@ struct TPlayerOptions {
   std::string SoundFont;                    // from the user's settings; empty for the default
   TFontFiles Fonts = TFontFiles::Default(); // the text's font files, from the user's settings
   TUserSettings Settings;                   // the rest of the user's settings
+  // The process ends with the form: the sound device is silenced at the close, not waited for.
+  bool EndsProcess = false;
 };
 
 // The main form. It owns every singleton of the program (the display device, the input, the sound

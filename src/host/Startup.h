@@ -12,6 +12,11 @@
 std::string ResolveGameFolder(const std::string& gameOption, const std::string& currentDirectory,
                               const std::string& executablePath);
 
+// Why the game folder cannot be played from, in words naming it ("/games/quest does not exist",
+// "... is not a folder", "... cannot be read (Permission denied)"); empty for a folder that can be
+// listed and searched. Whether it holds a game is not asked here.
+std::string GameFolderProblem(const std::string& folder);
+
 // The last component of a folder path that ends in a delimiter ("/games/quest/" gives "quest").
 std::string FolderNameOf(const std::string& folder);
 
