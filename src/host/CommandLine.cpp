@@ -2,6 +2,8 @@
 // between them.
 #include "host/CommandLine.h"
 
+#include "base/CodePage.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -61,6 +63,13 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--screenshot", screenshots, "write the board as PNG at frame N (N:FILE, repeatable)")
       ->allow_extra_args(false)
       ->take_all();
+  std::string encoding;
+  auto* encodingOption = app.add_option("--encoding", encoding,
+                                        "the code page of the game's text (932, 1250, 1251, 1252, 949, 936, 950)")
+                             ->check([](const std::string& name) {
+                               return TCodePage::ParseName(name) ? std::string()
+                                                                 : "unknown code page '" + name + "'";
+                             });
   uint32_t seed = 0;
   auto* seedOption = app.add_option("--seed", seed, "seed of the random number generator");
   try {
@@ -77,5 +86,6 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   if (*runtimeOption) line.RuntimePackage = runtime;
   if (*framesOption) line.Frames = frames;
   if (*seedOption) line.Seed = seed;
+  if (*encodingOption) line.Encoding = TCodePage::ParseName(encoding);
   return result;
 }
