@@ -29,7 +29,8 @@ char32_t DecodeWith(TIconv& cd, const unsigned char* bytes, size_t size) {
   size_t left = size;
   char* dst = reinterpret_cast<char*>(out);
   size_t room = sizeof out;
-  if (iconv(cd.Cd, &src, &left, &dst, &room) == static_cast<size_t>(-1) || left != 0) return TCodePage::Invalid;
+  if (iconv(cd.Cd, &src, &left, &dst, &room) == static_cast<size_t>(-1) || left != 0)
+    return TCodePage::Invalid;
   if (sizeof out - room != 4) return TCodePage::Invalid;
   return static_cast<char32_t>(out[0]) | (static_cast<char32_t>(out[1]) << 8) |
          (static_cast<char32_t>(out[2]) << 16) | (static_cast<char32_t>(out[3]) << 24);
@@ -150,9 +151,9 @@ std::optional<int> TCodePage::ParseName(std::string_view name) {
   for (int number : Supported)
     if (n == std::to_string(number)) return number;
   static const std::pair<const char*, int> aliases[] = {
-      {"shiftjis", 932}, {"sjis", 932},    {"windows31j", 932}, {"uhc", 949},   {"euckr", 949},
-      {"ksc5601", 949},  {"gbk", 936},     {"gb2312", 936},     {"euccn", 936}, {"big5", 950},
-      {"latin1", 1252},  {"iso88591", 1252}};
+      {"shiftjis", 932}, {"sjis", 932},    {"windows31j", 932}, {"uhc", 949},
+      {"euckr", 949},    {"ksc5601", 949}, {"gbk", 936},        {"gb2312", 936},
+      {"euccn", 936},    {"big5", 950},    {"latin1", 1252},    {"iso88591", 1252}};
   for (const auto& [alias, number] : aliases)
     if (n == alias) return number;
   return std::nullopt;

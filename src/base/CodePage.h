@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // One code page. Instances are shared and immutable to their users (Get); the decoding of a
 // two-byte character is looked up once through iconv and kept in a per-lead-byte table.

@@ -31,14 +31,17 @@ constexpr std::string_view TraditionalFrequent =
     "遊戲繼續束退攻擊防禦魔裝備狀態存檔經驗級勇怪物逃跑勝敗復藥劍盾敵傷害";
 constexpr std::string_view KoreanFrequent =
     "이다는의에가을하고지기서로리한사나어도자시대를으수인아일그있라게해정부만요습니주면것들과전구보상장제성비"
-    "내우오무세여원관적영계마소말경위안녕화생각점년동문할공방중실심되었음새임속종료격법템태저금험레벨용몬스터망"
+    "내우오무세여원관적영계마소말경위안녕화생각점년동문할공방중실심되었음새임속종료격법템태저금험레벨용몬스터"
+    "망"
     "승패회복약초검어서요네께님왔갑니까";
 
 std::unordered_set<char32_t> CodePoints(std::string_view utf8) {
   std::unordered_set<char32_t> set;
   for (size_t p = 0; p < utf8.size();)
-    if (auto cp = NextUtf8CodePoint(utf8, p)) set.insert(*cp);
-    else break;
+    if (auto cp = NextUtf8CodePoint(utf8, p))
+      set.insert(*cp);
+    else
+      break;
   return set;
 }
 
@@ -48,10 +51,14 @@ const std::unordered_set<char32_t>& Frequent(int number) {
   static const std::unordered_set<char32_t> korean = CodePoints(KoreanFrequent);
   static const std::unordered_set<char32_t> none;
   switch (number) {
-  case 936: return simplified;
-  case 950: return traditional;
-  case 949: return korean;
-  default: return none;
+  case 936:
+    return simplified;
+  case 950:
+    return traditional;
+  case 949:
+    return korean;
+  default:
+    return none;
   }
 }
 
@@ -77,11 +84,16 @@ enum TScript { scLatin, scCyrillic, scJapanese, scKorean, scChinese };
 TScript ScriptOf(int number) {
   switch (number) {
   case 1250:
-  case 1252: return scLatin;
-  case 1251: return scCyrillic;
-  case 932: return scJapanese;
-  case 949: return scKorean;
-  default: return scChinese;
+  case 1252:
+    return scLatin;
+  case 1251:
+    return scCyrillic;
+  case 932:
+    return scJapanese;
+  case 949:
+    return scKorean;
+  default:
+    return scChinese;
   }
 }
 
@@ -211,7 +223,8 @@ TCodePageGuess DetectCodePage(const std::vector<std::string>& texts) {
     if (ScriptOf(m) != ScriptOf(number)) rival = std::max(rival, s);
   // Within one script (936 against 950) the frequent characters decide; a tie there is no winner.
   for (auto& [s, m] : scores)
-    if (m != number && ScriptOf(m) == ScriptOf(number) && ScriptOf(number) != scLatin) rival = std::max(rival, s);
+    if (m != number && ScriptOf(m) == ScriptOf(number) && ScriptOf(number) != scLatin)
+      rival = std::max(rival, s);
   if (best > 0 && best - rival >= std::max(3.0, 0.1 * best)) {
     guess.Number = number;
     guess.Detected = true;

@@ -74,7 +74,7 @@ public:
 
 private:
   struct TEntry {
-    std::string DiskName;  // the name's bytes as they are on disk
+    std::string DiskName; // the name's bytes as they are on disk
     std::string GameName; // the same name in the game's code page (the disk bytes when not UTF-8)
     bool IsFile = false;
     bool IsDirectory = false;

@@ -41,8 +41,9 @@ private:
 // In section [keys], the keyboard keys of a button, separated by commas (up, down, left, right,
 // decide, cancel, shift, ctrl, fastforward, screenshot); in section [controller], the controller
 // buttons of decide, cancel, shift, ctrl and fastforward. In section [encoding], a game folder's
-// name (its last path component) and the code page that game's text is read in ("Game=1251"). A key the file does not know, or a value
-// out of range, gives one warning naming the file and the line, and the default is used.
+// name (its last path component) and the code page that game's text is read in ("Game=1251"). A key the file
+// does not know, or a value out of range, gives one warning naming the file and the line, and the default is
+// used.
 struct TUserSettings {
   std::string RuntimePackagePath;
   std::string SoundFont;

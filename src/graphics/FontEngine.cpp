@@ -38,7 +38,8 @@ TGlyph BoxGlyph(bool fullWidth) {
   const int left = fullWidth ? 1 : 0, right = fullWidth ? 10 : 4;
   for (int y = 1; y <= 10; ++y)
     for (int x = left; x <= right; ++x)
-      if (y == 1 || y == 10 || x == left || x == right) glyph.Rows[y] = static_cast<uint16_t>(glyph.Rows[y] | (1u << x));
+      if (y == 1 || y == 10 || x == left || x == right)
+        glyph.Rows[y] = static_cast<uint16_t>(glyph.Rows[y] | (1u << x));
   glyph.Lit = true;
   return glyph;
 }
@@ -95,8 +96,8 @@ uint16_t ShiftJisToJis(uint8_t lead, uint8_t trail) {
 
 TFontFiles TFontFiles::Default() {
   const std::string folder = FontFolder;
-  return TFontFiles{folder + "shnmk12.pcf.gz", folder + "shnmk12min.pcf.gz", folder + "shnm6x12a.pcf.gz",
-                    folder + "shnm6x12r.pcf.gz",    folder + "h12.pcf.gz",        folder + "f12.pcf.gz"};
+  return TFontFiles{folder + "shnmk12.pcf.gz",   folder + "shnmk12min.pcf.gz", folder + "shnm6x12a.pcf.gz",
+                    folder + "shnm6x12r.pcf.gz", folder + "h12.pcf.gz",        folder + "f12.pcf.gz"};
 }
 
 TFontFiles TFontFiles::FromSettings(const TUserSettings& settings) {

@@ -53,7 +53,9 @@ bool IsEdgePunctuation(std::string_view character, const TCodePage& page) {
   return cp == U'、' || cp == U'。' || cp == U'，' || cp == U'．';
 }
 
-bool IsEdgePunctuation(std::string_view character) { return IsEdgePunctuation(character, TCodePage::Get(932)); }
+bool IsEdgePunctuation(std::string_view character) {
+  return IsEdgePunctuation(character, TCodePage::Get(932));
+}
 
 TKyrSystemGraphic::TKyrSystemGraphic(TFontFiles fonts) : Fonts_(std::move(fonts)) {
   Sheet.SetSize(GraphicWidth, GraphicHeight);

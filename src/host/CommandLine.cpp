@@ -64,12 +64,12 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       ->allow_extra_args(false)
       ->take_all();
   std::string encoding;
-  auto* encodingOption = app.add_option("--encoding", encoding,
-                                        "the code page of the game's text (932, 1250, 1251, 1252, 949, 936, 950)")
-                             ->check([](const std::string& name) {
-                               return TCodePage::ParseName(name) ? std::string()
-                                                                 : "unknown code page '" + name + "'";
-                             });
+  auto* encodingOption =
+      app.add_option("--encoding", encoding,
+                     "the code page of the game's text (932, 1250, 1251, 1252, 949, 936, 950)")
+          ->check([](const std::string& name) {
+            return TCodePage::ParseName(name) ? std::string() : "unknown code page '" + name + "'";
+          });
   uint32_t seed = 0;
   auto* seedOption = app.add_option("--seed", seed, "seed of the random number generator");
   try {

@@ -2,8 +2,8 @@
 #include "scenes/NameScene.h"
 
 #include "base/CodePage.h"
-#include "env/GameEnvironment.h"
 #include "base/Errors.h"
+#include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
 #include "graphics/GR_System.h"
 #include "media/MultiInput.h"
@@ -64,7 +64,8 @@ std::vector<char32_t> CyrillicLetters(char32_t first, char32_t yo) {
 
 // The cells of Cyrillic letters in a code page: a single-byte letter padded with a space, a
 // double-byte one as it is. Nothing when the code page lacks one of them.
-std::optional<std::vector<std::string>> CyrillicCells(const TCodePage& codePage, char32_t first, char32_t yo) {
+std::optional<std::vector<std::string>> CyrillicCells(const TCodePage& codePage, char32_t first,
+                                                      char32_t yo) {
   std::vector<std::string> cells;
   for (char32_t letter : CyrillicLetters(first, yo)) {
     std::optional<std::string> bytes = codePage.Encode(letter);
@@ -76,7 +77,8 @@ std::optional<std::vector<std::string>> CyrillicCells(const TCodePage& codePage,
 
 void PlaceCells(TPage& page, int firstRow, const std::vector<std::string>& cells) {
   for (size_t i = 0; i < cells.size(); ++i)
-    page[static_cast<size_t>(firstRow) + i / TKyrNameCharacters::Columns][i % TKyrNameCharacters::Columns] = cells[i];
+    page[static_cast<size_t>(firstRow) + i / TKyrNameCharacters::Columns][i % TKyrNameCharacters::Columns] =
+        cells[i];
 }
 
 struct TTable {

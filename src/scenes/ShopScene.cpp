@@ -2,9 +2,9 @@
 #include "scenes/ShopScene.h"
 
 #include "base/CodePage.h"
-#include "env/GameEnvironment.h"
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
+#include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
 #include "graphics/MapGraphics.h"
 #include "media/MultiInput.h"

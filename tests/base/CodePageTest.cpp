@@ -98,7 +98,9 @@ const std::vector<TGameCase>& GameCases() {
       {949, {"새 게임", "계속", "종료", "민수", "안녕하세요", "전투에서 승리했다!"}},
       {936, {"新游戏", "继续", "结束", "小明", "你好", "你们赢得了战斗！"}},
       {950, {"新遊戲", "繼續", "結束", "小明", "你好", "你們贏得了戰鬥！"}},
-      {932, {"ニューゲーム", "コンティニュー", "シャットダウン", "アレックス", "こんにちは、世界！", "勇者は剣を手に入れた。"}},
+      {932,
+       {"ニューゲーム", "コンティニュー", "シャットダウン", "アレックス", "こんにちは、世界！",
+        "勇者は剣を手に入れた。"}},
   };
   return cases;
 }
@@ -109,7 +111,8 @@ TEST(CodePageDetect, EachSmallGameIsReadInItsOwnCodePage) {
     for (const std::string& text : game.Utf8) texts.push_back(In(game.Number, text));
     const TCodePageGuess guess = DetectCodePage(texts);
     std::string scores;
-    for (int n : TCodePage::Supported) scores += std::to_string(n) + ":" + std::to_string(CodePageScore(texts, n)) + " ";
+    for (int n : TCodePage::Supported)
+      scores += std::to_string(n) + ":" + std::to_string(CodePageScore(texts, n)) + " ";
     EXPECT_TRUE(guess.Detected) << game.Utf8[0] << " " << scores;
     EXPECT_EQ(guess.Number, game.Number) << game.Utf8[0] << " " << scores;
   }

@@ -51,8 +51,8 @@ TEST(CodePageChoice, EachSourceWinsOverTheOnesAfterIt) {
   EXPECT_EQ(CodePageNotice(detected),
             "zanplayer: game text read as code page 1251 (detected; set Encoding= in ZAN_RT.ini to choose)");
   EXPECT_EQ(CodePageNotice(ChooseGameCodePage(1251, game, TUserSettings(), texts)), "");
-  const TCodePageChoice plain =
-      ChooseGameCodePage(std::nullopt, game, TUserSettings(), [] { return std::vector<std::string>{"Alex"}; });
+  const TCodePageChoice plain = ChooseGameCodePage(std::nullopt, game, TUserSettings(),
+                                                   [] { return std::vector<std::string>{"Alex"}; });
   EXPECT_EQ(plain.Number, 932);
   EXPECT_EQ(plain.Source, TCodePageSource::Default);
   EXPECT_EQ(CodePageNotice(plain), "");

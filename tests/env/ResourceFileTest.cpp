@@ -149,7 +149,8 @@ TEST_F(ResourceLookup, FindsNamesOfTheGamesCodePageStoredAsUtf8OrAsRawBytes) {
     Game("FaceSet/" + c.Utf8 + ".png");
     EXPECT_EQ(FindResourceFile(c.Name, FaceSetFolder, ImageExtensions), InGame("FaceSet/" + c.Utf8 + ".png"));
     Root.Write("package/CharSet/" + c.Name + ".bmp", "x");
-    EXPECT_EQ(FindResourceFile(c.Name, CharSetFolder, ImageExtensions), InPackage("CharSet/" + c.Name + ".bmp"));
+    EXPECT_EQ(FindResourceFile(c.Name, CharSetFolder, ImageExtensions),
+              InPackage("CharSet/" + c.Name + ".bmp"));
   }
   // Under 1251 the bytes of a 932 name are other letters: the UTF-8 file of the 932 name is not it.
   GameCodePageNumber = 1251;

@@ -150,7 +150,8 @@ TEST(FontEngineTest, MissingFontFilesDrawBoxesAndWarnOnce) {
   TVitrelSheet sheet(96, 32);
   graphic.DrawText(sheet, 0, 0, Sjis("漢字ABC"), 0);
   testing::internal::GetCapturedStderr();
-  for (int cell : {0, 12, 24, 30, 36}) EXPECT_NE(0, sheet.ScanLine(2 + 1)[cell + (cell < 24 ? 1 : 0)]) << cell;
+  for (int cell : {0, 12, 24, 30, 36})
+    EXPECT_NE(0, sheet.ScanLine(2 + 1)[cell + (cell < 24 ? 1 : 0)]) << cell;
   for (int y = 0; y < 32; ++y)
     for (int x = 48; x < 96; ++x) EXPECT_EQ(0, sheet.ScanLine(y)[x]);
 }

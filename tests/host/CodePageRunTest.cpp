@@ -89,7 +89,8 @@ int Lit(const TCell& cell) {
 // Every character of a line typed at (8, 170) of the screen, the message window's first line,
 // compared with the Unicode faces' pictures of its code point in the given code page: single-byte
 // characters in their 6-pixel cells, two-byte ones in 12.
-void ExpectLineDrawnAsTheFontDrawsIt(const TScreenshot& shot, const std::string& text, const TCodePage& page) {
+void ExpectLineDrawnAsTheFontDrawsIt(const TScreenshot& shot, const std::string& text,
+                                     const TCodePage& page) {
   int pen = 0;
   for (size_t p = 0; p < text.size();) {
     const size_t length = page.CharLength(text, p);
@@ -99,7 +100,8 @@ void ExpectLineDrawnAsTheFontDrawsIt(const TScreenshot& shot, const std::string&
     const int width = 6 * static_cast<int>(length);
     const TCell expected = Clipped(FontCell(length == 1 ? "h12.pcf.gz" : "f12.pcf.gz", cp), width);
     const uint32_t code = cp;
-    EXPECT_EQ(ShotCell(shot, 8 + pen, 170, width), expected) << "character " << p << " U+" << std::hex << code;
+    EXPECT_EQ(ShotCell(shot, 8 + pen, 170, width), expected)
+        << "character " << p << " U+" << std::hex << code;
     if (cp != U' ') {
       EXPECT_GT(Lit(expected), 0) << "the font has U+" << std::hex << code;
     }
@@ -120,7 +122,8 @@ protected:
     db.Vocabulary->TitleNewGame = bytes(terms.at(0));
     db.Vocabulary->TitleContinue = bytes(terms.at(1));
     db.Vocabulary->TitleShutdown = bytes(terms.at(2));
-    for (size_t i = 3; i < terms.size(); ++i) db.Item->Get(static_cast<int32_t>(i - 2)).Name = bytes(terms[i]);
+    for (size_t i = 3; i < terms.size(); ++i)
+      db.Item->Get(static_cast<int32_t>(i - 2)).Name = bytes(terms[i]);
     db.System->SystemGraphic = "Frame";
     db.Player->Get(1).Name = bytes(hero);
     db.System->StartPartySize = 1;
@@ -144,17 +147,23 @@ protected:
     if (!ini.empty()) Dir->Write("game/ZAN_RT.ini", "[ZAN_RT]\nFullPackageFlag=1\n" + ini);
     const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
     Dir->Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
-                const bool inBlock =
-                    x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
-                return inBlock ? uint8_t(2) : uint8_t(0);
-              }));
+                 const bool inBlock =
+                     x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
+                 return inBlock ? uint8_t(2) : uint8_t(0);
+               }));
     // Blue wallpaper, text in palette colour 4, no shadow.
     Dir->Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
-                return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
-              }));
-    std::vector<std::string> args = {"--headless", "--game", (Dir->Path() / "game").string(), "--config",
-                                     Dir->Write("settings.ini", "").string(), "--frames", std::to_string(frames),
-                                     "--input", Dir->Write("input.txt", "70 decide\n" + input).string(),
+                 return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
+               }));
+    std::vector<std::string> args = {"--headless",
+                                     "--game",
+                                     (Dir->Path() / "game").string(),
+                                     "--config",
+                                     Dir->Write("settings.ini", "").string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--input",
+                                     Dir->Write("input.txt", "70 decide\n" + input).string(),
                                      "TestPlay"};
     if (shotFrame != 0) {
       args.push_back("--screenshot");
@@ -241,8 +250,8 @@ TEST_F(CodePageRun, TheCyrillicPageOfTheNameInputWritesNamesInTheGamesCodePage) 
     std::vector<std::string> Terms;
     std::string Hero;
     int CellWidth;
-    std::string Face;      // the font file that draws the grid's Cyrillic capitals
-    uint32_t CapitalA;     // their code in it: U+0410, or the JIS code of the Cyrillic row
+    std::string Face;  // the font file that draws the grid's Cyrillic capitals
+    uint32_t CapitalA; // their code in it: U+0410, or the JIS code of the Cyrillic row
   };
   const TCase cases[] = {
       {1251, {"Новая игра", "Продолжить", "Выход", "Зелье"}, "Иван", 6, "h12.pcf.gz", 0x0410},

@@ -37,7 +37,8 @@ std::optional<int> GameFileCodePage(const std::string& input, std::optional<int>
   return std::nullopt;
 }
 
-int Dump(const std::string& input, const std::string& output, std::optional<int> codePage, std::ostream& out) {
+int Dump(const std::string& input, const std::string& output, std::optional<int> codePage,
+         std::ostream& out) {
   std::string text =
       PrintJson(DumpDataFile(ReadWholeFile(input, AnyDataFileLimit), GameFileCodePage(input, codePage)));
   if (output.empty())

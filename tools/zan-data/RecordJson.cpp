@@ -130,7 +130,8 @@ TJson ElementsToJson(TCatalogBaseItem& record, const TCatalogField& f) {
   return TJson(f.GetElements(record));
 }
 
-TJson FieldToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh, const TCatalogField& f, const TCodePage& cp) {
+TJson FieldToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh, const TCatalogField& f,
+                  const TCodePage& cp) {
   switch (f.Kind) {
   case vkInteger:
     return f.GetInt(record);
@@ -449,8 +450,8 @@ void EncodeRecordJson(const TJson& json, TCatalogBaseItem& proto, TCatalogWriter
     const TCatalogField* f = table.FindField(key);
     if (!f || f == packed.Length) Bad(where, std::string("unknown field in ") + table.Name());
     if (f == packed.Bytes) {
-      std::vector<uint8_t> bytes =
-          dynamic_cast<TKyrMoveRoute*>(&proto) ? EncodeRoute(value, where, cp) : EncodeScript(value, where, cp);
+      std::vector<uint8_t> bytes = dynamic_cast<TKyrMoveRoute*>(&proto) ? EncodeRoute(value, where, cp)
+                                                                        : EncodeScript(value, where, cp);
       std::vector<uint8_t> length;
       AppendVarInt(length, static_cast<int32_t>(bytes.size()));
       if (packed.Length) chunks[packed.Length->Id] = std::move(length);

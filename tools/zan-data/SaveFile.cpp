@@ -23,7 +23,8 @@ std::vector<uint8_t> BuildSaveFile(const TJson& document, std::optional<int>) {
   if (!document.is_object() || document.value("format", std::string()) != "save")
     throw EZanError("not a \"save\" document");
   for (auto& [key, value] : document.items())
-    if (key != "format" && key != "sections" && key != "encoding") throw EZanError(key + ": unknown field of the document");
+    if (key != "format" && key != "sections" && key != "encoding")
+      throw EZanError(key + ": unknown field of the document");
   TJson sections = document.value("sections", TJson::object());
   if (!sections.is_object()) throw EZanError("sections: expected an object of section IDs");
   std::map<int32_t, std::vector<uint8_t>> byId;

@@ -12,7 +12,9 @@
 constexpr char32_t kRawByteEscapeBase = 0x10FF00;
 
 // Game text to UTF-8 with raw-byte escapes.
-std::string GameTextToUtf8(std::string_view text, const TCodePage& codePage = TCodePage::Get(TCodePage::Default));
+std::string GameTextToUtf8(std::string_view text,
+                           const TCodePage& codePage = TCodePage::Get(TCodePage::Default));
 // UTF-8 (possibly with raw-byte escapes) back to game text; raises EZanError
 // "Text has no code page N form: <text>" for a character the code page cannot hold.
-std::string Utf8ToGameText(std::string_view utf8, const TCodePage& codePage = TCodePage::Get(TCodePage::Default));
+std::string Utf8ToGameText(std::string_view utf8,
+                           const TCodePage& codePage = TCodePage::Get(TCodePage::Default));
