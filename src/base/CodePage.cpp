@@ -51,6 +51,10 @@ std::string Normalised(std::string_view name) {
 
 } // namespace
 
+int GameCodePageNumber = TCodePage::Default;
+
+const TCodePage& GameCodePage() { return TCodePage::Get(GameCodePageNumber); }
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

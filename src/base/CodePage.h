@@ -77,6 +77,11 @@ private:
   mutable std::unordered_map<char32_t, std::optional<std::string>> Encoded_;
 };
 
+// The code page the running game's text is read in: 932 until the game's is chosen at start-up.
+// Every part that decodes game text (drawing, the terminal, file names) reads it from here.
+extern int GameCodePageNumber;
+const TCodePage& GameCodePage();
+
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 // The code point of the UTF-8 sequence at pos, moving pos past it; nothing for a malformed one.

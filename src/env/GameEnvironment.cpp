@@ -16,9 +16,6 @@ bool LogoPending = true;
 bool ShowTitle = true;
 bool ExeReadOnly = false;
 std::string RuntimePackagePath;
-int GameCodePageNumber = TCodePage::Default;
-
-const TCodePage& GameCodePage() { return TCodePage::Get(GameCodePageNumber); }
 
 namespace {
 std::string LowerAscii(std::string text) {

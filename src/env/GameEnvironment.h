@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-class TCodePage;
+#include "base/CodePage.h"
+
 struct TUserSettings;
 
 // Folder of the game's data files, always ending in a path delimiter.
@@ -24,9 +25,8 @@ extern bool ExeReadOnly;
 // The runtime package folder of this run (empty when none is configured).
 extern std::string RuntimePackagePath;
 
-// The code page the game's text is read in (932 until the game's is chosen).
-extern int GameCodePageNumber;
-const TCodePage& GameCodePage();
+// GameCodePageNumber and GameCodePage() (base/CodePage.h): the code page the game's text is read
+// in, 932 until the game's is chosen (ChooseGameCodePage); reset with the other start-up values.
 
 // Where the code page of a game came from, in the order the choice is made.
 enum class TCodePageSource { CommandLine, GameIni, UserSettings, Detected, Default };
