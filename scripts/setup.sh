@@ -9,6 +9,7 @@ PLAY_PACKAGES=(
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont zlib1g-dev libpng-dev libfreetype-dev xfonts-shinonome
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libinih-dev libcli11-dev nlohmann-json3-dev
+  xfonts-efont-unicode
 )
 TEST_PACKAGES=(clang-format libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb)
 case "$purpose" in

@@ -6,6 +6,7 @@
 #include "base/Random.h"
 #include "base/TerminalText.h"
 #include "data/DataBaseObj.h"
+#include "data/GameTexts.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
@@ -71,7 +72,8 @@ constexpr TFunctionKey kFunctionKeys[] = {
 } // namespace
 
 TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
-    : Line_(options.Line), Headless_(options.Line.Headless), Fonts_(options.Fonts) {
+    : Line_(options.Line), Headless_(options.Line.Headless), Fonts_(options.Fonts),
+      GameEncodings_(options.Settings.GameEncodings) {
   // The input script is read first: a malformed one must fail before any window opens.
   Run_ = std::make_unique<THeadlessRun>();
   if (!Line_.InputScript.empty()) Run_->Script = TInputScript::Load(Line_.InputScript);
@@ -201,6 +203,7 @@ void TFormKyrGameMain::FormShow() {
   MapTree_->Load(GameFolder);
   DataBase_ = std::make_unique<TKyrDataBase>();
   DataBase_->LoadDataBase(GameFolder);
+  ChooseCodePage();
 
   // The container creates every game-state object in its order. The system graphic, which the
   // game-system state owns and keeps in step with the game's choice, is attached before the reset
@@ -213,6 +216,16 @@ void TFormKyrGameMain::FormShow() {
   MessageWindow_ = std::make_unique<TKyrMessageWindow>();
   KyrMessageWindow = MessageWindow_.get();
   CreateScenes();
+}
+
+void TFormKyrGameMain::ChooseCodePage() {
+  TUserSettings settings;
+  settings.GameEncodings = GameEncodings_;
+  const TCodePageChoice choice = ChooseGameCodePage(Line_.Encoding, GameFolder, settings,
+                                                    [this] { return GameTexts(*DataBase_, MapTree_.get()); });
+  for (const std::string& warning : choice.Warnings) std::cerr << "zanplayer: warning: " << warning << "\n";
+  GameCodePageNumber = choice.Number;
+  if (const std::string notice = CodePageNotice(choice); !notice.empty()) std::cerr << notice << "\n";
 }
 
 void TFormKyrGameMain::CreateScenes() {

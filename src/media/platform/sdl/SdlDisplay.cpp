@@ -1,7 +1,7 @@
 // The SDL2 display back end: window, desktop full screen, nearest-neighbour stretched board.
 #include "media/platform/sdl/SdlDisplay.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/TerminalText.h"
 #include "media/VitrelSheet.h"
 
@@ -105,7 +105,7 @@ void TSdlDisplay::RequireWindow() const {
 
 void TSdlDisplay::Open(const std::string& title) {
   if (Window_) return;
-  const std::string caption = Cp932ToUtf8Lossy(title);
+  const std::string caption = GameCodePage().ToUtf8Lossy(title);
   Window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
   if (!Window_) throw EVitrelDisplayError(SdlFailure("window"));
@@ -348,8 +348,8 @@ void TSdlDisplay::SetSmoothScaling(bool smooth) {
 }
 
 void TSdlDisplay::ShowMessageBox(const std::string& title, const std::string& text) {
-  const std::string caption = Cp932ToUtf8Lossy(title);
-  const std::string message = Cp932ToUtf8Lossy(text);
+  const std::string caption = GameCodePage().ToUtf8Lossy(title);
+  const std::string message = GameCodePage().ToUtf8Lossy(text);
   if (HasDesktop()) {
     // Passing the window keeps the box on the same video driver as the game.
     if (Window_) SDL_SetWindowFullscreen(Window_.get(), 0);
