@@ -75,7 +75,9 @@ void BM_InterpreterLoop(benchmark::State& state) {
   parallel.Start(0, SwitchAndVariableScript());
   int64_t commands = 0;
   for (auto _ : state) {
-    // One pass runs the 10,000 lines (the loop's limit); the next begins with the end line.
+    // One pass, as a parallel common event runs within a field frame, runs the 10,000 lines (the
+    // loop's limit); the next begins with the end line.
+    const TKyrgMap::TFrame frame(*KyrgMap);
     parallel.TopFrame().LineIndex = 0;
     RunParallel(parallel);
     benchmark::DoNotOptimize(parallel.TopFrame().LineIndex);

@@ -52,7 +52,7 @@ bool AnyForcedRouteUnfinished() {
 }
 
 void RefreshEvents() {
-  if (KyrgMap) KyrgMap->Events.RefreshAll();
+  if (KyrgMap) KyrgMap->Events.RefreshDirty();
 }
 
 void ClearFace() {

@@ -227,7 +227,7 @@ void CmdKeyInput(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventS
     return;
   }
   System().SetVariable(scripter.KeyVariable, ReadKeyCode(scripter, false));
-  if (KyrgMap) KyrgMap->Events.RefreshAll();
+  if (KyrgMap) KyrgMap->Events.RefreshDirty();
 }
 
 void CmdConditionalBranch(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {

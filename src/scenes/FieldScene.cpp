@@ -142,6 +142,7 @@ void TKyrFieldScene::Update() {
   if (Message_ && Message_->CloseState > 0) Message_->KeepOpen = false;
   if (!KyrgMap) throw EInternalError("the field scene ran without the map state");
   TKyrgMap& map = *KyrgMap;
+  const TKyrgMap::TFrame frame(map);
   if (KyrgParty) KyrgParty->Field = this;
   for (int32_t i = 0; i < map.CharacterCount(); ++i)
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->UpdatedThisFrame = 0;

@@ -71,6 +71,7 @@ void TKyrgEventItem::Clear() {
     X = Definition->X;
     Y = Definition->Y;
     MapId = KyrMap->ID;
+    PositionChanged();
   }
   RefreshPage();
 }
@@ -197,6 +198,10 @@ void TKyrgEventItem::Move(int32_t direction) {
   if (front.X == KyrgParty->X && front.Y == KyrgParty->Y) StartByTouch();
 }
 
+void TKyrgEventItem::PositionChanged() {
+  if (KyrgMap) KyrgMap->EventMoved(*this);
+}
+
 void TKyrgEventItem::UpdateFacing() {
   if (!Page || Page->AnimationType == 5) return;
   TKyrgCharacter::UpdateFacing();
@@ -303,4 +308,22 @@ void TKyrgEventItem::DecideMove() {
 
 void TKyrgEvent::RefreshAll() {
   for (int32_t i = 0; i < Count(); ++i) At(i).RefreshPage();
+  Watch_.AllRefreshed();
+}
+
+void TKyrgEvent::RefreshDirty() {
+  // Within a frame the list is the one the watch was built for: events are replaced only by a new
+  // map, which forgets the watch.
+  if (!WatchTrusted_) {
+    RefreshAll();
+    return;
+  }
+  if (!Watch_.Built()) Watch_.Build(*this);
+  Watch_.CheckReadings();
+  if (Watch_.AllDue()) {
+    RefreshAll();
+    return;
+  }
+  for (int32_t index : Watch_.TakeDue())
+    if (index < Count()) At(index).RefreshPage();
 }

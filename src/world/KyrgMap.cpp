@@ -198,11 +198,28 @@ int32_t TKyrgMap::TerrainIdAt(int32_t x, int32_t y) const {
 }
 
 int32_t TKyrgMap::EventIdAt(int32_t x, int32_t y) const {
-  for (int32_t i = Events.Count() - 1; i >= 0; --i) {
-    const TKyrgEventItem& event = Events.At(i);
-    if (event.X == x && event.Y == y) return event.ID;
-  }
-  return 0;
+  int32_t id = 0;
+  ForEachEventAt(x, y, [&](const TKyrgEventItem& event) { id = event.ID; });
+  return id;
+}
+
+const TKyrgEventCells& TKyrgMap::EventCells() const {
+  if (!CellsTrusted_) Cells_.Sync(Events, Width(), Height());
+  return Cells_;
+}
+
+TKyrgMap::TFrame::TFrame(TKyrgMap& map)
+    : Map_(map), WasTrusted_(map.CellsTrusted_), WatchWasTrusted_(map.Events.WatchTrusted_) {
+  map.Cells_.Sync(map.Events, map.Width(), map.Height());
+  map.CellsTrusted_ = true;
+  // A watch built anew leaves every page due, so the first refresh chooses them all.
+  if (!map.Events.Watch_.Fits(map.Events)) map.Events.Watch_.Build(map.Events);
+  map.Events.WatchTrusted_ = true;
+}
+
+TKyrgMap::TFrame::~TFrame() {
+  Map_.CellsTrusted_ = WasTrusted_;
+  Map_.Events.WatchTrusted_ = WatchWasTrusted_;
 }
 
 int32_t TKyrgMap::TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId) {
@@ -211,12 +228,11 @@ int32_t TKyrgMap::TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId)
 }
 
 int32_t TKyrgMap::TileEventAt(int32_t x, int32_t y, int32_t exceptId) const {
-  for (int32_t i = Events.Count() - 1; i >= 0; --i) {
-    const TKyrgEventItem& event = Events.At(i);
-    if (event.X != x || event.Y != y) continue;
-    if (const int32_t tile = TileOfTileEvent(event, exceptId)) return tile;
-  }
-  return 0;
+  int32_t found = 0;
+  ForEachEventAt(x, y, [&](const TKyrgEventItem& event) {
+    if (const int32_t tile = TileOfTileEvent(event, exceptId)) found = tile;
+  });
+  return found;
 }
 
 bool TKyrgMap::TilePassable(int32_t x, int32_t y, int32_t side, int32_t characterId) const {
@@ -384,8 +400,11 @@ void TKyrgMap::RebuildEvents() {
   Events.Clear();
   if (!KyrMap) return;
   for (int32_t i = 0; i < KyrMap->Events.Count(); ++i) Events.Get(KyrMap->Events.Items(i)->ID);
+  Cells_.Rebuild(Events, Width(), Height());
+  Events.ForgetPageWatch();
 }
 
 void TKyrgMap::LinkEvents() {
   for (int32_t i = 0; i < Events.Count(); ++i) Events.Items(i)->LinkDefinition();
+  Events.ForgetPageWatch();
 }
