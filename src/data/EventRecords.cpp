@@ -15,6 +15,7 @@ const TKyrEventScriptLine* TKyrEventScriptList::Items(int32_t index) const {
 TKyrEventScriptLine* TKyrEventScriptList::Items(int32_t index) {
   if (index < 0 || index >= Count()) return nullptr;
   Unpack();
+  Tables_.reset();
   return &Lines_[static_cast<size_t>(index)];
 }
 
@@ -22,6 +23,20 @@ void TKyrEventScriptList::Clear() {
   Lines_.clear();
   Packed_.clear();
   PackedCount_ = 0;
+  Tables_.reset();
+}
+
+int32_t TKyrEventScriptList::FirstLineWith(int32_t code, int32_t number) const {
+  if (!Tables_ || Tables_->Code != code) {
+    Unpack();
+    auto tables = std::make_shared<TLineTables>();
+    tables->Code = code;
+    for (size_t i = 0; i < Lines_.size(); ++i)
+      if (Lines_[i].Code == code) tables->First.try_emplace(Lines_[i].Param(0), static_cast<int32_t>(i));
+    Tables_ = std::move(tables);
+  }
+  const auto found = Tables_->First.find(number);
+  return found == Tables_->First.end() ? -1 : found->second;
 }
 
 namespace {

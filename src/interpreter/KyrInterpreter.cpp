@@ -16,6 +16,7 @@
 #include "world/KyrgSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 TKyrInterpreterHost KyrInterpreterHost;
 
@@ -39,7 +40,7 @@ bool WindowOpenNotClosing() { return WindowHasSheet() && KyrMessageWindow->Close
 uint8_t PreviousLineResult(TKyrgBaseScripter& scripter) {
   if (!scripter.IsRunning()) return 0;
   TKyrgScriptData& frame = scripter.TopFrame();
-  const TKyrEventScriptLine* line = frame.Script.Items(frame.LineIndex - 1);
+  const TKyrEventScriptLine* line = std::as_const(frame.Script).Items(frame.LineIndex - 1);
   return line ? BlockResult(frame, line->Indent) : 0;
 }
 
@@ -130,14 +131,14 @@ uint8_t& BlockResult(TKyrgScriptData& frame, int32_t indent) {
 void SkipBlock(TKyrgScriptData& frame, int32_t indent) {
   const int32_t count = frame.Script.Count();
   while (frame.LineIndex < count - 1) {
-    const TKyrEventScriptLine* line = frame.Script.Items(frame.LineIndex);
+    const TKyrEventScriptLine* line = std::as_const(frame.Script).Items(frame.LineIndex);
     if (line->Indent == indent) return;
     ++frame.LineIndex;
   }
 }
 
 const TKyrEventScriptLine* NextLine(const TKyrgScriptData& frame) {
-  return frame.Script.Items(frame.LineIndex);
+  return std::as_const(frame.Script).Items(frame.LineIndex);
 }
 
 TKyrgScriptData& PushCall(TKyrgBaseScripter& scripter, const TKyrEventScriptList& script, int32_t eventId) {
@@ -229,7 +230,7 @@ bool StepScript(TKyrgBaseScripter& scripter) {
   }
   if (!scripter.IsRunning()) return true;
   TKyrgScriptData& frame = scripter.TopFrame();
-  const TKyrEventScriptLine* found = frame.Script.Items(frame.LineIndex);
+  const TKyrEventScriptLine* found = std::as_const(frame.Script).Items(frame.LineIndex);
   // A frame always ends on its code-0 line; a damaged index past the end ends it the same way.
   static const TKyrEventScriptLine EndLine{};
   const TKyrEventScriptLine& line = found ? *found : EndLine;

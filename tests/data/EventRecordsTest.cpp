@@ -35,6 +35,33 @@ TEST(EventScript, FourZeroBytesAreOneEndLine) {
   EXPECT_FALSE(common.HasScript());
 }
 
+TEST(EventScript, TheFirstLineOfACodeAndNumberIsFoundAndFollowsEveryChangeOfTheLines) {
+  constexpr int32_t label = 12110, other = 10110;
+  TKyrEventScriptList list;
+  for (const auto& line : {Line(other, 0, "", {5}), Line(label, 0, "", {5}), Line(label, 1, "", {7}),
+                           Line(label, 0, "", {5}), Line(0, 0, "", {})})
+    list.Add(line);
+  EXPECT_EQ(list.FirstLineWith(label, 5), 1) << "the first of two wins";
+  EXPECT_EQ(list.FirstLineWith(label, 7), 2);
+  EXPECT_EQ(list.FirstLineWith(label, 9), -1);
+  EXPECT_EQ(list.FirstLineWith(other, 5), 0) << "another code has a table of its own";
+
+  // A copy answers alike; a change of either leaves the other as it was.
+  TKyrEventScriptList copy = list;
+  copy.Items(0)->Code = label;
+  EXPECT_EQ(copy.FirstLineWith(label, 5), 0) << "a line changed in place";
+  EXPECT_EQ(list.FirstLineWith(label, 5), 1);
+  list.Lines().erase(list.Lines().begin() + 1);
+  EXPECT_EQ(list.FirstLineWith(label, 5), 2) << "lines removed";
+  list.Add(Line(label, 0, "", {9}));
+  EXPECT_EQ(list.FirstLineWith(label, 9), 4) << "a line added";
+  list.Decode(copy.Encode());
+  EXPECT_EQ(list.FirstLineWith(label, 5), 0) << "lines decoded";
+  EXPECT_EQ(list.FirstLineWith(label, 9), -1);
+  list.Clear();
+  EXPECT_EQ(list.FirstLineWith(label, 5), -1);
+}
+
 TEST(EventScript, LinesDecodeBackToBackWithEmptyStringsAndNegativeParameters) {
   TChunkWriter in;
   in.VarInt(10110).VarInt(0).Text("Hello\x81\x40world").VarInt(0); // no parameters
