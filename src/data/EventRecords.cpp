@@ -31,12 +31,19 @@ int32_t TKyrEventScriptList::FirstLineWith(int32_t code, int32_t number) const {
     Unpack();
     auto tables = std::make_shared<TLineTables>();
     tables->Code = code;
+    auto& first = tables->First;
     for (size_t i = 0; i < Lines_.size(); ++i)
-      if (Lines_[i].Code == code) tables->First.try_emplace(Lines_[i].Param(0), static_cast<int32_t>(i));
+      if (Lines_[i].Code == code) first.emplace_back(Lines_[i].Param(0), static_cast<int32_t>(i));
+    // Sorted by number and then line, the first line of each number is the one kept.
+    std::sort(first.begin(), first.end());
+    first.erase(std::unique(first.begin(), first.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+                first.end());
     Tables_ = std::move(tables);
   }
-  const auto found = Tables_->First.find(number);
-  return found == Tables_->First.end() ? -1 : found->second;
+  const auto& first = Tables_->First;
+  const auto found =
+      std::lower_bound(first.begin(), first.end(), std::pair<int32_t, int32_t>(number, INT32_MIN));
+  return found == first.end() || found->first != number ? -1 : found->second;
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // One decoded script line: command code, nesting depth, a string and integer parameters.
@@ -89,7 +89,7 @@ private:
   // list (a script is copied into every interpreter frame that runs it) until one of them changes.
   struct TLineTables {
     int32_t Code = 0;
-    std::unordered_map<int32_t, int32_t> First;
+    std::vector<std::pair<int32_t, int32_t>> First; // (number, line) by number
   };
   mutable std::shared_ptr<const TLineTables> Tables_;
 };
