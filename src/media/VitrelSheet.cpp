@@ -746,7 +746,23 @@ void TVitrelBoard::FillRect(const TRect& rect, uint8_t red, uint8_t green, uint8
   const uint16_t colour =
       static_cast<uint16_t>((bright(red) >> 3) << 11 | (bright(green) >> 2) << 5 | (bright(blue) >> 3));
   const TRect r = Intersect(rect, BoundsRect());
-  for (int y = r.Top; y < r.Bottom; ++y) std::fill(ScanLine(y) + r.Left, ScanLine(y) + r.Right, colour);
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  // The first row is written by copies that double the filled part and the others are copies of it:
+  // the copies are vectorised in every build, a loop of 16-bit stores is not at -O2. Whole rows lie
+  // one after the other, so a fill of the full width is one run.
+  const bool wholeRows = r.Left == 0 && r.Right == Width_;
+  const size_t width = static_cast<size_t>(r.Width()), rows = static_cast<size_t>(r.Height());
+  const size_t run = wholeRows ? width * rows : width;
+  uint16_t* const first = ScanLine(r.Top) + r.Left;
+  first[0] = colour;
+  for (size_t done = 1; done < run;) {
+    const size_t part = std::min(done, run - done);
+    std::memcpy(first + done, first, part * sizeof(uint16_t));
+    done += part;
+  }
+  if (wholeRows) return;
+  for (int y = r.Top + 1; y < r.Bottom; ++y)
+    std::memcpy(ScanLine(y) + r.Left, first, width * sizeof(uint16_t));
 }
 
 void TVitrelBoard::DrawBoard(int x, int y, const TVitrelBoard& source, const TRect& sourceRect) {

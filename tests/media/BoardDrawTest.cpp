@@ -297,6 +297,27 @@ TEST(BoardTest, FillRectAppliesBrightnessAndClips) {
   }
 }
 
+TEST(BoardTest, FillRectWritesExactlyTheRectOfAnyShape) {
+  // Widths around the doubling copies' sizes, whole rows (one run over several rows), one pixel,
+  // rects reaching past every edge, and empty ones.
+  const TRect rects[] = {{0, 0, 37, 11},   {0, 3, 37, 9},    {5, 2, 6, 3},  {1, 1, 33, 10}, {3, 0, 20, 11},
+                         {-9, -9, 99, 99}, {36, 10, 40, 20}, {4, 4, 4, 9},  {7, 5, 2, 8},   {-5, 2, 0, 6},
+                         {0, 10, 37, 11},  {2, 0, 19, 1},    {0, 0, 37, -1}};
+  for (const TRect& rect : rects) {
+    TVitrelBoard board(37, 11);
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 37; ++x) board.ScanLine(y)[x] = static_cast<uint16_t>(1000 + y * 37 + x);
+    board.FillRect(rect, 255, 0, 0);
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const bool inside = x >= rect.Left && x < rect.Right && y >= rect.Top && y < rect.Bottom;
+        ASSERT_EQ(board.ScanLine(y)[x], inside ? 0xF800 : 1000 + y * 37 + x)
+            << rect.Left << "," << rect.Top << "," << rect.Right << "," << rect.Bottom << " at " << x << ","
+            << y;
+      }
+  }
+}
+
 TEST(BoardTest, DrawBoardCopiesClippedAndWithinItself) {
   TVitrelBoard source(4, 4);
   for (int y = 0; y < 4; ++y)
