@@ -395,7 +395,13 @@ void TKyrFieldScene::Draw() {
     if (KyrgPanorama) KyrgScreen->ApplyScreenColor(KyrgPanorama->Sheet);
   }
 
-  PrepareCells(firstColumn, firstRow);
+  const TCellsSource source{
+      firstColumn,         firstRow,           KyrMap, KyrgMap->ChipSet, KyrgMap->TileRevision(),
+      KyrgMap->LowerSubst, KyrgMap->UpperSubst};
+  if (CellsSource_ != source) {
+    PrepareCells(firstColumn, firstRow);
+    CellsSource_ = source;
+  }
   DrawTiles(false, offsetX, offsetY);
   for (const TDrawnCharacter& c : Below_) c.Character->Draw(board);
   // The same level row by row: a character belongs to the row whose bottom its feet are on or

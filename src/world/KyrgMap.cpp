@@ -46,6 +46,7 @@ void TKyrgMap::Clear() {
   TCatalogBaseItem::Clear();
   for (int i = 0; i < TileSubstCount; ++i) LowerSubst[i] = UpperSubst[i] = static_cast<uint8_t>(i);
   ChipSet = nullptr;
+  ++TileRevision_;
 }
 
 void TKyrgMap::GetVarData(int32_t id, TCatalogVarData& data, bool reading) {
@@ -55,6 +56,7 @@ void TKyrgMap::GetVarData(int32_t id, TCatalogVarData& data, bool reading) {
 }
 
 void TKyrgMap::AfterLoad() {
+  ++TileRevision_;
   if (!ReadEventStates) {
     UnknownChunks.erase(11);
     RebuildEvents();
@@ -93,6 +95,7 @@ void TKyrgMap::ChangeChipSet(int32_t number) {
   const TKyrChipSetItem& chipSet = KyrChipSet->CheckedGet(number);
   ChipSetOverride = number;
   ChipSet = &chipSet;
+  ++TileRevision_;
   if (KyrMap && KyrMap->Graphics()) KyrMap->Graphics()->PrepareChipSet(chipSet);
 }
 
@@ -381,6 +384,7 @@ void TKyrgMap::EnterMap(bool reset) {
   if (!KyrMap) throw EInternalError("a map is entered before the map unit exists");
   TKyrMapGraphicSet& graphics = EnsureMapGraphics(*KyrMap);
   KyrMap->Load(GameFolder, KyrgParty->MapId);
+  ++TileRevision_;
   graphics.CharSet.Transparent = true;
   graphics.ChipSet.SetTransparent(true);
   // An arrival shows the party's leader; a loaded game keeps the graphic it was saved with, since

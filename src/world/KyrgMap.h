@@ -186,6 +186,10 @@ public:
   void SetPanoramaSpeedX(int32_t value) { PanoramaSpeedX = value; }
   void SetPanoramaSpeedY(int32_t value) { PanoramaSpeedY = value; }
 
+  // Changes whenever the tiles shown may change other than through the substitutions: another map
+  // unit loaded, the chipset changed, the state cleared or loaded. The map unit's layers change only
+  // when a map is loaded.
+  uint64_t TileRevision() const { return TileRevision_; }
   // The map unit's tiles with the substitutions applied (-1 outside a map that does not loop).
   int32_t LowerTile(int32_t x, int32_t y) const;
   int32_t UpperTile(int32_t x, int32_t y) const;
@@ -271,6 +275,7 @@ protected:
 private:
   mutable TKyrgEventCells Cells_;
   bool CellsTrusted_ = false;
+  uint64_t TileRevision_ = 0;
 };
 
 extern TKyrgMap* KyrgMap;
