@@ -320,6 +320,7 @@ void TKyrgEvent::RefreshDirty() {
   }
   if (!Watch_.Built()) Watch_.Build(*this);
   Watch_.CheckReadings();
+  if (!Watch_.AnyDue()) return;
   if (Watch_.AllDue()) {
     RefreshAll();
     return;

@@ -81,7 +81,7 @@ void TKyrgPageWatch::MarkAll(const TWatchers& watchers, int32_t id) {
 }
 
 void TKyrgPageWatch::CheckReadings() {
-  if (!Built_ || AllDue_) return;
+  if (!Built_ || AllDue_ || (Items_.empty() && Heroes_.empty() && TimerEvents_.empty())) return;
   for (auto* list : {&Items_, &Heroes_})
     for (TReading& r : *list) {
       const bool now = list == &Items_ ? ReadItem(r.Id) : ReadHero(r.Id);

@@ -33,6 +33,7 @@ public:
   void CheckReadings();
 
   bool AllDue() const { return AllDue_; }
+  bool AnyDue() const { return AllDue_ || !Due_.empty(); }
   // The due events' list indexes in list order; the list is emptied.
   std::vector<int32_t> TakeDue();
   // Every page was chosen again: nothing is due, and the readings are taken afresh.
