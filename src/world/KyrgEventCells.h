@@ -2,6 +2,7 @@
 // there, which tile event shows there) cost the few events on it instead of a walk over all of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,8 @@ public:
   // first of all), or -1. Events are kept in list order within a cell, and every call reads the cell
   // afresh, so a caller may move events between calls.
   int32_t NextAt(int32_t x, int32_t y, int32_t after) const;
+  // Whether the index was built for a list of that many events.
+  bool Holds(int32_t count) const { return std::size_t(count) == Entries_.size(); }
   // Whether the index holds exactly what a walk over the list finds, for the tests.
   bool Matches(const TKyrgEvent& events) const;
 

@@ -61,6 +61,9 @@ void TKyrgMap::AfterLoad() {
     UnknownChunks.erase(11);
     RebuildEvents();
   }
+  // The loaded events replace those the index and the page watch knew, even within a frame.
+  Cells_.Rebuild(Events, Width(), Height());
+  Events.ForgetPageWatch();
   // The map unit was loaded before this state and gave the tile renderer its own chipset; a chipset
   // the game changed to is read only now and must reach the renderer too.
   ChipSet = KyrChipSet ? KyrChipSet->Find(ChipSetId()) : nullptr;
@@ -211,7 +214,8 @@ int32_t TKyrgMap::EventIdAt(int32_t x, int32_t y) const {
 }
 
 const TKyrgEventCells& TKyrgMap::EventCells() const {
-  if (!CellsTrusted_) Cells_.Sync(Events, Width(), Height());
+  // A list of another length is never trusted: its indexes would not be the list's.
+  if (!CellsTrusted_ || !Cells_.Holds(Events.Count())) Cells_.Sync(Events, Width(), Height());
   return Cells_;
 }
 

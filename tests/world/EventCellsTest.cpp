@@ -114,4 +114,22 @@ TEST_F(EventCells, PositionsWrittenDirectlyAndNewListsAreCaughtUpOutsideAFrame) 
   EXPECT_TRUE(KyrgMap->EventCellsMatch());
 }
 
+TEST_F(EventCells, AListOfAnotherLengthWithinAFrameIsFiledAfreshAndALoadFilesItsEvents) {
+  AddEvent(1, 2, 2);
+  AddEvent(2, 3, 3);
+  const TKyrgMap::TFrame frame(*KyrgMap);
+  // Replaced behind the frame's back (as only a load does): the index does not answer for the old list.
+  KyrgMap->Events.Clear();
+  AddEvent(5, 2, 2);
+  EXPECT_EQ(KyrgMap->EventIdAt(2, 2), 5);
+  EXPECT_EQ(KyrgMap->EventIdAt(3, 3), 0);
+  // The map state read back from its chunks, events elsewhere.
+  KyrgMap->Events.CheckedGet(5).X = 9;
+  const std::vector<uint8_t> bytes = KyrgMap->SaveToBytes();
+  KyrgMap->LoadFromBytes(bytes);
+  EXPECT_EQ(KyrgMap->EventIdAt(9, 2), 5);
+  EXPECT_EQ(KyrgMap->EventIdAt(2, 2), 0);
+  EXPECT_TRUE(KyrgMap->EventCellsMatch());
+}
+
 } // namespace
