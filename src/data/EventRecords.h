@@ -45,7 +45,7 @@ public:
   TKyrEventScriptLine* Items(int32_t index);
   void Add(TKyrEventScriptLine line) {
     Unpack();
-    Tables_.reset();
+    DropTables();
     Lines_.push_back(std::move(line));
   }
   void Clear();
@@ -55,13 +55,17 @@ public:
   }
   std::vector<TKyrEventScriptLine>& Lines() {
     Unpack();
-    Tables_.reset();
+    DropTables();
     return Lines_;
   }
   // The index of the first line with the code whose first parameter is `number` (the target of a
   // jump to a label), or -1. The table of them is built at the first look and kept while the lines
   // stay as they are.
   int32_t FirstLineWith(int32_t code, int32_t number) const;
+  // The index of the first line at or after `from` whose indent is `indent` (where a skipped block
+  // ends), or -1; answered from a table built at the first look when the line before `from` has that
+  // indent, as it has for the command that skips its block.
+  int32_t NextLineAtIndent(int32_t from, int32_t indent) const;
 
   // Replaces the lines by those of the block; a line cut off by the block's end raises
   // EStreamReadError and leaves the list empty.
@@ -92,6 +96,12 @@ private:
     std::vector<std::pair<int32_t, int32_t>> First; // (number, line) by number
   };
   mutable std::shared_ptr<const TLineTables> Tables_;
+  // For each line, the next line of the same indent, or -1.
+  mutable std::shared_ptr<const std::vector<int32_t>> NextSameIndent_;
+  void DropTables() const {
+    Tables_.reset();
+    NextSameIndent_.reset();
+  }
 };
 
 // A record that carries an event script: its byte length and bytes as chunks (each subclass names its

@@ -124,12 +124,11 @@ void InstallInterpreter() { TKyrgRegularScripter::ParallelRunner = &RunParallelH
 uint8_t& BlockResult(TKyrgScriptData& frame, int32_t indent) { return frame.BlockByte(indent); }
 
 void SkipBlock(TKyrgScriptData& frame, int32_t indent) {
+  // To the next line of the indent, but never past the closing line.
   const int32_t count = frame.Script.Count();
-  while (frame.LineIndex < count - 1) {
-    const TKyrEventScriptLine* line = std::as_const(frame.Script).Items(frame.LineIndex);
-    if (line->Indent == indent) return;
-    ++frame.LineIndex;
-  }
+  if (frame.LineIndex >= count - 1) return;
+  const int32_t end = frame.Script.NextLineAtIndent(frame.LineIndex, indent);
+  frame.LineIndex = end < 0 || end > count - 1 ? count - 1 : end;
 }
 
 const TKyrEventScriptLine* NextLine(const TKyrgScriptData& frame) {

@@ -62,6 +62,33 @@ TEST(EventScript, TheFirstLineOfACodeAndNumberIsFoundAndFollowsEveryChangeOfTheL
   EXPECT_EQ(list.FirstLineWith(label, 5), -1);
 }
 
+TEST(EventScript, TheNextLineAtAnIndentIsFoundFromTheTableOrBySearchingAndFollowsChanges) {
+  TKyrEventScriptList list;
+  // Indents 0 1 2 1 0 3 0, then the closing line.
+  for (int32_t indent : {0, 1, 2, 1, 0, 3, 0, 0}) list.Add(Line(10110, indent, "", {}));
+  struct TCase {
+    int32_t From, Indent, Expected;
+  };
+  const TCase cases[] = {
+      {1, 0, 4},  // after a line of indent 0: its block ends at the next 0 (table)
+      {2, 1, 3},  // after a line of indent 1 (table)
+      {5, 0, 6},  // the line before has indent 0: the next 0 after it
+      {3, 0, 4},  // the line before has indent 2: searched
+      {1, 3, 5},  // searched, past lines of other indents
+      {6, 2, -1}, // none left
+      {8, 0, -1}, // past the end
+      {0, 0, 0},  // the first line itself
+      {-4, 1, 1}, // before the start: from the first line
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(list.NextLineAtIndent(c.From, c.Indent), c.Expected) << c.From << " " << c.Indent;
+  // A line changed in place moves the answer.
+  list.Items(2)->Indent = 0;
+  EXPECT_EQ(list.NextLineAtIndent(1, 0), 2);
+  list.Lines().erase(list.Lines().begin() + 2);
+  EXPECT_EQ(list.NextLineAtIndent(1, 0), 3);
+}
+
 TEST(EventScript, LinesDecodeBackToBackWithEmptyStringsAndNegativeParameters) {
   TChunkWriter in;
   in.VarInt(10110).VarInt(0).Text("Hello\x81\x40world").VarInt(0); // no parameters
