@@ -826,7 +826,7 @@ void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& shee
     // The dots on the board, blended eight at a time: they are distinct pixels, so the order of
     // their writes does not matter.
     std::array<uint16_t*, maxDots> targets;
-    alignas(16) std::array<uint16_t, maxDots + 8> colours{}, under{};
+    alignas(16) std::array<uint16_t, maxDots + 8> colours, under;
     int count = 0;
     for (int k = 0; k < dotCount; ++k) {
       const TDot& dot = dots[static_cast<size_t>(k)];
@@ -837,6 +837,8 @@ void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& shee
       under[static_cast<size_t>(count)] = *d;
       ++count;
     }
+    // The lanes past the last dot of the last group of eight are computed and dropped.
+    for (int k = count; k % 8 != 0; ++k) colours[static_cast<size_t>(k)] = under[static_cast<size_t>(k)] = 0;
     if (!(c.Mode & kBlend)) {
       for (int k = 0; k < count; ++k) *targets[static_cast<size_t>(k)] = colours[static_cast<size_t>(k)];
       continue;
