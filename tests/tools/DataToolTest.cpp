@@ -193,8 +193,9 @@ TEST(DataToolCheck, AGoodGamePassesAndEachDamagedFileIsReportedByName) {
   game.Map(1).SaveToFile(dir.Path() / "Map0001.kmu");
   TRun bad = RunTool({"check", dir.Path().string()});
   EXPECT_EQ(bad.Code, 1);
-  EXPECT_NE(bad.Err.find("Map0002.kmu: Stream read error"), std::string::npos) << bad.Err;
-  EXPECT_NE(bad.Err.find("Map0001.kmu: Invalid ChipSet Name"), std::string::npos) << bad.Err;
+  EXPECT_NE(bad.Err.find("Map0002.kmu: Stream read error\n"), std::string::npos)
+      << "each line names its file once: " << bad.Err;
+  EXPECT_NE(bad.Err.find("Map0001.kmu: Invalid ChipSet Name\n"), std::string::npos) << bad.Err;
   EXPECT_NE(bad.Out.find("2 failed"), std::string::npos) << bad.Out;
 
   std::filesystem::remove(dir.Path() / "Map0002.kmu");

@@ -42,7 +42,14 @@ int Build(const std::string& input, const std::string& output) {
 
 int Check(const std::string& folder, std::ostream& out, std::ostream& err) {
   TCheckResult result = CheckGameFolder(folder);
-  for (const TCheckFailure& f : result.Failures) err << f.File << ": " << f.Message << "\n";
+  for (const TCheckFailure& f : result.Failures) {
+    // Load errors name their file at the end; the line names it first already.
+    std::string message = f.Message;
+    const std::string named = " (" + f.File + ")";
+    if (message.size() > named.size() && message.ends_with(named))
+      message.resize(message.size() - named.size());
+    err << f.File << ": " << message << "\n";
+  }
   out << result.CheckedFiles.size() << " files checked, " << result.Failures.size() << " failed\n";
   return result.Failures.empty() ? 0 : 1;
 }
