@@ -123,6 +123,8 @@ public:
 private:
   friend class TKyrgMap;
   TKyrgPageWatch Watch_;
+  // List indexes of the events without a holding page, as of their last refresh.
+  std::vector<int32_t> Pageless_;
   bool WatchTrusted_ = false;
 };
 

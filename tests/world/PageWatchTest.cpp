@@ -114,4 +114,33 @@ TEST_F(PageWatch, WithinAFrameOnlyTheReadersOfAChangeAreChosenAgainOutsideOneEve
   EXPECT_EQ(other.PageId(), 2);
 }
 
+// An event without a holding page is set back (through, not started) by every refresh, as a choice
+// of every page does, even when nothing it reads changed.
+TEST_F(PageWatch, AnEventWithoutAHoldingPageIsSetBackByEveryRefreshWithinAFrame) {
+  TKyrgEventItem& pageless = AddConditioned(1, TKyrEventCondition::SwitchA, 7);
+  // Only its conditioned page remains, and switch 7 is off: no page holds.
+  Map.Events.CheckedGet(1).Pages.Get(1).Condition.Flags = TKyrEventCondition::SwitchA;
+  Map.Events.CheckedGet(1).Pages.Get(1).Condition.SwitchAId = 7;
+  AddConditioned(2, TKyrEventCondition::Variable, 5);
+  const TKyrgMap::TFrame frame(*KyrgMap);
+  KyrgMap->Events.RefreshDirty();
+  ASSERT_EQ(pageless.PageId(), 0);
+  ASSERT_TRUE(pageless.Through);
+  // A route or a command made it solid and started it; a change it does not read sets it back.
+  pageless.Through = 0;
+  pageless.Started = 1;
+  KyrgSystem->SetVariable(5, 9);
+  KyrgMap->Events.RefreshDirty();
+  EXPECT_TRUE(pageless.Through);
+  EXPECT_FALSE(pageless.Started);
+  // Once a page holds it is left alone by changes it does not read.
+  KyrgSystem->SetSwitch(7, true);
+  KyrgMap->Events.RefreshDirty();
+  ASSERT_EQ(pageless.PageId(), 2);
+  pageless.Through = 1;
+  KyrgSystem->SetVariable(5, 0);
+  KyrgMap->Events.RefreshDirty();
+  EXPECT_TRUE(pageless.Through) << "a page's own through setting is not chosen again";
+}
+
 } // namespace
