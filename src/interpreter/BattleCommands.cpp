@@ -97,7 +97,7 @@ void CmdStartBattle(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const T
   setup.EscapeAllowed = line.Param(3) > 0;
   setup.DefeatContinues = line.Param(4) > 0;
   setup.FirstStrike = line.Param(5) != 0;
-  request.ResultTarget = &BlockResult(frame, line.Indent);
+  request.ResultTarget = frame.ResultSlot(line.Indent);
   KyrInterpreterHost.StartBattle(request);
   // Escaping from this battle ends the event instead of running its escape case.
   scripter.EscapeEndsEvent = line.Param(3) == 1 ? 1 : 0;

@@ -98,11 +98,11 @@ void TKyrFieldScene::AttachMessageWindow(TKyrMessageWindow* window) {
 bool TKyrFieldScene::MessageWindowShown() const { return MessageWindow && MessageWindow->HasSheet(); }
 
 void TKyrFieldScene::StartBattle(const TKyrgBattleSetup& setup) {
-  HandOverBattle(setup, nullptr);
+  HandOverBattle(setup, TKyrgResultSlot());
   BeginBattle();
 }
 
-void TKyrFieldScene::HandOverBattle(const TKyrgBattleSetup& setup, uint8_t* resultTarget) {
+void TKyrFieldScene::HandOverBattle(const TKyrgBattleSetup& setup, const TKyrgResultSlot& resultTarget) {
   if (!KyrBattleScene) return;
   KyrBattleScene->Setup = setup;
   KyrBattleScene->ResultTarget = resultTarget;

@@ -179,7 +179,7 @@ void TKyrMessageWindow::StartPage() {
   Wait = 0;
   WaitForKey = AutoClose = false;
   CancelKind = 0;
-  ResultTarget = nullptr;
+  ResultTarget = {};
   NumberValue = 0;
   NumberDigits = 0;
   NumberVariable = 0;
@@ -270,7 +270,7 @@ void TKyrMessageWindow::Release() {
   Lines.clear();
   GoldWindow.Release();
   KeepOpen = false;
-  ResultTarget = nullptr;
+  ResultTarget = {};
 }
 
 void TKyrMessageWindow::Close() {
@@ -448,13 +448,13 @@ void TKyrMessageWindow::FinishChoice() {
       return;
     }
     PlaySystemSound(ssDecision);
-    if (ResultTarget != nullptr) *ResultTarget = static_cast<uint8_t>(Index);
+    ResultTarget.Deliver(static_cast<uint8_t>(Index));
     Close();
     return;
   }
   if (Pressed(ibCancel) && CancelKind != 0) {
     PlaySystemSound(ssCancel);
-    if (ResultTarget != nullptr) *ResultTarget = static_cast<uint8_t>(CancelKind - 1);
+    ResultTarget.Deliver(static_cast<uint8_t>(CancelKind - 1));
     Close();
   }
 }

@@ -105,7 +105,7 @@ TEST_F(BattleCommands, StartBattleHandsOverTroopBackdropPermissionsAndTheResultB
     EXPECT_EQ(Request->Setup.EscapeAllowed, test.Escape);
     EXPECT_EQ(Request->Setup.DefeatContinues, test.DefeatContinues);
     EXPECT_EQ(Request->Setup.FirstStrike, test.FirstStrike);
-    EXPECT_EQ(Request->ResultTarget, &BlockResult(KyrgScripter->TopFrame(), 1));
+    EXPECT_TRUE(Request->ResultTarget.Reaches(KyrgScripter->TopFrame(), 1));
     EXPECT_EQ(KyrgScripter->EscapeEndsEvent != 0, test.EscapeEndsEvent);
   }
   KyrgMap->ChipSet = nullptr;
@@ -134,7 +134,7 @@ TEST_F(BattleCommands, TheOutcomeChoosesTheCaseAndAnEscapeThatEndsTheEventRunsNo
     std::vector<int32_t> executed{KyrgScripter->TopFrame().LineIndex};
     ASSERT_TRUE(StepScript(*KyrgScripter));
     // The battle writes its outcome; the map runs the script again.
-    *Request->ResultTarget = test.Result;
+    ASSERT_TRUE(Request->ResultTarget.Deliver(test.Result));
     KyrgSystem->SceneId = 0;
     while (KyrgScripter->IsRunning()) {
       const int32_t line = KyrgScripter->TopFrame().LineIndex;

@@ -281,15 +281,15 @@ TEST_F(ShopNameScene, AShopStartsInTheStateOfItsKindAndMarksTheResultAsNoTrade) 
   for (const TCase& c : cases) {
     TKyrShopScene shop;
     shop.Reset();
-    uint8_t result = 0;
+    TKyrgScriptData caller;
     shop.ShopKind = c.Kind;
     shop.ShopMessageSet = 2;
-    shop.ResultTarget = &result;
+    shop.ResultTarget = caller.ResultSlot(0);
     shop.Goods = {1};
     shop.Update();
     EXPECT_TRUE(shop.Initialised);
     EXPECT_EQ(shop.State, c.State) << "kind " << c.Kind;
-    EXPECT_EQ(result, 1) << "kind " << c.Kind;
+    EXPECT_EQ(caller.BlockByte(0), 1) << "kind " << c.Kind;
     EXPECT_EQ(shop.TextLeft, 8);
     EXPECT_EQ(shop.LineLength, 50);
   }
@@ -316,12 +316,12 @@ TEST_F(ShopNameScene, AFaceMovesTheTextsRightWhenItIsOnTheLeftAndShortensTheLine
 
 TEST_F(ShopNameScene, LeavingOrResettingForgetsTheResultByte) {
   TKyrShopScene shop;
-  uint8_t result = 0;
-  shop.ResultTarget = &result;
+  TKyrgScriptData caller;
+  shop.ResultTarget = caller.ResultSlot(0);
   shop.Update();
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(caller.BlockByte(0), 1);
   shop.Reset();
-  EXPECT_EQ(shop.ResultTarget, nullptr);
+  EXPECT_TRUE(shop.ResultTarget.Expired());
 }
 
 TEST_F(ShopNameScene, AnEmptyInventoryOffersNothingToSellAndAnEmptyShopOneEmptyRow) {
