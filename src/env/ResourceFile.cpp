@@ -159,10 +159,28 @@ std::string TResourceFinder::Find(std::string_view name, std::string_view folder
   std::vector<std::string> components = SplitName(name);
   std::string found = FindBelow(WithDelimiter(GameFolder), folder, components, extensions);
   if (!found.empty()) return found;
-  // With no runtime package the base is empty and the current directory is probed.
-  found = FindBelow(GetRuntimePackageFolder(), folder, components, extensions);
-  if (!found.empty()) return found;
+  // Without a runtime package there is nothing more to probe: the folder the player was started
+  // from is not the game's and may hold anything (a face named ".ssh/id_rsa").
+  const std::string package = GetRuntimePackageFolder();
+  if (!package.empty()) {
+    found = FindBelow(package, folder, components, extensions);
+    if (!found.empty()) return found;
+  }
+  // Found nowhere: the bare name goes to its loader, which opens it from the game folder
+  // (GameFilePath) and fails in its own way.
   return std::string(name);
+}
+
+std::string GameFilePath(const std::string& path) {
+  if (path.empty() || path[0] == PathDelimiter || GameFolder.empty()) return path;
+  return WithDelimiter(GameFolder) + path;
+}
+
+std::string ShownPath(const std::string& path) {
+  for (const std::string& root : {WithDelimiter(GameFolder), GetRuntimePackageFolder()})
+    if (!root.empty() && path.size() > root.size() && path.compare(0, root.size(), root) == 0)
+      return path.substr(root.size());
+  return path;
 }
 
 std::string FindResourceFile(std::string_view name, std::string_view folder, TExtensionList extensions) {
@@ -176,7 +194,7 @@ std::string GetRuntimePackageFolder() { return WithDelimiter(RuntimePackagePath)
 bool IsRiffFile(const std::string& path) {
   std::vector<uint8_t> head;
   try {
-    head = ReadFileStart(path, 4);
+    head = ReadFileStart(GameFilePath(path), 4);
   } catch (const EZanError&) {
     return false;
   }

@@ -96,10 +96,16 @@ private:
 extern TResourceFinder* ResourceFinder;
 
 // Name, media folder and extension list to a path: the game folder first, then the runtime package
-// (the current directory when none is configured). An empty name gives an empty string, and so does
-// a name that would leave its media folder (".." components, an absolute path): loaders treat it as
-// no file at all. A name found nowhere is returned unchanged.
+// when one is configured. An empty name gives an empty string, and so does a name that would leave
+// its media folder (".." components, an absolute path): loaders treat it as no file at all. A name
+// found nowhere is returned unchanged; loaders open it through GameFilePath.
 std::string FindResourceFile(std::string_view name, std::string_view folder, TExtensionList extensions);
+// The path a media loader opens: a relative one (a bare name the lookup did not find) is taken from
+// the game folder, never from the folder the player was started in.
+std::string GameFilePath(const std::string& path);
+// A path as messages name it: relative to the game folder or the runtime package when it lies in one
+// ("ChipSet/World.png"), else as it stands.
+std::string ShownPath(const std::string& path);
 // False for names that may not be opened at all: ones that would leave their media folder.
 bool IsSafeResourceName(std::string_view name);
 

@@ -149,12 +149,18 @@ std::optional<long> WholeNumber(const std::string& text) {
 
 } // namespace
 
-TUserSettings TUserSettings::Load(const std::string& path) {
+TUserSettings TUserSettings::Load(const std::string& path, bool named) {
   std::vector<uint8_t> bytes;
   try {
     bytes = ReadWholeFile(path, IniFileLimit);
   } catch (const EZanError&) {
-    return TUserSettings();
+    TUserSettings defaults;
+    std::string problem = RegularFileProblem(path, IniFileLimit);
+    if (problem.empty()) problem = "it cannot be read";
+    if (named || problem != "it does not exist")
+      defaults.Warnings.push_back("the settings file " + path + " is not read (" + problem +
+                                  "); the defaults are used");
+    return defaults;
   }
   return Parse(std::string(bytes.begin(), bytes.end()), path);
 }

@@ -58,8 +58,10 @@ struct TUserSettings {
   // One line per problem: "FILE:LINE: what is wrong; the default is used".
   std::vector<std::string> Warnings;
 
-  // Reads the file; a missing file gives the defaults (and no warning).
-  static TUserSettings Load(const std::string& path);
+  // Reads the file. A file that cannot be read (a folder, a FIFO, one over IniFileLimit) gives the
+  // defaults and a warning saying why; so does a missing one when `named` (the user asked for it),
+  // else a missing file gives the defaults without a word.
+  static TUserSettings Load(const std::string& path, bool named = false);
   static TUserSettings Parse(const std::string& text, const std::string& fileName);
 };
 

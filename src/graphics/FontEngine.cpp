@@ -3,6 +3,7 @@
 #include "graphics/FontEngine.h"
 
 #include "base/Cp932.h"
+#include "base/TerminalText.h"
 #include "env/Settings.h"
 #include "media/VitrelSheet.h"
 
@@ -132,7 +133,8 @@ struct TFontEngine::TImpl {
     if (path.empty() || !std::filesystem::is_regular_file(path, ec) ||
         FT_New_Face(Library, path.c_str(), 0, &face.Face) != 0) {
       face.Face = nullptr;
-      std::cerr << "zanplayer: cannot open the font file \"" << path << "\"; its characters are not drawn\n";
+      std::cerr << "zanplayer: cannot open the font file \"" << TerminalText(path)
+                << "\"; its characters are not drawn\n";
       return;
     }
     // Bitmap faces carry fixed strikes: take the 12-pixel one (or the first) when no exact size fits.

@@ -38,3 +38,8 @@ struct TCommandLineResult {
 };
 
 TCommandLineResult ParseCommandLine(int argc, const char* const* argv);
+
+// The seed of --seed: a whole number from 0 to 4294967295 in decimal digits. Anything else raises a
+// usage error of the option that says the range in words ("--seed: must be a whole number from 0 to
+// 4294967295, not '-1'").
+uint32_t ParseSeedOption(const std::string& text);

@@ -38,6 +38,19 @@ extern const char* const kDefaultGameTitle;
 // "FullPackageFlag" of ZAN_RT.ini in the game folder.
 bool ReadFullPackageFlag(const std::string& gameFolder);
 
+// One line for each of the game's ini files (ZAN_RT.ini, and the one named like the executable) that
+// is there but cannot be read: too large, a folder, a FIFO. Such a file reads as empty, so its keys
+// take their defaults; the lines say so.
+std::vector<std::string> GameIniWarnings(const std::string& gameFolder,
+                                         const std::string& executableBaseName);
+
+// A folder given relative to where the player was started, made absolute (an empty one stays empty).
+// Paths the media lookup builds from it are then opened the same wherever a loader opens them.
+std::string AbsoluteFolder(const std::string& folder);
+
+// The executable's base name without folder and extension ("zanplayer" when it is not known).
+std::string ExecutableBaseName(const std::string& executablePath);
+
 // True when the game folder cannot be written (save files then go to the documents folder).
 bool IsFolderReadOnly(const std::string& folder);
 

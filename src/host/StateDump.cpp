@@ -2,6 +2,7 @@
 #include "host/StateDump.h"
 
 #include "base/Cp932.h"
+#include "base/TerminalText.h"
 #include "host/GameMain.h"
 #include "media/Cadenza.h"
 #include "scenes/BattleScene.h"
@@ -165,8 +166,13 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   return state;
 }
 
-void WriteStateFile(const std::string& path, const TFormKyrGameMain* form, const std::string& error) {
+bool WriteStateFile(const std::string& path, const TFormKyrGameMain* form, const std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out << StateJson(form, error).dump(2) << "\n";
-  if (!out) std::cerr << "zanplayer: cannot write the state file " << path << "\n";
+  // Most of the file reaches the disk only when it is closed: a full disk or the file-size limit
+  // shows there.
+  if (out.is_open()) out.close();
+  if (out) return true;
+  std::cerr << "zanplayer: cannot write the state file " << TerminalText(path) << "\n";
+  return false;
 }

@@ -16,6 +16,7 @@
 
 #include "base/FileSystem.h"
 #include "base/ZanMath.h"
+#include "env/ResourceFile.h"
 #include "media/VitrelPng.h"
 #include "media/VitrelXyz.h"
 #include "media/platform/bitmap/BmpReader.h"
@@ -638,8 +639,11 @@ void TVitrelSheet::LoadFromFile(const std::filesystem::path& fileName, TPoint or
   Clear();
   if (fileName.empty()) return;
   try {
-    const std::vector<uint8_t> bytes = ReadWholeFile(fileName, PictureFileLimit);
-    LoadFromBitmap(*ReadPicture(bytes.data(), bytes.size(), fileName), origin);
+    // A damaged picture's message says which one it is, as the lookup found it.
+    NameFileOnError(ShownPath(fileName.string()), [&] {
+      const std::vector<uint8_t> bytes = ReadWholeFile(GameFilePath(fileName.string()), PictureFileLimit);
+      LoadFromBitmap(*ReadPicture(bytes.data(), bytes.size(), fileName), origin);
+    });
   } catch (const EZanError&) {
     Clear();
     if (raiseErrors) throw;

@@ -156,13 +156,51 @@ TEST_F(ResourceLookup, NamesThatLeaveTheirFolderAreFoundNowhere) {
   EXPECT_EQ(FindResourceFile("Hero\\", CharSetFolder, ImageExtensions), "Hero\\");
 }
 
-TEST_F(ResourceLookup, WithoutPackageProbesTheCurrentDirectoryThenReturnsBare) {
+// The folder the player was started from is never searched and never opened from: a face named
+// ".ssh/id_rsa" must not reach the user's key when the player runs in the home folder.
+TEST_F(ResourceLookup, WithoutPackageTheCurrentDirectoryIsNeitherProbedNorOpened) {
   RuntimePackagePath.clear();
   Root.Write("cwd/CharSet/Npc.png", "x");
+  Root.Write("cwd/.ssh/id_rsa", "secret");
+  Game("Npc"); // a file of the bare name in the game folder, where a bare name is opened
   CurrentDirectory inside(Root.Path() / "cwd");
   EXPECT_EQ(GetRuntimePackageFolder(), "");
-  EXPECT_EQ(FindResourceFile("Npc", CharSetFolder, ImageExtensions), "CharSet/Npc.png");
-  EXPECT_EQ(FindResourceFile("Missing", CharSetFolder, ImageExtensions), "Missing");
+  EXPECT_EQ(FindResourceFile("Npc", CharSetFolder, ImageExtensions), "Npc");
+  EXPECT_EQ(FindResourceFile(".ssh/id_rsa", FaceSetFolder, ImageExtensions), ".ssh/id_rsa");
+  EXPECT_EQ(Finder.ListedFolderCount(), 1u) << "only the game folder is listed, nothing of the current one";
+  struct TCase {
+    std::string Path, Opened;
+  };
+  const TCase cases[] = {
+      {".ssh/id_rsa", InGame(".ssh/id_rsa")},
+      {"Npc", InGame("Npc")},
+      {"CharSet/Npc.png", InGame("CharSet/Npc.png")},
+      {InPackage("CharSet/Npc.png"), InPackage("CharSet/Npc.png")}, // found paths are absolute
+      {"", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(GameFilePath(c.Path), c.Opened) << c.Path;
+  EXPECT_FALSE(IsRiffFile(".ssh/id_rsa"));
+  Root.Write("cwd/Tune.wav", "RIFF....");
+  EXPECT_FALSE(IsRiffFile("Tune.wav")) << "the current directory's file";
+  Root.Write("game/Tune.wav", "RIFF....");
+  EXPECT_TRUE(IsRiffFile("Tune.wav")) << "the game folder's file";
+}
+
+// Messages name files the way the lookup found them: below the game folder or the package.
+TEST_F(ResourceLookup, ShownPathsAreRelativeToTheGameOrThePackage) {
+  struct TCase {
+    std::string Path, Shown;
+  };
+  const TCase cases[] = {
+      {InGame("ChipSet/World.png"), "ChipSet/World.png"},
+      {InPackage("Music/Field.mid"), "Music/Field.mid"},
+      {InGame(""), InGame("")}, // the folder itself stays a full path
+      {"/elsewhere/Save01.ksd", "/elsewhere/Save01.ksd"},
+      {GameFolder.substr(0, GameFolder.size() - 1) + "2/x.png",
+       GameFolder.substr(0, GameFolder.size() - 1) + "2/x.png"},
+      {"Bare", "Bare"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ShownPath(c.Path), c.Shown) << c.Path;
 }
 
 TEST_F(ResourceLookup, KeepsFolderListingsUntilCleared) {

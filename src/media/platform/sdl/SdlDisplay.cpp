@@ -2,6 +2,7 @@
 #include "media/platform/sdl/SdlDisplay.h"
 
 #include "base/Cp932.h"
+#include "base/TerminalText.h"
 #include "media/VitrelSheet.h"
 
 #include <SDL.h>
@@ -355,8 +356,5 @@ void TSdlDisplay::ShowMessageBox(const std::string& title, const std::string& te
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), Window_.get()) == 0)
       return;
   }
-  std::string line = caption + ": " + message;
-  std::replace(line.begin(), line.end(), '\n', ' ');
-  std::replace(line.begin(), line.end(), '\r', ' ');
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", (TerminalLine(title) + ": " + TerminalLine(text)).c_str());
 }
