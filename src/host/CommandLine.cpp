@@ -88,7 +88,9 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option(kPositionNames[i], line.Arguments[i], kPositionHelp[i]);
   std::vector<std::string> ignored;
   app.add_option("ignored", ignored)->group("");
-  app.add_option("--game", line.GameFolder, "the game folder");
+  auto* gameOption = app.add_option("--game", line.GameFolder, "the game folder");
+  app.add_flag("--sample", line.Sample, "play the sample game that comes with the player")
+      ->excludes(gameOption);
   std::string runtime;
   auto* runtimeOption =
       app.add_option("--runtime-package", runtime, "the runtime package folder for this run");

@@ -17,6 +17,7 @@ struct TCommandLine {
   // A missing argument reads as an empty string.
   std::array<std::string, 4> Arguments;
   std::string GameFolder;                    // --game
+  bool Sample = false;                       // --sample: the sample game that comes with the player
   std::optional<std::string> RuntimePackage; // --runtime-package
   std::string ConfigFile;                    // --config
   bool Headless = false;

@@ -514,7 +514,17 @@ int RunPlayer(int argc, char** argv) {
   RuntimePackagePath = AbsoluteFolder(RuntimePackagePath);
   const std::string executable = ExecutablePath();
   std::error_code ec;
-  GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
+  if (line.Sample) {
+    const TSampleGameLookup sample = FindSampleGame(executable);
+    if (sample.Folder.empty()) {
+      std::string searched;
+      for (const std::string& folder : sample.Searched) searched += (searched.empty() ? "" : " or ") + folder;
+      return FailStartup(line, "the sample game is not installed: no ZAN_RT.kdb in " + searched);
+    }
+    GameFolder = sample.Folder;
+  } else {
+    GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
+  }
 
   // A folder that holds no game is said as such, before anything the game would need is checked.
   if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb"))
