@@ -19,7 +19,7 @@
 #include "env/ResourceFile.h"
 #include "media/VitrelPng.h"
 #include "media/VitrelXyz.h"
-#include "media/platform/bitmap/BmpReader.h"
+#include "media/BmpReader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The platform's BMP reader and BMP files as sheets: 1-, 4- and 8-bit, plain and run-length encoded;
+// The BMP reader and BMP files as sheets: 1-, 4- and 8-bit, plain and run-length encoded;
 // true colour refused; damaged files raise errors.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "media/VitrelSheet.h"
-#include "media/platform/bitmap/BmpReader.h"
+#include "media/BmpReader.h"
 
 namespace {
 
