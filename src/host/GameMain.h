@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +107,8 @@ private:
   void CreateDisplay(const TPlayerOptions& options);
   void ResetGame();
   void CreateScenes();
+  // Decides the code page the game text is read in (command line, ini, settings, detection).
+  void ChooseCodePage();
   void BattleTestSetUp();
   void OnFrameWait();
   void OnFrameStart();
@@ -115,6 +118,8 @@ private:
   bool CloseQueried_ = false;
   uint64_t FrameNumber_ = 0;
   TFontFiles Fonts_;
+  // The per-game code pages of the user's settings, for the choice made once the data is loaded.
+  std::map<std::string, int> GameEncodings_;
 
   // Media folders do not change while a game runs: their listings are kept for the run.
   std::unique_ptr<TResourceFinder> Finder_;

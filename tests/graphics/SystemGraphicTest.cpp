@@ -119,7 +119,7 @@ TEST_F(SystemGraphic, TextWalkAdvancesByItsCharacters) {
       {"\x82 b", {{"b", 12}}}, // so is a lead byte without a trail byte
       {"\xF0\x40"
        "b",
-       {{"b", 12}}}, // a character no font has still advances
+       {{"\xF0\x40", 0}, {"b", 12}}}, // a character no font has is its box, and advances
       {Sjis("漢b"), {{Sjis("漢"), 0}, {"b", 12}}},
   };
   for (const TCase& c : cases) {
