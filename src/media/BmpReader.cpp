@@ -71,11 +71,11 @@ void CheckLayout(const THeader& header) {
     Fail(std::to_string(bits) + "-bit pictures are not supported");
 }
 
-// Only 8-bit rows with the 8-bit encoding and 4-bit rows with the 4-bit one are run-length encoded;
-// every other file is read as plain rows whatever its header claims.
+// Indexed files with either run-length encoding are decoded by the encoding they name, whatever
+// their pixel size (the 4-bit encoding packs two indices in a byte, the 8-bit one stores whole
+// bytes); every other file is read as plain rows whatever else its header claims.
 bool IsEncoded(const THeader& header) {
-  return (header.Compression == kRle8 && header.Bits == 8) ||
-         (header.Compression == kRle4 && header.Bits == 4);
+  return IsIndexed(header.Bits) && (header.Compression == kRle8 || header.Compression == kRle4);
 }
 
 // Bytes of one stored row: whole bytes of pixels, padded to four.
