@@ -129,6 +129,35 @@ TEST_F(ResourceLookup, FindsCp932NamesStoredAsUtf8OrAsRawBytes) {
   EXPECT_EQ(FindResourceFile(so, SystemFolder, ImageExtensions), InGame("System/ソ.png"));
 }
 
+// Names in the data are in the game's code page; the file on disk may carry the UTF-8 form or the
+// code page's own bytes.
+TEST_F(ResourceLookup, FindsNamesOfTheGamesCodePageStoredAsUtf8OrAsRawBytes) {
+  struct TCase {
+    int CodePage;
+    std::string Name; // as the data holds it
+    std::string Utf8; // as an unpacked archive leaves it
+  };
+  const TCase cases[] = {
+      {932, "\x97\x45\x8E\xD2", "勇者"},
+      {1251, "\xC3\xE5\xF0\xEE\xE9", "Герой"},
+      {1252, "H\xE9ros", "Héros"},
+      {949, "\xBF\xEB\xBB\xE7", "용사"},
+  };
+  for (const TCase& c : cases) {
+    GameCodePageNumber = c.CodePage;
+    SCOPED_TRACE(c.CodePage);
+    Game("FaceSet/" + c.Utf8 + ".png");
+    EXPECT_EQ(FindResourceFile(c.Name, FaceSetFolder, ImageExtensions), InGame("FaceSet/" + c.Utf8 + ".png"));
+    Root.Write("package/CharSet/" + c.Name + ".bmp", "x");
+    EXPECT_EQ(FindResourceFile(c.Name, CharSetFolder, ImageExtensions),
+              InPackage("CharSet/" + c.Name + ".bmp"));
+  }
+  // Under 1251 the bytes of a 932 name are other letters: the UTF-8 file of the 932 name is not it.
+  GameCodePageNumber = 1251;
+  EXPECT_EQ(FindResourceFile("\x97\x45\x8E\xD2", FaceSetFolder, ImageExtensions), "\x97\x45\x8E\xD2");
+  GameCodePageNumber = 932;
+}
+
 TEST_F(ResourceLookup, SecondBytesOfDoubleByteCharactersAreNotCaseFolded) {
   // 0x83 0x41 and 0x83 0x61 are two different katakana; folding the second byte would merge them.
   Root.Write(std::string("game/CharSet/\x83\x61.png"), "x");
@@ -276,4 +305,46 @@ TEST(PathUtilities, DocumentsFolderFollowsUserDirsThenDocumentsThenHome) {
   std::string real = GetDocumentsFolder();
   ASSERT_FALSE(real.empty());
   EXPECT_EQ(real.back(), '/');
+}
+
+TEST_F(ResourceLookup, NamesFoundNowhereAreSaidAsLookedForAndWarnedOnce) {
+  Game("CharSet/Hero.png");
+  struct TCase {
+    std::string Name;
+    std::string_view Folder;
+    TExtensionList Extensions;
+    bool Package;
+    std::string Text; // empty: found
+  };
+  const TCase cases[] = {
+      {"People1", CharSetFolder, ImageExtensions, true,
+       "CharSet/People1 (.bmp, .png, .xyz) in the game and the runtime package"},
+      {"Theme", MusicFolder, MusicExtensions, false, "Music/Theme (.mid, .wav) in the game"},
+      {"Bell", SoundFolder, SoundExtensions, false, "Sound/Bell (.wav) in the game"},
+      {"Hero", CharSetFolder, ImageExtensions, true, ""},
+  };
+  const std::string package = RuntimePackagePath;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RuntimePackagePath = c.Package ? package : std::string();
+    const std::string path = FindResourceFile(c.Name, c.Folder, c.Extensions);
+    EXPECT_EQ(MissingResourceText(path), c.Text);
+    // A warning about it is given the first time only, and never about a file that is there.
+    EXPECT_EQ(FirstMissingResourceWarning(path), !c.Text.empty());
+    EXPECT_FALSE(FirstMissingResourceWarning(path));
+  }
+  EXPECT_EQ(MissingResourceText("NeverAskedFor"), "");
+  Finder.Clear();
+  EXPECT_EQ(MissingResourceText("Theme"), "");
+  // Without the run's finder nothing is kept.
+  ResourceFinder = nullptr;
+  EXPECT_EQ(MissingResourceText(FindResourceFile("Theme", MusicFolder, MusicExtensions)), "");
+  EXPECT_FALSE(FirstMissingResourceWarning("Theme"));
+}
+
+TEST_F(ResourceLookup, TheNamesKeptAsMissingAreBounded) {
+  // A game asking for ever new names keeps the loaders' plain messages past the bound.
+  for (int i = 0; i < 5000; ++i) FindResourceFile("Gone" + std::to_string(i), SoundFolder, SoundExtensions);
+  EXPECT_EQ(MissingResourceText("Gone0"), "Sound/Gone0 (.wav) in the game and the runtime package");
+  EXPECT_EQ(MissingResourceText("Gone4999"), "");
 }

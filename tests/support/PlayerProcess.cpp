@@ -41,11 +41,17 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
 TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState,
                         const std::vector<std::string>& environment,
                         const std::vector<std::string>& launcher) {
+  return RunPlayerAt(BuildExecutable("zanplayer"), arguments, withState, environment, launcher);
+}
+
+TPlayerResult RunPlayerAt(const std::string& executable, const std::vector<std::string>& arguments,
+                          bool withState, const std::vector<std::string>& environment,
+                          const std::vector<std::string>& launcher) {
   TTempDir dir;
   const std::string out = (dir.Path() / "stdout").string(), err = (dir.Path() / "stderr").string();
   const std::string state = (dir.Path() / "state.json").string();
   std::vector<std::string> args = launcher;
-  args.push_back(BuildExecutable("zanplayer"));
+  args.push_back(executable);
   args.insert(args.end(), arguments.begin(), arguments.end());
   if (withState) {
     args.push_back("--state-out");

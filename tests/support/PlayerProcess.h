@@ -19,5 +19,9 @@ struct TPlayerResult {
 TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState = true,
                         const std::vector<std::string>& environment = {},
                         const std::vector<std::string>& launcher = {});
+// The same for another copy of the player (an installed one).
+TPlayerResult RunPlayerAt(const std::string& executable, const std::vector<std::string>& arguments,
+                          bool withState = true, const std::vector<std::string>& environment = {},
+                          const std::vector<std::string>& launcher = {});
 // The path of an executable at the top of the build directory.
 std::string BuildExecutable(const std::string& name);
