@@ -228,7 +228,9 @@ TTempDir* WindowClose::Built = nullptr;
 int WindowClose::BuildStatus = -1;
 
 // Each kind of close is tried up to three times and the fastest counts: a loaded machine may stall
-// any one run, but a process that waits for something at its end is slow every time.
+// any one run, but a process that waits for something at its end is slow every time. The end is
+// taken from waitpid in the player's own parent, so it is the player's end, not the moment some
+// other process reaps it.
 TEST_F(WindowClose, EveryCloseRequestEndsTheProcessWithinAThirdOfASecond) {
   if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_EQ(BuildStatus, 0) << "the sample game did not build";
@@ -252,7 +254,10 @@ TEST_F(WindowClose, EveryCloseRequestEndsTheProcessWithinAThirdOfASecond) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    if (!c.Available) continue;
+    if (!c.Available) {
+      std::cout << c.Name << ": not tried, xdotool is not installed\n";
+      continue;
+    }
     double best = 1e9;
     std::string last;
     for (int attempt = 0; attempt < 3 && best >= 0.3; ++attempt) {
