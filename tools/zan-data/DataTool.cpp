@@ -43,7 +43,10 @@ int Build(const std::string& input, const std::string& output) {
 int Check(const std::string& folder, std::ostream& out, std::ostream& err) {
   TCheckResult result = CheckGameFolder(folder);
   for (const TCheckFailure& f : result.Failures) err << f.File << ": " << f.Message << "\n";
-  out << result.CheckedFiles.size() << " files checked, " << result.Failures.size() << " failed\n";
+  for (const TCheckFailure& w : result.Warnings) err << w.File << ": warning: " << w.Message << "\n";
+  out << result.CheckedFiles.size() << " files checked, " << result.Failures.size() << " failed";
+  if (!result.Warnings.empty()) out << ", " << result.Warnings.size() << " warnings";
+  out << "\n";
   return result.Failures.empty() ? 0 : 1;
 }
 
