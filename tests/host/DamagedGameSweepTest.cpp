@@ -56,6 +56,8 @@ constexpr double kSecondsLimit = 10;
 constexpr long kMemoryLimitMb = 300;
 
 const int32_t kValues[] = {-1, 2147483647, -2147483647 - 1, 1000000, 0};
+// Flags and one-byte enumerations (directions, triggers, types) take the largest byte.
+const int32_t kByteValues[] = {255};
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -329,9 +331,13 @@ public:
   // Every case of the four files, in a fixed order.
   std::vector<TSweepCase> Cases() {
     std::vector<TSweepCase> cases;
+    std::vector<std::string> byteKeys;
     auto add = [&](TFileKind file, const std::vector<std::string>& keys) {
       for (const std::string& key : keys)
         for (int32_t value : kValues) cases.push_back({file, key, value});
+      for (const std::string& key : byteKeys)
+        for (int32_t value : kByteValues) cases.push_back({file, key, value});
+      byteKeys.clear();
     };
     {
       std::vector<std::string> keys;
@@ -339,9 +345,9 @@ public:
       for (const TKyrDataBase::TSection& s : DataBase->Sections()) {
         if (s.List) {
           keys.push_back(TFieldRewriter::CountKey("database", s.Name));
-          TFieldRewriter::CollectListKeys(*s.List, keys, seen);
+          TFieldRewriter::CollectListKeys(*s.List, keys, byteKeys, seen);
         } else {
-          TFieldRewriter::CollectKeys(*s.Record, keys, seen);
+          TFieldRewriter::CollectKeys(*s.Record, keys, byteKeys, seen);
         }
       }
       add(fkDataBase, keys);
@@ -352,15 +358,15 @@ public:
                                        TFieldRewriter::CountKey("map_tree", "tree_order"),
                                        "map_tree.editor_map"};
       std::set<std::string> seen;
-      TFieldRewriter::CollectListKeys(tree, keys, seen);
-      TFieldRewriter::CollectKeys(tree.StartPosition, keys, seen);
+      TFieldRewriter::CollectListKeys(tree, keys, byteKeys, seen);
+      TFieldRewriter::CollectKeys(tree.StartPosition, keys, byteKeys, seen);
       add(fkMapTree, keys);
     }
     {
       TKyrMap map;
       std::vector<std::string> keys;
       std::set<std::string> seen;
-      TFieldRewriter::CollectKeys(map, keys, seen);
+      TFieldRewriter::CollectKeys(map, keys, byteKeys, seen);
       add(fkMapUnit, keys);
     }
     {
@@ -370,9 +376,9 @@ public:
         TFieldRewriter::TSectionProto s = SaveSection(id);
         if (s.List) {
           keys.push_back(TFieldRewriter::CountKey("save", s.Name));
-          TFieldRewriter::CollectListKeys(*s.List, keys, seen);
+          TFieldRewriter::CollectListKeys(*s.List, keys, byteKeys, seen);
         } else if (s.Record) {
-          TFieldRewriter::CollectKeys(*s.Record, keys, seen);
+          TFieldRewriter::CollectKeys(*s.Record, keys, byteKeys, seen);
         }
       }
       add(fkSave, keys);
@@ -540,7 +546,8 @@ TEST_P(DamagedGameSweep, EachValueLoadsOrFailsWithAMessageWithinBounds) {
     std::vector<uint8_t> bytes = Base->Mutate(c, hits);
     if (hits == 0) {
       // The base game has no record of this kind in the file: nothing to change.
-      if (c.Value == kValues[0]) unreached.push_back(std::string(kFileNames[c.File]) + " " + c.Key);
+      if (c.Value == kValues[0] || c.Value == kByteValues[0])
+        unreached.push_back(std::string(kFileNames[c.File]) + " " + c.Key);
       continue;
     }
     fs::remove_all(folder);

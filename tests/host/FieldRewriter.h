@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-// Names what to change: "<table>.<field>" for an integer field of every record of that table,
+// Names what to change: "<table>.<field>" for an integer field (or a one-byte field: a flag or an
+// enumeration, which takes the value's low byte) of every record of that table,
 // "<owner>.<field>#count" for the item count of every list in that field (a list at the top of a
 // file is named by the file: "database.heroes#count").
 class TFieldRewriter {
@@ -33,22 +34,26 @@ public:
 
   // Every key below a record: its integer fields and those of the records and lists it holds.
   static void CollectKeys(TCatalogBaseItem& proto, std::vector<std::string>& keys,
-                          std::set<std::string>& seenTables) {
+                          std::vector<std::string>& byteKeys, std::set<std::string>& seenTables) {
     const TCatalogTable& table = proto.Table();
     if (!seenTables.insert(table.Name()).second) return;
     for (const TCatalogField& f : table.Fields()) {
       if (f.Kind == vkInteger) keys.push_back(FieldKey(table, f));
-      if (f.Kind == vkRecord) CollectKeys(f.Record(proto), keys, seenTables);
+      if (IsByteField(f)) byteKeys.push_back(FieldKey(table, f));
+      if (f.Kind == vkRecord) CollectKeys(f.Record(proto), keys, byteKeys, seenTables);
       if (f.Kind == vkList) {
         keys.push_back(CountKey(table.Name(), f.Name));
-        CollectListKeys(f.List(proto), keys, seenTables);
+        CollectListKeys(f.List(proto), keys, byteKeys, seenTables);
       }
     }
   }
   static void CollectListKeys(TCatalog& proto, std::vector<std::string>& keys,
-                              std::set<std::string>& seenTables) {
+                              std::vector<std::string>& byteKeys, std::set<std::string>& seenTables) {
     std::unique_ptr<TCatalogItem> item = proto.CreateItem(1);
-    CollectKeys(*item, keys, seenTables);
+    CollectKeys(*item, keys, byteKeys, seenTables);
+  }
+  static bool IsByteField(const TCatalogField& f) {
+    return f.Kind == vkBoolean || (f.Kind == vkBytes && f.Size == 1);
   }
 
   // A record from `in` (up to and including its closing zero) onto `out`.
@@ -56,7 +61,7 @@ public:
     const TCatalogTable& table = proto.Table();
     const TCatalogField* target = nullptr;
     for (const TCatalogField& f : table.Fields())
-      if (f.Kind == vkInteger && FieldKey(table, f) == Key_) target = &f;
+      if ((f.Kind == vkInteger || IsByteField(f)) && FieldKey(table, f) == Key_) target = &f;
     bool targetWritten = false;
     for (;;) {
       const int32_t id = ReadVarInt(in);
@@ -68,7 +73,7 @@ public:
       const TCatalogField* f = table.FindField(id);
       TCatalogWriter payload;
       if (f && f == target) {
-        payload.Write(TChunkWriter::EncodeVarInt(Value_));
+        payload.Write(Payload(*target));
         targetWritten = true;
         ++Hits_;
       } else if (f && f->Kind == vkRecord) {
@@ -88,7 +93,9 @@ public:
     if (target && !targetWritten) {
       // The writer left the field out at its default: the changed value goes in as a chunk of its own.
       WriteVarInt(out, target->Id);
-      WriteVarInt(out, Value_, true);
+      const std::vector<uint8_t> bytes = Payload(*target);
+      WriteVarInt(out, static_cast<int32_t>(bytes.size()));
+      out.Write(bytes);
       ++Hits_;
     }
     WriteVarInt(out, 0);
@@ -156,6 +163,11 @@ public:
   }
 
 private:
+  std::vector<uint8_t> Payload(const TCatalogField& f) const {
+    if (f.Kind == vkInteger) return TChunkWriter::EncodeVarInt(Value_);
+    return {static_cast<uint8_t>(Value_)};
+  }
+
   std::string Key_;
   int32_t Value_;
   int Hits_ = 0;
