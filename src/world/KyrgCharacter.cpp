@@ -265,7 +265,8 @@ int32_t TKyrgCharacter::ScreenX() const {
   } else {
     x = int64_t(X) * 16 - CameraPixelsX() + 8;
     if (r > 0) {
-      if (Direction == drRight || Direction == drUpRight || Direction == drDownRight) x -= (r + 15) / 16;
+      if (Direction == drRight || Direction == drUpRight || Direction == drDownRight)
+        x -= (int64_t(r) + 15) / 16;
       if (Direction == drLeft || Direction == drDownLeft || Direction == drUpLeft) x += r / 16;
     }
   }
@@ -283,7 +284,8 @@ int32_t TKyrgCharacter::ScreenY() const {
     y = int64_t(Y) * 16 - CameraPixelsY() + 16;
     if (r > 0) {
       if (Direction == drUp || Direction == drUpRight || Direction == drUpLeft) y += r / 16;
-      if (Direction == drDown || Direction == drDownRight || Direction == drDownLeft) y -= (r + 15) / 16;
+      if (Direction == drDown || Direction == drDownRight || Direction == drDownLeft)
+        y -= (int64_t(r) + 15) / 16;
     }
   }
   int32_t result = static_cast<int32_t>(Clamp<int64_t>(y, -(int64_t(1) << 30), int64_t(1) << 30));

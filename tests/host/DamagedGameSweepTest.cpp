@@ -133,7 +133,7 @@ TBoundedRun RunBounded(std::vector<std::string> args, const fs::path& scratch) {
 }
 
 // The game every case starts from: two heroes with a skill and equipment, items, two monsters with
-// actions in a troop with a battle page, a common event running in parallel, and a map whose event
+// actions in a troop with a battle page, a common event running in parallel, and a looping map whose event
 // tints, flashes and shakes the screen, plays music, moves and flashes a character, places a vehicle,
 // shows a picture and an animation, opens the save screen (New Game saves into slot 1 there) and
 // starts a battle. Another event walks a custom route, spinning.
@@ -211,6 +211,8 @@ void BuildBaseGame(TGameBuilder& game) {
   map.ChipSetId = 1;
   for (int32_t y = 0; y < map.Height; ++y)
     for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
+  // The map loops both ways; a wrapping of 255 among the cases gives the plain map.
+  map.Wrapping = mwBoth;
   map.PanoramaEnabled = 1;
   map.PanoramaName = "Sky";
   game.AddMap(2, 30, 20, 1);
