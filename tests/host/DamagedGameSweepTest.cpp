@@ -103,11 +103,12 @@ TBoundedRun RunBounded(std::vector<std::string> args, const fs::path& scratch) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(errFd, 2);
-    const auto seconds = static_cast<rlim_t>(kSecondsLimit * (kSanitized ? 3 : 1));
+    const auto seconds = static_cast<rlim_t>(kSecondsLimit);
     rlimit cpu{seconds, seconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
     if (!kSanitized) {
-      // The sanitizers reserve terabytes of address space; there only the resident size is checked.
+      // The sanitizers reserve terabytes of address space; there only the resident size is checked,
+      // with room for their shadow memory and quarantine (the base game takes 20 MB, 200 with them).
       rlimit memory{rlim_t(kMemoryLimitMb) << 20, rlim_t(kMemoryLimitMb) << 20};
       setrlimit(RLIMIT_AS, &memory);
     }
@@ -492,7 +493,7 @@ std::string Verdict(const TBoundedRun& run) {
   if (run.Stderr.find("runtime error") != std::string::npos) return "undefined behaviour";
   if (run.Stderr.find("Sanitizer") != std::string::npos) return "a sanitizer report";
   if (run.Stderr.find("Out of memory") != std::string::npos) return "ran out of memory";
-  if (run.Seconds > kSecondsLimit * (kSanitized ? 3 : 1)) return "took " + std::to_string(run.Seconds) + " s";
+  if (run.Seconds > kSecondsLimit) return "took " + std::to_string(run.Seconds) + " s";
   if (run.MaxRssMb > kMemoryLimitMb * (kSanitized ? 3 : 1))
     return "took " + std::to_string(run.MaxRssMb) + " MB";
   if (run.ExitStatus != 0 && run.ExitStatus != 1) return "exit status " + std::to_string(run.ExitStatus);
@@ -532,7 +533,8 @@ TEST(DamagedGameSweepBase, BaseGamePlaysAndItsSaveContinues) {
   std::vector<TSweepCase> cases = base.Cases();
   EXPECT_GT(cases.size(), 500u);
   if (getenv("SWEEP_DEBUG"))
-    std::cout << run.State.dump(1) << run.Stderr << " cases " << cases.size() << "\n";
+    std::cout << run.State.dump(1) << run.Stderr << " cases " << cases.size() << " seconds " << run.Seconds
+                                       << " MB " << run.MaxRssMb << "\n";
 }
 
 TEST_P(DamagedGameSweep, EachValueLoadsOrFailsWithAMessageWithinBounds) {
