@@ -38,7 +38,11 @@ function(zan_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} zan_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ZAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
+  # Each property gets one value: the discovery script flattens the list of properties, so a list
+  # value (two variables in ENVIRONMENT) would come apart into a wrong property name. The tests that
+  # open an audio device choose SDL's dummy driver themselves.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy\\;SDL_AUDIODRIVER=dummy")
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
+                                  ENVIRONMENT_MODIFICATION "${ZAN_TEST_ENVIRONMENT_MODIFICATION}")
 endfunction()

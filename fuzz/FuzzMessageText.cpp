@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MultiInput = &multiInput;
 
   TKyrMessageWindow window;
-  uint8_t result = 0;
+  TKyrgScriptData caller; // the frame a choice answers to
   TVitrelBoard board(320, 240);
   try {
     window.StartPage();
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     window.CancelKind = flags % 6;
-    window.ResultTarget = &result;
+    window.ResultTarget = caller.ResultSlot(0);
     window.NumberDigits = (flags & 0x40) != 0 ? (flags % 11) : 0;
     window.NumberVariable = 1;
     for (uint64_t frame = 1; frame <= 700 && window.HasSheet(); ++frame) {

@@ -10,7 +10,7 @@ PLAY_PACKAGES=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libinih-dev libcli11-dev nlohmann-json3-dev
 )
-TEST_PACKAGES=(clang-format libgtest-dev libgmock-dev libbenchmark-dev python3)
+TEST_PACKAGES=(clang-format libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb)
 case "$purpose" in
   play) packages=("${PLAY_PACKAGES[@]}") ;;
   test) packages=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;

@@ -194,7 +194,7 @@ TKyrgUnitItem* TKyrBattleActions::TargetOf(uint8_t scope, int32_t index) {
 
 bool TKyrBattleActions::Skips(const TKyrgUnitItem& unit) const {
   const TKyrgUnitActItem& action = unit.Action;
-  // A knocked-out unit, or a monster that left the battle, has no turn (whatever its conditions say).
+  // A knocked-out unit, or a monster that left the battle, has no action (whatever its conditions say).
   if (!unit.IsAlive()) return true;
   if (Stage_.FirstStrike() && unit.IsMonster()) return true;
   if (unit.IsHero() && !(KyrgPartyInfo && KyrgPartyInfo->HasMember(unit.ID))) return true;
@@ -210,6 +210,13 @@ bool TKyrBattleActions::Skips(const TKyrgUnitItem& unit) const {
 }
 
 void TKyrBattleActions::Execute(TKyrgUnitItem& unit) {
+  // A downed hero of the party has no action, but its conditions still run their course: a knock-out
+  // that wears off lets the hero rise, where skipping it would leave a party that can never be
+  // beaten nor act. Downed and departed monsters stay skipped, or the fallen would rise again.
+  if (unit.IsHero() && unit.IsKnockedOut() && KyrgPartyInfo && KyrgPartyInfo->HasMember(unit.ID)) {
+    ConditionUpkeep(unit);
+    return;
+  }
   if (Skips(unit)) return;
   if (unit.Action.Kind == A::akAuto || unit.IsBerserk() || unit.IsConfused()) unit.ChooseAction();
   TKyrgMonsterItem* monster = AsMonster(unit);

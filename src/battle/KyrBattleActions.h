@@ -21,11 +21,12 @@ public:
   // The next line of the battle message window a result is written to (0 to 3).
   int32_t MessageLine = 0;
 
-  // The unit's turn: skipped when it can no longer act as chosen, else its upkeep and its action.
+  // The unit's turn: skipped when it can no longer act as chosen, else its upkeep and its action. A
+  // knocked-out member of the party gets the upkeep alone.
   void Execute(TKyrgUnitItem& unit);
 
   // --- The steps of a turn.
-  // Whether the turn is dropped: a unit knocked out or gone, a monster in the party's first strike, a hero
+  // Whether the action is dropped: a unit knocked out or gone, a monster in the party's first strike, a hero
   // who left the party, a skill it can no longer use, an item the party no longer has, a target past the
   // party's end, a monster's skill on a monster it would do nothing for.
   bool Skips(const TKyrgUnitItem& unit) const;

@@ -342,7 +342,7 @@ void TFormKyrGameMain::BattleTestSetUp() {
     KyrBattleScene->Setup.TroopId = troopId;
     KyrBattleScene->Setup.BackdropName = KyrSystem ? KyrSystem->TestBackground : std::string();
     KyrBattleScene->Setup.EscapeAllowed = true;
-    KyrBattleScene->ResultTarget = nullptr;
+    KyrBattleScene->ResultTarget = {};
   }
 
   // The test party replaces the party the game would start with.

@@ -33,9 +33,12 @@ TKyrgPlayerItem& Hero(int32_t heroId) {
   return KyrgPlayer->CheckedGet(heroId);
 }
 
-// A parameter given directly (kind 0) or as the number of the variable that holds it (kind 1).
+// A parameter given directly (kind 0) or as the number of the variable that holds it (kind 1); any
+// other kind gives 0.
 int32_t DirectOrVariable(int32_t kind, int32_t value) {
-  return kind == 0 ? value : System().GetVariable(value);
+  if (kind == 0) return value;
+  if (kind == 1) return System().GetVariable(value);
+  return 0;
 }
 
 void CaseLine(TKyrgScriptData& frame, const TKyrEventScriptLine& line, uint8_t value) {
@@ -94,7 +97,7 @@ void CmdStartBattle(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const T
   setup.EscapeAllowed = line.Param(3) > 0;
   setup.DefeatContinues = line.Param(4) > 0;
   setup.FirstStrike = line.Param(5) != 0;
-  request.ResultTarget = &BlockResult(frame, line.Indent);
+  request.ResultTarget = frame.ResultSlot(line.Indent);
   KyrInterpreterHost.StartBattle(request);
   // Escaping from this battle ends the event instead of running its escape case.
   scripter.EscapeEndsEvent = line.Param(3) == 1 ? 1 : 0;

@@ -16,6 +16,8 @@
 #include "world/KyrgSystem.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 TKyrInterpreterHost KyrInterpreterHost;
 
@@ -35,7 +37,7 @@ bool WindowBlocksMessage() {
 
 bool WindowOpenNotClosing() { return WindowHasSheet() && KyrMessageWindow->CloseState == 0; }
 
-// The result byte of the line that ran last (the battle or the inn that set the wait).
+// The result byte of the line that ran last (the battle that set the escape rule).
 uint8_t PreviousLineResult(TKyrgBaseScripter& scripter) {
   if (!scripter.IsRunning()) return 0;
   TKyrgScriptData& frame = scripter.TopFrame();
@@ -119,13 +121,7 @@ void InstallInterpreter() { TKyrgRegularScripter::ParallelRunner = &RunParallelH
 // ---------------------------------------------------------------------------------------------------
 // Frames and blocks
 
-uint8_t& BlockResult(TKyrgScriptData& frame, int32_t indent) {
-  const size_t level = static_cast<size_t>(std::clamp(indent, 0, KyrMaxBlockDepth - 1));
-  std::vector<uint8_t>& bytes = frame.BranchResults.Bytes;
-  if (bytes.size() <= level) bytes.resize(level + 1, 0);
-  frame.BranchResultsSize = static_cast<int32_t>(bytes.size());
-  return bytes[level];
-}
+uint8_t& BlockResult(TKyrgScriptData& frame, int32_t indent) { return frame.BlockByte(indent); }
 
 void SkipBlock(TKyrgScriptData& frame, int32_t indent) {
   const int32_t count = frame.Script.Count();
@@ -207,11 +203,17 @@ bool StepScript(TKyrgBaseScripter& scripter) {
       return false;
     }
   }
-  if (KyrMessageWindow && KyrMessageWindow->InnMode) {
+  // Every script waits while the inn's question is shown; afterwards only the interpreter that
+  // offered the inn acts on its answer, and only while the frame that asked is still there.
+  if (KyrMessageWindow && KyrMessageWindow->InnMode && WindowHasSheet()) return false;
+  if (!scripter.InnAnswer.Expired()) {
     if (WindowHasSheet()) return false;
-    KyrMessageWindow->InnMode = false;
-    if (PreviousLineResult(scripter) == 0) {
-      if (KyrgPartyInfo) KyrgPartyInfo->LoseGold(KyrMessageWindow->InnPrice);
+    const std::optional<uint8_t> answer = scripter.InnAnswer.Read();
+    const int32_t price = std::exchange(scripter.InnPrice, 0);
+    scripter.InnAnswer = {};
+    if (KyrMessageWindow) KyrMessageWindow->InnMode = false;
+    if (answer == 0) {
+      if (KyrgPartyInfo) KyrgPartyInfo->LoseGold(price);
       if (KyrInterpreterHost.InnStay) KyrInterpreterHost.InnStay();
     }
   }
@@ -257,7 +259,7 @@ void RunForeground(TKyrgScripter& scripter) {
     }
     if (IsTestPlay && MultiInput && MultiInput->IsKeyHeld(VK_F10) && scripter.IsRunning()) {
       if (KyrMessageWindow) {
-        KyrMessageWindow->ResultTarget = nullptr;
+        KyrMessageWindow->ResultTarget = {};
         KyrMessageWindow->Close();
       }
       if (KyrgParty) KyrgParty->EndForcedRoute();

@@ -18,9 +18,6 @@ class TKyrgCharacter;
 constexpr int32_t KyrRunLoopLimit = 10000;
 // A call may push a frame onto at most this many.
 constexpr int32_t KyrCallDepthLimit = 1000;
-// Block results are kept per indent level up to this depth; deeper lines share the last byte, so a
-// damaged indent cannot make the frame grow without bound.
-constexpr int32_t KyrMaxBlockDepth = 4096;
 
 // Key codes of the key-input command.
 enum TKyrKeyCode : int32_t {
@@ -37,7 +34,7 @@ enum TKyrKeyCode : int32_t {
 struct TKyrShopRequest {
   int32_t Kind = 0;       // 0 buy and sell, 1 buy only, 2 sell only
   int32_t MessageSet = 0; // the vocabulary's shop set
-  uint8_t* ResultTarget = nullptr;
+  TKyrgResultSlot ResultTarget;
   std::vector<int32_t> Goods;
 };
 
@@ -48,11 +45,11 @@ struct TKyrNameRequest {
   bool ShowCurrentName = false;
 };
 
-// What the battle command hands to the battle scene: the battle's inputs and the byte of the calling
+// What the battle command hands to the battle scene: the battle's inputs and the slot of the calling
 // frame that receives its outcome.
 struct TKyrBattleRequest {
   TKyrgBattleSetup Setup;
-  uint8_t* ResultTarget = nullptr;
+  TKyrgResultSlot ResultTarget;
 };
 
 // What the interpreter asks of the scenes. The field scene installs its part while it is alive, the

@@ -63,6 +63,24 @@ void Transfer(TKyrgBaseScripter& scripter, int32_t mapId, int32_t x, int32_t y) 
     for (int32_t i = 0; i < scripter.Frames.Count(); ++i) scripter.Frames.Items(i)->EventId = 0;
 }
 
+// A character put on a cell of the map on screen. The party stays on its map (the view follows it; no
+// transfer), a vehicle comes to the party's map, and the vehicle the party is aboard moves the party
+// with it, so that rider and vehicle never part.
+void PlaceOnThisMap(TKyrgCharacter& character, int32_t x, int32_t y) {
+  TKyrgParty& party = Party();
+  const bool ridden = party.VehicleKind != vkOnFoot && &character == KyrgVehicle(party.VehicleKind);
+  if (&character == &party || ridden) {
+    party.MoveTo(party.MapId, x, y);
+    return;
+  }
+  for (int32_t kind = vkBoat; kind <= vkAirship; ++kind)
+    if (&character == KyrgVehicle(kind)) {
+      character.MoveTo(party.MapId, x, y);
+      return;
+    }
+  character.MoveTo(0, x, y);
+}
+
 void HideMessageWindow() {
   if (KyrMessageWindow) KyrMessageWindow->Release();
 }
@@ -128,17 +146,17 @@ void CmdPlaceVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScript
 }
 
 void CmdPlaceEvent(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  TKyrgCharacter& event = Map().Events.CheckedGet(EventCode(line.Param(0), frame));
+  TKyrgCharacter& character = ResolveCharacter(line.Param(0), frame);
   const int32_t flag = line.Param(1);
-  event.MoveTo(0, Value(flag, line.Param(2)), Value(flag, line.Param(3)));
+  PlaceOnThisMap(character, Value(flag, line.Param(2)), Value(flag, line.Param(3)));
 }
 
 void CmdSwapEvents(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  TKyrgCharacter& first = Map().Events.CheckedGet(EventCode(line.Param(0), frame));
-  TKyrgCharacter& second = Map().Events.CheckedGet(EventCode(line.Param(1), frame));
+  TKyrgCharacter& first = ResolveCharacter(line.Param(0), frame);
+  TKyrgCharacter& second = ResolveCharacter(line.Param(1), frame);
   const int32_t x = first.X, y = first.Y;
-  first.MoveTo(0, second.X, second.Y);
-  second.MoveTo(0, x, y);
+  PlaceOnThisMap(first, second.X, second.Y);
+  PlaceOnThisMap(second, x, y);
 }
 
 void CmdGetTerrainId(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -192,6 +210,8 @@ void CmdCancelAllMoves(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScri
 
 void CmdPlayAnimation(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   TKyrgScreen& screen = Screen();
+  // The screen keeps the code (the party and the vehicles by theirs), but a missing event is an error.
+  ResolveCharacter(line.Param(1), frame);
   screen.PlayAnimation(line.Param(0), EventCode(line.Param(1), frame), line.Param(3) != 0);
   if (line.Param(2) != 0)
     scripter.WaitFrames = static_cast<int32_t>(2 * screen.AnimationGraphic().FrameCount());

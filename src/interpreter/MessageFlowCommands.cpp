@@ -198,7 +198,7 @@ void CmdShowChoices(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const T
     window.AddChoice(next->Text);
   }
   scripter.WaitingForMessage = 1;
-  window.ResultTarget = &BlockResult(frame, line.Indent);
+  window.ResultTarget = frame.ResultSlot(line.Indent);
 }
 
 void CmdInputNumber(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {

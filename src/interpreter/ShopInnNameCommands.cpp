@@ -47,7 +47,7 @@ void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScri
   TKyrShopRequest request;
   request.Kind = line.Param(0);
   request.MessageSet = line.Param(1);
-  request.ResultTarget = &BlockResult(frame, line.Indent);
+  request.ResultTarget = frame.ResultSlot(line.Indent);
   for (int32_t i = FirstGoodsParam; i < line.ParamCount(); ++i) request.Goods.push_back(line.Param(i));
   KyrInterpreterHost.OpenShop(std::move(request));
   Window().Release();
@@ -57,13 +57,16 @@ void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScri
 void CmdOfferInn(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   TKyrMessageWindow& window = Window();
   const int32_t price = line.Param(1);
-  uint8_t& result = BlockResult(frame, line.Indent);
+  // The answer is acted on by this interpreter alone (its next step), read from the asking frame.
+  const TKyrgResultSlot answer = frame.ResultSlot(line.Indent);
   if (price <= 0) {
     // No question: the stay is free and follows in the next step.
     window.InnMode = true;
     window.InnPrice = 0;
-    result = 0;
-    window.ResultTarget = &result;
+    answer.Deliver(0);
+    window.ResultTarget = answer;
+    scripter.InnAnswer = answer;
+    scripter.InnPrice = 0;
     return;
   }
   TKyrgSystem& system = System();
@@ -80,10 +83,15 @@ void CmdOfferInn(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyr
   window.AddChoice((canPay ? "\\C[0]" : "\\C[3]") + set.StayChoice);
   window.AddChoice("\\C[0]" + set.CancelChoice);
   window.CancelKind = InnCancelKind;
+  // Leaving until answered: a question another script takes off the screen unanswered (by calling a
+  // scene) must not be read as a stay from what an earlier block left in the byte.
+  answer.Deliver(1);
   window.InnMode = true;
   window.InnPrice = price;
   scripter.WaitingForMessage = 1;
-  window.ResultTarget = &result;
+  window.ResultTarget = answer;
+  scripter.InnAnswer = answer;
+  scripter.InnPrice = price;
 }
 
 void CmdCallNameInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {

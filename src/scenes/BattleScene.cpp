@@ -115,7 +115,7 @@ void TKyrBattleScene::Reset() {
   ResetState();
   Ending_ = false;
   // The byte lives in the calling script's frame: a battle reset writes it no more.
-  ResultTarget = nullptr;
+  ResultTarget = {};
 }
 
 void TKyrBattleScene::ResetState() {
@@ -824,8 +824,8 @@ void TKyrBattleScene::Defeat() {
 void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
   Ending_ = true;
   TKyrgSystem& system = System();
-  if (ResultTarget) *ResultTarget = result;
-  ResultTarget = nullptr;
+  ResultTarget.Deliver(result);
+  ResultTarget = {};
   if (KyrgPlayer)
     for (int32_t i = 0; i < KyrgPlayer->Count(); ++i) KyrgPlayer->Items(i)->EndBattle();
   EraseScreen(system.Transition(tsBattleEndErase));

@@ -9,6 +9,7 @@
 #include "ui/BattleWindows.h"
 #include "ui/ItemWindows.h"
 #include "world/KyrgParty.h"
+#include "world/KyrgScripter.h"
 
 #include <array>
 #include <cstdint>
@@ -86,7 +87,9 @@ public:
 
   // The inputs, set before the scene becomes current.
   TKyrgBattleSetup Setup;
-  uint8_t* ResultTarget = nullptr;
+  // The calling frame's block byte for the outcome; nowhere once the frame is gone (or for a battle
+  // no script started).
+  TKyrgResultSlot ResultTarget;
   bool ScreenWasHidden = false;
 
   bool Started = false;

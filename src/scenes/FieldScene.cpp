@@ -98,11 +98,11 @@ void TKyrFieldScene::AttachMessageWindow(TKyrMessageWindow* window) {
 bool TKyrFieldScene::MessageWindowShown() const { return MessageWindow && MessageWindow->HasSheet(); }
 
 void TKyrFieldScene::StartBattle(const TKyrgBattleSetup& setup) {
-  HandOverBattle(setup, nullptr);
+  HandOverBattle(setup, TKyrgResultSlot());
   BeginBattle();
 }
 
-void TKyrFieldScene::HandOverBattle(const TKyrgBattleSetup& setup, uint8_t* resultTarget) {
+void TKyrFieldScene::HandOverBattle(const TKyrgBattleSetup& setup, const TKyrgResultSlot& resultTarget) {
   if (!KyrBattleScene) return;
   KyrBattleScene->Setup = setup;
   KyrBattleScene->ResultTarget = resultTarget;
@@ -399,11 +399,12 @@ void TKyrFieldScene::Draw() {
   DrawTiles(false, offsetX, offsetY);
   for (const TDrawnCharacter& c : Below_) c.Character->Draw(board);
   // The same level row by row: a character belongs to the row whose bottom its feet are on or
-  // above, down to the bottom's 16th pixel.
+  // above, down to the bottom's 16th pixel. While the view stands between rows, feet can be below
+  // the last row's bottom with the head still on screen: those belong to the last row.
   for (int row = -1; row <= 16; ++row) {
     const int bottom = 16 * row - offsetY + 16;
     for (const TDrawnCharacter& c : Same_)
-      if (c.ScreenY > bottom - 16 && c.ScreenY <= bottom) c.Character->Draw(board);
+      if (c.ScreenY > bottom - 16 && (c.ScreenY <= bottom || row == 16)) c.Character->Draw(board);
   }
   DrawTiles(true, offsetX, offsetY);
   for (const TDrawnCharacter& c : Above_) c.Character->Draw(board);

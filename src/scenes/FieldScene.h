@@ -5,6 +5,7 @@
 
 #include "scenes/KyrScene.h"
 #include "world/KyrgParty.h"
+#include "world/KyrgScripter.h"
 
 #include <array>
 #include <cstdint>
@@ -85,7 +86,7 @@ private:
   void DrawTiles(bool upperPass, int offsetX, int offsetY);
   void CloseMessageWindow();
   // The battle's inputs into the battle scene, when there is one.
-  void HandOverBattle(const TKyrgBattleSetup& setup, uint8_t* resultTarget);
+  void HandOverBattle(const TKyrgBattleSetup& setup, const TKyrgResultSlot& resultTarget);
   bool MessageCovers(int rowTop) const;
 
   struct TViewCell {

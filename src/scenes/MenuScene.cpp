@@ -888,13 +888,18 @@ void TKyrMenuScene::UseSkill() {
   const TKyrSkillItem* skill = SkillRecord(UsedSkill);
   TKyrgPlayerItem* user = nullptr;
   if (UsedItem > 0) {
-    // The strongest member the item suits who can act uses it (the first of equal levels).
     const TKyrItemItem* item = ItemRecord(UsedItem);
-    for (int m = 0; m < PartySize(); ++m) {
-      TKyrgPlayerItem* hero = Member(m);
-      if (hero && item && item->HeroAllowed(hero->ID) && hero->NotRestrained() &&
-          (!user || hero->Level > user->Level))
-        user = hero;
+    const auto suits = [item](const TKyrgPlayerItem* hero) {
+      return hero && item && item->HeroAllowed(hero->ID) && hero->NotRestrained();
+    };
+    if (skill && skill->Scope == ssSelf) {
+      // The cursor stands on the member chosen on the main page: that member uses it on himself.
+      if (TKyrgPlayerItem* chosen = ChosenHero(); suits(chosen)) user = chosen;
+    } else {
+      // The strongest member the item suits who can act uses it (the first of equal levels).
+      for (int m = 0; m < PartySize(); ++m)
+        if (TKyrgPlayerItem* hero = Member(m); suits(hero) && (!user || hero->Level > user->Level))
+          user = hero;
     }
   } else {
     user = ChosenHero();

@@ -117,21 +117,44 @@ void TKyrNameViewWindow::Refresh() {
   }
 }
 
-std::string TKyrNameViewWindow::Normalised(const std::string& text) {
-  std::string name;
-  for (size_t i = 0; i < text.size() && name.size() < MaxLength; i += 2) {
-    if (i + 1 < text.size()) {
-      name += text.substr(i, 2);
-    } else if (!IsCp932LeadByte(static_cast<unsigned char>(text[i]))) {
-      name += text[i];
-      name += ' ';
+namespace {
+constexpr bool IsCp932TrailByte(unsigned char c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+// A double-byte character starts at `at`: a lead byte, then a byte that may follow it.
+bool DoubleByteAt(const std::string& text, size_t at) {
+  return at + 1 < text.size() && IsCp932LeadByte(static_cast<unsigned char>(text[at])) &&
+         IsCp932TrailByte(static_cast<unsigned char>(text[at + 1]));
+}
+} // namespace
+
+std::string TKyrNameViewWindow::CellsOfName(const std::string& name) {
+  std::string cells;
+  for (size_t i = 0; i < name.size() && cells.size() < MaxLength;) {
+    if (DoubleByteAt(name, i)) {
+      cells += name.substr(i, 2);
+      i += 2;
+    } else {
+      // Bytes that make no double-byte character (the letters of the second page from 0xE0 up
+      // among them) stay single-byte characters rather than being lost.
+      cells += name[i];
+      cells += ' ';
+      i += 1;
     }
   }
+  return cells;
+}
+
+std::string TKyrNameViewWindow::NameOfCells(const std::string& cells) {
+  std::string name;
+  for (size_t i = 0; i + 1 < cells.size(); i += 2)
+    name += DoubleByteAt(cells, i) ? cells.substr(i, 2) : cells.substr(i, 1);
   return name;
 }
 
-void TKyrNameViewWindow::ShowName(const std::string& text) {
-  Name = Normalised(text);
+void TKyrNameViewWindow::ShowName(const std::string& cells) {
+  Name = cells.substr(0, std::min<size_t>(cells.size() / 2 * 2, MaxLength));
   MarginLeft = 48 + 16 * static_cast<int>(Name.size() / 2);
   Refresh();
 }
@@ -245,7 +268,7 @@ void TKyrNameScene::Build() {
   NameView.Setup();
   Grid.Setup();
   Grid.SetPage(InitialPage);
-  NameView.ShowName(ShowCurrentName ? hero.GetName() : std::string());
+  NameView.ShowName(ShowCurrentName ? TKyrNameViewWindow::CellsOfName(hero.GetName()) : std::string());
   FadeIn(20);
 }
 
@@ -256,10 +279,13 @@ void TKyrNameScene::Decide() {
     system.PlaySystemSound(ssDecision);
     TKyrgPlayerItem& hero = KyrgPlayer->CheckedGet(HeroId);
     if (NameView.Name.empty()) {
-      NameView.ShowName(hero.GetName());
+      NameView.ShowName(TKyrNameViewWindow::CellsOfName(hero.GetName()));
       return;
     }
-    hero.SetName(NameView.Name);
+    // A name confirmed as it was shown stays whole: a name of more than six characters shows only
+    // its first six, and confirming it must not cut it.
+    if (NameView.Name != TKyrNameViewWindow::CellsOfName(hero.GetName()))
+      hero.SetName(TKyrNameViewWindow::NameOfCells(NameView.Name));
     Leave();
     return;
   }
@@ -282,6 +308,7 @@ void TKyrNameScene::Decide() {
 
 void TKyrNameScene::Cancel() {
   System().PlaySystemSound(ssCancel);
+  // The last cell is the last character whole, whether it took one byte or two.
   if (NameView.Name.size() > 1) NameView.ShowName(NameView.Name.substr(0, NameView.Name.size() - 2));
 }
 

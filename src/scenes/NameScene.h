@@ -20,19 +20,25 @@ public:
 };
 
 // The name being built: six cells of two bytes, "__" where the name has none, a steady box under
-// the next free cell.
+// the next free cell. A cell holds one character: a double-byte one, or a single-byte one followed
+// by its padding byte. The hero's own name carries no padding; the two forms meet only in
+// CellsOfName and NameOfCells.
 class TKyrNameViewWindow : public TKyrWindow {
 public:
   static constexpr int Cells = 6, MaxLength = 2 * Cells;
 
   void Setup();
   void Refresh() override;
-  // The name becomes the text cut to whole cells, and the box moves under the next free one.
-  void ShowName(const std::string& text);
-  // Whole two-byte cells of at most twelve bytes: a double-byte character, or a single-byte one with
-  // the byte after it (a space when the text ends there); a lone lead byte at the end is dropped.
-  static std::string Normalised(const std::string& text);
+  // The name becomes the cells cut to at most six whole ones, and the box moves under the next free
+  // one.
+  void ShowName(const std::string& cells);
+  // A hero's name in cells: a lead byte with a trail byte after it is one cell, every other byte a
+  // cell of its own padded with a space; at most six cells.
+  static std::string CellsOfName(const std::string& name);
+  // The hero's name of the cells: each character without the padding of a single-byte cell.
+  static std::string NameOfCells(const std::string& cells);
 
+  // The cells, two bytes each.
   std::string Name;
 };
 

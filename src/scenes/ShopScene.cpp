@@ -222,7 +222,7 @@ void TKyrShopScene::Reset() {
   Initialised = false;
   ShownItem_ = -1;
   // The byte lives in the calling script's frame: a shop left or reset writes it no more.
-  ResultTarget = nullptr;
+  ResultTarget = {};
   for (TKyrWindow* window :
        std::initializer_list<TKyrWindow*>{&HelpWindow, &MainWindow, &TalkWindow, &BuyList, &SellList,
                                           &QuantityWindow, &PartyWindow, &CountWindow, &GoldWindow})
@@ -256,7 +256,7 @@ void TKyrShopScene::Build() {
     EnterMenu(true);
     break;
   }
-  if (ResultTarget) *ResultTarget = 1;
+  ResultTarget.Deliver(1);
   if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap)) {
     const TKyrgPartyInfo& party = Party();
     for (int32_t i = 0; i < party.MemberTotal(); ++i)
@@ -347,7 +347,7 @@ void TKyrShopScene::Buy() {
   GoldWindow.Refresh();
   ShowItemInformation(itemId);
   BuyList.Refresh();
-  if (ResultTarget) *ResultTarget = 0;
+  ResultTarget.Deliver(0);
   QuantityWindow.Item = 0;
   QuantityWindow.Refresh();
   WaitFrames = WaitAfterTrade;
@@ -361,7 +361,7 @@ void TKyrShopScene::Sell() {
   State = shSold;
   Talk(11);
   GoldWindow.Refresh();
-  if (ResultTarget) *ResultTarget = 0;
+  ResultTarget.Deliver(0);
   ShowItemInformation(itemId);
   SellList.Refresh();
   QuantityWindow.Item = 0;

@@ -5,6 +5,7 @@
 
 #include "scenes/KyrScene.h"
 #include "ui/GameWindows.h"
+#include "world/KyrgScripter.h"
 
 #include <cstdint>
 #include <string>
@@ -72,7 +73,8 @@ public:
   // The inputs.
   int32_t ShopKind = 0;       // 0 buy and sell, 1 buy only, 2 sell only
   int32_t ShopMessageSet = 0; // which of the vocabulary's shop sets gives the texts
-  uint8_t* ResultTarget = nullptr;
+  // The calling frame's block byte: 1 on entering, 0 after a trade; nowhere once the frame is gone.
+  TKyrgResultSlot ResultTarget;
   std::vector<int32_t> Goods;
 
   bool Initialised = false;

@@ -179,7 +179,7 @@ void TKyrMessageWindow::StartPage() {
   Wait = 0;
   WaitForKey = AutoClose = false;
   CancelKind = 0;
-  ResultTarget = nullptr;
+  ResultTarget = {};
   NumberValue = 0;
   NumberDigits = 0;
   NumberVariable = 0;
@@ -270,7 +270,7 @@ void TKyrMessageWindow::Release() {
   Lines.clear();
   GoldWindow.Release();
   KeepOpen = false;
-  ResultTarget = nullptr;
+  ResultTarget = {};
 }
 
 void TKyrMessageWindow::Close() {
@@ -366,8 +366,9 @@ void TKyrMessageWindow::Type() {
       pos += 1 + CharLength(line, pos + 1);
       CharPos = static_cast<int>(pos);
       if (WaitForKey) FrameCounter = 0;
-      // A wait for a key holds the rest of the text back even in instant mode.
-      if (InstantMode && !WaitForKey) continue;
+      // Instant text goes on past a wait for a key: the key is awaited once this frame's typing
+      // stops.
+      if (InstantMode) continue;
       if (!InstantMode) Wait = std::max(Wait, Speed - 1);
       stop = true;
       break;
@@ -447,13 +448,13 @@ void TKyrMessageWindow::FinishChoice() {
       return;
     }
     PlaySystemSound(ssDecision);
-    if (ResultTarget != nullptr) *ResultTarget = static_cast<uint8_t>(Index);
+    ResultTarget.Deliver(static_cast<uint8_t>(Index));
     Close();
     return;
   }
   if (Pressed(ibCancel) && CancelKind != 0) {
     PlaySystemSound(ssCancel);
-    if (ResultTarget != nullptr) *ResultTarget = static_cast<uint8_t>(CancelKind - 1);
+    ResultTarget.Deliver(static_cast<uint8_t>(CancelKind - 1));
     Close();
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/GameWindows.h"
+#include "world/KyrgScripter.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,8 @@
 // with AddLine (and AddChoice), which expands the codes that name heroes and variables at once.
 // Update then types the lines character by character, obeying the typing codes (colour, speed,
 // pauses, waits for a key, instant text, the gold window), and afterwards waits for a key, runs the
-// choice cursor or the number entry. A choice is written into a byte the caller owns; an entered
-// number into a game variable.
+// choice cursor or the number entry. A choice goes to the frame that asked for it, while that frame
+// exists; an entered number into a game variable.
 class TKyrMessageWindow : public TKyrWindow {
 public:
   static constexpr int MaxLines = 4;
@@ -69,9 +70,9 @@ public:
 
   // Set by the caller after StartPage for choices and number entry.
   int CancelKind = 0; // 0: cancel does nothing; k: cancel writes k - 1
-  // Where the chosen index is written. The byte belongs to the caller and must stay where it is
-  // while the window can write it (until the page is closed); StartPage and Release forget it.
-  uint8_t* ResultTarget = nullptr;
+  // Where the chosen index goes: the asking frame's block byte, nowhere once that frame is gone.
+  // StartPage and Release forget it.
+  TKyrgResultSlot ResultTarget;
   int32_t NumberValue = 0;
   int NumberDigits = 0; // 0: no number entry
   int32_t NumberVariable = 0;

@@ -59,6 +59,10 @@ void TKyrgMap::AfterLoad() {
     UnknownChunks.erase(11);
     RebuildEvents();
   }
+  // The map unit was loaded before this state and gave the tile renderer its own chipset; a chipset
+  // the game changed to is read only now and must reach the renderer too.
+  ChipSet = KyrChipSet ? KyrChipSet->Find(ChipSetId()) : nullptr;
+  if (ChipSet && KyrMap && KyrMap->Graphics()) KyrMap->Graphics()->PrepareChipSet(*ChipSet);
 }
 
 int32_t TKyrgMap::Width() const { return KyrMap ? KyrMap->Width : 20; }
@@ -206,7 +210,10 @@ int32_t TKyrgMap::EventIdAt(int32_t x, int32_t y) const {
 }
 
 int32_t TKyrgMap::TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId) {
-  if (event.Through || event.Layer != 0 || !event.GraphicName.empty() || event.ID == exceptId) return 0;
+  // An erased event is gone from the map: its tile no longer stands in anyone's way.
+  if (!event.Active || event.Through || event.Layer != 0 || !event.GraphicName.empty() ||
+      event.ID == exceptId)
+    return 0;
   return ChipSetUpperTileBase + Clamp(event.GraphicIndex, 0, ChipSetUpperCount - 1);
 }
 
@@ -373,7 +380,10 @@ void TKyrgMap::EnterMap(bool reset) {
   KyrgParty->CameraOffsetX = DefaultCameraOffsetX;
   KyrgParty->CameraOffsetY = DefaultCameraOffsetY;
   PlaceCameraOnParty();
-  if (KyrgPanorama) KyrgPanorama->Load();
+  if (KyrgPanorama) {
+    KyrgPanorama->ResetScrolling();
+    KyrgPanorama->Load();
+  }
   ChipSet = KyrChipSet ? KyrChipSet->Find(ChipSetId()) : nullptr;
   // A chipset changed by the game outlives the map load that gave the renderer the map's own.
   if (ChipSet) graphics.ChipSet.SetChipSet(ChipSet);

@@ -177,15 +177,15 @@ public:
   int32_t TerrainIdAt(int32_t x, int32_t y) const;
   // The last map event in list order standing on the tile; 0 if none.
   int32_t EventIdAt(int32_t x, int32_t y) const;
-  // The upper tile number (10000 + n) shown by the last lower-layer, non-through tile event on the
-  // tile other than `exceptId`; 0 if none.
+  // The upper tile number (10000 + n) shown by the last active, lower-layer, non-through tile event
+  // on the tile other than `exceptId`; 0 if none.
   int32_t TileEventAt(int32_t x, int32_t y, int32_t exceptId) const;
   // May a character leave (or enter) the tile across the side (0 down, 1 left, 2 right, 3 up, 4 none)?
   bool TilePassable(int32_t x, int32_t y, int32_t side, int32_t characterId) const;
   // The same test with the tile event standing there already known (0 for none).
   bool TilePassableWith(int32_t x, int32_t y, int32_t side, int32_t tileEvent) const;
-  // The upper tile number an event shows as a tile event (lower layer, no graphic, not through, not
-  // the excepted one), else 0.
+  // The upper tile number an event shows as a tile event (active, lower layer, no graphic, not
+  // through, not the excepted one), else 0.
   static int32_t TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId);
 
   // Every character on the map: the map events in list order, the party, then the vehicles on the
@@ -215,6 +215,8 @@ public:
   void LinkEvents();
 
 protected:
+  // After a load: fresh events when the stored ones were passed over, and the effective chipset
+  // looked up and handed to the tile renderer.
   void AfterLoad() override;
 };
 

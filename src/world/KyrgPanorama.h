@@ -25,6 +25,9 @@ public:
   // Takes the picture of the map's panorama setting (a cleared 16 by 16 one when it names none; no
   // picture when the map has no panorama) and repositions it.
   void Load();
+  // Back to the picture's origin, as every map starts: a looping panorama's scrolling does not carry
+  // over from the map before.
+  void ResetScrolling() { OffsetX = OffsetY = 0; }
   void SetOffsetX(int32_t value);
   void SetOffsetY(int32_t value);
   // On an axis where neither the map nor the panorama loops, the picture's extra size is crossed

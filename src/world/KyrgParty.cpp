@@ -77,11 +77,13 @@ void TKyrgParty::MoveTo(int32_t mapId, int32_t x, int32_t y) {
   if (!KyrgMap) return;
   if (mapId == oldMap || !KyrMap) {
     KyrgMap->PlaceCameraOnParty();
-    return;
+  } else {
+    ResetPattern();
+    KyrgMap->EnterMap(true);
+    ApplyInheritedSettings();
   }
-  ResetPattern();
-  KyrgMap->EnterMap(true);
-  ApplyInheritedSettings();
+  // Every transfer, also one within the map, shows the party's leader again (a route may have
+  // changed the party's graphic).
   RefreshGraphic();
 }
 

@@ -104,7 +104,8 @@ public:
   // The action key's vehicle rule: board the vehicle in front (or the airship underfoot), land the
   // airship, or step ashore. False when nothing of that applies.
   bool BoardOrLeave();
-  // Off any vehicle at once (a teleport).
+  // Off any vehicle at once (a teleport). On foot nothing changes: the walking speed stays and the
+  // music a past ride would return to is not played.
   void LeaveVehicle();
   // The scroll-view command: direction 0 up, 1 right, 2 down, 3 left; speed 1 to 6.
   void ScrollView(int32_t direction, int32_t tiles, int32_t speed);

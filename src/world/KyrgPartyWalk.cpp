@@ -474,6 +474,8 @@ bool TKyrgParty::BoardOrLeave() {
 }
 
 void TKyrgParty::LeaveVehicle() {
+  // Riding, or stepping aboard: the step onto a boat or ship already names its vehicle.
+  if (!InVehicle && VehicleKind == vkOnFoot) return;
   if (KyrgAirship) {
     KyrgAirship->TakeOff = 0;
     KyrgAirship->Flying = 0;

@@ -168,10 +168,12 @@ int32_t TKyrgPlayerItem::ExpForLevel(int32_t level) const {
   const TKyrPlayerItem* record = Record();
   if (!record || level <= 1) return 0;
   level = std::min(level, LevelCap + 1);
-  // Extended precision for each step, 64-bit reals kept between steps.
+  // Extended precision for each step, 64-bit reals kept between steps. The starting inflation too:
+  // worked in 64-bit reals, 0.78 + 1.5 rounds above 2.28 and a curve of base 25 needs 82 for level 3
+  // instead of 81.
   long double sum = 0;
   double base = record->ExpBase;
-  double inflation = record->ExpGrowth * 0.01 + 1.5;
+  double inflation = static_cast<double>(record->ExpGrowth * 0.01L + 1.5L);
   for (int32_t i = 1; i < level; ++i) {
     // A curve so steep that its values leave the reals has long passed the cap.
     if (!std::isfinite(base) || std::fabs(base) > 1e15) return 1000000;

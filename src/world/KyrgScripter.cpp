@@ -4,6 +4,8 @@
 #include "world/KyrgMap.h"
 #include "world/KyrgSystem.h"
 
+#include <algorithm>
+
 TKyrgScripter* KyrgScripter = nullptr;
 
 // ---------------------------------------------------------------------------------------------------
@@ -37,6 +39,55 @@ const TCatalogTable& TKyrgScriptData::Table() const {
 void TKyrgScriptData::Clear() {
   TCatalogItem::Clear();
   Script.Clear();
+  // Answers awaited by the old contents must not land in the new ones.
+  Life_.Renew();
+}
+
+uint8_t& TKyrgScriptData::BlockByte(int32_t indent) {
+  const size_t level = static_cast<size_t>(std::clamp(indent, 0, KyrMaxBlockDepth - 1));
+  std::vector<uint8_t>& bytes = BranchResults.Bytes;
+  if (bytes.size() <= level) bytes.resize(level + 1, 0);
+  BranchResultsSize = static_cast<int32_t>(bytes.size());
+  return bytes[level];
+}
+
+TKyrgResultSlot TKyrgScriptData::ResultSlot(int32_t indent) {
+  BlockByte(indent);
+  TKyrgResultSlot slot;
+  slot.Life_ = Life_.Token;
+  slot.Frame_ = this;
+  slot.Indent_ = indent;
+  return slot;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Result slots
+
+TKyrgScriptData* TKyrgResultSlot::Live() const { return Life_.expired() ? nullptr : Frame_; }
+
+bool TKyrgResultSlot::Deliver(uint8_t value) const {
+  TKyrgScriptData* frame = Live();
+  if (!frame) return false;
+  frame->BlockByte(Indent_) = value;
+  return true;
+}
+
+std::optional<uint8_t> TKyrgResultSlot::Read() const {
+  TKyrgScriptData* frame = Live();
+  if (!frame) return std::nullopt;
+  return frame->BlockByte(Indent_);
+}
+
+bool TKyrgResultSlot::HeldBy(const TKyrgBaseScripter& scripter) const {
+  const TKyrgScriptData* frame = Live();
+  if (!frame) return false;
+  for (int32_t i = 0; i < scripter.Frames.Count(); ++i)
+    if (scripter.Frames.Items(i) == frame) return true;
+  return false;
+}
+
+bool TKyrgResultSlot::Reaches(const TKyrgScriptData& frame, int32_t indent) const {
+  return Live() == &frame && Indent_ == indent;
 }
 
 void TKyrgScriptData::SetScript(const TKyrEventScriptList& script) {
@@ -86,6 +137,8 @@ const TCatalogTable& TKyrgBaseScripter::Table() const {
 void TKyrgBaseScripter::Clear() {
   TCatalogBaseItem::Clear();
   KeyVariable = 0;
+  InnAnswer = {};
+  InnPrice = 0;
 }
 
 void TKyrgBaseScripter::Start(int32_t eventId, const TKyrEventScriptList& script) {

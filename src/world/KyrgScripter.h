@@ -6,6 +6,41 @@
 #include "data/EventRecords.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+
+// Block results are kept per indent level up to this depth; deeper lines share the last byte, so a
+// damaged indent cannot make the frame grow without bound.
+constexpr int32_t KyrMaxBlockDepth = 4096;
+
+class TKyrgScriptData;
+class TKyrgBaseScripter;
+
+// Where a window or a scene hands back the answer to the command that called it: the block result
+// byte of the command's indent level in the frame that ran it. The slot never holds an address into
+// the frame's bytes (they move as deeper blocks grow them); it finds the byte when the answer comes.
+// Once the frame is gone (its page changed, it was erased or ended, the game was reset or loaded)
+// the slot has expired and an answer goes nowhere. An empty slot is expired from the start.
+class TKyrgResultSlot {
+public:
+  TKyrgResultSlot() = default;
+  // Writes the answer into the frame; false when the frame no longer exists.
+  bool Deliver(uint8_t value) const;
+  // The byte as it stands now, none once the frame is gone.
+  std::optional<uint8_t> Read() const;
+  bool Expired() const { return Life_.expired(); }
+  // The frame is one of the interpreter's own.
+  bool HeldBy(const TKyrgBaseScripter& scripter) const;
+  // The slot leads to this byte of this frame.
+  bool Reaches(const TKyrgScriptData& frame, int32_t indent) const;
+
+private:
+  friend class TKyrgScriptData;
+  TKyrgScriptData* Live() const;
+  std::weak_ptr<const void> Life_;
+  TKyrgScriptData* Frame_ = nullptr;
+  int32_t Indent_ = 0;
+};
 
 // One execution frame (ID = position in the stack from 1). The script lines are the frame's own copy;
 // their encoded form (ScriptSize, ScriptBytes) is only current while saving or loading.
@@ -26,10 +61,30 @@ public:
 
   // Takes a private copy of a script, as a running frame must not see later changes to its source.
   void SetScript(const TKyrEventScriptList& script);
+  // The block result byte of an indent level, the array grown to hold it (new bytes are 0).
+  uint8_t& BlockByte(int32_t indent);
+  // The slot through which an answer reaches that byte later, while this frame exists.
+  TKyrgResultSlot ResultSlot(int32_t indent);
 
 protected:
   void AfterLoad() override;
   void BeforeSave() override;
+
+private:
+  // Owned by this frame alone: slots see it expire when the frame goes. A copy of a frame, or a
+  // frame cleared for other contents, is another frame and gets a life of its own.
+  class TLife {
+  public:
+    TLife() = default;
+    TLife(const TLife&) {}
+    TLife& operator=(const TLife&) {
+      Renew();
+      return *this;
+    }
+    void Renew() { Token = std::make_shared<const int>(0); }
+    std::shared_ptr<const int> Token = std::make_shared<const int>(0);
+  };
+  TLife Life_;
 };
 
 // The frame stack of one interpreter: frames 1..n in push order, the highest ID on top.
@@ -61,6 +116,10 @@ public:
   uint8_t KeyDecision = 0;      // 24
   uint8_t KeyCancel = 0;        // 25
   int32_t WaitFrames = 0;       // 31
+  // An inn this interpreter offered whose answer it has not acted on yet: where the answer is, and
+  // the price of a stay. Not saved: the question it follows is not saved either.
+  TKyrgResultSlot InnAnswer;
+  int32_t InnPrice = 0;
 
   void Clear() override;
   bool IsRunning() const { return Frames.Count() > 0; }

@@ -120,7 +120,7 @@ TEST_F(BattleActionsTest, TurnsThatCanNoLongerHappenAreSkipped) {
          Act(Slime(), A::akBasic, A::asOneHero, 2, A::baAttack);
          return Slime();
        }},
-      {"a knocked-out hero, even where the knock-out does not restrain",
+      {"a knocked-out hero's action, even where the knock-out does not restrain",
        [&]() -> TKyrgUnitItem& {
          DataBase->Status->CheckedGet(cnDead).Restriction = srNone;
          Bea().AddCondition(cnDead);
@@ -184,6 +184,50 @@ TEST_F(BattleActionsTest, ConditionsTakeTheirTollAtTheStartOfTheTurnOrWearOff) {
     EXPECT_DOUBLE_EQ(Slime().FlashStrength, 0) << "a monster with nothing to do does not flash";
     Slime().RemoveCondition(cnSleep);
   }
+}
+
+TEST_F(BattleActionsTest, ADownedHeroGetsTheUpkeepAloneAndRisesWhenTheKnockOutWearsOff) {
+  // A knock-out that holds one turn, then wears off with chance 100.
+  TKyrStatusItem& dead = DataBase->Status->CheckedGet(cnDead);
+  dead.Restriction = srCannotAct;
+  dead.WearOffTurns = 1;
+  dead.WearOffChance = 100;
+  dead.TurnMessage = " lies still";
+  dead.RecoveryMessage = " gets up";
+  const int32_t slimeHp = Slime().Hp;
+  Bea().AddCondition(cnDead);
+  // The attack she chose before she fell is not carried out.
+  Act(Bea(), A::akBasic, A::asOneMonster, 0, A::baAttack);
+  Stage.Forget();
+  Actions.Execute(Bea());
+  EXPECT_EQ(Stage.Written(), std::vector<std::string>{"Bea lies still"});
+  EXPECT_TRUE(Bea().HasCondition(cnDead));
+  EXPECT_EQ(Slime().Hp, slimeHp);
+
+  Stage.Forget();
+  Actions.Execute(Bea());
+  EXPECT_EQ(Stage.Written(), std::vector<std::string>{"Bea gets up"});
+  EXPECT_FALSE(Bea().HasCondition(cnDead));
+  EXPECT_EQ(Bea().Hp, 1);
+  EXPECT_EQ(Slime().Hp, slimeHp);
+
+  // A knocked-out monster stays down, and one that ran away keeps its poison untouched.
+  Slime().AddCondition(cnDead);
+  Slime().SetConditionTurns(cnDead, 5);
+  Bat().Present = 0;
+  Bat().AddCondition(cnPoison);
+  const int32_t batHp = Bat().Hp;
+  for (TKyrgMonsterItem* monster : {&Slime(), &Bat()}) {
+    SCOPED_TRACE(monster->GetName());
+    Act(*monster, A::akBasic, A::asOneHero, 0, A::baAttack);
+    Stage.Forget();
+    Actions.Execute(*monster);
+    EXPECT_TRUE(Stage.Events.empty());
+  }
+  EXPECT_TRUE(Slime().HasCondition(cnDead));
+  EXPECT_EQ(Slime().Hp, 0);
+  EXPECT_EQ(Bat().Hp, batHp);
+  EXPECT_EQ(Bat().ConditionTurns(cnPoison), 1);
 }
 
 TEST_F(BattleActionsTest, AFallenTargetGivesWayToTheFirstLivingOneAndSwitchesFollowTheAction) {

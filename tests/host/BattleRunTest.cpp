@@ -168,6 +168,33 @@ TEST_F(BattleRun, ThePartyAttacksUntilVictory) {
   EXPECT_EQ(r.State["counters"]["victories"], 1);
 }
 
+TEST_F(BattleRun, AKnockOutThatWearsOffLetsTheHeroRiseAndWinTheBattle) {
+  // The troop's event knocks Alex out before the first command; the knock-out wears off at the start
+  // of his next turn, after which the decide key fights the weak troop down, all within a few turns.
+  PartyFallsAtOnce();
+  TKyrStatusItem& down = Game.DataBase().Status->Get(1);
+  down.WearOffChance = 100;
+  down.RecoveryMessage = " comes to.";
+  for (int32_t id : {1, 2}) {
+    TKyrMonsterItem& monster = Game.DataBase().Monster->Get(id);
+    monster.MaxHp = 12;
+    monster.Defence = 0;
+  }
+  Game.DataBase().Player->Get(1).SetParam(hpAttack, 1, 60);
+  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(c::Victory, 0),
+                  L(c::SetSwitches, 1, {0, 3, 3, 0}), L(c::Defeat, 0), L(c::SetSwitches, 1, {0, 4, 4, 0}),
+                  L(c::BattleEnd, 0)});
+  auto r = Run(1200, "70 decide\n" + Presses(300, 1100));
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.State["scene"], siField) << r.State["battle"].dump();
+  EXPECT_EQ(r.State["switches"][2], true) << "the victory case ran";
+  EXPECT_EQ(r.State["switches"][3], false);
+  EXPECT_EQ(r.State["counters"]["victories"], 1);
+  const json& alex = r.State["heroes"][0];
+  EXPECT_EQ(alex["conditions"], json::array());
+  EXPECT_GE(alex["hp"].get<int>(), 1);
+}
+
 TEST_F(BattleRun, ABattleTestFightsTheTroopOfTheCommandLineAndEnds) {
   TroopFallsAtOnce();
   TKyrTestPlayerItem& entry = Game.DataBase().System->TestParty.Get(1);

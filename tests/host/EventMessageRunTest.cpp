@@ -127,6 +127,30 @@ TEST_F(EventMessageRun, TheChosenCaseRunsAndTheWindowClosesAfterItsPage) {
   EXPECT_TRUE(closed.State["message"].is_null()) << closed.State["message"];
 }
 
+TEST_F(EventMessageRun, AWaitForAKeyInInstantTextShowsTheRestAndOneKeyEndsThePage) {
+  TGameBuilder::SetScript(Game.DataBase().CommonEvent->Get(1), {
+                                                                   L(10110, 0, {}, "\\>Ready, \\!go."),
+                                                                   L(10110, 0, {}, "Next."),
+                                                                   L(12210, 0),
+                                                                   L(11410, 1, {10}),
+                                                                   L(22210, 0),
+                                                               });
+  const std::filesystem::path shot = Dir.Path() / "instant.png";
+  auto r = Run(420, "300 decide\n", "295:" + shot.string());
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  // Before any key the text after the wait is drawn too: "Ready, " takes 42 pixels from x 8.
+  auto inked = [&](int left, int right) {
+    int count = 0;
+    for (int y = 168; y < 184; ++y)
+      for (int x = left; x < right; ++x) count += PixelAt(shot, x, y) != std::array<uint8_t, 3>{0, 0, 255};
+    return count;
+  };
+  EXPECT_GT(inked(8, 38), 0) << "Ready";
+  EXPECT_GT(inked(50, 68), 0) << "go. is shown at once";
+  // The one key the wait asks for also ends the page, and the next message follows.
+  EXPECT_EQ(r.State["message"], nlohmann::json::parse(R"(["Next."])"));
+}
+
 } // namespace
 
 namespace {

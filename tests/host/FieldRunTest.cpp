@@ -1,7 +1,8 @@
 // The field scene in the headless player: a new game shows the start map with the party's sprite,
 // transfers erase and show the screen with the configured transitions (erase 20 keeps the old map
-// until the show, a black screen stays black), the flying airship rises above its tile, and F9 opens
-// the debug scene only in test play.
+// until the show, a black screen stays black) and one within the map shows the leader again, the
+// flying airship rises above its tile, a character in the bottom row shows while the view stands
+// between rows, an erased tile event no longer blocks, and F9 opens the debug scene only in test play.
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
@@ -238,6 +239,86 @@ TEST_F(FieldForm, CharactersAreDrawnByLayerThenByRow) {
   EXPECT_EQ(shot.At(72, 90), kWhite) << "the lower row drawn after the party";
   EXPECT_EQ(shot.At(72, 100), kWhite);
   EXPECT_EQ(shot.At(168, 80), kWhite) << "the upper layer over the same level";
+}
+
+TEST_F(FieldForm, ACharacterInTheBottomRowIsDrawnWhileTheViewStandsBetweenRows) {
+  // A map of 30 rows. In frame 200 the view is put 8 pixels below the top row, and a white event
+  // of the party's level at (4, 16) starts the last quarter of a slow step up from row 17: its feet
+  // are at y 266 or 265 in frames 200 to 203, below the bottom of view row 16 (264), and its top
+  // rows show at the bottom of the screen.
+  TKyrMap& map = Game.Map(1);
+  map.Resize(20, 30);
+  for (int32_t y = 0; y < map.Height; ++y)
+    for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
+  TKyrEventPageItem& page = Game.AddEvent(1, 4, 16, "Hero").Pages.Get(1);
+  page.GraphicIndex = 1;
+  page.Layer = 1;
+  page.MoveSpeed = 1;
+  AtFrame200 = [] {
+    KyrgMap->SetCameraY(8 * 16);
+    TKyrgEventItem& event = KyrgMap->Events.At(0);
+    event.Direction = drUp;
+    event.MoveRemaining = 48;
+  };
+  RunForm(205, {202});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  ASSERT_EQ(KyrgMap->CameraY, 128);
+  const TScreenshot shot = Screenshot(202);
+  EXPECT_EQ(shot.At(72, 239), kWhite) << "the event's head at the bottom edge";
+  EXPECT_EQ(shot.At(72, 235), kWhite);
+  EXPECT_EQ(shot.At(72, 232), kGreen) << "above its frame";
+  EXPECT_EQ(shot.At(150, 239), kGreen);
+}
+
+// The tile events of the test: below the party, drawn as the upper tile 5, which closes every side.
+class FieldTileEvents : public FieldForm {
+protected:
+  void SetUp() override {
+    FieldForm::SetUp();
+    Game.DataBase().ChipSet->Get(1).UpperFlags[5] = 0;
+  }
+  TKyrEventPageItem& AddTileEvent(int32_t x, int32_t y, uint8_t trigger,
+                                  std::vector<TKyrEventScriptLine> lines) {
+    TKyrEventPageItem& page = Game.AddEvent(1, x, y, "", std::move(lines)).Pages.Get(1);
+    page.GraphicIndex = 5;
+    page.Layer = 0;
+    page.Trigger = trigger;
+    return page;
+  }
+};
+
+TEST_F(FieldTileEvents, AnErasedTileEventNoLongerBlocksTheWay) {
+  constexpr int32_t CodeEraseEvent = 12320;
+  // At (5, 5) one that erases itself as the map starts; at (8, 5) one that stays.
+  AddTileEvent(5, 5, etAutoStart, {TKyrEventScriptLine{CodeEraseEvent, 0, "", {}}});
+  AddTileEvent(8, 5, etActionKey, {});
+  AtFrame200 = nullptr;
+  RunForm(300, {}, "200-290 right\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_FALSE(KyrgMap->Events.CheckedGet(1).Active);
+  EXPECT_TRUE(KyrgMap->Events.CheckedGet(2).Active);
+  EXPECT_EQ(KyrgParty->X, 7) << "through the erased one, stopped by the other";
+  EXPECT_EQ(KyrgParty->Y, 5);
+}
+
+TEST_F(FieldForm, ATransferWithinTheMapShowsTheLeadersGraphicAgain) {
+  // The party's graphic is changed (as a move route's graphic command does), then the party is
+  // moved to (6, 5) on the same map: it shows its leader, the red block, again.
+  Game.DataBase().System->MapEraseTransition = 19;
+  Game.DataBase().System->MapShowTransition = 19;
+  AtFrame200 = [] {
+    KyrgParty->SetGraphic("Hero", 1);
+    KyrFieldScene->RequestTransfer(1, 6, 5);
+  };
+  RunForm(235, {230});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrgParty->MapId, 1);
+  EXPECT_EQ(KyrgParty->X, 6);
+  EXPECT_EQ(KyrgParty->GraphicName, "Hero");
+  EXPECT_EQ(KyrgParty->GraphicIndex, 0);
+  const TScreenshot shot = Screenshot(230);
+  EXPECT_EQ(shot.At(104, 80), kRed);
+  EXPECT_EQ(shot.At(72, 80), kGreen) << "nothing left where it stood";
 }
 
 TEST_F(FieldForm, TheTimerCountsDownOneFramePerFieldFrameAndStopsAtZero) {

@@ -1,6 +1,7 @@
 // The main menu in the headless player: opened from the map with the cancel key and closed again,
 // medicine and books on a member, a healing skill, equipment with its live comparison and the
-// refusal of fixed equipment, a teleport skill and quitting to the title.
+// refusal of fixed equipment, teleport and escape skills (on foot they keep the music and the walking
+// speed) and quitting to the title.
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
@@ -470,6 +471,45 @@ TEST_F(MenuRun, AnEscapeSkillTakesThePartyToTheEscapePoint) {
   EXPECT_TRUE(KyrgSystem->GetSwitch(9)) << "the escape point's switch";
 }
 
+// On foot there is no vehicle to leave: the music a past ride would return to stays unplayed and a
+// walking speed changed by a route is kept.
+TEST_F(MenuRun, ATeleportOrEscapeOnFootKeepsTheMusicAndTheWalkingSpeed) {
+  TKyrSkillItem& escape = Game.DataBase().Skill->Get(4);
+  escape.Name = "Exit";
+  escape.SkillType = stEscape;
+  struct TCase {
+    const char* Name;
+    std::string Input;
+    int32_t X, Y;
+  };
+  const TCase cases[] = {
+      {"teleport", "240 down\n260 decide\n280 decide\n305 right\n320 decide\n350 decide\n", 3, 3},
+      {"escape", "240 down\n260 decide\n280 decide\n305 down\n320 decide\n", 5, 6},
+  };
+  const THooks setUp = Hooks;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Hooks = setUp;
+    Hooks[182] = [] {
+      KyrgPlayer->CheckedGet(1).LearnSkill(4);
+      KyrgTeleport->SetEscapePoint(2, 5, 6, false, 0);
+      KyrgSystem->VehicleReturnMusic.Name = "Harbour";
+      KyrgParty->MoveSpeed = 5;
+    };
+    RunForm(460, c.Input);
+    ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+    EXPECT_EQ(State["scene"], siField);
+    EXPECT_EQ(State["map"], 2);
+    EXPECT_EQ(State["x"], c.X);
+    EXPECT_EQ(State["y"], c.Y);
+    EXPECT_NE(KyrgSystem->CurrentMusic.Name, "Harbour");
+    EXPECT_EQ(KyrgParty->MoveSpeed, 5);
+    EXPECT_EQ(KyrgParty->WalkSpeed, 4);
+    Form.reset();
+    ResetGameEnvironment();
+  }
+}
+
 TEST_F(MenuRun, ASwitchItemTurnsItsSwitchOnAndLeavesTheMenu) {
   TKyrItemItem& bell = Game.DataBase().Item->Get(5);
   bell.Name = "Bell";
@@ -548,5 +588,40 @@ TEST_F(MenuRun, ASpecialItemOfASkillOnTheUserFixesTheCursorAndHealsTheUser) {
   EXPECT_EQ(marginTop, 8) << "on the first member";
   EXPECT_EQ(count, 1);
   EXPECT_EQ(State["heroes"][0]["hp"], 11);
+  EXPECT_TRUE(State["items"]["4"].is_null()) << "used up";
+}
+
+TEST_F(MenuRun, ASpecialItemOfASkillOnTheUserHealsTheMemberChosenOnTheMainPage) {
+  // Alex is the stronger; Bea is chosen on the main page (through the equipment command and back),
+  // and the charm's cursor then stands on her: she is the one healed, whatever the levels.
+  TKyrDataBase& db = Game.DataBase();
+  db.Player->Get(1).InitialLevel = 5;
+  db.Player->Get(2).Name = "Bea";
+  TKyrSkillItem& focus = db.Skill->Get(4);
+  focus.Name = "Focus";
+  focus.Scope = ssSelf;
+  focus.AffectsHp = 1;
+  focus.BaseEffect = 10;
+  focus.SpiritInfluence = 0;
+  focus.Variance = 0;
+  TKyrItemItem& charm = db.Item->Get(4);
+  charm.Name = "Charm";
+  charm.ItemType = itSpecial;
+  charm.SkillId = 4;
+  Hooks[182] = [] {
+    KyrgPartyInfo->AddMember(2);
+    KyrgPlayer->CheckedGet(2).Hp = 2;
+    KyrgPartyInfo->AddItems(4, 1);
+  };
+  int marginTop = -1;
+  Hooks[445] = [&] { marginTop = KyrMenuScene->StatusWindow2.MarginTop; };
+  // Down to the equipment command, decide, down to Bea, decide; cancel back to the main page; up to
+  // the item command, decide, the charm (row 1, column 1), decide; decide on the target page.
+  RunForm(480, "240 down\n250 down\n260 decide\n270 down\n280 decide\n310 cancel\n"
+               "340 up\n350 up\n360 decide\n390 down\n400 right\n410 decide\n450 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(marginTop, 58 + 8) << "on the second member";
+  EXPECT_EQ(State["heroes"][0]["hp"], 1) << "Alex untouched";
+  EXPECT_EQ(State["heroes"][1]["hp"], 12) << "Bea healed";
   EXPECT_TRUE(State["items"]["4"].is_null()) << "used up";
 }

@@ -1,5 +1,5 @@
 // The panorama in the headless player: it shows through lower tiles with transparent parts and not
-// through solid ones.
+// through solid ones, and a looping one starts each map unscrolled.
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
@@ -8,6 +8,7 @@
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,71 @@ TEST(PanoramaRun, ThePanoramaShowsThroughTransparentLowerTilesOnly) {
   ASSERT_EQ(r.State["scene"], 0);
   EXPECT_EQ(PixelAt(shot, 20, 200), (std::array<uint8_t, 3>{255, 0, 0}));
   EXPECT_EQ(PixelAt(shot, 300, 200), (std::array<uint8_t, 3>{0, 255, 0}));
+}
+
+// Two maps of see-through ground under one looping panorama, 64 pixels wide: red on its left half,
+// green on its right. On map 1 it scrolls by itself, half a pixel a frame; on map 2 it stands still.
+// An event on map 1 moves the party to map 2 after a second.
+class PanoramaMaps : public testing::Test {
+protected:
+  static void BuildGame(TGameBuilder& game, int32_t startMap) {
+    TKyrDataBase& db = game.DataBase();
+    db.Vocabulary->TitleNewGame = "New Game";
+    db.Vocabulary->TitleContinue = "Continue";
+    db.Vocabulary->TitleShutdown = "Shut Down";
+    db.System->StartPartySize = 1;
+    db.System->StartParty.SetU16(0, 1);
+    db.ChipSet->Get(1).FileName = "Clear";
+    for (int32_t id : {1, 2}) {
+      TKyrMap& map = game.AddMap(id);
+      map.ChipSetId = 1;
+      map.PanoramaEnabled = 1;
+      map.PanoramaName = "Halves";
+      map.PanoramaLoopX = 1;
+      map.PanoramaAutoScrollX = id == 1;
+      map.PanoramaSpeedX = id == 1 ? -4 : 0;
+      for (int32_t y = 0; y < map.Height; ++y)
+        for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
+    }
+    constexpr int32_t CodeTransfer = 10810, CodeWait = 11410;
+    TKyrEventPageItem& page =
+        game.AddEvent(1, 0, 0, "", {{CodeWait, 0, "", {10}}, {CodeTransfer, 0, "", {2, 4, 5}}}).Pages.Get(1);
+    page.Trigger = 3; // automatic start
+    game.SetStart(startMap, 4, 5);
+  }
+
+  TScreenshot Run(int32_t startMap, int frame) {
+    const std::string name = "start" + std::to_string(startMap);
+    TGameBuilder game;
+    BuildGame(game, startMap);
+    const std::filesystem::path folder = Dir.Path() / name;
+    game.Write(folder);
+    Dir.Write(name + "/ChipSet/Clear.bmp",
+              MakeIndexedBmp(480, 256, Palette(), [](int, int) { return uint8_t(0); }));
+    Dir.Write(name + "/Panorama/Halves.bmp",
+              MakeIndexedBmp(64, 48, Palette(), [](int x, int) { return x < 32 ? uint8_t(1) : uint8_t(2); }));
+    const std::filesystem::path shot = Dir.Path() / (name + ".png");
+    auto r = RunPlayer({"--headless", "--game", folder.string(), "--config",
+                        Dir.Write("settings.ini", "").string(), "--frames", std::to_string(frame + 5),
+                        "--input", Dir.Write("input.txt", "70 decide\n").string(), "--screenshot",
+                        std::to_string(frame) + ":" + shot.string(), "TestPlay"});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(r.State["scene"], 0);
+    EXPECT_EQ(r.State["map"], 2);
+    return ReadScreenshot(shot);
+  }
+
+  TTempDir Dir;
+};
+
+TEST_F(PanoramaMaps, ALoopingPanoramaStartsUnscrolledOnTheNextMap) {
+  const TScreenshot arrived = Run(1, 420);
+  const TScreenshot started = Run(2, 420);
+  ASSERT_EQ(arrived.Width, 320);
+  ASSERT_EQ(started.Width, 320);
+  EXPECT_EQ(started.At(2, 100), (TRgb{255, 0, 0}));
+  EXPECT_EQ(started.At(40, 100), (TRgb{0, 255, 0}));
+  EXPECT_TRUE(arrived.SameArea(started, 0, 0, 320, 240)) << "the picture as on a game started there";
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 // and continue. sample-defeat.input loses the boss fight and reaches the game-over picture and the
 // title; sample-debug.input turns a switch on in the debug screen of a test play. The playthrough's
 // own expectation lines are run by the test runner too.
+#include "data/DataBaseObj.h"
+#include "data/SystemRecords.h"
 #include "support/PlayerProcess.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
@@ -144,6 +146,24 @@ TEST_F(SamplePlaythrough, BuildsAndPassesTheDataCheck) {
     EXPECT_TRUE(std::filesystem::is_regular_file(Built->Path() / "game" / file)) << file;
 }
 
+// Every text the player shows from the vocabulary is filled in, so no message of the sample game
+// ends in a gap (an evaded attack, the shop's equipped count, a critical hit). The inns' further
+// greeting lines are the only texts the player leaves out when they are empty.
+TEST_F(SamplePlaythrough, EveryVocabularyTextThePlayerShowsIsFilledIn) {
+  ASSERT_EQ(BuildStatus, 0) << BuildLog;
+  TKyrDataBase database;
+  database.LoadDataBase(Built->Path() / "game");
+  TKyrVocabulary& vocabulary = *database.Vocabulary;
+  std::vector<std::string> empty;
+  for (const TCatalogField& field : vocabulary.Table().Fields()) {
+    if (field.Kind != vkString) continue;
+    const std::string name = field.Name;
+    if (name.ends_with("_greeting_extra")) continue;
+    if (field.String(vocabulary).empty()) empty.push_back(name);
+  }
+  EXPECT_TRUE(empty.empty()) << "empty vocabulary texts: " << testing::PrintToString(empty);
+}
+
 TEST_F(SamplePlaythrough, VillageAfterTheElderHanaAndTheHerb) {
   ASSERT_EQ(BuildStatus, 0) << BuildLog;
   const TPlayerResult run = Play(2425);
@@ -222,10 +242,10 @@ TEST_F(SamplePlaythrough, NameEntryAtTheStartNamesTheHero) {
   const nlohmann::json& s = after.State;
   EXPECT_EQ(s["scene"], 0);
   // Each letter of the grid is a cell of two bytes, the letter and a space.
-  EXPECT_EQ(s["heroes"][0]["name"], "Z e d ");
+  EXPECT_EQ(s["heroes"][0]["name"], "Zed");
   EXPECT_EQ(s["heroes"][1]["name"], "Mira");
   EXPECT_EQ(s["switches"], nlohmann::json::parse("[false, false, false, false, true]"));
-  EXPECT_EQ(s["message"], nlohmann::json::parse(R"(["Welcome to Zan, Z e d !"])"));
+  EXPECT_EQ(s["message"], nlohmann::json::parse(R"(["Welcome to Zan, Zed!"])"));
 }
 
 TEST_F(SamplePlaythrough, RandomBattleInTheTallGrassIsWon) {
@@ -332,7 +352,7 @@ TEST_F(SamplePlaythrough, EndsInTheVillageAsSavedAfterTheSecondContinue) {
   EXPECT_EQ(s["y"], 12);
   EXPECT_EQ(s["gold"], 142);
   EXPECT_EQ(s["items"], nlohmann::json::parse(R"({"2": 2, "4": 1})"));
-  EXPECT_EQ(s["heroes"][0]["name"], "Z e d ");
+  EXPECT_EQ(s["heroes"][0]["name"], "Zed");
   EXPECT_EQ(Growth(s), (std::vector<TGrowth>{{2, 38}, {2, 38}}));
   EXPECT_EQ(Tally(s), (TTally{2, 2, 0, 0, 2}));
   EXPECT_EQ(s["switches"], nlohmann::json::parse("[true, true, true, true, true, true]"));

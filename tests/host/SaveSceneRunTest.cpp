@@ -1,11 +1,12 @@
 // The save and load scene in the headless player, driven in this process: a game saved into slot 3
 // goes on after F12 and continue exactly where it was; damaged and empty slots show as empty; a map
-// file changed since the save starts its events fresh; a save that cannot be written leaves the
-// game, the scene and the old file as they were.
+// file changed since the save starts its events fresh; a chipset the game changed to is drawn after
+// the load; a save that cannot be written leaves the game, the scene and the old file as they were.
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/SaveData.h"
 #include "env/GameEnvironment.h"
+#include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
 #include "host/StateDump.h"
 #include "media/platform/headless/RecordingCadenza.h"
@@ -391,6 +392,41 @@ TEST_F(SaveSceneRun, ThePlayerContinuesAGameSavedEarlier) {
     EXPECT_EQ(r.State[key], before[key]) << key;
   EXPECT_EQ(r.State["x"], 7);
   EXPECT_EQ(r.State["music"], "FieldTheme");
+}
+
+// The map's chipset changed by the game (as the chipset command does) before the save: after the
+// load the map looks exactly as it did live, drawn from the new chipset's picture.
+TEST_F(SaveSceneRun, AChangedChipSetIsDrawnAfterTheLoad) {
+  TKyrDataBase& db = Game.DataBase();
+  db.ChipSet->Get(1).FileName = "RedGround";
+  db.ChipSet->Get(2).FileName = "GreenGround";
+  TKyrMap& map = Game.Map(1);
+  map.ChipSetId = 1;
+  for (int32_t y = 0; y < map.Height; ++y)
+    for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
+  FieldHooks[185] = [] { KyrgMap->ChangeChipSet(2); };
+  FieldHooks[200] = [] { KyrSaveFileScene->OpenForSaving(false); };
+  RunForm(610, kSaveAndLoadScript, {195, 600}, [&] {
+    const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
+    auto chipset = [&](uint8_t colour) {
+      return MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
+        const bool inBlock =
+            x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
+        return inBlock ? colour : uint8_t(0);
+      });
+    };
+    Dir.Write("game/ChipSet/RedGround.bmp", chipset(Red));
+    Dir.Write("game/ChipSet/GreenGround.bmp", chipset(Green));
+  });
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  ASSERT_TRUE(std::filesystem::is_regular_file(SavePath(3)));
+  EXPECT_EQ(KyrgMap->ChipSetOverride, 2);
+  const TScreenshot live = ReadScreenshot(Shot(195)), loaded = ReadScreenshot(Shot(600));
+  ASSERT_EQ(live.Width, 320);
+  ASSERT_EQ(loaded.Width, 320);
+  EXPECT_EQ(live.At(300, 200), kGreen);
+  EXPECT_TRUE(loaded.SameArea(live, 0, 0, 320, 240)) << "the loaded map as it was saved";
+  EXPECT_EQ(loaded.At(300, 200), kGreen);
 }
 
 // Continue from the title: the cursor starts on the newest save (of equal stamps the lowest slot)

@@ -261,10 +261,23 @@ TEST_F(ShopInnNameRun, ANewNameFromTheNameInputShowsInTheNextMessage) {
           "290 right\n300 decide\n",
           {235, 440});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
-  EXPECT_EQ(State["heroes"][0]["name"], "B C ");
-  EXPECT_EQ(State["message"], json::parse(R"(["B C  joins."])"));
+  EXPECT_EQ(State["heroes"][0]["name"], "BC") << "the letters without the padding of their cells";
+  EXPECT_EQ(State["message"], json::parse(R"(["BC joins."])"));
   const TScreenshot typing = Screenshot(235);
   ASSERT_EQ(typing.Width, 320);
   EXPECT_EQ(typing.At(100, 150), kBlue) << "the character grid";
   EXPECT_EQ(Screenshot(440).At(40, 40), kGreen) << "the map is back";
+}
+
+TEST_F(ShopInnNameRun, TheCurrentNameIsEditedLetterByLetter) {
+  // The hero's name of odd length shown at the start; cancel takes away its last letter alone, and
+  // B takes its place.
+  Game.DataBase().Player->Get(1).Name = "Zed";
+  Event({L(c::CallNameInput, 0, {1, 0, 1}), L(c::ShowMessage, 0, {}, "\\N[1] joins.")});
+  // Cancel, right to B and pick it; up to row 8 and right past the empty cell to the done label.
+  RunForm(460, "200 cancel\n210 right\n220 decide\n240 up\n250 right\n260 right\n270 right\n280 right\n"
+               "290 right\n300 right\n310 decide\n");
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(State["heroes"][0]["name"], "ZeB");
+  EXPECT_EQ(State["message"], json::parse(R"(["ZeB joins."])"));
 }

@@ -105,7 +105,7 @@ TEST_F(BattleCommands, StartBattleHandsOverTroopBackdropPermissionsAndTheResultB
     EXPECT_EQ(Request->Setup.EscapeAllowed, test.Escape);
     EXPECT_EQ(Request->Setup.DefeatContinues, test.DefeatContinues);
     EXPECT_EQ(Request->Setup.FirstStrike, test.FirstStrike);
-    EXPECT_EQ(Request->ResultTarget, &BlockResult(KyrgScripter->TopFrame(), 1));
+    EXPECT_TRUE(Request->ResultTarget.Reaches(KyrgScripter->TopFrame(), 1));
     EXPECT_EQ(KyrgScripter->EscapeEndsEvent != 0, test.EscapeEndsEvent);
   }
   KyrgMap->ChipSet = nullptr;
@@ -134,7 +134,7 @@ TEST_F(BattleCommands, TheOutcomeChoosesTheCaseAndAnEscapeThatEndsTheEventRunsNo
     std::vector<int32_t> executed{KyrgScripter->TopFrame().LineIndex};
     ASSERT_TRUE(StepScript(*KyrgScripter));
     // The battle writes its outcome; the map runs the script again.
-    *Request->ResultTarget = test.Result;
+    ASSERT_TRUE(Request->ResultTarget.Deliver(test.Result));
     KyrgSystem->SceneId = 0;
     while (KyrgScripter->IsRunning()) {
       const int32_t line = KyrgScripter->TopFrame().LineIndex;
@@ -179,6 +179,26 @@ TEST_F(BattleCommands, MagicPointsConditionsAndRevealingChangeTheMonsterAtThePos
   RunScript({L(c::Reveal, 0, {1})});
   EXPECT_EQ(Monster(1).Present, 1);
   EXPECT_TRUE(Monster(1).IsAlive());
+}
+
+TEST_F(BattleCommands, MonsterPointAmountsAreGivenDirectlyOrByAVariableAndOtherKindsAreNothing) {
+  // Variable 4 holds 7; the amount 4 given directly takes 4. Hit points from 20, magic points from 10.
+  KyrgSystem->SetVariable(4, 7);
+  struct TCase {
+    int32_t Code, Operation, Kind, Expected;
+  } cases[] = {
+      {c::MonsterHp, 1, 0, 16}, {c::MonsterHp, 1, 1, 13}, {c::MonsterHp, 1, 2, 20}, {c::MonsterHp, 1, -1, 20},
+      {c::MonsterHp, 0, 0, 24}, {c::MonsterHp, 0, 1, 27}, {c::MonsterHp, 0, 5, 20}, {c::MonsterMp, 1, 0, 6},
+      {c::MonsterMp, 1, 1, 3},  {c::MonsterMp, 1, 2, 10}, {c::MonsterMp, 0, 1, 10}, {c::MonsterMp, 0, 3, 5},
+  };
+  for (const TCase& test : cases) {
+    TKyrgMonsterItem& slime = Monster(0);
+    slime.Hp = 20;
+    slime.Mp = test.Code == c::MonsterMp && test.Operation == 0 ? 5 : 10;
+    RunScript({L(test.Code, 0, {0, test.Operation, test.Kind, 4, 1})});
+    EXPECT_EQ(test.Code == c::MonsterHp ? slime.Hp : slime.Mp, test.Expected)
+        << test.Code << " operation " << test.Operation << " kind " << test.Kind;
+  }
 }
 
 TEST_F(BattleCommands, PositionsPastTheTroopAndUnknownHeroesFailWithTheirTexts) {

@@ -84,8 +84,7 @@ TEST_F(InterpreterCore, AChoiceInsideABranchWritesItsOwnByteAndRunsTheChosenCase
   ASSERT_EQ(Window->LineCount(), 2);
   EXPECT_EQ(KyrgScripter->TopFrame().LineIndex, 2);
   // The player picks the second choice.
-  ASSERT_NE(Window->ResultTarget, nullptr);
-  *Window->ResultTarget = 1;
+  ASSERT_TRUE(Window->ResultTarget.Deliver(1));
   Window->Release();
   std::vector<int32_t> executed;
   while (KyrgScripter->IsRunning()) {
@@ -398,12 +397,10 @@ TEST_F(StepWaits, TheInnQuestionChargesAndStaysOnlyForItsFirstChoiceOnceTheWindo
   KyrInterpreterHost.InnStay = [&] { ++stays; };
   KyrgPartyInfo->Gold = 100;
   for (uint8_t choice : {1, 0}) {
-    KyrgScripter->Start(0, Script({L(10730, 0, {}), L(Body)}));
+    KyrgScripter->Start(0, Script({L(10730, 0, {0, 30}), L(Body)}));
     ASSERT_TRUE(StepScript(*KyrgScripter));
-    BlockResult(KyrgScripter->TopFrame(), 0) = choice;
-    Window->StartPage();
-    Window->InnMode = true;
-    Window->InnPrice = 30;
+    ASSERT_TRUE(Window->InnMode);
+    ASSERT_TRUE(Window->ResultTarget.Deliver(choice));
     EXPECT_FALSE(StepScript(*KyrgScripter));
     Window->Release();
     EXPECT_TRUE(StepScript(*KyrgScripter));

@@ -50,6 +50,15 @@ protected:
     StepScript(*KyrgScripter);
     return KyrgScripter->WaitFrames;
   }
+  // The text of the game-ending failure of the lines, or nothing.
+  std::string Failure(std::vector<TKyrEventScriptLine> lines) {
+    try {
+      RunScript(std::move(lines));
+    } catch (const EZanError& error) {
+      return error.what();
+    }
+    return std::string();
+  }
 
   std::vector<std::tuple<int32_t, int32_t, int32_t>> Requests;
   int Performed = 0;
@@ -237,6 +246,48 @@ TEST_F(MapScreenCommands, EventsArePlacedSwappedAndFoundOnTheirCells) {
   b.Active = 0;
   RunScript({L(mc::GetEventIdAt, 0, {0, 11, 12, 7})});
   EXPECT_EQ(KyrgSystem->GetVariable(7), 6);
+}
+
+TEST_F(MapScreenCommands, ThePartyAndTheVehiclesArePlacedAndSwappedOnThePartysMapLikeEvents) {
+  // The party stands on map 1 at (3, 4); the boat and the airship start elsewhere.
+  TKyrgEventItem& guard = AddEvent(2, {});
+  KyrgBoat->TKyrgCharacter::MoveTo(5, 1, 1);
+  KyrgAirship->TKyrgCharacter::MoveTo(0, 0, 0);
+  struct TCase {
+    int32_t Code;
+    TKyrgCharacter* Character;
+    int32_t X, Y;
+  } placed[] = {{10001, KyrgParty, 7, 8}, {10002, KyrgBoat, 9, 2}, {10004, KyrgAirship, 12, 6}};
+  for (const TCase& test : placed) {
+    RunScript({L(mc::PlaceEvent, 0, {test.Code, 0, test.X, test.Y})});
+    EXPECT_EQ(std::make_tuple(test.Character->MapId, test.Character->X, test.Character->Y),
+              std::make_tuple(1, test.X, test.Y))
+        << test.Code;
+  }
+  EXPECT_EQ(Performed, 0) << "placing the party is no transfer";
+
+  // The party changes places with an event, and the boat with the airship.
+  guard.MoveTo(0, 2, 9);
+  RunScript({L(mc::SwapEvents, 0, {10001, 2}), L(mc::SwapEvents, 0, {10002, 10004})});
+  EXPECT_EQ(std::make_tuple(KyrgParty->MapId, KyrgParty->X, KyrgParty->Y), std::make_tuple(1, 2, 9));
+  EXPECT_EQ(std::make_pair(guard.X, guard.Y), std::make_pair(7, 8));
+  EXPECT_EQ(std::make_pair(KyrgBoat->X, KyrgBoat->Y), std::make_pair(12, 6));
+  EXPECT_EQ(std::make_pair(KyrgAirship->X, KyrgAirship->Y), std::make_pair(9, 2));
+
+  // The vehicle the party is aboard carries the party along, as a route for it would.
+  KyrgParty->VehicleKind = vkShip;
+  KyrgParty->InVehicle = 1;
+  KyrgShip->TKyrgCharacter::MoveTo(1, 2, 9);
+  RunScript({L(mc::PlaceEvent, 0, {10003, 0, 4, 4})});
+  EXPECT_EQ(std::make_pair(KyrgParty->X, KyrgParty->Y), std::make_pair(4, 4));
+  EXPECT_EQ(std::make_pair(KyrgShip->X, KyrgShip->Y), std::make_pair(4, 4));
+
+  // A code that names no character stops the game with the lookup's text.
+  DataBase.Animation->Get(1).Name = "Burst";
+  for (const TKyrEventScriptLine& line :
+       {L(mc::PlaceEvent, 0, {9, 0, 1, 1}), L(mc::SwapEvents, 0, {10001, 9}), L(mc::SwapEvents, 0, {9, 2}),
+        L(mc::PlayAnimation, 0, {1, 9, 0, 0})})
+    EXPECT_EQ(Failure({line}), "Invalid Event Name") << line.Code;
 }
 
 TEST_F(MapScreenCommands, GetTerrainIdReadsTheTileSetsTableAndZeroOffTheMap) {

@@ -46,7 +46,7 @@ TEST_F(MessageCommands, APageHoldsFourLinesAndChoicesJoinItOnlyWhenTheyFit) {
   Frame();
   EXPECT_EQ(Window->LineCount(), 4);
   EXPECT_EQ(KyrgScripter->TopFrame().LineIndex, 2);
-  EXPECT_NE(Window->ResultTarget, nullptr);
+  EXPECT_TRUE(Window->ResultTarget.Reaches(KyrgScripter->TopFrame(), 0));
 
   // Two lines and four choices do not: the choices wait for a page of their own.
   KyrgScripter->Start(0,
@@ -57,7 +57,7 @@ TEST_F(MessageCommands, APageHoldsFourLinesAndChoicesJoinItOnlyWhenTheyFit) {
   Frame();
   EXPECT_EQ(Window->LineCount(), 2);
   EXPECT_EQ(KyrgScripter->TopFrame().LineIndex, 2);
-  EXPECT_EQ(Window->ResultTarget, nullptr);
+  EXPECT_TRUE(Window->ResultTarget.Expired());
 
   // A number entry joins a page with room; the cancel case of kind 5 does not count as a row.
   KyrgScripter->Start(0, Script({L(ShowMessage, 0, {}, "How many?"), L(InputNumber, 0, {3, 12})}));

@@ -50,7 +50,7 @@ TEST_F(ShopInnNameCommands, CallShopHandsOverKindSetGoodsAndTheResultByteOfItsIn
   EXPECT_EQ(Shop->Kind, 1);
   EXPECT_EQ(Shop->MessageSet, 2);
   EXPECT_EQ(Shop->Goods, (std::vector<int32_t>{5, 3, 9})) << "the goods start at the fifth parameter";
-  EXPECT_EQ(Shop->ResultTarget, &BlockResult(KyrgScripter->TopFrame(), 1));
+  EXPECT_TRUE(Shop->ResultTarget.Reaches(KyrgScripter->TopFrame(), 1));
   EXPECT_EQ(KyrgSystem->SceneId, 3);
   EXPECT_EQ(KyrgSystem->EventMessage, 1);
 }
@@ -115,7 +115,10 @@ TEST_F(ShopInnNameCommands, APricedInnAsksWithThePriceAndGreysTheStayWhenGoldIsS
     EXPECT_EQ(Window->CancelKind, 2);
     EXPECT_TRUE(Window->InnMode);
     EXPECT_EQ(Window->InnPrice, 30);
-    EXPECT_EQ(Window->ResultTarget, &BlockResult(KyrgScripter->TopFrame(), 0));
+    EXPECT_TRUE(Window->ResultTarget.Reaches(KyrgScripter->TopFrame(), 0));
+    // Until the player answers, the byte says "leave": a question taken away unanswered (another
+    // script calling a scene) never counts as a stay.
+    EXPECT_EQ(Window->ResultTarget.Read(), std::optional<uint8_t>(1));
     KyrgScripter->EndFrame();
     Window->Release();
     Window->InnMode = false;
@@ -129,7 +132,7 @@ TEST_F(ShopInnNameCommands, StayingPaysThePriceAndRunsTheStayDecliningPaysNothin
     RunScript({L(c::OfferInn, 0, {0, 30}), L(c::Stay, 0), L(c::Leave, 0), L(c::End, 0)});
     ASSERT_TRUE(Window->InnMode);
     // The window writes the answer and closes.
-    *Window->ResultTarget = answer;
+    ASSERT_TRUE(Window->ResultTarget.Deliver(answer));
     Window->Release();
     RunSteps(*KyrgScripter);
     EXPECT_EQ(KyrgPartyInfo->Gold, answer == 0 ? 70 : 100) << "answer " << int(answer);

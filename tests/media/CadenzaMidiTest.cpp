@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -266,4 +267,72 @@ TEST(MidiSequencer, TimeCodeDivisionCountsTicksPerSecond) {
   RenderFrames(sequencer, sink, 30000);
   ASSERT_EQ(sink.Sent.size(), 2u);
   EXPECT_NEAR(sink.Sent[1].Frame, 22050, 1.0);
+}
+
+TEST(MidiFile, AFileWithMoreEventsThanTheLimitIsRefusedWithAReason) {
+  // Program changes under running status: two bytes an event, the cheapest a file can hold.
+  const auto programChanges = [](size_t count) {
+    TBytes track = {0x00, 0xC0, 0x00};
+    for (size_t i = 1; i < count; ++i) track.insert(track.end(), {0x00, 0x01});
+    track.insert(track.end(), {0x01, 0xFF, 0x2F, 0x00});
+    return track;
+  };
+  struct TCase {
+    std::vector<size_t> Tracks; // events per track
+    bool Refused;
+  };
+  for (const TCase& c : {TCase{{MaxMidiEvents}, false}, TCase{{MaxMidiEvents + 1}, true},
+                         TCase{{MaxMidiEvents / 2, MaxMidiEvents / 2 + 1}, true}}) {
+    std::vector<TBytes> tracks;
+    for (size_t count : c.Tracks) tracks.push_back(programChanges(count));
+    const TBytes file = MidiFile(1, 96, tracks);
+    std::string refusal;
+    const auto seq = ParseMidiFile(file.data(), file.size(), &refusal);
+    SCOPED_TRACE(std::to_string(c.Tracks.size()) + " tracks, " + std::to_string(c.Tracks.back()) +
+                 " in the last");
+    if (c.Refused) {
+      EXPECT_EQ(seq, nullptr);
+      EXPECT_NE(refusal.find(std::to_string(MaxMidiEvents)), std::string::npos) << refusal;
+    } else {
+      ASSERT_NE(seq, nullptr);
+      EXPECT_EQ(seq->Events.size(), MaxMidiEvents);
+      EXPECT_TRUE(refusal.empty());
+    }
+  }
+  // Damage is no refusal: nothing is said.
+  std::string refusal;
+  const TBytes cut = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0};
+  EXPECT_EQ(ParseMidiFile(cut.data(), cut.size(), &refusal), nullptr);
+  EXPECT_TRUE(refusal.empty());
+}
+
+TEST(MidiSequencer, APassShorterThanAFrameSendsABoundedNumberOfEvents) {
+  // Thousands of notes on tick 0 of a music one tick long at the fastest tempo: every frame is a
+  // pass of its own, and sending all of them at each would stall the audio thread.
+  class TCountingSink : public IMidiSink {
+  public:
+    void ChannelMessage(uint8_t, uint8_t, uint8_t) override { ++Events; }
+    void SystemExclusive(const uint8_t*, size_t) override { ++Events; }
+    void NotesOff() override {}
+    void Render(float* out, int frames) override {
+      std::fill(out, out + 2 * frames, 0.0f);
+      Frames += frames;
+    }
+    size_t Events = 0;
+    int64_t Frames = 0;
+  };
+  std::vector<std::pair<uint32_t, TBytes>> events = {{0, {0xFF, 0x51, 0x03, 0x00, 0x00, 0x01}}};
+  for (int i = 0; i < 5000; ++i) events.push_back({0, {0x90, static_cast<uint8_t>(i % 128), 0x40}});
+  const TBytes file = MidiFile(0, 960, {Track(events, 1)});
+  TMidiSequencer sequencer(std::shared_ptr<const TMidiSequence>(Parse(file)), 44100);
+  sequencer.SetTempoPercent(1000);
+  TCountingSink sink;
+  constexpr int Block = 1024, Blocks = 43;
+  std::vector<float> buffer(2 * Block);
+  bool wrapped = false;
+  for (int i = 0; i < Blocks; ++i) wrapped |= sequencer.Render(sink, buffer.data(), Block);
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(sink.Frames, int64_t{Block} * Blocks);
+  EXPECT_GT(sink.Events, 0u);
+  EXPECT_LE(sink.Events, Blocks * TMidiSequencer::DispatchBudget(Block));
 }

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -103,6 +107,19 @@ private:
   std::string Old_;
 };
 
+// Decodes with the address space limited to a little more than the process holds, and ends the
+// process: status 0 when the sound has the expected length.
+[[noreturn]] void DecodeInLittleMoreSpace(const TBytes& file, size_t frames) {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t pages = 0;
+  statm >> pages;
+  const rlim_t limit = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + (uint64_t{256} << 20);
+  const rlimit space{limit, limit};
+  setrlimit(RLIMIT_AS, &space);
+  const auto sound = DecodeWave(file).Sound;
+  std::exit(sound && sound->Frames() == frames ? 0 : 1);
+}
+
 class SdlCadenzaTest : public ::testing::Test {
 protected:
   // Every test runs on SDL's dummy driver, whatever the environment says: the real machine may have
@@ -154,6 +171,62 @@ TEST(SdlCadenzaDecode, DamagedWaveFilesGiveNothing) {
   EXPECT_EQ(DecodeWaveFile(badFormat), nullptr);
   TBytes midi = FourNotes();
   EXPECT_EQ(DecodeWaveFile(midi), nullptr);
+}
+
+// The sample rate decides how many frames the resampler makes: rates outside the range a recording
+// can have are refused before anything is decoded, and the decoded length is capped whatever the rate.
+TEST(SdlCadenzaDecode, SampleRatesOutsideTheRecordableRangeAndOverlongSoundsAreRefused) {
+  struct TCase {
+    int Rate, Frames, Bits;
+    size_t Decoded; // frames at the mixer rate; 0: refused
+  };
+  const TCase cases[] = {
+      {0, 100, 16, 0},
+      {1, 100, 16, 0},
+      {2, 8000, 8, 0},
+      {999, 100, 16, 0},
+      {1000, 100, 16, 4410},
+      {48000, 4800, 16, 4410},
+      {384000, 38400, 16, 4410},
+      {384001, 38400, 16, 0},
+      // At 1000 Hz this many frames would decode to just over 2^25 frames at the mixer rate.
+      {1000, 761000, 8, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Rate) + " Hz, " + std::to_string(c.Frames) + " frames");
+    const TBytes file = WaveFile(c.Rate, 1, c.Bits, c.Frames, [](int f, int) { return (f % 50) / 100.0; });
+    const TWaveDecoding decoded = DecodeWave(file);
+    if (c.Decoded == 0) {
+      EXPECT_EQ(decoded.Sound, nullptr);
+      EXPECT_FALSE(decoded.Refusal.empty()) << "a refusal says why";
+    } else {
+      ASSERT_NE(decoded.Sound, nullptr) << decoded.Refusal;
+      EXPECT_EQ(decoded.Sound->Frames(), c.Decoded);
+      EXPECT_TRUE(decoded.Refusal.empty());
+    }
+    EXPECT_EQ(DecodeWaveFile(file) == nullptr, c.Decoded == 0);
+  }
+  const TWaveDecoding slow = DecodeWave(WaveFile(1, 1, 16, 100, [](int, int) { return 0.1; }));
+  EXPECT_NE(slow.Refusal.find("1 Hz"), std::string::npos) << slow.Refusal;
+  const TWaveDecoding longer = DecodeWave(WaveFile(1000, 1, 8, 761000, [](int, int) { return 0.1; }));
+  EXPECT_NE(longer.Refusal.find("MB"), std::string::npos) << longer.Refusal;
+}
+
+TEST(SdlCadenzaDecode, AHeaderThatOverstatesItsDataDecodesOnlyWhatIsThere) {
+  TBytes file = WaveFile(22050, 1, 16, 2205, [](int, int) { return 0.25; });
+  for (int i = 0; i < 4; ++i) file[40 + i] = 0xFF; // the data chunk claims 4 GB
+  // The length is cut to what the file holds before SDL sizes its buffer by it: with the address
+  // space a little larger than what the process holds, a buffer of the stated 4 GB cannot be had.
+  EXPECT_EXIT(DecodeInLittleMoreSpace(file, 4410), testing::ExitedWithCode(0), "");
+  const TWaveDecoding decoded = DecodeWave(file);
+  ASSERT_NE(decoded.Sound, nullptr);
+  EXPECT_EQ(decoded.Sound->Frames(), 4410u);
+  for (int i = 0; i < 4; ++i) file[4 + i] = 0xFF; // and the RIFF chunk too
+  ASSERT_NE(DecodeWave(file).Sound, nullptr);
+  EXPECT_EQ(DecodeWave(file).Sound->Frames(), 4410u);
+  // Garbage and damage are ignored without a refusal: only the limits are worth a warning.
+  EXPECT_TRUE(DecodeWave(TBytes{'R', 'I', 'F', 'F', 1, 2, 3}).Refusal.empty());
+  EXPECT_TRUE(DecodeWave(TBytes(file.begin(), file.begin() + 30)).Refusal.empty());
 }
 
 TEST_F(SdlCadenzaTest, WaveMusicPlaysLoopsAndFadesOut) {
@@ -286,6 +359,52 @@ TEST_F(SdlCadenzaTest, MissingAndGarbageFilesAreIgnored) {
   c.PlayMusic(Wave);
   c.PlayMusic(bad[1]);
   EXPECT_EQ(c.GetMusicPlaying(), 1);
+}
+
+TEST_F(SdlCadenzaTest, ARefusedFileIsNamedInOneWarningAndTheRestPlaysOn) {
+  const std::string slow =
+      Dir.Write("Sound/Slow.wav", WaveFile(1, 1, 8, 8000, [](int, int) { return 0.2; })).string();
+  const std::string slowMusic =
+      Dir.Write("Music/Slow.wav", WaveFile(2, 2, 16, 4000, [](int, int) { return 0.2; })).string();
+  TBytes crowded = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+  const uint32_t trackSize = 3 + 2 * static_cast<uint32_t>(MaxMidiEvents) + 4;
+  for (int i = 3; i >= 0; --i) crowded.push_back(static_cast<uint8_t>(trackSize >> (8 * i)));
+  crowded.insert(crowded.end(), {0x00, 0xC0, 0x00});
+  for (size_t i = 0; i < MaxMidiEvents; ++i) crowded.insert(crowded.end(), {0x00, 0x01});
+  crowded.insert(crowded.end(), {0x01, 0xFF, 0x2F, 0x00});
+  const std::string crowdedMusic = Dir.Write("Music/Crowded.mid", crowded).string();
+
+  testing::internal::CaptureStderr();
+  {
+    TSdlCadenza c;
+    c.InitMidi();
+    c.InitWave();
+    c.PlayMusic(Wave);
+    for (int i = 0; i < 3; ++i) {
+      c.ReserveSound(slow);
+      c.PlaySoundEx(slow, 100, 100, 50);
+      c.PlayMusic(slowMusic);
+      c.PlayMusic(crowdedMusic);
+    }
+    EXPECT_FALSE(c.IsReserved(slow));
+    EXPECT_EQ(c.ActiveSounds(), 0);
+    // The music that played before goes on, and other sounds still play.
+    EXPECT_EQ(c.GetMusicPlaying(), 1);
+    EXPECT_FALSE(c.MusicIsMidi());
+    c.PlaySoundEx(Sound, 100, 100, 50);
+    EXPECT_EQ(c.ActiveSounds(), 1);
+    c.Release();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  const auto lines = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(lines(slow + ": sample rate 1 Hz"), 1u) << err;
+  EXPECT_EQ(lines(slowMusic + ": sample rate 2 Hz"), 1u) << err;
+  EXPECT_EQ(HaveSoundFont() ? 1u : 0u, lines(crowdedMusic + ": holds more than")) << err;
+  EXPECT_EQ(lines("stays silent"), HaveSoundFont() ? 3u : 2u) << err;
 }
 
 TEST_F(SdlCadenzaTest, SoundsOverlapAndStop) {

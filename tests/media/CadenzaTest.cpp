@@ -251,3 +251,23 @@ TEST(RecordingCadenza, QueriesAreNotLogged) {
   c.ClearLog();
   EXPECT_TRUE(c.Log().empty());
 }
+
+TEST(RecordingCadenza, TheLogKeepsTheLatestCommandsWithinItsBound) {
+  // A long headless run plays sounds for ever; the log holds only the most recent ones.
+  TRecordingCadenza c;
+  constexpr size_t Played = 5 * TRecordingCadenza::LogLimit + 7;
+  for (size_t i = 0; i < Played; ++i) {
+    c.PlaySoundEx("Sound/" + std::to_string(i), 100, 100, 50);
+    ASSERT_LE(c.Log().size(), 2 * TRecordingCadenza::LogLimit) << "after " << i + 1;
+  }
+  const std::vector<std::string>& log = c.Log();
+  ASSERT_GE(log.size(), TRecordingCadenza::LogLimit);
+  // What is kept is the tail of what was sent, in order, ending with the last command.
+  for (size_t k = 0; k < log.size(); ++k)
+    ASSERT_EQ(log[k], "PlaySoundEx Sound/" + std::to_string(Played - log.size() + k) + " 100 100 50") << k;
+  // Short runs, which tests read from the start, keep everything.
+  TRecordingCadenza short_;
+  for (size_t i = 0; i < TRecordingCadenza::LogLimit; ++i) short_.StopSound();
+  short_.Create();
+  EXPECT_EQ(short_.Log().size(), TRecordingCadenza::LogLimit + 1);
+}

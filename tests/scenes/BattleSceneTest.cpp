@@ -157,7 +157,8 @@ protected:
     Scene->Reset();
     Scene->Setup = TKyrgBattleSetup{};
     Scene->Setup.TroopId = 1;
-    Scene->ResultTarget = &Result;
+    Caller.BlockByte(0) = 99;
+    Scene->ResultTarget = Caller.ResultSlot(0);
     Scene->ScreenWasHidden = true;
     KyrgSystem->BattleReturnMusic.Name = "Field";
     KyrgSystem->SceneId = 2;
@@ -223,7 +224,7 @@ protected:
     Hero().AddCondition(1);
     RecordLines();
     Play();
-    EXPECT_EQ(Result, brDefeat);
+    EXPECT_EQ(Result(), brDefeat);
     EXPECT_NE(std::find(Shown.begin(), Shown.end(), "Defeated."), Shown.end());
   }
   bool MusicIs(const std::string& name) const { return Sound.MusicPath().find(name) != std::string::npos; }
@@ -235,7 +236,9 @@ protected:
   TPlayedKeys* Keys = nullptr;
   std::function<void()> Watch;
   std::vector<std::string> Shown;
-  uint8_t Result = 99;
+  // The frame of the script that started the battle, and the outcome it has been handed.
+  TKyrgScriptData Caller;
+  uint8_t Result() { return Caller.BlockByte(0); }
   int Frames = 0;
 
 private:
@@ -358,7 +361,7 @@ TEST_F(BattleScene, AVictoryPaysExperienceGoldAndTheDropAndGoesBackToTheMapWithI
   const int32_t exp = Hero().Experience;
   Play();
   EXPECT_EQ(KyrgSystem->SceneId, 0);
-  EXPECT_EQ(Result, brVictory);
+  EXPECT_EQ(Result(), brVictory);
   EXPECT_EQ(Hero().Experience, exp + 12);
   EXPECT_EQ(KyrgPartyInfo->Gold, 15);
   EXPECT_EQ(KyrgPartyInfo->ItemCount(1), 1);
@@ -383,7 +386,7 @@ TEST_F(BattleScene, AVictoryWithoutExperienceOrMoneyShowsOnlyTheVictoryText) {
   RecordLines();
   AddPage(1, FellBoth()).Trigger.Flags = btTurn;
   Play();
-  EXPECT_EQ(Result, brVictory);
+  EXPECT_EQ(Result(), brVictory);
   EXPECT_EQ(Shown, (std::vector<std::string>{"Slime appears!", "Bat appears!", "Victory!"}));
 }
 
@@ -392,7 +395,7 @@ TEST_F(BattleScene, AHiddenMonsterDoesNotAppearOrCountForVictoryUntilRevealed) {
   RecordLines();
   AddPage(1, {L(c::MonsterHp, 0, {0, 1, 0, 99999, 1})}).Trigger.Flags = btTurn;
   Play();
-  EXPECT_EQ(Result, brVictory);
+  EXPECT_EQ(Result(), brVictory);
   EXPECT_EQ(Shown.front(), "Slime appears!");
   EXPECT_EQ(std::count(Shown.begin(), Shown.end(), "Bat appears!"), 0);
   EXPECT_EQ(KyrgPartyInfo->Gold, 12) << "only the slime pays";
@@ -423,7 +426,7 @@ TEST_F(BattleScene, APartyHeldByAConditionThatWearsOffIsNotDefeated) {
   page.Trigger.Flags = btTurn;
   page.Trigger.TurnFirst = 1;
   Play();
-  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(Result(), brAborted);
   EXPECT_EQ(KyrgPartyInfo->TurnCount, 1);
 }
 
@@ -439,7 +442,7 @@ TEST_F(BattleScene, APageRunsOncePerActionPhaseAndTheAbortMatchesNoOutcome) {
   abort.Trigger.VariableId = 1;
   abort.Trigger.VariableValue = 4;
   Play();
-  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(Result(), brAborted);
   // Once before the first turn's commands, then once at the start of each of three action phases.
   EXPECT_EQ(KyrgSystem->GetVariable(1), 4);
   EXPECT_EQ(KyrgPartyInfo->TurnCount, 3);
@@ -471,7 +474,7 @@ TEST_F(BattleScene, APageFiresWhenAMonsterFallsIntoItsHitPointRange) {
   end.Trigger.Flags = btSwitchA;
   end.Trigger.SwitchA = 2;
   Play();
-  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(Result(), brAborted);
   EXPECT_TRUE(KyrgSystem->GetSwitch(2));
   EXPECT_TRUE(KyrgSystem->GetSwitch(4)) << "the page waited until the slime stood at 50 percent";
 }
@@ -487,7 +490,7 @@ TEST_F(BattleScene, EscapeInAFirstStrikeTurnAlwaysSucceeds) {
     return TScriptButton::Decide;
   };
   Play();
-  EXPECT_EQ(Result, brEscape);
+  EXPECT_EQ(Result(), brEscape);
   EXPECT_EQ(Shown[2], "First strike!");
   EXPECT_EQ(Shown.back(), "Got away.");
   EXPECT_EQ(KyrgPartyInfo->EscapeCount, 1);
@@ -519,7 +522,7 @@ TEST_F(BattleScene, AFailedEscapeLetsTheMonstersActAndRaisesTheChanceByTen) {
   end.Trigger.Flags = btSwitchA;
   end.Trigger.SwitchA = 9;
   Play();
-  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(Result(), brAborted);
   EXPECT_EQ(chances, (std::vector<int32_t>{0, 10}));
   EXPECT_NE(std::find(Shown.begin(), Shown.end(), "No way out."), Shown.end());
   EXPECT_EQ(KyrgPartyInfo->EscapeCount, 0);
@@ -565,7 +568,7 @@ TEST_F(BattleScene, FightCommandsEachHeroAndTheActionsRunInSpeedOrder) {
   end.Trigger.TurnFirst = 1;
   Play();
   EXPECT_TRUE(commanded);
-  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(Result(), brAborted);
   EXPECT_TRUE(chosen.IsPlainAttack()) << int(chosen.Kind) << " " << int(chosen.Basic);
   EXPECT_EQ(chosen.Scope, TKyrgUnitActItem::asOneMonster);
   EXPECT_EQ(chosen.TargetIndex, 0);
@@ -578,7 +581,7 @@ TEST_F(BattleScene, ABattleTestEndsInTheGameOverSceneWhateverTheOutcome) {
   IsBattleTest = IsTestPlay = true;
   AddPage(1, FellBoth()).Trigger.Flags = btTurn;
   Play();
-  EXPECT_EQ(Result, brVictory);
+  EXPECT_EQ(Result(), brVictory);
   EXPECT_EQ(KyrgSystem->SceneId, 7);
   EXPECT_EQ(KyrgPartyInfo->BattleCount, 0) << "a battle test counts nothing";
 }
@@ -649,7 +652,7 @@ TEST_F(BattleScene, TheTimerRunningOutInBattleAbortsIt) {
   KyrgPartyInfo->StartTimer(true, true);
   Keys->Choose = [] { return TScriptButton::Up; }; // nobody commands: the party waits
   Play(400);
-  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(Result(), brAborted);
   EXPECT_EQ(KyrgSystem->SceneId, 0);
   EXPECT_FALSE(KyrgPartyInfo->TimerRunning);
 }
@@ -694,7 +697,7 @@ TEST_F(BattleScene, CancelGoesBackThroughTheHeroesToThePartyCommandsAndTheTurnSt
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
-  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(Result(), brAborted);
   EXPECT_EQ(steps, (std::vector<std::string>{"party", "Alex", "party", "Alex", "Bea", "Alex", "Bea"}));
   // The party commands rest in their place; the slide to the hero commands takes 9 steps of 8 pixels
   // after the first 4, and the way back 9 steps ending where it began.
@@ -731,7 +734,7 @@ TEST_F(BattleScene, AnAllyHealingSkillIsAimedInTheTargetWindow) {
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
-  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(Result(), brAborted);
   EXPECT_EQ(chosen.Kind, TKyrgUnitActItem::akSkill);
   EXPECT_EQ(chosen.SkillId, 1);
   EXPECT_EQ(chosen.Scope, TKyrgUnitActItem::asOneHero);
@@ -757,7 +760,7 @@ TEST_F(BattleScene, AMedicineForOneAllyIsAimedInTheTargetWindow) {
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
-  EXPECT_EQ(Result, brAborted);
+  EXPECT_EQ(Result(), brAborted);
   EXPECT_EQ(chosen.Kind, TKyrgUnitActItem::akItem);
   EXPECT_EQ(chosen.ItemId, 2);
   EXPECT_EQ(chosen.Scope, TKyrgUnitActItem::asOneHero);
@@ -791,7 +794,7 @@ TEST_F(BattleScene, F9InTestPlayOpensTheDebugSceneInsideTheBattleAndComesBack) {
 
 TEST_F(BattleScene, AResetForgetsTheResultByteOfTheCallingScript) {
   Scene->Reset();
-  EXPECT_EQ(Scene->ResultTarget, nullptr);
+  EXPECT_TRUE(Scene->ResultTarget.Expired());
   EXPECT_EQ(Scene->Setup.TroopId, 1) << "the inputs of the next battle stay";
 }
 

@@ -118,18 +118,30 @@ TEST(NameGrid, TheTableHoldsTwoByteCellsAndTheLabelsInTheirPlaces) {
   EXPECT_EQ(*TKyrNameCharacters::Cell(1, 5, 8), "? ");
 }
 
-TEST(NameGrid, NamesAreCutToWholeTwoByteCells) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {"Alex", "Alex"},
-      {"Bob", "Bob "},                  // a single-byte character at the end is padded
-      {"Maximiliana", "Maximiliana "},  // eleven bytes
-      {"Maximilianus", "Maximilianus"}, // twelve
-      {"Maximilianus Rex", "Maximilianus"},
-      {"Ab\x82", "Ab"}, // a lone lead byte at the end goes
-      {"\x82\xa0\x82\xa2", "\x82\xa0\x82\xa2"},
+TEST(NameGrid, NamesAndCellsTurnIntoEachOther) {
+  struct TCase {
+    std::string Name, Cells;
   };
-  for (const auto& [text, name] : cases) EXPECT_EQ(TKyrNameViewWindow::Normalised(text), name) << text;
+  const TCase cases[] = {
+      {"", ""},
+      {"Zed", "Z e d "},    // every single-byte letter a cell of its own, no padding in the name
+      {"Alex", "A l e x "}, // an even length is no pair of letters in one cell
+      {"A B", "A   B "},    // a space is a blank cell
+      {"\x82\xa0\x82\xa2", "\x82\xa0\x82\xa2"},
+      {"A\x82\xa0", "A \x82\xa0"}, // a double-byte character after a single-byte one stays whole
+      {"Ab\x82", "A b \x82 "},     // a lead byte with nothing after it is a byte of its own
+      {"\xC0\xE0", "\xC0 \xE0 "},  // letters of the second page
+      {"Zed!!!", "Z e d ! ! ! "},  // six characters fill the six cells
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(TKyrNameViewWindow::CellsOfName(c.Name), c.Cells) << c.Name;
+    EXPECT_EQ(TKyrNameViewWindow::NameOfCells(c.Cells), c.Name) << c.Name;
+  }
+  // Longer names are cut to six characters; the padding of the first page's A is no letter either.
+  EXPECT_EQ(TKyrNameViewWindow::CellsOfName("Maximilian"), "M a x i m i ");
+  EXPECT_EQ(TKyrNameViewWindow::CellsOfName("\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0Z"),
+            "\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0");
+  EXPECT_EQ(TKyrNameViewWindow::NameOfCells(std::string("A\xA0") + "  x "), "A x");
 }
 
 TEST_F(ShopNameScene, PicksStopAtTwelveBytesAndTheLastOneMovesTheCursorToDone) {
@@ -166,7 +178,7 @@ TEST_F(ShopNameScene, PicksStopAtTwelveBytesAndTheLastOneMovesTheCursorToDone) {
   // Done with an empty name shows the current name again and stays.
   scene.Grid.SetCursorCell(8, 8);
   scene.Decide();
-  EXPECT_EQ(scene.NameView.Name, "Alex");
+  EXPECT_EQ(scene.NameView.Name, "A l e x ");
   EXPECT_TRUE(scene.Initialised);
   EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), "Alex");
   // The page switch keeps the cursor and the name.
@@ -174,7 +186,7 @@ TEST_F(ShopNameScene, PicksStopAtTwelveBytesAndTheLastOneMovesTheCursorToDone) {
   scene.Decide();
   EXPECT_EQ(scene.Grid.Page, 1);
   EXPECT_EQ(scene.Grid.CursorColumn, 6);
-  EXPECT_EQ(scene.NameView.Name, "Alex");
+  EXPECT_EQ(scene.NameView.Name, "A l e x ");
   // A letter of the other page joins the name; done stores it and hands over to the field.
   scene.Grid.SetCursorCell(0, 0);
   scene.Decide();
@@ -183,7 +195,7 @@ TEST_F(ShopNameScene, PicksStopAtTwelveBytesAndTheLastOneMovesTheCursorToDone) {
   scene.Decide();
   EXPECT_FALSE(scene.Initialised);
   EXPECT_EQ(KyrgSystem->SceneId, 0);
-  EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), "Alex\xC0 ");
+  EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), "Alex\xC0");
 }
 
 TEST_F(ShopNameScene, TheCurrentNameShowsWhenAskedFor) {
@@ -194,9 +206,70 @@ TEST_F(ShopNameScene, TheCurrentNameShowsWhenAskedFor) {
   scene.ShowCurrentName = true;
   scene.InitialPage = 1;
   scene.Update();
-  EXPECT_EQ(scene.NameView.Name, "Zed ");
-  EXPECT_EQ(scene.NameView.MarginLeft, 48 + 2 * 16);
+  EXPECT_EQ(scene.NameView.Name, "Z e d ");
+  EXPECT_EQ(scene.NameView.MarginLeft, 48 + 3 * 16);
   EXPECT_EQ(scene.Grid.Page, 1);
+}
+
+// A long name shows its first six characters; confirmed as shown it stays whole, edited it becomes
+// what the view shows.
+TEST_F(ShopNameScene, ALongNameConfirmedUnchangedStaysWholeAndAnEditedOneIsWhatTheViewShows) {
+  for (const bool edit : {false, true}) {
+    KyrgPlayer->CheckedGet(1).SetName("Maximilian");
+    TKyrNameScene scene;
+    scene.Reset();
+    scene.HeroId = 1;
+    scene.ShowCurrentName = true;
+    scene.Update();
+    ASSERT_EQ(scene.NameView.Name, "M a x i m i ");
+    if (edit) scene.Cancel();
+    scene.Grid.SetCursorCell(8, 8);
+    scene.Decide();
+    EXPECT_FALSE(scene.Initialised);
+    EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), edit ? "Maxim" : "Maximilian");
+  }
+}
+
+TEST_F(ShopNameScene, TheHeroGetsTheLettersAndCancelTakesTheLastCharacterWhole) {
+  struct TPick {
+    int Column, Row;
+  };
+  struct TCase {
+    const char* Initial; // the hero's name shown at the start, or none
+    std::vector<TPick> Picks;
+    int Cancels;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {nullptr, {{5, 2}, {4, 3}, {3, 3}}, 0, "Zed"}, // Z, e, d
+      {nullptr, {{0, 0}, {6, 2}, {1, 0}}, 0, "A B"}, // A (padded with 0xA0), a blank, B
+      {"Zed", {}, 0, "Zed"},                         // an odd length keeps no padding
+      {"Alex", {}, 1, "Ale"},                        // one letter, not a pair of them
+      {"A\x82\xa0", {}, 1, "A"},                     // the double-byte character goes whole
+      {"\x82\xa0"
+       "B",
+       {},
+       1,
+       "\x82\xa0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    KyrgPlayer->CheckedGet(1).SetName(c.Initial ? c.Initial : "Alex");
+    TKyrNameScene scene;
+    scene.Reset();
+    scene.HeroId = 1;
+    scene.ShowCurrentName = c.Initial != nullptr;
+    scene.Update();
+    for (const TPick& p : c.Picks) {
+      scene.Grid.SetCursorCell(p.Column, p.Row);
+      scene.Decide();
+    }
+    for (int i = 0; i < c.Cancels; ++i) scene.Cancel();
+    scene.Grid.SetCursorCell(TKyrNameCharacters::DoneColumn, TKyrNameCharacters::LabelRow);
+    scene.Decide();
+    EXPECT_FALSE(scene.Initialised);
+    EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), c.Expected);
+  }
 }
 
 TEST_F(ShopNameScene, AShopStartsInTheStateOfItsKindAndMarksTheResultAsNoTrade) {
@@ -208,15 +281,15 @@ TEST_F(ShopNameScene, AShopStartsInTheStateOfItsKindAndMarksTheResultAsNoTrade) 
   for (const TCase& c : cases) {
     TKyrShopScene shop;
     shop.Reset();
-    uint8_t result = 0;
+    TKyrgScriptData caller;
     shop.ShopKind = c.Kind;
     shop.ShopMessageSet = 2;
-    shop.ResultTarget = &result;
+    shop.ResultTarget = caller.ResultSlot(0);
     shop.Goods = {1};
     shop.Update();
     EXPECT_TRUE(shop.Initialised);
     EXPECT_EQ(shop.State, c.State) << "kind " << c.Kind;
-    EXPECT_EQ(result, 1) << "kind " << c.Kind;
+    EXPECT_EQ(caller.BlockByte(0), 1) << "kind " << c.Kind;
     EXPECT_EQ(shop.TextLeft, 8);
     EXPECT_EQ(shop.LineLength, 50);
   }
@@ -243,12 +316,12 @@ TEST_F(ShopNameScene, AFaceMovesTheTextsRightWhenItIsOnTheLeftAndShortensTheLine
 
 TEST_F(ShopNameScene, LeavingOrResettingForgetsTheResultByte) {
   TKyrShopScene shop;
-  uint8_t result = 0;
-  shop.ResultTarget = &result;
+  TKyrgScriptData caller;
+  shop.ResultTarget = caller.ResultSlot(0);
   shop.Update();
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(caller.BlockByte(0), 1);
   shop.Reset();
-  EXPECT_EQ(shop.ResultTarget, nullptr);
+  EXPECT_TRUE(shop.ResultTarget.Expired());
 }
 
 TEST_F(ShopNameScene, AnEmptyInventoryOffersNothingToSellAndAnEmptyShopOneEmptyRow) {

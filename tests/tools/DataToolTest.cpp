@@ -155,6 +155,10 @@ TEST(DataToolCommands, UsageErrorsPrintTheUsageAndExitWithTwo) {
   r = RunTool({"--help"});
   EXPECT_EQ(r.Code, 0);
   EXPECT_NE(r.Out.find("check"), std::string::npos) << r.Out;
+  // --version needs no command.
+  r = RunTool({"--version"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Out.rfind("zan-data ", 0), 0u) << r.Out;
 }
 
 TEST(DataToolCommands, DumpOfAnUnknownOrDamagedFileFailsWithItsName) {
@@ -264,4 +268,85 @@ TEST(DataToolSaveFiles, ASaveFileComesBackByteIdenticalThroughDumpAndBuild) {
   TJson dumped = DumpDataFile(file.Bytes);
   EXPECT_EQ(dumped["format"], "save");
   EXPECT_EQ(BuildDataFile(dumped), file.Bytes);
+}
+
+namespace {
+// A fresh database as the player writes it, without the save counter moving.
+std::vector<uint8_t> WriterBytes(TKyrDataBase& db) {
+  db.System->CountSaves = false;
+  return db.SaveToBytes();
+}
+} // namespace
+
+TEST(DataToolDumpBuild, AnAnimationWithEmptyFramesAndDefaultsComesBackByteIdentical) {
+  TKyrDataBaseGlobalsGuard guard;
+  TKyrDataBase db;
+  TKyrAnimation& animations = *db.Animation;
+  // 1: twenty empty frames, no timings, placement 0 and anchor 2 (every always-written chunk at its
+  // default). 2: one cell at its defaults among empty frames, a timing with the silent sound, and
+  // placement and anchor changed.
+  animations.Items(0)->Name = "Empty";
+  TKyrAnimationItem& hit = animations.AddNew();
+  hit.Name = "Hit";
+  hit.Frames.Clear();
+  for (int i = 0; i < 3; ++i) hit.Frames.AddNew();
+  hit.Frames.Items(1)->Cells.AddNew();
+  hit.Timings.AddNew();
+  hit.Placement = apScreen;
+  hit.Anchor = aaTop;
+  std::vector<uint8_t> bytes = WriterBytes(db);
+
+  TJson dumped = DumpDataFile(bytes);
+  EXPECT_EQ(dumped["animations"].at(0), TJson({{"id", 1}, {"name", "Empty"}}));
+  EXPECT_TRUE(BuildDataFile(TJson::parse(PrintJson(dumped))) == bytes);
+  // Defaults spelt out in the document are left out of the file, as the writer leaves them out.
+  TJson& cell = dumped["animations"].at(1).at("frames").at(1).at("cells").at(0);
+  cell["zoom"] = 100;
+  cell["shown"] = true;
+  EXPECT_TRUE(BuildDataFile(dumped) == bytes);
+}
+
+TEST(DataToolDumpBuild, FieldsLeftOutOfADocumentAreWrittenAsTheWriterWritesThem) {
+  // An item given by its ID alone, in every list of the database: the encoded item carries every chunk
+  // the writer always writes (lists, records, fixed-size fields), and so does the built file.
+  TKyrDataBaseGlobalsGuard guard;
+  TKyrDataBase expected;
+  for (const TKyrDataBase::TSection& s : expected.Sections()) {
+    if (!s.List) continue;
+    SCOPED_TRACE(s.Name);
+    TCatalogWriter encoded;
+    EncodeListJson(TJson::parse(R"([{"id": 2}])"), *s.List, encoded, s.Name);
+    std::unique_ptr<TCatalogItem> fresh = s.List->CreateItem(2);
+    TCatalogWriter written;
+    WriteVarInt(written, 1);
+    WriteVarInt(written, 2);
+    fresh->SaveToStream(written);
+    EXPECT_TRUE(encoded.Bytes == written.Bytes);
+  }
+  TJson document = {{"format", "database"}};
+  for (const TKyrDataBase::TSection& s : expected.Sections())
+    document[s.Name] = s.List ? TJson::parse(R"([{"id": 1}])") : TJson::object();
+  EXPECT_TRUE(BuildDataFile(document) == WriterBytes(expected));
+}
+
+TEST(DataToolDumpBuild, AMapUnitAndAMapTreeLeftOutOfADocumentAreEncodedAsWritten) {
+  // A map whose one event names its ID alone: the event's page list, the page with its script,
+  // condition, route and graphic, and the map's layers are encoded as the writer writes them.
+  TKyrMap expected;
+  expected.CountSaves = false;
+  expected.Events.Get(1);
+  TKyrMap proto;
+  proto.CountSaves = false;
+  TCatalogWriter encoded;
+  EncodeRecordJson(TJson::parse(R"({"events": [{"id": 1}]})"), proto, encoded, "map");
+  EXPECT_TRUE(encoded.Bytes == expected.SaveToBytes());
+
+  TKyrMapTree tree, treeProto;
+  tree.Get(1);
+  TCatalogWriter items;
+  EncodeListJson(TJson::parse(R"([{"id": 1}])"), treeProto, items, "maps");
+  EXPECT_TRUE(items.Bytes == tree.SaveToBytes());
+  TCatalogWriter start;
+  EncodeRecordJson(TJson::object(), treeProto.StartPosition, start, "start_position");
+  EXPECT_TRUE(start.Bytes == tree.StartPosition.SaveToBytes());
 }

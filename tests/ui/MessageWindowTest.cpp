@@ -455,17 +455,30 @@ TEST_F(MessageWindowTest, WaitForKeyHoldsTheTextWithTheArrowShown) {
   EXPECT_FALSE(DownArrowDrawn());
 }
 
-// A wait for a key inside instant text still stops there: what follows it shows after the key.
-TEST_F(MessageWindowTest, WaitForKeyStopsInstantTextToo) {
-  ShowPage({"\\>ab\\!cd"});
+// A wait for a key inside instant text lets the rest of the instant text show in the same frame;
+// the key is awaited after it.
+TEST_F(MessageWindowTest, WaitForKeyInInstantTextShowsTheRestThenWaits) {
+  ShowPage({"\\>ab\\!cd", "ef"});
   Step(Window);
-  EXPECT_EQ(12, Window.PenX);
+  EXPECT_EQ(1, Window.TypingLine) << "cd typed with ab";
   EXPECT_TRUE(Window.WaitForKey);
   Step(Window, 3);
-  EXPECT_EQ(12, Window.PenX);
+  EXPECT_EQ(1, Window.TypingLine);
+  EXPECT_EQ(0, Window.PenX) << "the next line waits for the key";
+  EXPECT_TRUE(DownArrowDrawn());
   UseScript("1 decide\n");
   Step(Window);
-  EXPECT_EQ(1, Window.TypingLine);
+  EXPECT_FALSE(Window.WaitForKey);
+  EXPECT_EQ(2, Window.TypingLine) << "ef typed in the frame of the key";
+
+  // At the end of a page the wait and the page's own key are one key.
+  ShowPage({"\\>ab\\!cd"});
+  Step(Window, 5);
+  EXPECT_TRUE(Window.WaitForKey);
+  EXPECT_TRUE(Window.IsOpen());
+  UseScript("1 decide\n");
+  Step(Window);
+  EXPECT_EQ(1, Window.CloseState);
 }
 
 TEST_F(MessageWindowTest, GoldWindowAtTheStartOfAPageOrWhereTypingReachesIt) {
@@ -575,20 +588,21 @@ TEST_F(MessageWindowTest, ChoicesWriteTheCursorOrTheCancelKindsChoice) {
        {TCase{0, "1 cancel\n", -1, false, nullptr}, TCase{5, "1 cancel\n", 4, true, "Cancel"},
         TCase{2, "1 cancel\n", 1, true, "Cancel"}, TCase{0, "1 down\n3 decide\n", 1, true, "Decide"},
         TCase{0, "1 up\n3 decide\n", 2, true, "Decide"}}) {
-    uint8_t result = 0xEE;
+    TKyrgScriptData caller;
+    caller.BlockByte(0) = 0xEE;
     ShowPage({"Which?"});
     Window.AddChoice("A");
     Window.AddChoice("B");
     Window.AddChoice("C");
     Window.CancelKind = c.CancelKind;
-    Window.ResultTarget = &result;
+    Window.ResultTarget = caller.ResultSlot(0);
     TypeAll();
     Step(Window, 2);
     ASSERT_TRUE(Window.Focused);
     Cadenza.ClearLog();
     UseScript(c.Script);
     Step(Window, 4);
-    EXPECT_EQ(c.Result < 0 ? 0xEE : c.Result, result) << c.CancelKind << " " << c.Script;
+    EXPECT_EQ(c.Result < 0 ? 0xEE : c.Result, caller.BlockByte(0)) << c.CancelKind << " " << c.Script;
     EXPECT_EQ(c.Closes, Window.CloseState > 0) << c.CancelKind << " " << c.Script;
     if (c.Sound) {
       EXPECT_EQ(1, SoundsPlayed(c.Sound)) << c.CancelKind << " " << c.Script;
@@ -598,14 +612,15 @@ TEST_F(MessageWindowTest, ChoicesWriteTheCursorOrTheCancelKindsChoice) {
 
 TEST_F(MessageWindowTest, InnChoiceWithTooLittleGoldBuzzesAndStaysOpen) {
   Party.Gold = 50;
-  uint8_t result = 0xEE;
+  TKyrgScriptData caller;
+  caller.BlockByte(0) = 0xEE;
   ShowPage({"\\$Stay for 100G?"});
   Window.AddChoice("\\C[3]Stay");
   Window.AddChoice("\\C[0]Leave");
   Window.CancelKind = 2;
   Window.InnMode = true;
   Window.InnPrice = 100;
-  Window.ResultTarget = &result;
+  Window.ResultTarget = caller.ResultSlot(0);
   TypeAll();
   Step(Window, 2);
   Cadenza.ClearLog();
@@ -613,28 +628,28 @@ TEST_F(MessageWindowTest, InnChoiceWithTooLittleGoldBuzzesAndStaysOpen) {
   Step(Window);
   EXPECT_EQ(1, SoundsPlayed("Buzzer"));
   EXPECT_EQ(0, SoundsPlayed("Decide"));
-  EXPECT_EQ(0xEE, result);
+  EXPECT_EQ(0xEE, caller.BlockByte(0));
   EXPECT_TRUE(Window.IsOpen());
   // The second choice is free.
   UseScript("1 down\n3 decide\n");
   Step(Window, 3);
-  EXPECT_EQ(1, result);
+  EXPECT_EQ(1, caller.BlockByte(0));
   EXPECT_EQ(1, SoundsPlayed("Decide"));
 
   // With enough gold the first choice is taken.
   Party.Gold = 100;
-  result = 0xEE;
+  caller.BlockByte(0) = 0xEE;
   ShowPage({"Stay?"});
   Window.AddChoice("Stay");
   Window.AddChoice("Leave");
   Window.InnMode = true;
   Window.InnPrice = 100;
-  Window.ResultTarget = &result;
+  Window.ResultTarget = caller.ResultSlot(0);
   TypeAll();
   Step(Window, 2);
   UseScript("1 decide\n");
   Step(Window);
-  EXPECT_EQ(0, result);
+  EXPECT_EQ(0, caller.BlockByte(0));
 }
 
 TEST_F(MessageWindowTest, NumberEntryChangesTheDigitUnderTheCursor) {
@@ -743,16 +758,16 @@ TEST_F(MessageWindowTest, InBattleClosingReleasesAtOnce) {
 }
 
 TEST_F(MessageWindowTest, ResetForgetsThePageAndTakesThePosition) {
-  uint8_t result = 0;
+  TKyrgScriptData caller;
   ShowPage({"x"});
   Window.InnMode = true;
-  Window.ResultTarget = &result;
+  Window.ResultTarget = caller.ResultSlot(0);
   System->MessagePosition = 1;
   Window.Reset();
   EXPECT_FALSE(Window.HasSheet());
   EXPECT_FALSE(Window.KeepOpen);
   EXPECT_FALSE(Window.InnMode);
-  EXPECT_EQ(nullptr, Window.ResultTarget);
+  EXPECT_TRUE(Window.ResultTarget.Expired());
   EXPECT_EQ(1, Window.Position);
   EXPECT_TRUE(Window.ShownLines().empty());
 }

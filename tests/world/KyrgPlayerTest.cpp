@@ -91,6 +91,35 @@ TEST_F(KyrgPlayerTest, ExperienceCurvesWorkedOutFromTheFormula) {
   }
 }
 
+// The curves whose first steps land a hair either side of a whole number, so that the precision of the
+// starting inflation (growth × 0.01 + 1.5, worked in extended reals and then stored as a 64-bit real)
+// decides the truncation. Level 3 is two steps: sum = base, then sum + trunc(base × inflation).
+//   base 25, growth 78: inflation 2.27999999999999980460 (the 64-bit real nearest 2.28, below it);
+//     25 × it = 56.999999999999995115, stored 56.999999999999992895; 25 + 56 = 81.
+//     (Worked in 64-bit reals throughout, 0.78 + 1.5 gives 2.28000000000000024869, above 2.28:
+//     57.000000000000007105 and 82.)
+//   base 25, growth 82: inflation 2.31999999999999984013; 25 × it = 57.999999999999996003, stored
+//     57.999999999999992895; 25 + 57 = 82 (64-bit reals: 2.32000000000000028422, 58.0000…07, 83).
+//   base 50, growth 72: inflation 2.22000000000000019540, above 2.22; 50 × it = 111.00000000000000977,
+//     stored 111.00000000000001421; 50 + 111 = 161 (64-bit reals: 2.21999999999999975131, 110.99…, 160).
+TEST_F(KyrgPlayerTest, ExperienceCurvesOnTheEdgeOfAWholeNumberFollowTheExtendedInflation) {
+  struct TCase {
+    int32_t Base, Growth, Level, Experience;
+  } cases[] = {
+      {25, 78, 3, 81},
+      {25, 82, 3, 82},
+      {50, 72, 3, 161},
+  };
+  TKyrPlayerItem& record = Record(hrEve);
+  for (const TCase& c : cases) {
+    record.ExpBase = c.Base;
+    record.ExpGrowth = c.Growth;
+    record.ExpExtra = 0;
+    EXPECT_EQ(Hero(hrEve).ExpForLevel(2), c.Base) << "growth " << c.Growth;
+    EXPECT_EQ(Hero(hrEve).ExpForLevel(c.Level), c.Experience) << "growth " << c.Growth;
+  }
+}
+
 TEST_F(KyrgPlayerTest, MaximumLevelStopsWhereTheCurvePassesTheCap) {
   TKyrPlayerItem& record = Record(hrEve);
   record.ExpBase = 110;

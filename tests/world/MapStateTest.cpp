@@ -133,6 +133,10 @@ TEST_F(MapState, ALowerTileEventCountsAsTheUpperTileUnlessItIsAStarTile) {
   wall.Through = 1;
   EXPECT_EQ(KyrgMap->TileEventAt(4, 4, 0), 0);
   wall.Through = 0;
+  wall.Active = 0;
+  EXPECT_EQ(KyrgMap->TileEventAt(4, 4, 0), 0) << "an erased event shows nothing";
+  EXPECT_TRUE(KyrgMap->TilePassable(4, 4, tsLeft, 0));
+  wall.Active = 1;
   TKyrgEventItem& sprite = AddEvent(2, 4, 4, 0);
   sprite.GraphicName = "People";
   EXPECT_EQ(KyrgMap->TileEventAt(4, 4, 0), 10003);
@@ -291,9 +295,11 @@ TEST_F(MapArrival, AMoveToAnotherMapResetsTheMapStateAndOnTheSameMapOnlyTheCamer
   Save->NewGame();
   KyrgMap->ReplaceTile(0, 1, 2);
   KyrgMap->EncounterRateOverride = 4;
+  KyrgParty->SetGraphic("Hero", 2);
   KyrgParty->MoveTo(1, 10, 10);
   EXPECT_EQ(KyrgMap->EncounterRateOverride, 4) << "same map: the state stays";
   EXPECT_EQ(KyrgMap->CameraX, 10 * 256 - DefaultCameraOffsetX);
+  EXPECT_EQ(KyrgParty->GraphicIndex, 5) << "the leader's graphic again";
   KyrgParty->MoveTo(2, 1, 1);
   EXPECT_EQ(KyrMap->ID, 2);
   EXPECT_EQ(KyrgMap->EncounterRateOverride, -1);

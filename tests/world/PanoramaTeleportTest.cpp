@@ -1,6 +1,6 @@
 // The panorama: the picture with its repeated border, placement across the map's scroll range, the
 // half-speed movement of a looping panorama, auto-scroll by the speed's square, the cells drawn; and the
-// menu's teleport to a destination.
+// menu's teleport to a destination, which leaves a vehicle the party rides.
 #include "MapFixture.h"
 
 #include "media/VitrelSheet.h"
@@ -182,6 +182,39 @@ TEST_F(TeleportToTest, TheMenusTeleportPlacesThePartyFacingDownAndTurnsTheSwitch
   item.SwitchId = 5;
   TKyrgTeleport::TeleportTo(item);
   EXPECT_FALSE(KyrgSystem->GetSwitch(5));
+}
+
+TEST_F(TeleportToTest, OnlyARealVehicleIsLeftWithItsReturnMusicAndWalkingSpeed) {
+  struct TCase {
+    const char* What;
+    bool InVehicle;
+    int32_t Kind;
+    bool Left;
+  };
+  const TCase cases[] = {
+      {"on foot", false, vkOnFoot, false},
+      {"stepping onto the boat", false, vkBoat, true},
+      {"aboard the ship", true, vkShip, true},
+  };
+  TKyrgTeleportItem item(1);
+  item.TargetMap = 1;
+  item.TargetX = 5;
+  item.TargetY = 6;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    KyrgSystem->CurrentMusic.Name = "Town";
+    KyrgSystem->VehicleReturnMusic.Name = "Harbour";
+    KyrgParty->InVehicle = c.InVehicle;
+    KyrgParty->Boarding = !c.InVehicle && c.Kind != vkOnFoot;
+    KyrgParty->VehicleKind = c.Kind;
+    KyrgParty->WalkSpeed = 4;
+    KyrgParty->MoveSpeed = 6;
+    TKyrgTeleport::TeleportTo(item);
+    EXPECT_FALSE(KyrgParty->InVehicle);
+    EXPECT_EQ(KyrgParty->VehicleKind, vkOnFoot);
+    EXPECT_EQ(KyrgParty->MoveSpeed, c.Left ? 4 : 6);
+    EXPECT_EQ(KyrgSystem->CurrentMusic.Name == "Harbour", c.Left);
+  }
 }
 
 } // namespace

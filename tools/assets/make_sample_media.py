@@ -738,7 +738,7 @@ def title_picture(out):
             c.put(x, y, mix((40, 30, 90), (230, 140, 110), min(32, y * 32 // 170) / 32))
     for k in range(40):  # stars
         c.put((k * 113) % W, (k * 37) % 90, (255, 255, 255))
-    c.ellipse(250, 70, 18, 18, (255, 230, 170))
+    c.ellipse(276, 98, 14, 14, (255, 230, 170))  # clear of the letters
     for x in range(W):  # hills, the village, a lake
         top = int(150 - 30 * abs(math.sin(x / 53.0)) - 10 * math.sin(x / 17.0))
         for y in range(top, H):

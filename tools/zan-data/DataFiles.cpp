@@ -60,6 +60,7 @@ std::vector<uint8_t> BuildDataBase(const TJson& document) {
   CheckFormat(document, "database");
   TGlobalsGuard guard;
   TKyrDataBase proto;
+  proto.System->CountSaves = false;
   std::map<int32_t, std::vector<uint8_t>> chunks;
   for (auto& [key, value] : document.items()) {
     if (key == "format") continue;
@@ -95,6 +96,9 @@ std::vector<uint8_t> BuildDataBase(const TJson& document) {
   TKyrDataBase db;
   db.LoadFromBytes(out.Bytes);
   db.System->CountSaves = false;
+  // A loaded animation would be written as the bytes it was read from; encoded again, it is written
+  // in the writer's own form like every other record, whatever the document spelt out.
+  for (int32_t i = 0; i < db.Animation->Count(); ++i) db.Animation->Items(i)->Invalidate();
   return db.SaveToBytes();
 }
 
@@ -155,6 +159,7 @@ std::vector<uint8_t> BuildMapUnit(const TJson& document) {
   CheckFormat(document, "map_unit");
   RejectUnknownKeys(document, {"format", "map"});
   TKyrMap proto;
+  proto.CountSaves = false;
   TCatalogWriter out;
   WriteVarString(out, MapUnitSignature);
   EncodeRecordJson(document.value("map", TJson::object()), proto, out, "map");

@@ -54,6 +54,7 @@ int Check(const std::string& folder, std::ostream& out, std::ostream& err) {
 
 int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Dumps game data files as JSON, builds them back and checks game folders", "zan-data"};
+  app.set_version_flag("--version", std::string("zan-data ") + ZAN_VERSION);
   app.require_subcommand(1);
   std::string input, output, folder;
   CLI::App* dump = app.add_subcommand("dump", "Print a database, map tree or map unit file as JSON");

@@ -403,12 +403,31 @@ TJson ListToJson(TCatalog& list) {
   return items;
 }
 
+namespace {
+// The chunks the writer gives a record in the state of `proto`, by ID: what a document leaves out
+// is written as these, so lists, records and fixed-size fields are there even when the document
+// does not name them, as in any file the writer makes.
+std::map<int32_t, std::vector<uint8_t>> WrittenChunks(TCatalogBaseItem& proto) {
+  const std::vector<uint8_t> bytes = proto.SaveToBytes();
+  TCatalogReader reader(bytes);
+  std::map<int32_t, std::vector<uint8_t>> chunks;
+  for (int32_t id = ReadVarInt(reader); id != 0; id = ReadVarInt(reader)) {
+    const int32_t length = ReadVarInt(reader);
+    if (length < 0) throw EStreamReadError();
+    std::vector<uint8_t> payload(static_cast<size_t>(length));
+    reader.Read(payload.data(), payload.size());
+    chunks[id] = std::move(payload);
+  }
+  return chunks;
+}
+} // namespace
+
 void EncodeRecordJson(const TJson& json, TCatalogBaseItem& proto, TCatalogWriter& out,
                       const std::string& path) {
   if (!json.is_object()) Bad(path, "expected an object");
   const TCatalogTable& table = proto.Table();
   TPackedFields packed = PackedFieldsOf(proto);
-  std::map<int32_t, std::vector<uint8_t>> chunks;
+  std::map<int32_t, std::vector<uint8_t>> chunks = WrittenChunks(proto);
   for (auto& [key, value] : json.items()) {
     std::string where = path.empty() ? key : path + "." + key;
     if (key == "id") continue; // the list writes it

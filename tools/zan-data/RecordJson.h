@@ -19,9 +19,12 @@ TJson RecordToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh);
 // A list as a JSON array of objects, each with its "id" first.
 TJson ListToJson(TCatalog& list);
 
-// Writes the record encoding of a JSON object for records of the class of `proto` (which is only read).
-// Fields left out are not written, so they load as their cleared values. Raises EZanError naming the
-// JSON path of any bad value ("maps[2].area: expected 4 values").
+// Writes the record encoding of a JSON object for records of the class of `proto`, a record in its
+// cleared state. A field left out is written as the writer writes it for `proto` (lists, records and
+// fixed-size fields always, other fields when they differ from the writer's default), so it loads as
+// its cleared value. `proto` is written once to learn that: a record that counts its saves must
+// have the counting turned off. Raises EZanError naming the JSON path of any bad value
+// ("maps[2].area: expected 4 values").
 void EncodeRecordJson(const TJson& json, TCatalogBaseItem& proto, TCatalogWriter& out,
                       const std::string& path);
 // Writes the list encoding of a JSON array for lists of the class of `proto`.

@@ -3,7 +3,14 @@
 
 #include "base/ZanMath.h"
 
-void TRecordingCadenza::Record(std::string line) { Log_.push_back(std::move(line)); }
+#include <cstddef>
+
+void TRecordingCadenza::Record(std::string line) {
+  // The older half goes at once, so trimming costs a constant per command on average.
+  if (Log_.size() >= 2 * LogLimit)
+    Log_.erase(Log_.begin(), Log_.begin() + static_cast<std::ptrdiff_t>(LogLimit));
+  Log_.push_back(std::move(line));
+}
 
 int TRecordingCadenza::Create() {
   Record("Create");

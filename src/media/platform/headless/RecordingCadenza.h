@@ -10,7 +10,7 @@
 
 enum class TCadenzaFade { None, In, Out };
 
-// Records every command as one text line ("PlayMusic Music/Town.mid", "SetMusicVolume 80",
+// Records the commands as text lines ("PlayMusic Music/Town.mid", "SetMusicVolume 80",
 // "PlaySoundEx Sound/Cursor.wav 100 100 50") and keeps the state a real mixer would have.
 //
 // Time runs on a clock that the host advances once per frame (AdvanceFrames); fades end when their
@@ -50,7 +50,9 @@ public:
   void AdvanceFrames(int frames);
   void AdvanceMilliseconds(int milliseconds);
 
-  // The commands received so far, oldest first.
+  // The commands received lately, oldest first: all of them until LogLimit have come, then at
+  // least the last LogLimit (at most twice as many), so a run of any length holds the log bounded.
+  static constexpr size_t LogLimit = 4096;
   const std::vector<std::string>& Log() const { return Log_; }
   void ClearLog() { Log_.clear(); }
 

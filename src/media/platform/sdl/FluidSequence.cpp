@@ -63,14 +63,15 @@ struct TTrackEvent {
   uint32_t Order;
 };
 
-// Reads one track's events into `out`; returns the tick the track ends on.
+// Reads one track's events into `out`, stopping once it holds more than MaxMidiEvents; returns the
+// tick the track ends on.
 uint32_t ReadTrack(TByteReader track, std::vector<TTrackEvent>& out, std::vector<uint8_t>& sysex,
                    uint32_t& order) {
   uint64_t tick = 0;
   uint8_t running = 0;
   // Ticks are kept within 32 bits: a track cannot run on beyond that.
   constexpr uint64_t MaxTick = 0x7FFFFFFF;
-  while (!track.AtEnd()) {
+  while (!track.AtEnd() && out.size() <= MaxMidiEvents) {
     uint32_t delta;
     if (!track.VarLen(delta)) break;
     tick = std::min<uint64_t>(tick + delta, MaxTick);
@@ -131,7 +132,7 @@ uint32_t ReadTrack(TByteReader track, std::vector<TTrackEvent>& out, std::vector
 
 } // namespace
 
-std::unique_ptr<TMidiSequence> ParseMidiFile(const uint8_t* data, size_t size) {
+std::unique_ptr<TMidiSequence> ParseMidiFile(const uint8_t* data, size_t size, std::string* refusal) {
   if (!data || size < 14 || std::memcmp(data, "MThd", 4) != 0) return nullptr;
   TByteReader file(data, size);
   file.Skip(4);
@@ -173,6 +174,10 @@ std::unique_ptr<TMidiSequence> ParseMidiFile(const uint8_t* data, size_t size) {
     }
     file.Skip(available);
   }
+  if (events.size() > MaxMidiEvents) {
+    if (refusal) *refusal = "holds more than " + std::to_string(MaxMidiEvents) + " MIDI events";
+    return nullptr;
+  }
   if (found == 0 || sequence->EndTick == 0) return nullptr;
   std::stable_sort(events.begin(), events.end(), [](const TTrackEvent& a, const TTrackEvent& b) {
     return a.Event.Tick != b.Event.Tick ? a.Event.Tick < b.Event.Tick : a.Order < b.Order;
@@ -193,9 +198,10 @@ double TMidiSequencer::FramesPerTick() const {
   return secondsPerTick * SampleRate_ / TempoMultiplier_;
 }
 
-void TMidiSequencer::DispatchDue(IMidiSink& sink) {
+void TMidiSequencer::DispatchDue(IMidiSink& sink, size_t& budget) {
   const TMidiSequence& s = *Sequence_;
-  while (Next_ < s.Events.size() && s.Events[Next_].Tick <= Tick_) {
+  while (budget > 0 && Next_ < s.Events.size() && s.Events[Next_].Tick <= Tick_) {
+    --budget;
     const TMidiEvent& e = s.Events[Next_++];
     if (e.Status == 0xFF) {
       MicrosPerQuarter_ = e.Value;
@@ -211,21 +217,23 @@ bool TMidiSequencer::Render(IMidiSink& sink, float* out, int frames) {
   const TMidiSequence& s = *Sequence_;
   const double end = s.EndTick;
   bool wrapped = false;
+  size_t budget = DispatchBudget(frames);
   while (frames > 0) {
-    DispatchDue(sink);
+    DispatchDue(sink, budget);
     if (Tick_ >= end) {
-      // Played through: everything left of this pass has been sent; start again.
+      // Played through: start again (whatever of this pass the budget held back is dropped).
       sink.NotesOff();
       Tick_ = std::fmod(Tick_ - end, end);
       Next_ = 0;
       MicrosPerQuarter_ = DefaultMicrosPerQuarter;
       wrapped = true;
-      DispatchDue(sink);
+      DispatchDue(sink, budget);
     }
     const double nextTick = Next_ < s.Events.size() ? std::min<double>(s.Events[Next_].Tick, end) : end;
     const double fpt = FramesPerTick();
     // At least one frame per step, so that even absurd tempos make progress.
-    const double wanted = std::ceil((nextTick - Tick_) * fpt);
+    // Once the budget is spent the rest of the call is rendered in one step.
+    const double wanted = budget == 0 ? frames : std::ceil((nextTick - Tick_) * fpt);
     const int step = static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(frames)));
     sink.Render(out, step);
     out += 2 * step;

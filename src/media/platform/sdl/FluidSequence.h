@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // One channel message, system-exclusive message or tempo change at an absolute tick.
@@ -28,11 +29,17 @@ struct TMidiSequence {
   uint32_t EndTick = 0;
 };
 
+// The most events a file may hold: music for a game has a few thousand, and each costs memory and
+// time at every pass.
+constexpr size_t MaxMidiEvents = size_t{1} << 18;
+
 // Reads a standard MIDI file ("MThd" header, "MTrk" chunks, running status, meta and system
 // exclusive events). Returns nullptr for anything that is not a playable file: wrong header, no
 // track, a division of 0, or no length at all. A track cut short keeps the events read before the
-// cut, since damaged files usually still play.
-std::unique_ptr<TMidiSequence> ParseMidiFile(const uint8_t* data, size_t size);
+// cut, since damaged files usually still play. A file with more than MaxMidiEvents events is
+// refused: nullptr, with the reason in `refusal` when one is given.
+std::unique_ptr<TMidiSequence> ParseMidiFile(const uint8_t* data, size_t size,
+                                             std::string* refusal = nullptr);
 
 // What the sequencer plays into.
 class IMidiSink {
@@ -49,6 +56,10 @@ public:
 // Plays a sequence at a sample rate: events are sent when their tick is reached, the file's tempo
 // changes apply, and a multiplier speeds the whole music up or down. At the end tick the music
 // starts again from tick 0 (with the file's opening tempo).
+//
+// One call sends at most DispatchBudget(frames) events: a file whose pass lasts less than a frame
+// (a tick long at an absurd tempo) would otherwise send all its events for every frame rendered.
+// Events over the budget are sent late, in the next call, or not at all once the music starts over.
 class TMidiSequencer {
 public:
   TMidiSequencer(std::shared_ptr<const TMidiSequence> sequence, int sampleRate);
@@ -58,11 +69,12 @@ public:
   bool Render(IMidiSink& sink, float* out, int frames);
   // The current tick, counted from the start of the present pass through the music.
   int Tick() const { return static_cast<int>(Tick_); }
+  static size_t DispatchBudget(int frames) { return 256 + static_cast<size_t>(frames > 0 ? frames : 0) / 4; }
   const TMidiSequence& Sequence() const { return *Sequence_; }
 
 private:
   double FramesPerTick() const;
-  void DispatchDue(IMidiSink& sink);
+  void DispatchDue(IMidiSink& sink, size_t& budget);
 
   std::shared_ptr<const TMidiSequence> Sequence_;
   int SampleRate_;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -33,37 +32,6 @@ constexpr int DeviceFrames = 1024;
 
 } // namespace
 
-std::shared_ptr<TPcmSound> DecodeWaveFile(const std::vector<uint8_t>& bytes) {
-  if (!StartsWith(bytes, "RIFF") || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return nullptr;
-  SDL_AudioSpec spec{};
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return nullptr;
-  std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, &SDL_FreeWAV);
-  // A wave without samples is no sound (and has no buffer to convert).
-  if (length == 0 || buffer == nullptr) return nullptr;
-  // SDL converts the encoding and the channels; the rate is changed here, since SDL's stream
-  // resampler holds back the last few hundred frames of a short sound.
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, spec.freq) < 0)
-    return nullptr;
-  if (spec.freq <= 0 || length > static_cast<Uint32>(INT_MAX / std::max(1, cvt.len_mult))) return nullptr;
-  std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
-  std::memcpy(work.data(), buffer, length);
-  cvt.buf = work.data();
-  cvt.len = static_cast<int>(length);
-  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
-  const size_t converted = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
-  TPcmSound native;
-  native.Samples.resize(converted / (2 * sizeof(int16_t)) * 2);
-  std::memcpy(native.Samples.data(), work.data(), native.Samples.size() * sizeof(int16_t));
-  auto sound = std::make_shared<TPcmSound>(ResampleToMixerRate(std::move(native), spec.freq));
-  if (sound->Frames() == 0) return nullptr;
-  return sound;
-}
-
 TSdlCadenza::TSdlCadenza() = default;
 
 TSdlCadenza::~TSdlCadenza() { Release(); }
@@ -72,6 +40,29 @@ void TSdlCadenza::Warn(const std::string& message) {
   if (Warned_) return;
   Warned_ = true;
   std::fprintf(stderr, "Zan Player: %s\n", message.c_str());
+}
+
+void TSdlCadenza::WarnRefused(const std::string& path, const std::string& reason) {
+  if (Refused_.count(path) || Refused_.size() >= RefusalWarnings) return;
+  Refused_.insert(path);
+  // A path holds whatever bytes a data file named; control bytes must not reach the terminal.
+  std::string shown;
+  for (const unsigned char c : path) {
+    if (c < 0x20 || c == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      shown += escaped;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  std::fprintf(stderr, "Zan Player: %s: %s; it stays silent\n", shown.c_str(), reason.c_str());
+}
+
+std::shared_ptr<TPcmSound> TSdlCadenza::Decode(const std::string& path, const std::vector<uint8_t>& bytes) {
+  TWaveDecoding decoded = DecodeWave(bytes);
+  if (!decoded.Refusal.empty()) WarnRefused(path, decoded.Refusal);
+  return std::move(decoded.Sound);
 }
 
 void TSdlCadenza::AudioCallback(void* self, uint8_t* stream, int length) {
@@ -216,15 +207,19 @@ void TSdlCadenza::PlayMusic(const std::string& path) {
   if (!bytes || (!StartsWith(*bytes, "RIFF") && bytes->size() > MidiFileLimit)) return;
   if (StartsWith(*bytes, "RIFF")) {
     if (!WaveOn_) return;
-    auto wave = DecodeWaveFile(*bytes);
+    auto wave = Decode(path, *bytes);
     if (!wave) return;
     std::lock_guard<std::mutex> guard(Lock_);
     StopMusicLocked();
     Mixer_.StartMusic(std::move(wave));
   } else if (StartsWith(*bytes, "MThd")) {
     if (!Synth_) return;
-    std::shared_ptr<const TMidiSequence> sequence = ParseMidiFile(bytes->data(), bytes->size());
-    if (!sequence) return;
+    std::string refusal;
+    std::shared_ptr<const TMidiSequence> sequence = ParseMidiFile(bytes->data(), bytes->size(), &refusal);
+    if (!sequence) {
+      if (!refusal.empty()) WarnRefused(path, refusal);
+      return;
+    }
     auto music = std::make_unique<TFluidMusic>(std::move(sequence), *Synth_);
     music->SetTempoPercent(MusicTempo_);
     std::lock_guard<std::mutex> guard(Lock_);
@@ -299,7 +294,7 @@ std::shared_ptr<const TPcmSound> TSdlCadenza::SoundFor(const std::string& path) 
   }
   const auto bytes = ReadFileQuietly(path, WaveFileLimit);
   if (!bytes) return nullptr;
-  std::shared_ptr<const TPcmSound> sound = DecodeWaveFile(*bytes);
+  std::shared_ptr<const TPcmSound> sound = Decode(path, *bytes);
   if (!sound) return nullptr;
   if (Recent_.size() >= RecentSounds) Recent_.pop_back();
   Recent_.insert(Recent_.begin(), {path, sound});
@@ -323,7 +318,7 @@ void TSdlCadenza::ReserveSound(const std::string& path) {
   if (!WaveOn_ || Reserved_.count(path)) return;
   const auto bytes = ReadFileQuietly(path, WaveFileLimit);
   if (!bytes) return;
-  if (auto sound = DecodeWaveFile(*bytes)) Reserved_[path] = std::move(sound);
+  if (auto sound = Decode(path, *bytes)) Reserved_[path] = std::move(sound);
 }
 
 void TSdlCadenza::CancelSound(const std::string& path) { Reserved_.erase(path); }

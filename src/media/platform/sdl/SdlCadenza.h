@@ -5,6 +5,7 @@
 #include "media/Cadenza.h"
 #include "media/platform/sdl/FluidMusic.h"
 #include "media/platform/sdl/MovieSound.h"
+#include "media/platform/sdl/SdlCadenzaDecode.h"
 #include "media/platform/sdl/WaveMixer.h"
 
 #include <atomic>
@@ -13,15 +14,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-// Decodes a RIFF wave file (any encoding SDL reads) to the mixer's format; nullptr when it cannot.
-std::shared_ptr<TPcmSound> DecodeWaveFile(const std::vector<uint8_t>& bytes);
-
 // Music is told apart by content: "RIFF" is wave, "MThd" is MIDI, anything else is not music.
+// A file that cannot be read stays silent without a word; one refused for what it would cost (a
+// wave's absurd sample rate or length, a MIDI file's event count) is named in one warning line on
+// stderr, the first time it is asked for, and then stays silent too.
 //
 // With no audio device the back end still runs: after one warning line on stderr a thread of its
 // own mixes at the device's pace and throws the sound away, so music still plays through, loops and
@@ -90,7 +92,9 @@ private:
   void StopMusicLocked();
   void DropMidiMusicIfEnded();
   std::shared_ptr<const TPcmSound> SoundFor(const std::string& path);
+  std::shared_ptr<TPcmSound> Decode(const std::string& path, const std::vector<uint8_t>& bytes);
   void Warn(const std::string& message);
+  void WarnRefused(const std::string& path, const std::string& reason);
 
   std::string SoundFontPath_;
   bool AudioInitialised_ = false;
@@ -118,4 +122,7 @@ private:
   // read again each time.
   std::vector<std::pair<std::string, std::shared_ptr<const TPcmSound>>> Recent_;
   static constexpr size_t RecentSounds = 16;
+  // The files already named in a refusal warning; past the limit no more are named.
+  std::set<std::string> Refused_;
+  static constexpr size_t RefusalWarnings = 64;
 };

@@ -5,6 +5,8 @@
 #include "media/VitrelSheet.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +38,45 @@ int DeviceKey(SDL_Keycode key) {
 bool HasDesktop() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+// Whether the window's X server runs a window manager that announces itself on the root window
+// (the _NET_SUPPORTING_WM_CHECK property every full-screen-capable manager sets). Without one,
+// nobody carries out a full-screen request: SDL then believes the window covers the desktop while
+// it keeps its old size. Other video drivers always have someone to do it. Xlib is reached through
+// the library SDL itself loaded, so the player does not link it.
+bool WindowManagerTakesFullScreen(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return true;
+  using TInternAtom = unsigned long (*)(Display*, const char*, int);
+  using TGetProperty = int (*)(Display*, ::Window, unsigned long, long, long, int, unsigned long,
+                               unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+  using TFree = int (*)(void*);
+  using TRoot = ::Window (*)(Display*);
+  const auto internAtom = reinterpret_cast<TInternAtom>(dlsym(xlib, "XInternAtom"));
+  const auto getProperty = reinterpret_cast<TGetProperty>(dlsym(xlib, "XGetWindowProperty"));
+  const auto xFree = reinterpret_cast<TFree>(dlsym(xlib, "XFree"));
+  const auto root = reinterpret_cast<TRoot>(dlsym(xlib, "XDefaultRootWindow"));
+  bool managed = true;
+  if (internAtom && getProperty && xFree && root) {
+    Display* display = info.info.x11.display;
+    const unsigned long check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+    managed = false;
+    if (check != 0) {
+      unsigned long type = 0, count = 0, after = 0;
+      int format = 0;
+      unsigned char* data = nullptr;
+      // XA_WINDOW is atom 33; Success is 0.
+      if (getProperty(display, root(display), check, 0, 1, 0, 33, &type, &format, &count, &after, &data) == 0)
+        managed = count > 0;
+      if (data) xFree(data);
+    }
+  }
+  dlclose(xlib);
+  return managed;
 }
 
 } // namespace
@@ -78,8 +119,21 @@ bool TSdlDisplay::SetFullScreen(int, int, int) {
   // The desktop keeps its own mode; any output size the game asks for is scaled onto it, so the
   // requested size and refresh rate are always available.
   RequireWindow();
-  if (SDL_SetWindowFullscreen(Window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    throw EVitrelDisplayError(SdlFailure("full screen"));
+  SDL_Window* window = Window_.get();
+  if (WindowManagerTakesFullScreen(window)) {
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      throw EVitrelDisplayError(SdlFailure("full screen"));
+  } else {
+    // No window manager: a borderless window over the whole display is full screen.
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0) display = 0;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) throw EVitrelDisplayError(SdlFailure("full screen"));
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    CoveringDisplay_ = true;
+  }
   SDL_ShowWindow(Window_.get());
   SDL_RaiseWindow(Window_.get());
   Shown_ = true;
@@ -92,6 +146,10 @@ void TSdlDisplay::SetWindowed(int clientWidth, int clientHeight) {
   SDL_Window* window = Window_.get();
   if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
     if (SDL_SetWindowFullscreen(window, 0) != 0) throw EVitrelDisplayError(SdlFailure("window mode"));
+  }
+  if (CoveringDisplay_) {
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    CoveringDisplay_ = false;
   }
   if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window);
   SDL_SetWindowSize(window, clientWidth, clientHeight);

@@ -12,7 +12,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 // Owns the SDL video subsystem for its lifetime, its window, renderer and board texture. Full
-// screen uses the desktop's own mode; the fixed-size output the game asks for is scaled onto it.
+// screen uses the desktop's own mode; the fixed-size output the game asks for is scaled onto it. On
+// an X server without a window manager full screen is a borderless window covering the display.
 class TSdlDisplay : public IVitrelDisplayBackend {
 public:
   // Initialises SDL's video subsystem; raises EVitrelDisplayError when that fails.
@@ -65,4 +66,7 @@ private:
   std::unique_ptr<SDL_Texture, TTextureDeleter> Texture_;
   int TextureWidth_ = 0, TextureHeight_ = 0;
   bool Shown_ = false, Smooth_ = false;
+  // Full screen without a window manager: the window itself was made borderless and as large as
+  // the display.
+  bool CoveringDisplay_ = false;
 };

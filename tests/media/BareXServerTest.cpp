@@ -1,0 +1,156 @@
+// The SDL display on a bare virtual X server (Xvfb, no window manager): full screen and back, with
+// the picture read back from the X server and compared with the board scaled into the screen.
+#include "media/VitrelDraw.h"
+#include "media/platform/sdl/SdlDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// Xlib last: its macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr int ScreenWidth = 800, ScreenHeight = 600;
+
+// An Xvfb of its own for one test, on a free display number; stopped at the end.
+class TVirtualXServer {
+public:
+  TVirtualXServer() {
+    for (int number = 180 + static_cast<int>(getpid() % 200); number < 1000; ++number) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+      Name_ = ":" + std::to_string(number);
+      Pid_ = fork();
+      if (Pid_ == 0) {
+        const std::string screen = std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
+        freopen("/dev/null", "w", stderr);
+        execlp("Xvfb", "Xvfb", Name_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (std::filesystem::exists(socket)) return;
+      Stop();
+    }
+  }
+  ~TVirtualXServer() { Stop(); }
+  bool Running() const { return Pid_ > 0; }
+  const std::string& Name() const { return Name_; }
+
+private:
+  void Stop() {
+    if (Pid_ <= 0) return;
+    kill(Pid_, SIGTERM);
+    waitpid(Pid_, nullptr, 0);
+    Pid_ = -1;
+  }
+  std::string Name_;
+  pid_t Pid_ = -1;
+};
+
+bool HasXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+
+// The board colour as the X server shows it (5-6-5 widened the way the renderer does to 8 bits).
+uint32_t Rgb888(uint16_t c) {
+  const uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+  return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+// Equal but for the last bits of a channel, which a renderer may widen from 5 or 6 bits its own way.
+bool Near(uint32_t shown, uint32_t expected) {
+  for (int shift : {0, 8, 16}) {
+    const int a = static_cast<int>((shown >> shift) & 255), b = static_cast<int>((expected >> shift) & 255);
+    if (std::abs(a - b) > 8) return false;
+  }
+  return true;
+}
+
+// The pixels of the X screen that the display's picture should cover, compared with the board
+// scaled nearest-neighbour into `target`; the share of pixels that match.
+double MatchingShare(const std::string& display, const TVitrelBoard& board, const TRect& target) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return 0;
+  XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, ScreenWidth, ScreenHeight, AllPlanes, ZPixmap);
+  double share = 0;
+  if (image) {
+    long matching = 0, total = 0;
+    for (int y = 0; y < ScreenHeight; y += 3)
+      for (int x0 = 0; x0 < ScreenWidth; x0 += 3) {
+        uint32_t expected = 0; // outside the picture the screen is black
+        if (x0 >= target.Left && x0 < target.Right && y >= target.Top && y < target.Bottom) {
+          const int bx = (x0 - target.Left) * board.Width() / target.Width();
+          const int by = (y - target.Top) * board.Height() / target.Height();
+          expected = Rgb888(board.ScanLine(by)[bx]);
+        }
+        ++total;
+        if (Near(static_cast<uint32_t>(XGetPixel(image, x0, y)), expected)) ++matching;
+      }
+    share = static_cast<double>(matching) / static_cast<double>(total);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(x);
+  return share;
+}
+
+// Lets the X server and SDL settle: a few frames of presenting and event handling.
+void Settle(TVitrelDraw& draw) {
+  for (int i = 0; i < 20; ++i) {
+    draw.ProcessMessages();
+    draw.Present();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+TEST(BareXServer, FullScreenFillsTheScreenWithTheScaledBoardAndTheWindowComesBack) {
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+  TVirtualXServer server;
+  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  setenv("DISPLAY", server.Name().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  auto backend = std::make_unique<TSdlDisplay>();
+  TVitrelDraw draw(std::move(backend));
+  draw.SetFrameRate(60);
+  draw.SetScreenZoom(true);
+  draw.SetScreenMode(smWindow);
+  draw.Start("Zan");
+  // Four colour bands and a diagonal, so a picture shifted or zoomed the wrong way cannot match.
+  for (int y = 0; y < draw.Board().Height(); ++y)
+    for (int x = 0; x < draw.Board().Width(); ++x)
+      draw.Board().ScanLine(y)[x] =
+          x == y ? 0xFFFF : (x < 160 ? (y < 120 ? 0xF800 : 0x07E0) : (y < 120 ? 0x001F : 0xFFE0));
+  Settle(draw);
+
+  draw.SetScreenMode(smFullScreen);
+  Settle(draw);
+  // 800 by 600 holds the 640 by 480 output once: centred, with black around it.
+  const TRect full = draw.OutputRect();
+  EXPECT_EQ(full, (TRect{80, 60, 720, 540}));
+  EXPECT_GT(MatchingShare(server.Name(), draw.Board(), full), 0.99);
+
+  draw.SetScreenMode(smWindow);
+  Settle(draw);
+  EXPECT_EQ(draw.DisplayRect(), (TRect{0, 0, 640, 480}));
+  // The window is back at its own size: nothing of the picture lies outside a 640 by 480 area.
+  Display* x = XOpenDisplay(server.Name().c_str());
+  ASSERT_NE(x, nullptr);
+  XImage* corner =
+      XGetImage(x, DefaultRootWindow(x), ScreenWidth - 20, ScreenHeight - 20, 20, 20, AllPlanes, ZPixmap);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_TRUE(Near(static_cast<uint32_t>(XGetPixel(corner, 19, 19)), 0))
+      << "the bottom-right corner of the screen is not covered";
+  XDestroyImage(corner);
+  XCloseDisplay(x);
+}
+
+} // namespace
