@@ -534,7 +534,7 @@ TEST(DamagedGameSweepBase, BaseGamePlaysAndItsSaveContinues) {
   EXPECT_GT(cases.size(), 500u);
   if (getenv("SWEEP_DEBUG"))
     std::cout << run.State.dump(1) << run.Stderr << " cases " << cases.size() << " seconds " << run.Seconds
-                                       << " MB " << run.MaxRssMb << "\n";
+              << " MB " << run.MaxRssMb << "\n";
 }
 
 TEST_P(DamagedGameSweep, EachValueLoadsOrFailsWithAMessageWithinBounds) {
