@@ -537,6 +537,39 @@ TEST(DamagedGameSweepBase, BaseGamePlaysAndItsSaveContinues) {
               << " MB " << run.MaxRssMb << "\n";
 }
 
+// The rewriter changes what it names and nothing else: a field written by the writer, one the writer
+// left out at its default (added as a chunk), a one-byte field, and a list count (past the items a
+// file holds, which the loader refuses).
+TEST(DamagedGameSweepBase, TheRewriterChangesTheNamedIntegerEverywhere) {
+  TSweepBase base;
+  auto mutated = [&](const std::string& key, int32_t value) {
+    int hits = 0;
+    std::vector<uint8_t> bytes = base.Mutate({fkDataBase, key, value}, hits);
+    TKyrDataBaseGlobalsGuard guard;
+    auto db = std::make_unique<TKyrDataBase>();
+    db->LoadFromBytes(bytes);
+    return std::make_pair(hits, std::move(db));
+  };
+  auto [partyHits, party] = mutated("system.start_party_size", -7);
+  EXPECT_EQ(partyHits, 1);
+  EXPECT_EQ(party->System->StartPartySize, -7);
+  EXPECT_EQ(party->System->StartPartyHero(0), 0);
+  EXPECT_EQ(party->Player->CheckedGet(2).Name, "Mira") << "the rest is as it was";
+  auto [levelHits, level] = mutated("hero.initial_level", 2147483647);
+  EXPECT_EQ(levelHits, 2) << "both heroes, though the writer left the field out";
+  EXPECT_EQ(level->Player->CheckedGet(1).InitialLevel, 2147483647);
+  EXPECT_EQ(level->Player->CheckedGet(2).InitialLevel, 2147483647);
+  auto [flagHits, flag] = mutated("hero.auto_battle", 255);
+  EXPECT_EQ(flagHits, 2);
+  EXPECT_EQ(flag->Player->CheckedGet(2).AutoBattle, 255);
+  int hits = 0;
+  std::vector<uint8_t> bytes = base.Mutate({fkDataBase, "database.heroes#count", 1000000}, hits);
+  EXPECT_EQ(hits, 1);
+  TKyrDataBaseGlobalsGuard guard;
+  TKyrDataBase db;
+  EXPECT_THROW(db.LoadFromBytes(bytes), EStreamReadError);
+}
+
 TEST_P(DamagedGameSweep, EachValueLoadsOrFailsWithAMessageWithinBounds) {
   ASSERT_EQ(Base->BaseRunError, "");
   ASSERT_TRUE(Base->MadeSave);
