@@ -45,14 +45,14 @@ public:
   explicit TRegularFile(const fs::path& path) : Path_(path) {
     Fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (Fd_ < 0) {
-      if (errno == ENOENT || errno == ENOTDIR) throw EZanError("File not found: " + path.string());
+      if (errno == ENOENT || errno == ENOTDIR) throw EFileError("File not found: " + path.string());
       Fail();
     }
     struct stat info {};
     if (::fstat(Fd_, &info) != 0) Fail();
     if (!S_ISREG(info.st_mode)) {
       ::close(Fd_);
-      throw EZanError("Not a regular file: " + path.string());
+      throw EFileError("Not a regular file: " + path.string());
     }
     Size_ = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
     int flags = ::fcntl(Fd_, F_GETFL);
@@ -87,7 +87,7 @@ private:
   [[noreturn]] void Fail() {
     if (Fd_ >= 0) ::close(Fd_);
     Fd_ = -1;
-    throw EZanError("Cannot read file: " + Path_.string());
+    throw EFileError("Cannot read file: " + Path_.string());
   }
 
   fs::path Path_;
@@ -98,14 +98,29 @@ private:
 
 std::vector<uint8_t> ReadWholeFile(const fs::path& path, uint64_t limit) {
   TRegularFile file(path);
-  if (file.Size() > limit) throw EZanError("File too large: " + path.string());
+  if (file.Size() > limit) throw EFileError("File too large: " + path.string());
   // A file that grows while it is read is read only up to the size it had when opened.
   return file.Read(static_cast<size_t>(file.Size()));
 }
 
+std::string RegularFileProblem(const fs::path& path, uint64_t limit) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "it does not exist" : "it cannot be read";
+  if (S_ISDIR(info.st_mode)) return "it is a folder";
+  if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+  if (static_cast<uint64_t>(info.st_size) > limit) {
+    const bool megabytes = limit >= (uint64_t{1} << 20) && limit % (uint64_t{1} << 20) == 0;
+    return "it is larger than " +
+           (megabytes ? std::to_string(limit >> 20) + " MB" : std::to_string(limit) + " bytes");
+  }
+  if (::access(path.c_str(), R_OK) != 0) return "it cannot be read";
+  return {};
+}
+
 int OpenRegularFile(const fs::path& path, uint64_t limit, uint64_t& size) {
   TRegularFile file(path);
-  if (file.Size() > limit) throw EZanError("File too large: " + path.string());
+  if (file.Size() > limit) throw EFileError("File too large: " + path.string());
   size = file.Size();
   return file.Release();
 }
@@ -194,13 +209,13 @@ void WriteFileReplacing(const fs::path& path, const std::vector<uint8_t>& bytes,
                         const TRenameFunction& rename) {
   fs::path temporaryPath = TemporarySaveName(path);
   TTemporaryFile temporary(temporaryPath);
-  if (!temporary.Open(SaveFileMode(path))) throw EZanError("Cannot create file: " + temporaryPath.string());
+  if (!temporary.Open(SaveFileMode(path))) throw EFileError("Cannot create file: " + temporaryPath.string());
   if (!temporary.WriteAll(bytes) || !temporary.SyncAndClose())
-    throw EZanError("Cannot write file: " + path.string());
+    throw EFileError("Cannot write file: " + path.string());
   try {
     (rename ? rename : RenameReplacing)(temporaryPath, path);
   } catch (const fs::filesystem_error&) {
-    throw EZanError("Cannot write file: " + path.string());
+    throw EFileError("Cannot write file: " + path.string());
   }
   temporary.Keep();
   SyncFolder(path.parent_path());

@@ -3,6 +3,8 @@
 // the writing of a file that never destroys the one it replaces.
 #pragma once
 
+#include "base/Errors.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,11 +35,30 @@ std::optional<std::filesystem::path> FindPathNoCase(const std::filesystem::path&
 // reading: a missing path raises EZanError "File not found: <path>", a FIFO, device or folder "Not a
 // regular file: <path>", a bigger file "File too large: <path>", a failed read "Cannot read file: <path>".
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path, uint64_t limit = DefaultFileLimit);
+// Why ReadWholeFile would refuse the path, in words for a warning about a file that is then left
+// unread: "it does not exist", "it is a folder", "it is not a regular file", "it is larger than 1 MB";
+// empty when nothing stands in the way.
+std::string RegularFileProblem(const std::filesystem::path& path, uint64_t limit);
 // Opens a regular file of at most `limit` bytes for reading, with the errors of ReadWholeFile; the
 // caller owns the descriptor and closes it. `size` is the size when it was opened.
 int OpenRegularFile(const std::filesystem::path& path, uint64_t limit, uint64_t& size);
 // The first `count` bytes of a regular file (fewer when it is shorter), with the errors of ReadWholeFile.
 std::vector<uint8_t> ReadFileStart(const std::filesystem::path& path, size_t count);
+// Runs `load`, the reading or decoding of one file. A failure of it that does not name its file yet
+// (the decoders' "Stream read error", "Zlib Error", "Invalid PNG Image") gains the file's name and goes
+// on as the same exception: "Stream read error (ChipSet/World.png)". `shownName` is the file as the
+// user knows it; failures that name their file already, and silent aborts, pass unchanged.
+template <class TLoad> decltype(auto) NameFileOnError(const std::string& shownName, TLoad&& load) {
+  try {
+    return load();
+  } catch (EAbort&) {
+    throw;
+  } catch (EZanError& error) {
+    error.NameFile(shownName);
+    throw;
+  }
+}
+
 // ASCII-only case-insensitive comparison.
 bool EqualsNoCase(const std::string& a, const std::string& b);
 

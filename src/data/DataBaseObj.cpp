@@ -136,7 +136,7 @@ void TKyrDataBase::LoadDataBase(const std::filesystem::path& gameFolder) {
     FileTime = stamp;
   }
   try {
-    LoadFromBytes(bytes);
+    NameFileOnError(path.filename().string(), [&] { LoadFromBytes(bytes); });
   } catch (...) {
     // A failed load must not make the next load of the same file skip the reset.
     FileSize = 0;

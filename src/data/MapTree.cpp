@@ -97,7 +97,7 @@ void TKyrMapTree::Load(const std::filesystem::path& gameFolder) {
 
 void TKyrMapTree::LoadFromFile(const std::filesystem::path& file) {
   std::vector<uint8_t> bytes = ReadWholeFile(file, MapTreeFileLimit);
-  LoadFileBytes(bytes);
+  NameFileOnError(file.filename().string(), [&] { LoadFileBytes(bytes); });
 }
 
 void TKyrMapTree::LoadFileBytes(const uint8_t* data, size_t size) {

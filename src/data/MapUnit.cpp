@@ -229,7 +229,7 @@ void TKyrMap::Load(const std::filesystem::path& gameFolder, int32_t mapId) {
 
 void TKyrMap::LoadFromFile(const std::filesystem::path& file) {
   std::vector<uint8_t> bytes = ReadWholeFile(file, MapUnitFileLimit);
-  LoadFileBytes(bytes);
+  NameFileOnError(file.filename().string(), [&] { LoadFileBytes(bytes); });
 }
 
 void TKyrMap::ParseFileBytes(const uint8_t* data, size_t size) {

@@ -61,8 +61,8 @@ inline constexpr std::array<TMediaFolder, 14> MediaFolders{{
 
 // Resolves bare media names to files, keeping the listing of every folder it has looked into for
 // the rest of the run (media folders do not change while a game runs). Names, folders and
-// extensions match without regard to ASCII letter case; names are code-page-932 bytes and are found
-// whether the file name on disk is UTF-8 or the raw bytes.
+// extensions match without regard to ASCII letter case; names are bytes of the game's code page and
+// are found whether the file name on disk is UTF-8 or the raw bytes.
 class TResourceFinder {
 public:
   // The path of the file, or the name itself when it is found nowhere (see FindResourceFile).
@@ -74,17 +74,17 @@ public:
 
 private:
   struct TEntry {
-    std::string DiskName;  // the name's bytes as they are on disk
-    std::string Cp932Name; // the same name as code-page-932 bytes (the disk bytes when not UTF-8)
+    std::string DiskName; // the name's bytes as they are on disk
+    std::string GameName; // the same name in the game's code page (the disk bytes when not UTF-8)
     bool IsFile = false;
     bool IsDirectory = false;
   };
-  // Entries of one folder by their case-folded code-page-932 names.
+  // Entries of one folder by their case-folded names in the game's code page.
   using TListing = std::unordered_multimap<std::string, TEntry>;
 
   const TListing& Listing(const std::string& folderPath);
-  // The entry of `folderPath` called `cp932Name` (the exact spelling wins over a case-folded one).
-  const TEntry* FindEntry(const std::string& folderPath, const std::string& cp932Name, bool wantDirectory);
+  // The entry of `folderPath` called `gameName` (the exact spelling wins over a case-folded one).
+  const TEntry* FindEntry(const std::string& folderPath, const std::string& gameName, bool wantDirectory);
   std::string FindBelow(const std::string& base, std::string_view folder,
                         const std::vector<std::string>& components, TExtensionList extensions);
 
@@ -96,10 +96,16 @@ private:
 extern TResourceFinder* ResourceFinder;
 
 // Name, media folder and extension list to a path: the game folder first, then the runtime package
-// (the current directory when none is configured). An empty name gives an empty string, and so does
-// a name that would leave its media folder (".." components, an absolute path): loaders treat it as
-// no file at all. A name found nowhere is returned unchanged.
+// when one is configured. An empty name gives an empty string, and so does a name that would leave
+// its media folder (".." components, an absolute path): loaders treat it as no file at all. A name
+// found nowhere is returned unchanged; loaders open it through GameFilePath.
 std::string FindResourceFile(std::string_view name, std::string_view folder, TExtensionList extensions);
+// The path a media loader opens: a relative one (a bare name the lookup did not find) is taken from
+// the game folder, never from the folder the player was started in.
+std::string GameFilePath(const std::string& path);
+// A path as messages name it: relative to the game folder or the runtime package when it lies in one
+// ("ChipSet/World.png"), else as it stands.
+std::string ShownPath(const std::string& path);
 // False for names that may not be opened at all: ones that would leave their media folder.
 bool IsSafeResourceName(std::string_view name);
 

@@ -1,6 +1,7 @@
 // Ini files through inih, with letter-case-blind lookup.
 #include "env/Settings.h"
 
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "env/KeyNames.h"
@@ -149,12 +150,18 @@ std::optional<long> WholeNumber(const std::string& text) {
 
 } // namespace
 
-TUserSettings TUserSettings::Load(const std::string& path) {
+TUserSettings TUserSettings::Load(const std::string& path, bool named) {
   std::vector<uint8_t> bytes;
   try {
     bytes = ReadWholeFile(path, IniFileLimit);
   } catch (const EZanError&) {
-    return TUserSettings();
+    TUserSettings defaults;
+    std::string problem = RegularFileProblem(path, IniFileLimit);
+    if (problem.empty()) problem = "it cannot be read";
+    if (named || problem != "it does not exist")
+      defaults.Warnings.push_back("the settings file " + path + " is not read (" + problem +
+                                  "); the defaults are used");
+    return defaults;
   }
   return Parse(std::string(bytes.begin(), bytes.end()), path);
 }
@@ -246,6 +253,12 @@ TUserSettings TUserSettings::Parse(const std::string& text, const std::string& f
                         entry.Key);
       else
         (keys ? settings.Keys : settings.ControllerButtons)[entry.Key] = bound;
+    } else if (entry.Section == "encoding") {
+      // A game folder's name and the code page its text is read in.
+      if (const auto number = TCodePage::ParseName(entry.Value))
+        settings.GameEncodings[entry.Key] = *number;
+      else
+        warn(entry, "unknown code page '" + entry.Value + "' for " + entry.Key);
     } else {
       warn(entry, "unknown section '" + entry.Section + "'");
     }

@@ -40,8 +40,10 @@ private:
 //                       (default 4)
 // In section [keys], the keyboard keys of a button, separated by commas (up, down, left, right,
 // decide, cancel, shift, ctrl, fastforward, screenshot); in section [controller], the controller
-// buttons of decide, cancel, shift, ctrl and fastforward. A key the file does not know, or a value
-// out of range, gives one warning naming the file and the line, and the default is used.
+// buttons of decide, cancel, shift, ctrl and fastforward. In section [encoding], a game folder's
+// name (its last path component) and the code page that game's text is read in ("Game=1251"). A key the file
+// does not know, or a value out of range, gives one warning naming the file and the line, and the default is
+// used.
 struct TUserSettings {
   std::string RuntimePackagePath;
   std::string SoundFont;
@@ -55,11 +57,15 @@ struct TUserSettings {
   // default keys. Keys are key numbers (KeyByName), controller buttons their numbers.
   std::map<std::string, std::vector<int>> Keys;
   std::map<std::string, std::vector<int>> ControllerButtons;
+  // Code pages by game folder name, in lower case.
+  std::map<std::string, int> GameEncodings;
   // One line per problem: "FILE:LINE: what is wrong; the default is used".
   std::vector<std::string> Warnings;
 
-  // Reads the file; a missing file gives the defaults (and no warning).
-  static TUserSettings Load(const std::string& path);
+  // Reads the file. A file that cannot be read (a folder, a FIFO, one over IniFileLimit) gives the
+  // defaults and a warning saying why; so does a missing one when `named` (the user asked for it),
+  // else a missing file gives the defaults without a word.
+  static TUserSettings Load(const std::string& path, bool named = false);
   static TUserSettings Parse(const std::string& text, const std::string& fileName);
 };
 

@@ -4,7 +4,9 @@
 #include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "base/Random.h"
+#include "base/TerminalText.h"
 #include "data/DataBaseObj.h"
+#include "data/GameTexts.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
@@ -49,6 +51,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -69,7 +72,8 @@ constexpr TFunctionKey kFunctionKeys[] = {
 } // namespace
 
 TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
-    : Line_(options.Line), Headless_(options.Line.Headless), Fonts_(options.Fonts) {
+    : Line_(options.Line), Headless_(options.Line.Headless), Fonts_(options.Fonts),
+      GameEncodings_(options.Settings.GameEncodings) {
   // The input script is read first: a malformed one must fail before any window opens.
   Run_ = std::make_unique<THeadlessRun>();
   if (!Line_.InputScript.empty()) Run_->Script = TInputScript::Load(Line_.InputScript);
@@ -121,7 +125,8 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     RecordingSound_ = recording.get();
     Sound_ = std::move(recording);
   } else {
-    display = Comforts_->WrapDisplay(std::make_unique<TSdlDisplay>());
+    display = Comforts_->WrapDisplay(
+        std::make_unique<TSdlDisplay>(options.WindowClock ? options.WindowClock() : nullptr));
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
     sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);
@@ -199,6 +204,7 @@ void TFormKyrGameMain::FormShow() {
   MapTree_->Load(GameFolder);
   DataBase_ = std::make_unique<TKyrDataBase>();
   DataBase_->LoadDataBase(GameFolder);
+  ChooseCodePage();
 
   // The container creates every game-state object in its order. The system graphic, which the
   // game-system state owns and keeps in step with the game's choice, is attached before the reset
@@ -211,6 +217,16 @@ void TFormKyrGameMain::FormShow() {
   MessageWindow_ = std::make_unique<TKyrMessageWindow>();
   KyrMessageWindow = MessageWindow_.get();
   CreateScenes();
+}
+
+void TFormKyrGameMain::ChooseCodePage() {
+  TUserSettings settings;
+  settings.GameEncodings = GameEncodings_;
+  const TCodePageChoice choice = ChooseGameCodePage(Line_.Encoding, GameFolder, settings,
+                                                    [this] { return GameTexts(*DataBase_, MapTree_.get()); });
+  for (const std::string& warning : choice.Warnings) std::cerr << "zanplayer: warning: " << warning << "\n";
+  GameCodePageNumber = choice.Number;
+  if (const std::string notice = CodePageNotice(choice); !notice.empty()) std::cerr << notice << "\n";
 }
 
 void TFormKyrGameMain::CreateScenes() {
@@ -450,8 +466,9 @@ int TFormKyrGameMain::Run() {
     Draw_->AppException(error);
     return Draw_->Terminated() && !Draw_->ErrorMessage().empty() ? 1 : 0;
   }
-  const int status = Draw_->Run();
-  Comforts_->Finish(FrameNumber_);
+  int status = Draw_->Run();
+  // A recording asked for and not written is a failed run, whatever the game did.
+  if (!Comforts_->Finish(FrameNumber_)) status = 1;
   // Closing the window (or a headless run reaching its last frame) closes the form the way Shut
   // down does; after an error the device has already ended the program without asking the form.
   if (!CloseQueried_ && Draw_->ErrorMessage().empty()) FormCloseQuery();
@@ -477,7 +494,7 @@ void ReportStartupError(const TCommandLine& line, const std::string& caption, co
 
 // A start-up failure that is ours, not the game's: one line on stderr (and in the state file).
 int FailStartup(const TCommandLine& line, const std::string& message) {
-  std::cerr << "zanplayer: " << message << "\n";
+  std::cerr << "zanplayer: " << TerminalText(message) << "\n";
   if (!line.StateOut.empty()) WriteStateFile(line.StateOut, nullptr, message);
   return 1;
 }
@@ -490,23 +507,38 @@ int RunPlayer(int argc, char** argv) {
 
   ResetGameEnvironment();
   const std::string settingsPath = line.ConfigFile.empty() ? DefaultSettingsPath() : line.ConfigFile;
-  const TUserSettings settings = TUserSettings::Load(settingsPath);
-  for (const std::string& warning : settings.Warnings) std::cerr << "zanplayer: warning: " << warning << "\n";
+  // A settings file named on the command line must be there; the usual one may be missing.
+  const TUserSettings settings = TUserSettings::Load(settingsPath, !line.ConfigFile.empty());
+  for (const std::string& warning : settings.Warnings)
+    std::cerr << "zanplayer: warning: " << TerminalText(warning) << "\n";
   RuntimePackagePath = line.RuntimePackage ? *line.RuntimePackage : settings.RuntimePackagePath;
+  RuntimePackagePath = AbsoluteFolder(RuntimePackagePath);
   const std::string executable = ExecutablePath();
   std::error_code ec;
-  GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
+  if (line.Sample) {
+    const TSampleGameLookup sample = FindSampleGame(executable);
+    if (sample.Folder.empty()) {
+      std::string searched;
+      for (const std::string& folder : sample.Searched) searched += (searched.empty() ? "" : " or ") + folder;
+      return FailStartup(line, "the sample game is not installed: no ZAN_RT.kdb in " + searched);
+    }
+    GameFolder = sample.Folder;
+  } else {
+    GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
+  }
 
   // A folder that holds no game is said as such, before anything the game would need is checked.
   if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb"))
     return FailStartup(line, "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing" +
                                  (line.GameFolder.empty() ? " (name the game folder with --game DIR)" : ""));
 
+  for (const std::string& warning : GameIniWarnings(GameFolder, ExecutableBaseName(executable)))
+    std::cerr << "zanplayer: warning: " << TerminalText(warning) << "\n";
   // Games that do not carry all their media need the runtime package configured.
   if (!ReadFullPackageFlag(GameFolder) && RuntimePackagePath.empty()) {
     ReportStartupError(line, "Zan Atelier", "RunTime Package not found. Install Zanpak.exe");
     std::cerr << "zanplayer: this game needs the runtime package folder: set RuntimePackagePath in "
-              << settingsPath << ", or pass --runtime-package DIR\n";
+              << TerminalText(settingsPath) << ", or pass --runtime-package DIR\n";
     return 1;
   }
 
@@ -528,31 +560,36 @@ int RunPlayer(int argc, char** argv) {
   options.Line = line;
   options.SoundFont = settings.SoundFont;
   options.Fonts = TFontFiles::FromSettings(settings);
-  if (!executable.empty()) options.ExecutableBaseName = std::filesystem::path(executable).stem().string();
+  options.ExecutableBaseName = ExecutableBaseName(executable);
   std::unique_ptr<TFormKyrGameMain> form;
   try {
     form = std::make_unique<TFormKyrGameMain>(options);
   } catch (const EInputScriptError& error) {
-    std::cerr << "zanplayer: " << error.what() << "\n";
+    std::cerr << "zanplayer: " << TerminalText(error.what()) << "\n";
     return 2;
   } catch (const std::exception& error) {
     ReportStartupError(line, kDefaultGameTitle, error.what());
     return 1;
   }
   int status = form->Run();
-  if (!line.StateOut.empty()) WriteStateFile(line.StateOut, form.get(), form->ErrorMessage());
+  // A state file asked for and not written fails the run: a test reading it would find none, or an
+  // old one.
+  if (!line.StateOut.empty() && !WriteStateFile(line.StateOut, form.get(), form->ErrorMessage())) status = 1;
   return status;
 }
 } // namespace
 
 int RunZanPlayer(int argc, char** argv) {
+  // A write that reaches the file-size limit (ulimit -f) must fail like one to a full disk, which
+  // every writer handles (a save keeps the old file), instead of the signal ending the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Nothing leaves the program as an exception: whatever was not reported is said here.
   try {
     return RunPlayer(argc, argv);
   } catch (const std::bad_alloc&) {
     std::cerr << "zanplayer: Out of memory\n";
   } catch (const std::exception& error) {
-    std::cerr << "zanplayer: " << error.what() << "\n";
+    std::cerr << "zanplayer: " << TerminalText(error.what()) << "\n";
   } catch (...) {
     std::cerr << "zanplayer: unknown error\n";
   }

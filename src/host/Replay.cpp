@@ -2,6 +2,7 @@
 #include "host/Replay.h"
 
 #include "base/FileSystem.h"
+#include "base/TerminalText.h"
 #include "host/CommandLine.h"
 
 #include <zlib.h>
@@ -205,13 +206,15 @@ std::string TReplayRecorder::Text(uint64_t lastFrame) const {
   return out.str();
 }
 
-void TReplayRecorder::Write(uint64_t lastFrame) const {
+bool TReplayRecorder::Write(uint64_t lastFrame) const {
   const std::string text = Text(lastFrame);
   try {
     WriteFileReplacing(Path_, std::vector<uint8_t>(text.begin(), text.end()));
   } catch (const EZanError& error) {
-    std::cerr << "zanplayer: the replay was not written: " << error.what() << "\n";
+    std::cerr << "zanplayer: the replay was not written: " << TerminalText(error.what()) << "\n";
+    return false;
   }
+  return true;
 }
 
 void PrepareReplay(TCommandLine& line, const std::string& gameFolder) {

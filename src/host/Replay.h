@@ -67,8 +67,9 @@ public:
   void Press(uint64_t frame, TScriptButton key);
   // The whole recording of a run that ended at `lastFrame`.
   std::string Text(uint64_t lastFrame) const;
-  // Writes Text to the file (replacing it in one step); a failure is one line on stderr.
-  void Write(uint64_t lastFrame) const;
+  // Writes Text to the file (replacing it in one step); a failure is one line on stderr and gives
+  // false.
+  bool Write(uint64_t lastFrame) const;
   const std::string& Path() const { return Path_; }
 
 private:

@@ -1,8 +1,9 @@
 // Replays, bindings, fast-forward and the screenshot key.
 #include "host/RunComforts.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/Errors.h"
+#include "base/TerminalText.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
 #include "host/FrameSampledInput.h"
@@ -61,7 +62,7 @@ int ControllerRow(const std::string& binding) {
 // A file name made of the title: path separators and control characters become '_', and it is kept
 // short enough for any file system.
 std::string FileNameOf(const std::string& title) {
-  std::string name = Cp932ToUtf8Lossy(title);
+  std::string name = GameCodePage().ToUtf8Lossy(title);
   for (char& c : name)
     if (c == '/' || (static_cast<unsigned char>(c) < 0x20)) c = '_';
   if (name.empty() || name == "." || name == "..") name = "zanplayer";
@@ -204,9 +205,9 @@ void TRunComforts::FrameWait(uint64_t, const TVitrelBoard& board, const std::str
     try {
       const std::string folder = PicturesFolder.empty() ? GetPicturesFolder() : PicturesFolder;
       std::cerr << "zanplayer: screenshot written to "
-                << SaveScreenshot(board, folder, title, std::time(nullptr)) << "\n";
+                << TerminalText(SaveScreenshot(board, folder, title, std::time(nullptr))) << "\n";
     } catch (const EZanError& error) {
-      std::cerr << "zanplayer: the screenshot was not written: " << error.what() << "\n";
+      std::cerr << "zanplayer: the screenshot was not written: " << TerminalText(error.what()) << "\n";
     }
   }
 }
@@ -224,10 +225,10 @@ void TRunComforts::FrameStart(uint64_t next) {
   Recorder_->Sample(next, buttons);
 }
 
-void TRunComforts::Finish(uint64_t frame) {
-  if (Finished_) return;
+bool TRunComforts::Finish(uint64_t frame) {
+  if (Finished_) return true;
   Finished_ = true;
-  if (Recorder_) Recorder_->Write(frame);
+  return !Recorder_ || Recorder_->Write(frame);
 }
 
 uint64_t TRunComforts::Presented() const { return FastForward_ ? FastForward_->Presented() : 0; }

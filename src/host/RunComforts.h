@@ -50,8 +50,8 @@ public:
   // The form's frame hooks. FrameStart runs after the input of frame `next` was sampled.
   void FrameWait(uint64_t frame, const TVitrelBoard& board, const std::string& title);
   void FrameStart(uint64_t next);
-  // The run ended at frame `frame`: the recording is written.
-  void Finish(uint64_t frame);
+  // The run ended at frame `frame`: the recording is written. False when it could not be.
+  bool Finish(uint64_t frame);
 
   uint64_t Presented() const;
   bool FastForwarding() const;

@@ -5,6 +5,7 @@
 #include "env/GameEnvironment.h"
 #include "env/Settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -28,6 +29,17 @@ std::string ResolveGameFolder(const std::string& gameOption, const std::string& 
   }
   if (FindPathNoCase(currentDirectory, "ZAN_RT.kdb")) return WithDelimiter(currentDirectory);
   return WithDelimiter(fs::path(executablePath).parent_path().string());
+}
+
+TSampleGameLookup FindSampleGame(const std::string& executablePath) {
+  const fs::path folder = fs::path(executablePath).parent_path();
+  TSampleGameLookup lookup;
+  for (const fs::path& candidate : {folder / ZAN_SAMPLE_GAME_FROM_BINDIR, folder / "sample-game"}) {
+    const std::string path = WithDelimiter(candidate.lexically_normal().string());
+    lookup.Searched.push_back(path);
+    if (lookup.Folder.empty() && FindPathNoCase(path, "ZAN_RT.kdb")) lookup.Folder = path;
+  }
+  return lookup;
 }
 
 std::string FolderNameOf(const std::string& folder) {
@@ -55,6 +67,35 @@ std::string ReadGameTitle(const std::string& gameFolder, const std::string& exec
 bool ReadFullPackageFlag(const std::string& gameFolder) {
   auto ini = FindPathNoCase(gameFolder, "ZAN_RT.ini");
   return ini && TIniFile::Load(ini->string()).ReadBool("ZAN_RT", "FullPackageFlag", false);
+}
+
+std::vector<std::string> GameIniWarnings(const std::string& gameFolder,
+                                         const std::string& executableBaseName) {
+  std::vector<std::string> warnings;
+  std::vector<fs::path> files;
+  for (const std::string& name : {std::string("ZAN_RT.ini"), executableBaseName + ".ini"})
+    if (auto found = FindPathNoCase(gameFolder, name);
+        found && std::find(files.begin(), files.end(), *found) == files.end())
+      files.push_back(*found);
+  for (const fs::path& file : files) {
+    const std::string problem = RegularFileProblem(file, IniFileLimit);
+    if (!problem.empty())
+      warnings.push_back("the game's " + file.filename().string() + " is not read (" + problem +
+                         "); its settings take their defaults");
+  }
+  return warnings;
+}
+
+std::string AbsoluteFolder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec);
+  return ec ? folder : absolute.string();
+}
+
+std::string ExecutableBaseName(const std::string& executablePath) {
+  const std::string stem = fs::path(executablePath).stem().string();
+  return stem.empty() ? "zanplayer" : stem;
 }
 
 bool IsFolderReadOnly(const std::string& folder) { return access(folder.c_str(), W_OK) != 0; }

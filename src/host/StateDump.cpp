@@ -1,7 +1,9 @@
-// The state file of a run: texts are converted from code page 932 to UTF-8 here, at the edge.
+// The state file of a run: texts are converted from the game's code page to UTF-8 here, at the edge.
 #include "host/StateDump.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
+#include "base/TerminalText.h"
+#include "env/GameEnvironment.h"
 #include "host/GameMain.h"
 #include "media/Cadenza.h"
 #include "scenes/BattleScene.h"
@@ -21,12 +23,14 @@
 using nlohmann::json;
 
 namespace {
+std::string TextOf(std::string_view text) { return GameCodePage().ToUtf8Lossy(text); }
+
 // The music the game has playing, by its bare name; none once it has been faded out or stopped,
 // and none for the silence "(OFF)".
 json MusicName(const TKyrgSystem& system) {
   const std::string& name = system.CurrentMusic.Name;
   if (system.MusicStopped || name.empty() || name == "(OFF)") return nullptr;
-  return Cp932ToUtf8Lossy(name);
+  return TextOf(name);
 }
 
 // The battle in progress: its troop, turn and phase, every monster of the troop in troop order, and the
@@ -44,14 +48,14 @@ json BattleState() {
         if (monster.HasCondition(c)) conditions.push_back(c);
       monsters.push_back({{"position", i},
                           {"monster", monster.MonsterId},
-                          {"name", Cp932ToUtf8Lossy(monster.GetName())},
+                          {"name", TextOf(monster.GetName())},
                           {"present", monster.Present != 0},
                           {"hp", monster.Hp},
                           {"mp", monster.Mp},
                           {"conditions", conditions}});
     }
   json lines = json::array();
-  for (const std::string& line : scene->MessageWindow.Lines()) lines.push_back(Cp932ToUtf8Lossy(line));
+  for (const std::string& line : scene->MessageWindow.Lines()) lines.push_back(TextOf(line));
   return {{"troop", scene->Setup.TroopId},
           {"turn", KyrgPartyInfo != nullptr ? KyrgPartyInfo->TurnCount : 0},
           {"phase", scene->Phase},
@@ -69,10 +73,12 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   state["events"] = nullptr;
   state["battle"] = nullptr;
   state["presented"] = nullptr;
-  if (!error.empty()) state["error"] = Cp932ToUtf8Lossy(error);
+  state["encoding"] = nullptr;
+  if (!error.empty()) state["error"] = TextOf(error);
   if (form == nullptr) return state;
   state["frame"] = form->FrameNumber();
   state["presented"] = form->PresentedFrames();
+  state["encoding"] = GameCodePageNumber;
   if (KyrgSystem != nullptr) {
     state["scene"] = KyrgSystem->SceneId;
     state["frame_count"] = KyrgSystem->FrameCount;
@@ -118,7 +124,7 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
       json equipment = json::array();
       for (int32_t slot = 0; slot < 5; ++slot) equipment.push_back(hero->EquippedItem(slot));
       heroes.push_back({{"id", hero->ID},
-                        {"name", Cp932ToUtf8Lossy(hero->GetName())},
+                        {"name", TextOf(hero->GetName())},
                         {"level", hero->Level},
                         {"exp", hero->Experience},
                         {"hp", hero->Hp},
@@ -139,7 +145,7 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   // been dismissed.
   if (KyrMessageWindow != nullptr && KyrMessageWindow->HasSheet() && KyrMessageWindow->OpenState > 0) {
     json lines = json::array();
-    for (const std::string& line : KyrMessageWindow->ShownLines()) lines.push_back(Cp932ToUtf8Lossy(line));
+    for (const std::string& line : KyrMessageWindow->ShownLines()) lines.push_back(TextOf(line));
     state["message"] = lines;
   }
   // The events of the current map in the map's order, each with the page it shows (0 for none).
@@ -158,15 +164,20 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   state["battle"] = BattleState();
   // The sound effects the run played last, with the system's buzzer and cursor among them.
   json sounds = json::array();
-  for (const std::string& name : CadenzaRecentSounds()) sounds.push_back(Cp932ToUtf8Lossy(name));
+  for (const std::string& name : CadenzaRecentSounds()) sounds.push_back(TextOf(name));
   state["sounds"] = sounds;
   if (KyrgSystem != nullptr && state["counters"].is_object())
     state["counters"]["saves"] = KyrgSystem->SaveCount;
   return state;
 }
 
-void WriteStateFile(const std::string& path, const TFormKyrGameMain* form, const std::string& error) {
+bool WriteStateFile(const std::string& path, const TFormKyrGameMain* form, const std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out << StateJson(form, error).dump(2) << "\n";
-  if (!out) std::cerr << "zanplayer: cannot write the state file " << path << "\n";
+  // Most of the file reaches the disk only when it is closed: a full disk or the file-size limit
+  // shows there.
+  if (out.is_open()) out.close();
+  if (out) return true;
+  std::cerr << "zanplayer: cannot write the state file " << TerminalText(path) << "\n";
+  return false;
 }

@@ -10,5 +10,5 @@ class TFormKyrGameMain;
 // The state of the running game. Keys whose part of the game does not exist yet are null; with no
 // form (an error before start-up finished) only "error" has a value.
 nlohmann::json StateJson(const TFormKyrGameMain* form, const std::string& error);
-// Writes StateJson to the file; a failure to write is reported on stderr.
-void WriteStateFile(const std::string& path, const TFormKyrGameMain* form, const std::string& error);
+// Writes StateJson to the file; a failure to write is one line on stderr and gives false.
+bool WriteStateFile(const std::string& path, const TFormKyrGameMain* form, const std::string& error);

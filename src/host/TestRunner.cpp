@@ -2,6 +2,7 @@
 #include "host/TestRunner.h"
 
 #include "base/FileSystem.h"
+#include "base/TerminalText.h"
 #include "env/GameEnvironment.h"
 #include "env/Settings.h"
 #include "host/GameMain.h"
@@ -377,8 +378,10 @@ std::string RunScript(const std::string& script, const TRunSettings& run,
   // A test must not depend on whoever runs it: no user settings unless asked for.
   const TUserSettings settings =
       run.ConfigFile.empty() ? TUserSettings() : TUserSettings::Load(run.ConfigFile);
-  for (const std::string& warning : settings.Warnings) std::cerr << "zanplayer: warning: " << warning << "\n";
-  RuntimePackagePath = run.RuntimePackage.empty() ? settings.RuntimePackagePath : run.RuntimePackage;
+  for (const std::string& warning : settings.Warnings)
+    std::cerr << "zanplayer: warning: " << TerminalText(warning) << "\n";
+  RuntimePackagePath =
+      AbsoluteFolder(run.RuntimePackage.empty() ? settings.RuntimePackagePath : run.RuntimePackage);
   GameFolder = ResolveGameFolder(run.GameFolder, "", "");
   if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb"))
     return "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing";
@@ -443,7 +446,8 @@ int RunTests(int argc, char** argv) {
   app.add_option("SCRIPT", scripts, "input scripts with expectations")->required();
   app.add_option("--game", run.GameFolder, "the game folder")->required();
   app.add_option("--junit", junit, "write the results as a JUnit XML file");
-  app.add_option("--seed", run.Seed, "seed of the random number generator (default 1)");
+  std::string seed;
+  auto* seedOption = app.add_option("--seed", seed, "seed of the random number generator (default 1)");
   app.add_option("--config", run.ConfigFile, "a settings file (default: none)");
   app.add_option("--runtime-package", run.RuntimePackage, "the runtime package folder");
   app.add_option("--mode", run.Arguments[0], "the first argument of the run: TestPlay or BattleTest");
@@ -452,8 +456,15 @@ int RunTests(int argc, char** argv) {
   app.add_option("--troop", run.Arguments[3], "the troop of a battle test");
   try {
     app.parse(argc, argv);
+    if (*seedOption) run.Seed = ParseSeedOption(seed);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
+    std::ostringstream out, err;
+    const int status = app.exit(e, out, err) == 0 ? 0 : 2;
+    std::cout << out.str();
+    // CLI11 repeats what was typed.
+    std::istringstream lines(err.str());
+    for (std::string text; std::getline(lines, text);) std::cerr << TerminalText(text) << "\n";
+    return status;
   }
   if (hideTitle) run.Arguments[1] = "HideTitle";
   std::vector<TExpectationResult> results;
@@ -463,12 +474,12 @@ int RunTests(int argc, char** argv) {
     const std::string error = RunScript(script, run, results);
     for (size_t i = first; i < results.size(); ++i) {
       const TExpectationResult& r = results[i];
-      std::cout << script << ":" << r.Expectation.Line << ": frame " << r.Expectation.Frame << ": "
-                << (r.Failure.empty() ? "ok: " : "FAILED: ") << r.Expectation.Text
-                << (r.Failure.empty() ? "" : ": " + r.Failure) << "\n";
+      std::cout << TerminalText(script) << ":" << r.Expectation.Line << ": frame " << r.Expectation.Frame
+                << ": " << (r.Failure.empty() ? "ok: " : "FAILED: ") << TerminalText(r.Expectation.Text)
+                << (r.Failure.empty() ? "" : ": " + TerminalText(r.Failure)) << "\n";
     }
     if (!error.empty()) {
-      std::cout << script << ": ERROR: " << error << "\n";
+      std::cout << TerminalText(script) << ": ERROR: " << TerminalText(error) << "\n";
       errors.emplace_back(script, error);
     }
   }
@@ -482,7 +493,7 @@ int RunTests(int argc, char** argv) {
     try {
       WriteFileReplacing(junit, std::vector<uint8_t>(xml.begin(), xml.end()));
     } catch (const EZanError& error) {
-      std::cerr << "zanplayer: the JUnit file was not written: " << error.what() << "\n";
+      std::cerr << "zanplayer: the JUnit file was not written: " << TerminalText(error.what()) << "\n";
       return 1;
     }
   }

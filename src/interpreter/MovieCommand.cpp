@@ -3,6 +3,7 @@
 #include "interpreter/MovieCommand.h"
 
 #include "base/Errors.h"
+#include "base/TerminalText.h"
 #include "env/ResourceFile.h"
 #include "media/Cadenza.h"
 #include "media/MultiInput.h"
@@ -20,10 +21,12 @@ void RestoreAudio() {
   if (KyrgSystem) KyrgSystem->ReserveSystemSounds();
 }
 
-// The file's name for the one line that says why it was not played (the bytes as they stand).
+// The one line that says why a movie was not played, with its file as the lookup found it.
 void ReportSkipped(const std::string& name, const std::string& path, const std::string& reason) {
-  std::fprintf(stderr, "zanplayer: movie \"%s\" skipped (%s): %s\n", name.c_str(),
-               path.empty() || path == name ? "not found in Movie" : path.c_str(), reason.c_str());
+  const std::string shown = ShownPath(path);
+  std::fprintf(stderr, "zanplayer: movie \"%s\" skipped (%s): %s\n", TerminalText(name).c_str(),
+               path.empty() || shown == name ? "not found in Movie" : TerminalText(shown).c_str(),
+               TerminalText(reason).c_str());
 }
 
 } // namespace

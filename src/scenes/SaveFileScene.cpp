@@ -3,6 +3,7 @@
 #include "scenes/SaveFileScene.h"
 
 #include "base/Errors.h"
+#include "base/TerminalText.h"
 #include "data/DataBaseObj.h"
 #include "env/ResourceFile.h"
 #include "graphics/GR_System.h"
@@ -280,8 +281,8 @@ void TKyrSaveFileScene::SaveIntoCursorSlot() {
     const int reason = errno;
     system.LastSaveSlot = lastSlot;
     system.SaveCount = saveCount;
-    std::cerr << "zanplayer: the game was not saved as " << SaveFileName(CursorSlot) << ": " << error.what()
-              << SystemReason(reason) << "\n";
+    std::cerr << "zanplayer: the game was not saved as " << SaveFileName(CursorSlot) << ": "
+              << TerminalText(error.what()) << SystemReason(reason) << "\n";
     system.PlaySystemSound(ssBuzzer);
     return;
   }
@@ -316,7 +317,7 @@ void TKyrSaveFileScene::LoadFromCursorSlot() {
     // A file whose header reads but whose game does not must not end the program: whatever part
     // of it was read is dropped, and the list comes back for another choice.
     std::cerr << "zanplayer: the game in slot " << slot << " (" << SaveFileName(slot)
-              << ") could not be loaded: " << failure << "\n";
+              << ") could not be loaded: " << TerminalText(failure) << "\n";
     saveData.ResetGameState();
     system.SceneId = SaveFileSceneId;
     system.PlaySystemSound(ssBuzzer);

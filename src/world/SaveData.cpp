@@ -194,7 +194,8 @@ std::optional<fs::path> ExistingSaveFile(const fs::path& path) {
 bool TKyrgSaveData::LoadGame(int32_t slot) {
   std::optional<fs::path> file = ExistingSaveFile(SaveFilePath(slot));
   if (!file) return false;
-  LoadFromBytes(ReadWholeFile(*file, SaveFileLimit));
+  const std::vector<uint8_t> bytes = ReadWholeFile(*file, SaveFileLimit);
+  NameFileOnError(ShownPath(file->string()), [&] { LoadFromBytes(bytes); });
   return true;
 }
 

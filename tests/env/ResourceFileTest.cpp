@@ -129,6 +129,35 @@ TEST_F(ResourceLookup, FindsCp932NamesStoredAsUtf8OrAsRawBytes) {
   EXPECT_EQ(FindResourceFile(so, SystemFolder, ImageExtensions), InGame("System/ソ.png"));
 }
 
+// Names in the data are in the game's code page; the file on disk may carry the UTF-8 form or the
+// code page's own bytes.
+TEST_F(ResourceLookup, FindsNamesOfTheGamesCodePageStoredAsUtf8OrAsRawBytes) {
+  struct TCase {
+    int CodePage;
+    std::string Name; // as the data holds it
+    std::string Utf8; // as an unpacked archive leaves it
+  };
+  const TCase cases[] = {
+      {932, "\x97\x45\x8E\xD2", "勇者"},
+      {1251, "\xC3\xE5\xF0\xEE\xE9", "Герой"},
+      {1252, "H\xE9ros", "Héros"},
+      {949, "\xBF\xEB\xBB\xE7", "용사"},
+  };
+  for (const TCase& c : cases) {
+    GameCodePageNumber = c.CodePage;
+    SCOPED_TRACE(c.CodePage);
+    Game("FaceSet/" + c.Utf8 + ".png");
+    EXPECT_EQ(FindResourceFile(c.Name, FaceSetFolder, ImageExtensions), InGame("FaceSet/" + c.Utf8 + ".png"));
+    Root.Write("package/CharSet/" + c.Name + ".bmp", "x");
+    EXPECT_EQ(FindResourceFile(c.Name, CharSetFolder, ImageExtensions),
+              InPackage("CharSet/" + c.Name + ".bmp"));
+  }
+  // Under 1251 the bytes of a 932 name are other letters: the UTF-8 file of the 932 name is not it.
+  GameCodePageNumber = 1251;
+  EXPECT_EQ(FindResourceFile("\x97\x45\x8E\xD2", FaceSetFolder, ImageExtensions), "\x97\x45\x8E\xD2");
+  GameCodePageNumber = 932;
+}
+
 TEST_F(ResourceLookup, SecondBytesOfDoubleByteCharactersAreNotCaseFolded) {
   // 0x83 0x41 and 0x83 0x61 are two different katakana; folding the second byte would merge them.
   Root.Write(std::string("game/CharSet/\x83\x61.png"), "x");
@@ -156,13 +185,51 @@ TEST_F(ResourceLookup, NamesThatLeaveTheirFolderAreFoundNowhere) {
   EXPECT_EQ(FindResourceFile("Hero\\", CharSetFolder, ImageExtensions), "Hero\\");
 }
 
-TEST_F(ResourceLookup, WithoutPackageProbesTheCurrentDirectoryThenReturnsBare) {
+// The folder the player was started from is never searched and never opened from: a face named
+// ".ssh/id_rsa" must not reach the user's key when the player runs in the home folder.
+TEST_F(ResourceLookup, WithoutPackageTheCurrentDirectoryIsNeitherProbedNorOpened) {
   RuntimePackagePath.clear();
   Root.Write("cwd/CharSet/Npc.png", "x");
+  Root.Write("cwd/.ssh/id_rsa", "secret");
+  Game("Npc"); // a file of the bare name in the game folder, where a bare name is opened
   CurrentDirectory inside(Root.Path() / "cwd");
   EXPECT_EQ(GetRuntimePackageFolder(), "");
-  EXPECT_EQ(FindResourceFile("Npc", CharSetFolder, ImageExtensions), "CharSet/Npc.png");
-  EXPECT_EQ(FindResourceFile("Missing", CharSetFolder, ImageExtensions), "Missing");
+  EXPECT_EQ(FindResourceFile("Npc", CharSetFolder, ImageExtensions), "Npc");
+  EXPECT_EQ(FindResourceFile(".ssh/id_rsa", FaceSetFolder, ImageExtensions), ".ssh/id_rsa");
+  EXPECT_EQ(Finder.ListedFolderCount(), 1u) << "only the game folder is listed, nothing of the current one";
+  struct TCase {
+    std::string Path, Opened;
+  };
+  const TCase cases[] = {
+      {".ssh/id_rsa", InGame(".ssh/id_rsa")},
+      {"Npc", InGame("Npc")},
+      {"CharSet/Npc.png", InGame("CharSet/Npc.png")},
+      {InPackage("CharSet/Npc.png"), InPackage("CharSet/Npc.png")}, // found paths are absolute
+      {"", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(GameFilePath(c.Path), c.Opened) << c.Path;
+  EXPECT_FALSE(IsRiffFile(".ssh/id_rsa"));
+  Root.Write("cwd/Tune.wav", "RIFF....");
+  EXPECT_FALSE(IsRiffFile("Tune.wav")) << "the current directory's file";
+  Root.Write("game/Tune.wav", "RIFF....");
+  EXPECT_TRUE(IsRiffFile("Tune.wav")) << "the game folder's file";
+}
+
+// Messages name files the way the lookup found them: below the game folder or the package.
+TEST_F(ResourceLookup, ShownPathsAreRelativeToTheGameOrThePackage) {
+  struct TCase {
+    std::string Path, Shown;
+  };
+  const TCase cases[] = {
+      {InGame("ChipSet/World.png"), "ChipSet/World.png"},
+      {InPackage("Music/Field.mid"), "Music/Field.mid"},
+      {InGame(""), InGame("")}, // the folder itself stays a full path
+      {"/elsewhere/Save01.ksd", "/elsewhere/Save01.ksd"},
+      {GameFolder.substr(0, GameFolder.size() - 1) + "2/x.png",
+       GameFolder.substr(0, GameFolder.size() - 1) + "2/x.png"},
+      {"Bare", "Bare"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ShownPath(c.Path), c.Shown) << c.Path;
 }
 
 TEST_F(ResourceLookup, KeepsFolderListingsUntilCleared) {

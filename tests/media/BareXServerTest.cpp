@@ -13,11 +13,25 @@
 #include <thread>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // Xlib last: its macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace {
+
+// What the X libraries SDL loads keep after SDL has unloaded them is not ours to free: the leak
+// checker leaves the allocations made while this lives out of its report.
+class TForeignAllocations {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+  TForeignAllocations() { __lsan_disable(); }
+  ~TForeignAllocations() { __lsan_enable(); }
+#endif
+};
 
 constexpr int ScreenWidth = 800, ScreenHeight = 600;
 
@@ -118,6 +132,7 @@ TEST(BareXServer, FullScreenFillsTheScreenWithTheScaledBoardAndTheWindowComesBac
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
   setenv("DISPLAY", server.Name().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  [[maybe_unused]] const TForeignAllocations foreign;
   auto backend = std::make_unique<TSdlDisplay>();
   TVitrelDraw draw(std::move(backend));
   draw.SetFrameRate(60);

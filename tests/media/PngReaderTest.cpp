@@ -327,7 +327,7 @@ TEST(PngSheetTest, PaletteImageLoadsAsSheetAndTruecolourIsRefused) {
     sheet.LoadFromFile(path, true);
     FAIL() << "truecolour accepted";
   } catch (const EZanError& e) {
-    EXPECT_STREQ(e.what(), "An image format is illegal");
+    EXPECT_EQ(e.what(), "An image format is illegal (" + path.string() + ")");
   }
   // Without raising errors the sheet is left cleared (its size stays).
   sheet.LoadFromFile(dir.Write("picture2.png", BuildPng(FilteredPalettePicture())), true);
@@ -338,11 +338,12 @@ TEST(PngSheetTest, PaletteImageLoadsAsSheetAndTruecolourIsRefused) {
   TPngPlan empty = FilteredPalettePicture();
   empty.Width = 0;
   empty.Rows = {0, 0, 0, 0};
+  const auto emptyPath = dir.Write("empty.png", BuildPng(empty));
   try {
-    sheet.LoadFromFile(dir.Write("empty.png", BuildPng(empty)), true);
+    sheet.LoadFromFile(emptyPath, true);
     FAIL() << "empty picture accepted";
   } catch (const EZanError& e) {
-    EXPECT_STREQ(e.what(), "A bitmap is empty");
+    EXPECT_EQ(e.what(), "A bitmap is empty (" + emptyPath.string() + ")");
   }
 }
 

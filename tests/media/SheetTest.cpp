@@ -182,7 +182,8 @@ TEST(SheetLoadTest, ShortFilesFailAsTheKindTheirNameAsks) {
       sheet.LoadFromFile(path, true);
       ADD_FAILURE() << c.Name << " was accepted";
     } catch (const EZanError& e) {
-      EXPECT_STREQ(e.what(), c.Message) << c.Name;
+      // The decoder's own words, with the file they are about.
+      EXPECT_EQ(e.what(), std::string(c.Message) + " (" + path.string() + ")") << c.Name;
     }
     EXPECT_TRUE(sheet.IsBlank(sheet.BoundsRect())) << c.Name;
     // Without raising errors the failure is swallowed and the sheet stays cleared.

@@ -184,11 +184,12 @@ TEST(XyzSheetTest, FailuresRaiseOrLeaveTheSheetCleared) {
   sheet.LoadFromFile("", true);
   EXPECT_TRUE(sheet.IsBlank(sheet.BoundsRect()));
 
+  const auto zeroPath = dir.Write("zero.xyz", BuildXyz(0, 5, Plain({})));
   try {
-    sheet.LoadFromFile(dir.Write("zero.xyz", BuildXyz(0, 5, Plain({}))), true);
+    sheet.LoadFromFile(zeroPath, true);
     FAIL() << "empty picture accepted";
   } catch (const EZanError& e) {
-    EXPECT_STREQ(e.what(), "A bitmap is empty");
+    EXPECT_EQ(e.what(), "A bitmap is empty (" + zeroPath.string() + ")");
   }
 }
 

@@ -427,7 +427,7 @@ TEST_F(SaveDataTest, DamagedRecordInsideASectionRaises) {
     Save->LoadGame(5);
     ADD_FAILURE() << "no error";
   } catch (const EZanError& e) {
-    EXPECT_STREQ(e.what(), "Invalid Event Name");
+    EXPECT_STREQ(e.what(), "Invalid Event Name (Save05.ksd)");
   }
 }
 

@@ -2,6 +2,7 @@
 #include "media/platform/headless/HeadlessDisplay.h"
 
 #include "base/Cp932.h"
+#include "base/TerminalText.h"
 #include "media/VitrelSheet.h"
 
 #include <algorithm>
@@ -102,8 +103,5 @@ bool THeadlessDisplay::GetMousePosition(TPoint& position) {
 void THeadlessDisplay::ShowMessageBox(const std::string& title, const std::string& text) {
   MessageTitles_.push_back(title);
   Messages_.push_back(text);
-  std::string line = Cp932ToUtf8Lossy(title) + ": " + Cp932ToUtf8Lossy(text);
-  std::replace(line.begin(), line.end(), '\n', ' ');
-  std::replace(line.begin(), line.end(), '\r', ' ');
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", (TerminalLine(title) + ": " + TerminalLine(text)).c_str());
 }

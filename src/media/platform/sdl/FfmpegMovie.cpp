@@ -3,6 +3,7 @@
 #include "media/platform/sdl/FfmpegMovie.h"
 
 #include "base/FileSystem.h"
+#include "env/ResourceFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -48,7 +49,7 @@ class TFileSource : public TByteSource {
 public:
   explicit TFileSource(const std::string& path) {
     try {
-      Fd_ = OpenRegularFile(path, MovieFileLimit, Size_);
+      Fd_ = OpenRegularFile(GameFilePath(path), MovieFileLimit, Size_);
     } catch (const EZanError& error) {
       throw EVitrelMovieError(path, error.what());
     }

@@ -2,6 +2,8 @@
 #include "media/platform/sdl/SdlCadenza.h"
 
 #include "base/FileSystem.h"
+#include "base/TerminalText.h"
+#include "env/ResourceFile.h"
 #include "media/platform/sdl/SdlDesktop.h"
 
 #include <SDL.h>
@@ -17,7 +19,8 @@ namespace {
 std::optional<std::vector<uint8_t>> ReadFileQuietly(const std::string& path, uint64_t limit) {
   if (path.empty()) return std::nullopt;
   try {
-    return ReadWholeFile(path, limit);
+    // A name the lookup did not find is taken from the game folder.
+    return ReadWholeFile(GameFilePath(path), limit);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -39,24 +42,16 @@ TSdlCadenza::~TSdlCadenza() { Release(); }
 void TSdlCadenza::Warn(const std::string& message) {
   if (Warned_) return;
   Warned_ = true;
-  std::fprintf(stderr, "Zan Player: %s\n", message.c_str());
+  std::fprintf(stderr, "Zan Player: %s\n", TerminalText(message).c_str());
 }
 
 void TSdlCadenza::WarnRefused(const std::string& path, const std::string& reason) {
   if (Refused_.count(path) || Refused_.size() >= RefusalWarnings) return;
   Refused_.insert(path);
-  // A path holds whatever bytes a data file named; control bytes must not reach the terminal.
-  std::string shown;
-  for (const unsigned char c : path) {
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      shown += escaped;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  std::fprintf(stderr, "Zan Player: %s: %s; it stays silent\n", shown.c_str(), reason.c_str());
+  // A path holds whatever bytes a data file named; it is shown as the lookup found it, and control
+  // bytes must not reach the terminal.
+  std::fprintf(stderr, "Zan Player: %s: %s; it stays silent\n", TerminalText(ShownPath(path)).c_str(),
+               TerminalText(reason).c_str());
 }
 
 std::shared_ptr<TPcmSound> TSdlCadenza::Decode(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -164,7 +159,7 @@ int TSdlCadenza::InitMidi() {
     std::string error;
     auto synth = TFluidSynth::Create(SoundFontPath_, error);
     if (!synth) {
-      std::fprintf(stderr, "Zan Player: MIDI music is off: %s\n", error.c_str());
+      std::fprintf(stderr, "Zan Player: MIDI music is off: %s\n", TerminalText(error).c_str());
       return 0;
     }
     std::lock_guard<std::mutex> guard(Lock_);
