@@ -200,13 +200,15 @@ TEST_F(BrowserRun, WithoutAGameTheBrowserOpensOnTheUsersGameFolders) {
 // The settings screen over a game: F1 on the title, down to "Key decide", decide, the new key D,
 // Escape. The title then decides with D and no longer with Return.
 TEST_F(BrowserRun, TheSettingsScreenRebindsDecideAndWritesTheFileKeepingItsComments) {
-  const std::string config =
-      Dir_.Write("user.ini", "# my own note\n[zanplayer]\nMusicVolume = 80\n").string();
+  const std::string before = "# my own note\n[zanplayer]\nMusicVolume = 80\n";
   std::string script = "60 f1\n";
   for (int i = 0; i < 10; ++i) script += std::to_string(62 + 2 * i) + " down\n";
-  script += "90 decide\n92 key:D\n95 cancel\n110 key:Return\n130 key:D\n";
+  script += "90 decide\n92 key:D\n95 cancel\n110 key:Return\n210 key:D\n";
   const std::string game = Games() + "/a-alpha";
+  std::string config;
+  // Every run starts from the file as the user wrote it.
   auto run = [&](uint64_t frames) {
+    config = Dir_.Write("user.ini", before).string();
     return RunPlayer({"TestPlay", "--headless", "--game", game, "--config", config, "--frames",
                       std::to_string(frames), "--input", Dir_.Write("settings.txt", script).string()});
   };
@@ -218,18 +220,21 @@ TEST_F(BrowserRun, TheSettingsScreenRebindsDecideAndWritesTheFileKeepingItsComme
   EXPECT_EQ(r.State["frame_count"], standing);
   EXPECT_EQ(r.State["scene"], siTitle);
 
-  // Return is no longer decide: still the title after it.
-  r = run(125);
+  // Return is no longer decide: long after it the title still runs (a New Game would have reached
+  // the field).
+  r = run(200);
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siTitle);
-  EXPECT_GT(r.State["frame_count"].get<int>(), standing.get<int>());
-  // D is: New Game leads to the field.
-  r = run(220);
+  // The screen is left in frame 95, whose turn the game then takes: one turn per frame from there.
+  EXPECT_EQ(r.State["frame_count"].get<int>(), standing.get<int>() + (200 - 94));
+  // The file gained the binding and kept the rest.
+  const auto bytes = ReadWholeFile(config);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), before + "\n[keys]\ndecide = D\n");
+
+  // D is decide: New Game leads to the field.
+  r = run(300);
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siField);
-
-  const auto bytes = ReadWholeFile(config);
-  const std::string text(bytes.begin(), bytes.end());
-  EXPECT_EQ(text, "# my own note\n[zanplayer]\nMusicVolume = 80\n\n[keys]\ndecide = D\n");
 }
 
 // The form builds a game afresh for another folder in one process: the data files, the game state
