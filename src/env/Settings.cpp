@@ -312,13 +312,15 @@ std::vector<TSettingChange> SettingChanges(const TUserSettings& before, const TU
   main(before.RuntimePackagePath != after.RuntimePackagePath, "RuntimePackagePath", after.RuntimePackagePath);
   main(before.GamesPath != after.GamesPath, "GamesPath", after.GamesPath);
   // Bindings in the order the input numbers them; one the file leaves out differs from any given.
-  auto bindings = [&](const char* section, const auto& names, const std::map<std::string, std::vector<int>>& old,
+  auto bindings = [&](const char* section, const auto& names,
+                      const std::map<std::string, std::vector<int>>& old,
                       const std::map<std::string, std::vector<int>>& now, auto text) {
     for (const char* name : names) {
       auto after = now.find(name);
       if (after == now.end()) continue;
       auto was = old.find(name);
-      if (was == old.end() || was->second != after->second) changes.push_back({section, name, text(after->second)});
+      if (was == old.end() || was->second != after->second)
+        changes.push_back({section, name, text(after->second)});
     }
   };
   bindings("keys", kKeyBindingNames, before.Keys, after.Keys, KeyListText);
@@ -369,7 +371,8 @@ std::optional<std::string> SectionOf(const std::string& body) {
   const std::string trimmed = Trimmed(body);
   if (trimmed.empty() || trimmed[0] != '[') return std::nullopt;
   const size_t close = trimmed.find(']');
-  return Lower(Trimmed(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+  return Lower(Trimmed(
+      std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1)));
 }
 
 // The key a line sets (lower case) and where its separator stands; nothing for comments, blank lines
@@ -391,7 +394,8 @@ void CheckStorable(const TSettingChange& change) {
   const std::string& value = change.Value;
   bool storable = value.find_first_of("\r\n") == std::string::npos && Trimmed(value) == value;
   for (size_t i = 1; storable && i < value.size(); ++i)
-    if ((value[i] == ';' || value[i] == '#') && (value[i - 1] == ' ' || value[i - 1] == '\t')) storable = false;
+    if ((value[i] == ';' || value[i] == '#') && (value[i - 1] == ' ' || value[i - 1] == '\t'))
+      storable = false;
   if (!storable)
     throw EZanError(change.Key + " cannot be stored in the settings file: its value '" + value +
                     "' holds a line break, a comment sign after a space, or spaces at an end");
@@ -435,7 +439,8 @@ std::string ApplySettingChanges(const std::string& text, const std::vector<TSett
           break;
         }
       const bool spaced = !rest.empty() && (rest[0] == ' ' || rest[0] == '\t');
-      lines[i].Body = lines[i].Body.substr(0, found->second + 1) + (spaced && !change.Value.empty() ? " " : "") + change.Value + comment;
+      lines[i].Body = lines[i].Body.substr(0, found->second + 1) +
+                      (spaced && !change.Value.empty() ? " " : "") + change.Value + comment;
       replaced = true;
     }
     if (replaced) continue;

@@ -26,7 +26,9 @@ std::string WithDelimiter(std::string folder) {
   return folder;
 }
 
-bool IsGameFolder(const fs::path& folder) { return FindPathNoCase(folder, TKyrDataBase::FileName).has_value(); }
+bool IsGameFolder(const fs::path& folder) {
+  return FindPathNoCase(folder, TKyrDataBase::FileName).has_value();
+}
 } // namespace
 
 std::vector<std::string> GamesFolders(const std::string& gamesPath) {
@@ -34,7 +36,8 @@ std::vector<std::string> GamesFolders(const std::string& gamesPath) {
   if (gamesPath.empty()) {
     const char* data = std::getenv("XDG_DATA_HOME");
     folders.push_back(WithDelimiter(Home() + "/Games"));
-    folders.push_back(WithDelimiter((data && *data ? std::string(data) : Home() + "/.local/share") + "/zanplayer/games"));
+    folders.push_back(
+        WithDelimiter((data && *data ? std::string(data) : Home() + "/.local/share") + "/zanplayer/games"));
     return folders;
   }
   size_t start = 0;
@@ -64,7 +67,8 @@ std::string GameProblem(const std::string& folder, const std::string& runtimePac
   std::error_code ec;
   if (!ReadFullPackageFlag(folder)) {
     if (runtimePackage.empty()) return "RunTime Package not found: set its folder in the settings (F1)";
-    if (!fs::is_directory(runtimePackage, ec)) return "RunTime Package not found: " + runtimePackage + " is no folder";
+    if (!fs::is_directory(runtimePackage, ec))
+      return "RunTime Package not found: " + runtimePackage + " is no folder";
   }
   // The data files are read the way the game's start reads them, into objects of their own; the
   // running program's database globals stay as they are.
@@ -83,7 +87,8 @@ std::string GameProblem(const std::string& folder, const std::string& runtimePac
   return std::string();
 }
 
-std::vector<TBrowserGame> FindGames(const std::vector<std::string>& folders, const std::string& runtimePackage,
+std::vector<TBrowserGame> FindGames(const std::vector<std::string>& folders,
+                                    const std::string& runtimePackage,
                                     const std::string& executableBaseName) {
   std::vector<TBrowserGame> games;
   for (const std::string& folder : folders) {
@@ -115,8 +120,9 @@ TGameBrowser::TGameBrowser(std::vector<std::string> folders, std::string executa
     : Folders_(std::move(folders)), ExecutableBaseName_(std::move(executableBaseName)) {}
 
 void TGameBrowser::Rescan(const std::string& runtimePackage) {
-  const std::string current =
-      Cursor_ >= 0 && Cursor_ < static_cast<int>(Games_.size()) ? Games_[static_cast<size_t>(Cursor_)].Folder : "";
+  const std::string current = Cursor_ >= 0 && Cursor_ < static_cast<int>(Games_.size())
+                                  ? Games_[static_cast<size_t>(Cursor_)].Folder
+                                  : "";
   Games_ = FindGames(Folders_, runtimePackage, ExecutableBaseName_);
   int cursor = 0;
   for (size_t i = 0; i < Games_.size(); ++i)

@@ -34,8 +34,8 @@ std::string GameProblem(const std::string& folder, const std::string& runtimePac
 // by folder and by name within each; hidden sub-folders are skipped, a folder that cannot be listed
 // gives none, and the list stops at MaxBrowserGames.
 inline constexpr size_t MaxBrowserGames = 1000;
-std::vector<TBrowserGame> FindGames(const std::vector<std::string>& folders, const std::string& runtimePackage,
-                                    const std::string& executableBaseName);
+std::vector<TBrowserGame> FindGames(const std::vector<std::string>& folders,
+                                    const std::string& runtimePackage, const std::string& executableBaseName);
 
 // The browser screen: the list with a cursor, moved with the game's keys (up and down, a page with
 // left and right); decide starts the game under the cursor.

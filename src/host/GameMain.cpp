@@ -490,8 +490,9 @@ void TFormKyrGameMain::RunBrowser() {
       } catch (const EZanError& error) {
         Browser_->SetProblem(static_cast<size_t>(chosen), error.what());
       }
-      std::cerr << "zanplayer: " << TerminalText(game.FolderName) << " cannot start: "
-                << TerminalText(Browser_->Games()[static_cast<size_t>(chosen)].Problem) << "\n";
+      std::cerr << "zanplayer: " << TerminalText(game.FolderName)
+                << " cannot start: " << TerminalText(Browser_->Games()[static_cast<size_t>(chosen)].Problem)
+                << "\n";
     }
     if (draw.FrameIsDrawn()) {
       Browser_->Draw(Look(), frame);
@@ -556,9 +557,11 @@ void TFormKyrGameMain::ApplySettings(const TUserSettings& settings) {
     if (settings.SmoothScaling != Settings_.SmoothScaling) Draw_->SetSmoothScaling(settings.SmoothScaling);
     if (settings.WindowScale != Settings_.WindowScale) {
       Draw_->SetScreenZoom(settings.WindowScale != 1);
-      Draw_->SizeWindow(settings.WindowScale * TVitrelDraw::BoardWidth, settings.WindowScale * TVitrelDraw::BoardHeight);
+      Draw_->SizeWindow(settings.WindowScale * TVitrelDraw::BoardWidth,
+                        settings.WindowScale * TVitrelDraw::BoardHeight);
     }
-    if (SdlSound_ && (settings.MusicVolume != Settings_.MusicVolume || settings.SoundVolume != Settings_.SoundVolume))
+    if (SdlSound_ &&
+        (settings.MusicVolume != Settings_.MusicVolume || settings.SoundVolume != Settings_.SoundVolume))
       SdlSound_->SetMasterVolumes(settings.MusicVolume, settings.SoundVolume);
   }
   if (settings.RuntimePackagePath != Settings_.RuntimePackagePath)

@@ -23,11 +23,15 @@ void TPlayerLook::Begin() {
   Arrows_.clear();
 }
 
-void TPlayerLook::Box(const TRect& rect) { Graphic_.DrawWindow(Canvas_, rect.Left, rect.Top, rect.Width(), rect.Height()); }
+void TPlayerLook::Box(const TRect& rect) {
+  Graphic_.DrawWindow(Canvas_, rect.Left, rect.Top, rect.Width(), rect.Height());
+}
 
 void TPlayerLook::Cursor(const TRect& rect, int frame) { Graphic_.DrawCursor(Canvas_, rect, frame); }
 
-void TPlayerLook::Text(int x, int y, std::string_view text, int color) { Graphic_.DrawText(Canvas_, x, y, text, color); }
+void TPlayerLook::Text(int x, int y, std::string_view text, int color) {
+  Graphic_.DrawText(Canvas_, x, y, text, color);
+}
 
 void TPlayerLook::TextFitted(int x, int y, std::string_view text, int width, int color) {
   if (TextWidth(text) <= width) {

@@ -30,15 +30,16 @@ const std::vector<int> kDefaultKeys[10] = {
 // The default controller buttons of decide, cancel, shift, ctrl and fastforward.
 const std::vector<int> kDefaultButtons[5] = {{0, 2}, {1}, {}, {}, {}};
 
-constexpr const char* kKeyLabels[10] = {"Key down",   "Key left",  "Key right", "Key up",
-                                        "Key decide", "Key cancel", "Key shift", "Key ctrl",
+constexpr const char* kKeyLabels[10] = {"Key down",         "Key left",      "Key right", "Key up",
+                                        "Key decide",       "Key cancel",    "Key shift", "Key ctrl",
                                         "Key fast-forward", "Key screenshot"};
-constexpr const char* kButtonLabels[5] = {"Pad decide", "Pad cancel", "Pad shift", "Pad ctrl", "Pad fast-forward"};
+constexpr const char* kButtonLabels[5] = {"Pad decide", "Pad cancel", "Pad shift", "Pad ctrl",
+                                          "Pad fast-forward"};
 
 // Keys the player itself answers to, which no binding takes.
 bool IsReservedKey(int key) {
-  return key == VK_LBUTTON || key == VK_RBUTTON || key == VK_F1 || key == VK_F4 || key == VK_F5 || key == VK_F12 ||
-         key == VK_MENU;
+  return key == VK_LBUTTON || key == VK_RBUTTON || key == VK_F1 || key == VK_F4 || key == VK_F5 ||
+         key == VK_F12 || key == VK_MENU;
 }
 
 bool Storable(const std::string& path) {
@@ -71,7 +72,9 @@ void TSettingsScreen::Update(TMultiInput& input) {
   std::bitset<256> down;
   for (int key = 1; key < 256; ++key)
     if (source.IsKeyDown(key)) down.set(static_cast<size_t>(key));
-  auto pressed = [&](int key) { return down.test(static_cast<size_t>(key)) && !WasDown_.test(static_cast<size_t>(key)); };
+  auto pressed = [&](int key) {
+    return down.test(static_cast<size_t>(key)) && !WasDown_.test(static_cast<size_t>(key));
+  };
   if (Mode_ == smKey || Mode_ == smButton) {
     UpdateCapture(source);
   } else {
@@ -99,7 +102,9 @@ void TSettingsScreen::Update(TMultiInput& input) {
 }
 
 void TSettingsScreen::Change(int step) {
-  auto clampStep = [&](int& value, int by, int low, int high) { value = std::clamp(value + step * by, low, high); };
+  auto clampStep = [&](int& value, int by, int low, int high) {
+    value = std::clamp(value + step * by, low, high);
+  };
   switch (Cursor_) {
   case seWindowScale:
     clampStep(Settings_.WindowScale, 1, 1, 4);
@@ -133,8 +138,8 @@ void TSettingsScreen::Activate() {
   } else if (Cursor_ >= seFirstButton && Cursor_ < seRuntimePackage) {
     Mode_ = smButton;
     CaptureArmed_ = false;
-    Message_ = std::string("Press the controller button for ") + kControllerBindingNames[Cursor_ - seFirstButton] +
-               " (Escape: keep)";
+    Message_ = std::string("Press the controller button for ") +
+               kControllerBindingNames[Cursor_ - seFirstButton] + " (Escape: keep)";
   } else if (Cursor_ == seRuntimePackage) {
     std::error_code ec;
     const char* home = std::getenv("HOME");
@@ -163,7 +168,8 @@ void TSettingsScreen::UpdateCapture(const TInputSource& source) {
   for (int key = 1; key < 256; ++key)
     if (source.IsKeyDown(key)) {
       anyDown = true;
-      if (first == 0 && !WasDown_.test(static_cast<size_t>(key)) && !IsReservedKey(key) && !KeyName(key).empty())
+      if (first == 0 && !WasDown_.test(static_cast<size_t>(key)) && !IsReservedKey(key) &&
+          !KeyName(key).empty())
         first = key;
     }
   TJoystickState joystick;
@@ -274,7 +280,8 @@ std::string TSettingsScreen::ValueText(int entry) const {
   case seFastForward:
     return std::to_string(Settings_.FastForwardFactor) + "x";
   case seRuntimePackage:
-    return Settings_.RuntimePackagePath.empty() ? "none" : TPlayerLook::Utf8Text(Settings_.RuntimePackagePath);
+    return Settings_.RuntimePackagePath.empty() ? "none"
+                                                : TPlayerLook::Utf8Text(Settings_.RuntimePackagePath);
   default:
     break;
   }
@@ -299,8 +306,9 @@ void TSettingsScreen::Draw(TPlayerLook& look, int frame) const {
       if (index == FolderCursor_) look.Cursor({8, y, 312, y + 16}, blink);
       const std::string text = index == 0   ? "[Use this folder]"
                                : index == 1 ? "[No runtime package]"
-                               : index == 2 ? ".."
-                                            : TPlayerLook::Utf8Text(SubFolders_[static_cast<size_t>(index - 3)]) + "/";
+                               : index == 2
+                                   ? ".."
+                                   : TPlayerLook::Utf8Text(SubFolders_[static_cast<size_t>(index - 3)]) + "/";
       look.TextFitted(16, y + 2, text, 288, index < 3 ? ptcHint : ptcNormal);
     }
     look.TextFitted(8, list.Bottom + 10, TPlayerLook::Utf8Text(Folder_), 304, ptcHint);
@@ -313,15 +321,15 @@ void TSettingsScreen::Draw(TPlayerLook& look, int frame) const {
     if (entry >= seEntryCount) break;
     const int y = list.Top + 8 + 16 * row;
     if (entry == Cursor_) look.Cursor({8, y, 312, y + 16}, blink);
-    const char* label = entry == seWindowScale     ? "Window scale"
-                        : entry == seFullScreen    ? "Full screen"
-                        : entry == seScaling       ? "Scaling"
-                        : entry == seMusicVolume   ? "Music volume"
-                        : entry == seSoundVolume   ? "Sound volume"
-                        : entry == seFastForward   ? "Fast-forward"
+    const char* label = entry == seWindowScale      ? "Window scale"
+                        : entry == seFullScreen     ? "Full screen"
+                        : entry == seScaling        ? "Scaling"
+                        : entry == seMusicVolume    ? "Music volume"
+                        : entry == seSoundVolume    ? "Sound volume"
+                        : entry == seFastForward    ? "Fast-forward"
                         : entry == seRuntimePackage ? "Runtime package"
-                        : entry < seFirstButton    ? kKeyLabels[entry - seFirstKey]
-                                                   : kButtonLabels[entry - seFirstButton];
+                        : entry < seFirstButton     ? kKeyLabels[entry - seFirstKey]
+                                                    : kButtonLabels[entry - seFirstButton];
     look.Text(16, y + 2, label);
     const bool waiting = (Mode_ == smKey || Mode_ == smButton) && entry == Cursor_;
     const std::string value = waiting ? "..." : ValueText(entry);
@@ -331,7 +339,8 @@ void TSettingsScreen::Draw(TPlayerLook& look, int frame) const {
   if (TopRow_ > 0) look.UpArrow(152, list.Top);
   if (TopRow_ + VisibleRows < seEntryCount) look.DownArrow(152, list.Bottom - 8);
   if (!Message_.empty())
-    look.TextFitted(8, list.Bottom + 10, TPlayerLook::Utf8Text(Message_), 304, WriteFailed_ ? ptcWarning : ptcNormal);
+    look.TextFitted(8, list.Bottom + 10, TPlayerLook::Utf8Text(Message_), 304,
+                    WriteFailed_ ? ptcWarning : ptcNormal);
   else
     look.TextFitted(8, list.Bottom + 10, "Left/Right: change  Enter: choose  Esc: back", 304, ptcHint);
 }

@@ -157,7 +157,10 @@ TEST(SettingsWriting, ChangesKeepCommentsUnknownLinesAndTheFilesOwnSpelling) {
     std::string After;
   };
   const TCase cases[] = {
-      {"an empty file gets the section", "", {{"zanplayer", "WindowScale", "3"}}, "[zanplayer]\nWindowScale = 3\n"},
+      {"an empty file gets the section",
+       "",
+       {{"zanplayer", "WindowScale", "3"}},
+       "[zanplayer]\nWindowScale = 3\n"},
       {"the value on its own line, spelling, comment and ending kept",
        "; my settings\r\n[ZanPlayer]\r\nwindowscale=2 ; the laptop\r\nBogus = 7\r\n",
        {{"zanplayer", "WindowScale", "4"}},
@@ -171,12 +174,17 @@ TEST(SettingsWriting, ChangesKeepCommentsUnknownLinesAndTheFilesOwnSpelling) {
        {{"zanplayer", "Scaling", "smooth"}, {"keys", "decide", "D"}},
        "[zanplayer]\nFullScreen = 0\nScaling = smooth\n\n[keys]\ncancel = X\ndecide = D\n"},
       {"a missing section is added, a last line without ending gets one",
-       "[zanplayer]\nFullScreen = 1", {{"controller", "decide", "A, 5"}},
+       "[zanplayer]\nFullScreen = 1",
+       {{"controller", "decide", "A, 5"}},
        "[zanplayer]\nFullScreen = 1\n\n[controller]\ndecide = A, 5\n"},
       {"a key set twice: the first line, which the reader takes",
-       "[keys]\ndecide = Z\ndecide = X\n", {{"keys", "decide", "Space"}}, "[keys]\ndecide = Space\ndecide = X\n"},
-      {"a key of another section is not the one changed", "[keys]\ndecide = Z\n",
-       {{"controller", "decide", "B"}}, "[keys]\ndecide = Z\n\n[controller]\ndecide = B\n"},
+       "[keys]\ndecide = Z\ndecide = X\n",
+       {{"keys", "decide", "Space"}},
+       "[keys]\ndecide = Space\ndecide = X\n"},
+      {"a key of another section is not the one changed",
+       "[keys]\ndecide = Z\n",
+       {{"controller", "decide", "B"}},
+       "[keys]\ndecide = Z\n\n[controller]\ndecide = B\n"},
       {"an empty value unbinds", "[keys]\nshift = Shift\n", {{"keys", "shift", ""}}, "[keys]\nshift =\n"},
   };
   for (const TCase& c : cases) {
@@ -216,7 +224,8 @@ TEST(SettingsWriting, SettingChangesListOnlyWhatDiffers) {
   EXPECT_EQ(changes[3].Section, "controller");
   EXPECT_EQ(changes[3].Value, "B, 12");
   // Written and read back, the file says what the screen showed.
-  const TUserSettings read = TUserSettings::Parse(ApplySettingChanges("[keys]\ncancel = X\n", changes), "s.ini");
+  const TUserSettings read =
+      TUserSettings::Parse(ApplySettingChanges("[keys]\ncancel = X\n", changes), "s.ini");
   EXPECT_TRUE(read.Warnings.empty());
   EXPECT_EQ(read.MusicVolume, 50);
   EXPECT_FALSE(read.FullScreen);

@@ -63,8 +63,8 @@ protected:
 
   // A headless test-play run of the browser on the games folder (test play skips each game's logos).
   TPlayerResult Run(uint64_t frames, const std::string& script, std::vector<uint64_t> shots = {}) {
-    std::vector<std::string> args{"TestPlay", "--headless", "--game", Games(), "--config", Config_,
-                                  "--frames", std::to_string(frames)};
+    std::vector<std::string> args{"TestPlay", "--headless", "--game",   Games(),
+                                  "--config", Config_,      "--frames", std::to_string(frames)};
     args.push_back("--input");
     args.push_back(Dir_.Write("input.txt", script).string());
     for (uint64_t frame : shots) {
@@ -102,7 +102,8 @@ TEST_F(BrowserRun, ListsTheGamesPlaysOneComesBackAndStartsAnother) {
   }
   EXPECT_TRUE(browser["games"][0]["reason"].is_null());
   EXPECT_TRUE(browser["games"][1]["reason"].is_null());
-  EXPECT_NE(browser["games"][2]["reason"].get<std::string>().find("RunTime Package not found"), std::string::npos);
+  EXPECT_NE(browser["games"][2]["reason"].get<std::string>().find("RunTime Package not found"),
+            std::string::npos);
   EXPECT_EQ(browser["cursor"], 1);
   EXPECT_TRUE(r.State["scene"].is_null());
 
@@ -167,7 +168,19 @@ TEST_F(BrowserRun, AGameThatCannotStartIsRefusedAndADamagedOneListedWithItsError
   Dir_.Write("games/a-alpha/ZAN_RT.kmt", "broken");
   r = Run(60, "30 decide\n");
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-  EXPECT_NE(r.State["browser"]["games"][0]["reason"].get<std::string>().find("ZAN_RT.kmt"), std::string::npos);
+  EXPECT_NE(r.State["browser"]["games"][0]["reason"].get<std::string>().find("ZAN_RT.kmt"),
+            std::string::npos);
+
+  // A game that stops with an error once it plays (its start map is missing): the message, then the
+  // list again with the error beside the game; the program goes on.
+  fs::remove(Dir_.Path() / "games/b-beta/Map0001.kmu");
+  r = Run(200, "20 down\n30 decide\n130 decide\n");
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  ASSERT_TRUE(r.State["browser"].is_object()) << r.State.dump();
+  EXPECT_TRUE(r.State["error"].is_null());
+  const std::string reason = r.State["browser"]["games"][1]["reason"].get<std::string>();
+  EXPECT_NE(reason.find("Map0001.kmu"), std::string::npos) << reason;
+  EXPECT_NE(r.Stderr.find("Map0001.kmu"), std::string::npos) << r.Stderr;
 }
 
 TEST_F(BrowserRun, WithoutAGameTheBrowserOpensOnTheUsersGameFolders) {
@@ -184,15 +197,17 @@ TEST_F(BrowserRun, WithoutAGameTheBrowserOpensOnTheUsersGameFolders) {
   EXPECT_EQ(r.State["browser"]["games"].size(), 3u);
 
   // GamesPath in the settings names the folders instead; one that is not there lists nothing.
-  const std::string config = Dir_.Write("paths.ini", "GamesPath = " + Games() + ":/nonexistent/zan\n").string();
+  const std::string config =
+      Dir_.Write("paths.ini", "GamesPath = " + Games() + ":/nonexistent/zan\n").string();
   r = RunPlayer({"--headless", "--config", config, "--frames", "5"}, true, {"HOME=" + home});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["browser"]["folders"], nlohmann::json::array({Games() + "/", "/nonexistent/zan/"}));
   EXPECT_EQ(r.State["browser"]["games"].size(), 3u);
 
   // A recording needs one game.
-  r = RunPlayer({"--headless", "--config", config, "--frames", "5", "--record", (Dir_.Path() / "r.txt").string()},
-                true, {"HOME=" + home});
+  r = RunPlayer(
+      {"--headless", "--config", config, "--frames", "5", "--record", (Dir_.Path() / "r.txt").string()}, true,
+      {"HOME=" + home});
   EXPECT_EQ(r.ExitStatus, 1);
   EXPECT_NE(r.Stderr.find("--game DIR"), std::string::npos) << r.Stderr;
 }

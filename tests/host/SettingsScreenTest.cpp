@@ -74,11 +74,16 @@ TEST_F(SettingsScreen, ValuesChangeWithinTheirRangesAndEachChangeIsAppliedAtOnce
       {TSettingsScreen::seWindowScale, VK_LEFT, 3, [](const TUserSettings& s) { return s.WindowScale; }, 1},
       {TSettingsScreen::seWindowScale, VK_RETURN, 3, [](const TUserSettings& s) { return s.WindowScale; }, 1},
       {TSettingsScreen::seMusicVolume, VK_LEFT, 3, [](const TUserSettings& s) { return s.MusicVolume; }, 70},
-      {TSettingsScreen::seSoundVolume, VK_RIGHT, 2, [](const TUserSettings& s) { return s.SoundVolume; }, 100},
-      {TSettingsScreen::seFastForward, VK_LEFT, 9, [](const TUserSettings& s) { return s.FastForwardFactor; }, 2},
-      {TSettingsScreen::seFastForward, VK_RIGHT, 20, [](const TUserSettings& s) { return s.FastForwardFactor; }, 16},
-      {TSettingsScreen::seFullScreen, VK_RETURN, 1, [](const TUserSettings& s) { return int(s.FullScreen); }, 0},
-      {TSettingsScreen::seScaling, VK_LEFT, 3, [](const TUserSettings& s) { return int(s.SmoothScaling); }, 1},
+      {TSettingsScreen::seSoundVolume, VK_RIGHT, 2, [](const TUserSettings& s) { return s.SoundVolume; },
+       100},
+      {TSettingsScreen::seFastForward, VK_LEFT, 9, [](const TUserSettings& s) { return s.FastForwardFactor; },
+       2},
+      {TSettingsScreen::seFastForward, VK_RIGHT, 20,
+       [](const TUserSettings& s) { return s.FastForwardFactor; }, 16},
+      {TSettingsScreen::seFullScreen, VK_RETURN, 1, [](const TUserSettings& s) { return int(s.FullScreen); },
+       0},
+      {TSettingsScreen::seScaling, VK_LEFT, 3, [](const TUserSettings& s) { return int(s.SmoothScaling); },
+       1},
   };
   for (const TCase& c : cases) {
     TSettingsScreen screen(TUserSettings{}, "");
@@ -165,7 +170,8 @@ TEST_F(SettingsScreen, LeavingWritesTheChangesAndAFailureIsSaidBeforeLeavingWith
     Tap(screen, VK_ESCAPE);
     EXPECT_TRUE(screen.Done());
     const auto bytes = ReadWholeFile(path);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "; mine\nSoundFont = /sf/gm.sf2\n\n[zanplayer]\nMusicVolume = 90\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "; mine\nSoundFont = /sf/gm.sf2\n\n[zanplayer]\nMusicVolume = 90\n");
   }
   // A file that cannot be written: the screen says so and stays; the next Escape leaves.
   {

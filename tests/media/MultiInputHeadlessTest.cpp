@@ -110,8 +110,8 @@ TEST(MultiInputHeadlessTest, EmptyScriptGivesNothing) {
 TEST(MultiInputHeadlessTest, KeyWordsGoThroughTheKeyMapAndButtonsDoNot) {
   THeadlessRig rig("1 key:D\n2 key:Return\n3 decide\n4 key:Z\n");
   TMultiInput::TKeyMap keys = TMultiInput::DefaultKeyMap();
-  keys[4] = {'D'};            // decide is D only
-  keys[5] = {VK_RETURN};      // cancel is Return
+  keys[4] = {'D'};       // decide is D only
+  keys[5] = {VK_RETURN}; // cancel is Return
   rig.Input->SetKeyMap(keys);
   const uint16_t expected[] = {ibDecide, ibCancel, ibDecide, 0};
   for (uint64_t frame = 1; frame <= 4; ++frame) {

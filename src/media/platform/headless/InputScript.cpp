@@ -11,8 +11,9 @@
 #include <sstream>
 
 namespace {
-constexpr const char* kNames[] = {"up", "down", "left", "right", "decide", "cancel",    "shift",     "ctrl",
-                                  "f4", "f5",   "f9",   "f10",   "f12",    "f1",        "mouseleft", "mouseright"};
+constexpr const char* kNames[] = {"up",    "down", "left",      "right",     "decide", "cancel",
+                                  "shift", "ctrl", "f4",        "f5",        "f9",     "f10",
+                                  "f12",   "f1",   "mouseleft", "mouseright"};
 static_assert(std::size(kNames) == static_cast<size_t>(TScriptButton::Count));
 
 bool ParseFrame(std::string_view text, uint64_t& value) {
@@ -82,19 +83,19 @@ TInputScript TInputScript::Parse(std::string_view text) {
 
 namespace {
 template <class TSpans> void MergeSpans(TSpans& spans) {
-    std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.First < b.First; });
-    size_t kept = 0;
-    for (const auto& span : spans) {
-      // Merge into the previous span when it overlaps or ends on the frame just before (its Last
-      // may be the largest frame number, so the test avoids Last + 1).
-      if (kept > 0 && span.First - 1 <= spans[kept - 1].Last) {
-        spans[kept - 1].Last = std::max(spans[kept - 1].Last, span.Last);
-      } else {
-        spans[kept++] = span;
-      }
+  std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.First < b.First; });
+  size_t kept = 0;
+  for (const auto& span : spans) {
+    // Merge into the previous span when it overlaps or ends on the frame just before (its Last
+    // may be the largest frame number, so the test avoids Last + 1).
+    if (kept > 0 && span.First - 1 <= spans[kept - 1].Last) {
+      spans[kept - 1].Last = std::max(spans[kept - 1].Last, span.Last);
+    } else {
+      spans[kept++] = span;
     }
-    spans.resize(kept);
-    spans.shrink_to_fit();
+  }
+  spans.resize(kept);
+  spans.shrink_to_fit();
 }
 } // namespace
 
