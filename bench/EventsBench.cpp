@@ -51,6 +51,7 @@ void BM_EventsUpdate(benchmark::State& state) {
 
   TKyrgMap& world = *KyrgMap;
   for (auto _ : state) {
+    const TKyrgMap::TFrame frame(world);
     const int32_t count = world.CharacterCount();
     for (int32_t i = 0; i < count; ++i) world.CharacterAt(i)->UpdatedThisFrame = 0;
     for (int32_t i = 0; i < count; ++i) world.CharacterAt(i)->Update();

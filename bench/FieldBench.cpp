@@ -1,6 +1,7 @@
-// One frame of the field scene (Update, then Draw) on a 100 x 100 map with 200 walking events,
-// autotiles, water and a panorama, reported as frames per second of one core and as a multiple of
-// a plain copy of the 320 x 240 board (BM_BoardCopy).
+// One frame of the field scene (Update, then Draw) on a 200 x 200 map with 200 to 5,000 events
+// (half on custom routes, a tenth running parallel scripts, the rest walking at random), autotiles,
+// water and a panorama, reported as frames per second of one core, as a multiple of a plain copy of
+// the 320 x 240 board (BM_BoardCopy) and per event.
 #include "FieldGame.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
@@ -40,12 +41,40 @@ double BoardCopyNanoseconds() {
   return spent.count() / copies;
 }
 
+// Every second event follows a custom route of random and forward steps with a turn; every tenth runs
+// a parallel script of a few variable operations and a wait; the others walk at random.
+void MixEventPages(TKyrMap& map) {
+  for (int32_t i = 0; i < map.Events.Count(); ++i) {
+    TKyrEventPageItem& page = *map.Events.Items(i)->Pages.Items(0);
+    page.GraphicIndex = i % 8;
+    page.MoveSpeed = 4;
+    page.MoveFrequency = 8;
+    if (i % 10 == 1) {
+      page.Trigger = 4;
+      TGameBuilder::SetScript(page, {TKyrEventScriptLine{10220, 0, "", {0, 1, 1, 1, 0, 1, 0}},
+                                     TKyrEventScriptLine{10220, 0, "", {0, 2, 2, 2, 0, 3, 0}},
+                                     TKyrEventScriptLine{11410, 0, "", {5}}});
+    }
+    if (i % 2 == 0) {
+      page.MoveType = 6;
+      page.Route.Repeat = 1;
+      page.Route.Skippable = 1;
+      page.Route.Commands.resize(3);
+      page.Route.Commands[0].Code = 8;
+      page.Route.Commands[1].Code = 11;
+      page.Route.Commands[2].Code = 16;
+    } else {
+      page.MoveType = 1;
+    }
+  }
+}
+
 // The game folder of the field map.
-fs::path WriteGame() {
+fs::path WriteGame(int32_t events) {
   const fs::path folder = fs::temp_directory_path() / ("zan-field-bench-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   TGameBuilder game;
-  AddFieldMap(game);
+  MixEventPages(AddFieldMap(game, events, 200));
   game.Write(folder);
   TNoisePictures(folder).WriteFieldPictures();
   return folder;
@@ -53,7 +82,8 @@ fs::path WriteGame() {
 
 void BM_FieldFrame(benchmark::State& state) {
   const double copyNanoseconds = BoardCopyNanoseconds();
-  const fs::path folder = WriteGame();
+  const int32_t events = static_cast<int32_t>(state.range(0));
+  const fs::path folder = WriteGame(events);
   ResetGameEnvironment();
   GameFolder = folder.string() + "/";
   {
@@ -76,26 +106,9 @@ void BM_FieldFrame(benchmark::State& state) {
     saveData->NewGame([&](int32_t mapId, int32_t x, int32_t y) { KyrgParty->MoveTo(mapId, x, y); });
     KyrgSystem->SceneId = 0;
     field.Initialised = true;
-    // Every event walks at random, at speed 4 and the highest frequency.
-    TKyrMoveRoute wander;
-    wander.Commands.resize(1);
-    wander.Commands[0].Code = 8;
-    wander.Repeat = 1;
-    wander.Skippable = 1;
-    for (int32_t i = 0; i < KyrgMap->Events.Count(); ++i) {
-      TKyrgEventItem& event = *KyrgMap->Events.Items(i);
-      event.SetGraphic("People", i % 8);
-      event.MoveSpeed = 4;
-      event.StartForcedRoute(wander, 8);
-    }
+    if (KyrgMap->Events.Count() != events) state.SkipWithError("the map's events did not all load");
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-      // The events' own decision (which runs their forced route) comes with the map events; until
-      // then the benchmark runs it for them.
-      for (int32_t i = 0; i < KyrgMap->Events.Count(); ++i) {
-        TKyrgEventItem& event = *KyrgMap->Events.Items(i);
-        if (!event.IsMoving()) event.RunRoute(event.ForcedRoute, event.ForcedRouteIndex, true);
-      }
       field.Update();
       field.Draw();
       ++KyrgSystem->FrameCount;
@@ -106,6 +119,7 @@ void BM_FieldFrame(benchmark::State& state) {
         spent.count() / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["frames_per_second"] = 1e9 / frameNanoseconds;
     state.counters["x_board_copy"] = frameNanoseconds / copyNanoseconds;
+    state.counters["ns_per_event"] = frameNanoseconds / events;
     KyrFieldScene = nullptr;
     saveData.reset();
     KyrMap = nullptr;
@@ -115,6 +129,6 @@ void BM_FieldFrame(benchmark::State& state) {
   ResetGameEnvironment();
   fs::remove_all(folder);
 }
-BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldFrame)->Arg(200)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,7 @@
-// The game both field benchmarks play: a 100 x 100 map whose lower layer mixes water, animated tiles,
-// terrain autotiles and plain tiles, with plain upper tiles here and there, 200 events and a
-// panorama, and noisy pictures of our own for its chipset, sprites and sky.
+// The game both field benchmarks play: a square map (100 x 100 unless asked otherwise) whose lower
+// layer mixes water, animated tiles, terrain autotiles and plain tiles, with plain upper tiles here
+// and there, 200 events (or as many as asked) and a panorama, and noisy pictures of our own for its
+// chipset, sprites and sky.
 #pragma once
 
 #include "data/DataBaseObj.h"
@@ -13,18 +14,18 @@
 #include <random>
 
 // The database's chipset, hero and start party, and map 1 with its tiles, events and start.
-inline TKyrMap& AddFieldMap(TGameBuilder& game) {
+inline TKyrMap& AddFieldMap(TGameBuilder& game, int32_t eventCount = 200, int32_t size = 100) {
   TKyrDataBase& db = game.DataBase();
   db.ChipSet->Get(1).FileName = "Tiles";
   db.Player->Get(1).CharSetName = "People";
   db.System->StartPartySize = 1;
   db.System->StartParty.SetU16(0, 1);
-  TKyrMap& map = game.AddMap(1, 100, 100);
+  TKyrMap& map = game.AddMap(1, size, size);
   map.PanoramaEnabled = 1;
   map.PanoramaName = "Sky";
   std::mt19937 random(5);
-  for (int32_t y = 0; y < 100; ++y)
-    for (int32_t x = 0; x < 100; ++x) {
+  for (int32_t y = 0; y < size; ++y)
+    for (int32_t x = 0; x < size; ++x) {
       const uint32_t kind = random() % 5;
       uint16_t lower;
       if (kind == 0)
@@ -38,9 +39,10 @@ inline TKyrMap& AddFieldMap(TGameBuilder& game) {
       map.LowerLayer.SetTile(x, y, lower);
       if (random() % 4 == 0) map.UpperLayer.SetTile(x, y, static_cast<uint16_t>(10001 + random() % 143));
     }
-  for (int32_t e = 0; e < 200; ++e)
-    game.AddEvent(1, static_cast<int32_t>(random() % 100), static_cast<int32_t>(random() % 100), "People");
-  game.SetStart(1, 50, 50);
+  for (int32_t e = 0; e < eventCount; ++e)
+    game.AddEvent(1, static_cast<int32_t>(random() % static_cast<uint32_t>(size)),
+                  static_cast<int32_t>(random() % static_cast<uint32_t>(size)), "People");
+  game.SetStart(1, size / 2, size / 2);
   return map;
 }
 

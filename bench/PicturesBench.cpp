@@ -1,5 +1,5 @@
-// Benchmarks of the picture code: full-board sheet draws in each mode against a plain memcpy of the
-// board, stretching, rotation and rebuilding a colour table.
+// Benchmarks of the picture code: full-board sheet draws in each mode and a full-board fill against a
+// plain memcpy of the board, stretching, rotation and rebuilding a colour table.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -33,6 +33,18 @@ void BM_BoardCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BoardCopy);
+
+// The whole board filled with one colour, as the title and menu backgrounds are every frame.
+void BM_FillRect(benchmark::State& state) {
+  TVitrelBoard board(kWidth, kHeight);
+  uint8_t shade = 0;
+  for (auto _ : state) {
+    board.FillRect(board.BoundsRect(), shade, 64, 128);
+    shade = static_cast<uint8_t>(shade + 8);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FillRect);
 
 void DrawFull(benchmark::State& state, bool transparent, int opacity) {
   TVitrelSheet sheet = MakeSheet(kWidth, kHeight);

@@ -32,6 +32,12 @@ struct TLargeGame {
     ResetGameEnvironment();
     std::filesystem::create_directories(Folder);
     GameFolder = Folder.string() + "/";
+    // The party's arrival reads the map's settings from the tree, so map 1 has its entry there.
+    TKyrMapTreeItem& entry = Tree.Get(1);
+    entry.Name = "Map1";
+    entry.EntryType = metMap;
+    entry.Depth = 1;
+    Tree.TreeOrder.push_back(1);
     KyrMapTree = &Tree;
     KyrMap = &Map;
     Map.ID = 1;

@@ -2,7 +2,9 @@
 // sheet (font rendering, texture and shadow), and one frame of an open 320x80 window onto the board.
 #include <benchmark/benchmark.h>
 
+#include "base/CodePage.h"
 #include "base/Cp932.h"
+#include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
 #include "graphics/SystemGraphicFixture.h"
 #include "ui/GameWindows.h"
@@ -46,6 +48,26 @@ void BM_DrawTextLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 40);
 }
 BENCHMARK(BM_DrawTextLine);
+
+// The same two rows in a single-byte code page: fifty-three Cyrillic letters of code page 1251 each,
+// drawn through the Unicode face.
+void BM_DrawTextLineCyrillic(benchmark::State& state) {
+  TTextWorld world;
+  GameCodePageNumber = 1251;
+  const TCodePage& page = TCodePage::Get(1251);
+  const std::string first = page.FromUtf8("Съешь же ещё этих мягких французских булок, да выпей чаю").value();
+  const std::string second =
+      page.FromUtf8("Широкая электрификация южных губерний даст мощный толчок").value();
+  TVitrelSheet contents(320, 96);
+  for (auto _ : state) {
+    world.Graphic->DrawText(contents, 8, 8, first, 0);
+    world.Graphic->DrawText(contents, 8, 24, second, 0);
+    benchmark::DoNotOptimize(contents.ScanLine(10));
+  }
+  GameCodePageNumber = TCodePage::Default;
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(first.size() + second.size()));
+}
+BENCHMARK(BM_DrawTextLineCyrillic);
 
 void BM_WindowDraw(benchmark::State& state) {
   TTextWorld world;

@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the player needs: "play" for building and playing, "test" for that
-# and the test suite, the benchmarks and the formatter as well.
-# Usage: scripts/setup.sh [play|test]   (default: test)
+# and the test suite, the benchmarks and the formatter as well, "package" for building the Debian
+# package.
+# Usage: scripts/setup.sh [play|test|package]   (default: test)
 set -euo pipefail
 purpose=${1:-test}
+# The packages whose files the player reads at run time (fonts, the SoundFont) are listed once, for
+# this script and the Debian package's dependencies alike.
+mapfile -t RUNTIME_PACKAGES < <(grep -E '^[a-z0-9]' "$(dirname "$0")/../packaging/runtime-packages.txt")
 PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libfluidsynth-dev timgm6mb-soundfont zlib1g-dev libpng-dev libfreetype-dev xfonts-shinonome
+  libsdl2-dev libfluidsynth-dev zlib1g-dev libpng-dev libfreetype-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libinih-dev libcli11-dev nlohmann-json3-dev
+  "${RUNTIME_PACKAGES[@]}"
 )
-TEST_PACKAGES=(clang-format libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb)
+TEST_PACKAGES=(clang-format libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb groff-base desktop-file-utils
+  appstream)
+# dpkg-shlibdeps (in dpkg-dev) works out the libraries' packages; CPack finds the executables with file.
+PACKAGE_PACKAGES=(dpkg-dev file)
 case "$purpose" in
   play) packages=("${PLAY_PACKAGES[@]}") ;;
   test) packages=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  package) packages=("${PLAY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
   *)
-    echo "usage: $0 [play|test]" >&2
+    echo "usage: $0 [play|test|package]" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,7 @@
 // Escaping of outside text for the terminal.
 #include "base/TerminalText.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -73,7 +73,9 @@ std::string FromUtf8(std::string_view text) {
   return out;
 }
 
-std::string FromCp932(std::string_view text) {
+// Text of the game's code page, decoded character by character.
+std::string FromGameCodePage(std::string_view text) {
+  const TCodePage& page = GameCodePage();
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -81,12 +83,14 @@ std::string FromCp932(std::string_view text) {
       out += static_cast<char>(c);
       continue;
     }
-    // A double-byte character, or a half-width katakana; what does not decode is shown byte by byte.
-    const size_t length = IsCp932LeadByte(c) && i + 1 < text.size() ? 2 : 1;
+    // A double-byte character, or a letter of a single-byte code page; what does not decode is
+    // shown byte by byte.
+    const size_t length = page.CharLength(text, i);
     if (c >= 0x80) {
-      if (std::optional<std::string> decoded = Cp932ToUtf8(text.substr(i, length));
-          decoded && !decoded->empty() && IsValidUtf8(*decoded)) {
-        out += FromUtf8(*decoded);
+      if (const char32_t cp = page.Decode(text.substr(i, length)); cp != TCodePage::Invalid) {
+        std::string decoded;
+        AppendUtf8(decoded, cp);
+        out += FromUtf8(decoded);
         i += length - 1;
         continue;
       }
@@ -99,7 +103,7 @@ std::string FromCp932(std::string_view text) {
 } // namespace
 
 std::string TerminalText(std::string_view text) {
-  return IsValidUtf8(text) ? FromUtf8(text) : FromCp932(text);
+  return IsValidUtf8(text) ? FromUtf8(text) : FromGameCodePage(text);
 }
 
 std::string TerminalLine(std::string_view text) {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The text as UTF-8 that a terminal shows as it stands: valid UTF-8 is kept, other text is read as
-// the games' code page 932 and decoded. Control characters (escape sequences among them), the
+// the game's code page (GameCodePage) and decoded. Control characters (escape sequences among them), the
 // characters that turn the direction of text, and bytes that decode as neither are written as
 // "\xNN" (a byte) or "\u{NNNN}" (a character), so that no byte of a data file can move the cursor,
 // clear the screen, retitle the window or fake a line of output.

@@ -2,6 +2,7 @@
 #include "data/EventRecords.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 // ---------------------------------------------------------------------------------------------------
 // Scripts
@@ -15,6 +16,7 @@ const TKyrEventScriptLine* TKyrEventScriptList::Items(int32_t index) const {
 TKyrEventScriptLine* TKyrEventScriptList::Items(int32_t index) {
   if (index < 0 || index >= Count()) return nullptr;
   Unpack();
+  DropTables();
   return &Lines_[static_cast<size_t>(index)];
 }
 
@@ -22,6 +24,52 @@ void TKyrEventScriptList::Clear() {
   Lines_.clear();
   Packed_.clear();
   PackedCount_ = 0;
+  DropTables();
+}
+
+int32_t TKyrEventScriptList::NextLineAtIndent(int32_t from, int32_t indent) const {
+  const int32_t count = Count();
+  if (from < 0) from = 0;
+  if (from >= count) return -1;
+  Unpack();
+  if (from == 0 || Lines_[size_t(from - 1)].Indent != indent) {
+    for (int32_t i = from; i < count; ++i)
+      if (Lines_[size_t(i)].Indent == indent) return i;
+    return -1;
+  }
+  if (!NextSameIndent_) {
+    auto next = std::make_shared<std::vector<int32_t>>(Lines_.size(), -1);
+    std::unordered_map<int32_t, int32_t> later;
+    for (size_t i = Lines_.size(); i-- > 0;) {
+      const auto [at, added] = later.try_emplace(Lines_[i].Indent, static_cast<int32_t>(i));
+      if (!added) {
+        (*next)[i] = at->second;
+        at->second = static_cast<int32_t>(i);
+      }
+    }
+    NextSameIndent_ = std::move(next);
+  }
+  return (*NextSameIndent_)[size_t(from - 1)];
+}
+
+int32_t TKyrEventScriptList::FirstLineWith(int32_t code, int32_t number) const {
+  if (!Tables_ || Tables_->Code != code) {
+    Unpack();
+    auto tables = std::make_shared<TLineTables>();
+    tables->Code = code;
+    auto& first = tables->First;
+    for (size_t i = 0; i < Lines_.size(); ++i)
+      if (Lines_[i].Code == code) first.emplace_back(Lines_[i].Param(0), static_cast<int32_t>(i));
+    // Sorted by number and then line, the first line of each number is the one kept.
+    std::sort(first.begin(), first.end());
+    first.erase(std::unique(first.begin(), first.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+                first.end());
+    Tables_ = std::move(tables);
+  }
+  const auto& first = Tables_->First;
+  const auto found =
+      std::lower_bound(first.begin(), first.end(), std::pair<int32_t, int32_t>(number, INT32_MIN));
+  return found == first.end() || found->first != number ? -1 : found->second;
 }
 
 namespace {

@@ -5,7 +5,9 @@
 #include "data/Catalog.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One decoded script line: command code, nesting depth, a string and integer parameters.
@@ -37,11 +39,13 @@ struct TKyrEventScriptLine {
 class TKyrEventScriptList {
 public:
   int32_t Count() const { return Packed_.empty() ? static_cast<int32_t>(Lines_.size()) : PackedCount_; }
-  // The line at a 0-based index, none outside.
+  // The line at a 0-based index, none outside. The writable forms may change lines, so they drop
+  // the tables built from them.
   const TKyrEventScriptLine* Items(int32_t index) const;
   TKyrEventScriptLine* Items(int32_t index);
   void Add(TKyrEventScriptLine line) {
     Unpack();
+    DropTables();
     Lines_.push_back(std::move(line));
   }
   void Clear();
@@ -51,8 +55,17 @@ public:
   }
   std::vector<TKyrEventScriptLine>& Lines() {
     Unpack();
+    DropTables();
     return Lines_;
   }
+  // The index of the first line with the code whose first parameter is `number` (the target of a
+  // jump to a label), or -1. The table of them is built at the first look and kept while the lines
+  // stay as they are.
+  int32_t FirstLineWith(int32_t code, int32_t number) const;
+  // The index of the first line at or after `from` whose indent is `indent` (where a skipped block
+  // ends), or -1; answered from a table built at the first look when the line before `from` has that
+  // indent, as it has for the command that skips its block.
+  int32_t NextLineAtIndent(int32_t from, int32_t indent) const;
 
   // Replaces the lines by those of the block; a line cut off by the block's end raises
   // EStreamReadError and leaves the list empty.
@@ -76,6 +89,19 @@ private:
   mutable std::vector<uint8_t> Packed_;
   int32_t PackedCount_ = 0;
   bool PackedCanonical_ = false;
+  // The first line of each first parameter among the lines of one code; shared by copies of the
+  // list (a script is copied into every interpreter frame that runs it) until one of them changes.
+  struct TLineTables {
+    int32_t Code = 0;
+    std::vector<std::pair<int32_t, int32_t>> First; // (number, line) by number
+  };
+  mutable std::shared_ptr<const TLineTables> Tables_;
+  // For each line, the next line of the same indent, or -1.
+  mutable std::shared_ptr<const std::vector<int32_t>> NextSameIndent_;
+  void DropTables() const {
+    Tables_.reset();
+    NextSameIndent_.reset();
+  }
 };
 
 // A record that carries an event script: its byte length and bytes as chunks (each subclass names its

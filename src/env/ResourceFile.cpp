@@ -1,7 +1,7 @@
 // Media lookup with cached, letter-case-blind folder listings, and the path utilities.
 #include "env/ResourceFile.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "env/GameEnvironment.h"
@@ -19,13 +19,15 @@ TResourceFinder* ResourceFinder = nullptr;
 
 namespace {
 
-// Lower-cases ASCII letters of code-page-932 text, leaving both bytes of a double-byte character
-// alone: their second byte may look like a letter ("ア" is 0x83 0x41) and must not be folded.
+// Lower-cases ASCII letters of game text, leaving both bytes of a double-byte character alone:
+// their second byte may look like a letter ("ア" is 0x83 0x41 in code page 932) and must not be
+// folded.
 std::string FoldCase(std::string_view text) {
+  const TCodePage& page = GameCodePage();
   std::string folded(text);
   for (size_t i = 0; i < folded.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(folded[i]);
-    if (IsCp932LeadByte(c)) {
+    if (page.IsLeadByte(c)) {
       ++i;
       continue;
     }
@@ -34,15 +36,16 @@ std::string FoldCase(std::string_view text) {
   return folded;
 }
 
-// Splits a code-page-932 name at "\" and "/", but never at a second byte of a double-byte
-// character ("ソ" is 0x83 0x5C). Empty and "." components are dropped; a trailing delimiter
-// leaves an empty last component so that such a name matches no file.
+// Splits a name at "\" and "/", but never at a second byte of a double-byte character ("ソ" is
+// 0x83 0x5C in code page 932). Empty and "." components are dropped; a trailing delimiter leaves
+// an empty last component so that such a name matches no file.
 std::vector<std::string> SplitName(std::string_view name) {
+  const TCodePage& page = GameCodePage();
   std::vector<std::string> parts;
   std::string current;
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsCp932LeadByte(c) && i + 1 < name.size()) {
+    if (page.IsLeadByte(c) && i + 1 < name.size()) {
       current += name[i];
       current += name[++i];
       continue;
@@ -87,7 +90,8 @@ const TResourceFinder::TListing& TResourceFinder::Listing(const std::string& fol
   std::error_code ec;
   fs::path dir = folderPath.empty() ? fs::path(".") : fs::path(folderPath);
   fs::path absolute = fs::absolute(dir, ec);
-  std::string key = (ec ? dir : absolute).lexically_normal().string();
+  // The names a listing is kept under depend on the code page they are read in.
+  std::string key = (ec ? dir : absolute).lexically_normal().string() + '\n' + GameCodePage().Name();
   auto found = Listings_.find(key);
   if (found != Listings_.end()) return found->second;
 
@@ -100,28 +104,28 @@ const TResourceFinder::TListing& TResourceFinder::Listing(const std::string& fol
     entry.IsFile = !statusError && fs::is_regular_file(status);
     entry.IsDirectory = !statusError && fs::is_directory(status);
     if (!entry.IsFile && !entry.IsDirectory) continue;
-    // Unpacked archives usually leave UTF-8 names; other copies keep the raw code-page-932
-    // bytes. A name valid in both readings is listed under both.
-    std::optional<std::string> converted = Utf8ToCp932(entry.DiskName);
-    entry.Cp932Name = entry.DiskName;
-    listing.emplace(FoldCase(entry.Cp932Name), entry);
+    // Unpacked archives usually leave UTF-8 names; other copies keep the raw bytes of the game's
+    // code page. A name valid in both readings is listed under both.
+    std::optional<std::string> converted = GameCodePage().FromUtf8(entry.DiskName);
+    entry.GameName = entry.DiskName;
+    listing.emplace(FoldCase(entry.GameName), entry);
     if (converted && *converted != entry.DiskName) {
-      entry.Cp932Name = *converted;
-      listing.emplace(FoldCase(entry.Cp932Name), entry);
+      entry.GameName = *converted;
+      listing.emplace(FoldCase(entry.GameName), entry);
     }
   }
   return Listings_.emplace(key, std::move(listing)).first->second;
 }
 
 const TResourceFinder::TEntry* TResourceFinder::FindEntry(const std::string& folderPath,
-                                                          const std::string& cp932Name, bool wantDirectory) {
+                                                          const std::string& gameName, bool wantDirectory) {
   const TListing& listing = Listing(folderPath);
   const TEntry* best = nullptr;
-  auto [first, last] = listing.equal_range(FoldCase(cp932Name));
+  auto [first, last] = listing.equal_range(FoldCase(gameName));
   for (auto it = first; it != last; ++it) {
     const TEntry& entry = it->second;
     if (wantDirectory ? !entry.IsDirectory : !entry.IsFile) continue;
-    if (entry.Cp932Name == cp932Name) return &entry;
+    if (entry.GameName == gameName) return &entry;
     // Among spellings that differ only in letter case, the same one every run.
     if (!best || entry.DiskName < best->DiskName) best = &entry;
   }

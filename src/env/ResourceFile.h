@@ -61,8 +61,8 @@ inline constexpr std::array<TMediaFolder, 14> MediaFolders{{
 
 // Resolves bare media names to files, keeping the listing of every folder it has looked into for
 // the rest of the run (media folders do not change while a game runs). Names, folders and
-// extensions match without regard to ASCII letter case; names are code-page-932 bytes and are found
-// whether the file name on disk is UTF-8 or the raw bytes.
+// extensions match without regard to ASCII letter case; names are bytes of the game's code page and
+// are found whether the file name on disk is UTF-8 or the raw bytes.
 class TResourceFinder {
 public:
   // The path of the file, or the name itself when it is found nowhere (see FindResourceFile).
@@ -74,17 +74,17 @@ public:
 
 private:
   struct TEntry {
-    std::string DiskName;  // the name's bytes as they are on disk
-    std::string Cp932Name; // the same name as code-page-932 bytes (the disk bytes when not UTF-8)
+    std::string DiskName; // the name's bytes as they are on disk
+    std::string GameName; // the same name in the game's code page (the disk bytes when not UTF-8)
     bool IsFile = false;
     bool IsDirectory = false;
   };
-  // Entries of one folder by their case-folded code-page-932 names.
+  // Entries of one folder by their case-folded names in the game's code page.
   using TListing = std::unordered_multimap<std::string, TEntry>;
 
   const TListing& Listing(const std::string& folderPath);
-  // The entry of `folderPath` called `cp932Name` (the exact spelling wins over a case-folded one).
-  const TEntry* FindEntry(const std::string& folderPath, const std::string& cp932Name, bool wantDirectory);
+  // The entry of `folderPath` called `gameName` (the exact spelling wins over a case-folded one).
+  const TEntry* FindEntry(const std::string& folderPath, const std::string& gameName, bool wantDirectory);
   std::string FindBelow(const std::string& base, std::string_view folder,
                         const std::vector<std::string>& components, TExtensionList extensions);
 

@@ -1,6 +1,7 @@
 // Ini files through inih, with letter-case-blind lookup.
 #include "env/Settings.h"
 
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "env/KeyNames.h"
@@ -256,6 +257,12 @@ TUserSettings TUserSettings::Parse(const std::string& text, const std::string& f
                         entry.Key);
       else
         (keys ? settings.Keys : settings.ControllerButtons)[entry.Key] = bound;
+    } else if (entry.Section == "encoding") {
+      // A game folder's name and the code page its text is read in.
+      if (const auto number = TCodePage::ParseName(entry.Value))
+        settings.GameEncodings[entry.Key] = *number;
+      else
+        warn(entry, "unknown code page '" + entry.Value + "' for " + entry.Key);
     } else {
       warn(entry, "unknown section '" + entry.Section + "'");
     }

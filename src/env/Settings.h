@@ -42,8 +42,10 @@ private:
 //                       (default 4)
 // In section [keys], the keyboard keys of a button, separated by commas (up, down, left, right,
 // decide, cancel, shift, ctrl, fastforward, screenshot); in section [controller], the controller
-// buttons of decide, cancel, shift, ctrl and fastforward. A key the file does not know, or a value
-// out of range, gives one warning naming the file and the line, and the default is used.
+// buttons of decide, cancel, shift, ctrl and fastforward. In section [encoding], a game folder's
+// name (its last path component) and the code page that game's text is read in ("Game=1251"). A key the file
+// does not know, or a value out of range, gives one warning naming the file and the line, and the default is
+// used.
 struct TUserSettings {
   std::string RuntimePackagePath;
   std::string GamesPath; // empty: the default folders
@@ -58,6 +60,8 @@ struct TUserSettings {
   // default keys. Keys are key numbers (KeyByName), controller buttons their numbers.
   std::map<std::string, std::vector<int>> Keys;
   std::map<std::string, std::vector<int>> ControllerButtons;
+  // Code pages by game folder name, in lower case.
+  std::map<std::string, int> GameEncodings;
   // One line per problem: "FILE:LINE: what is wrong; the default is used".
   std::vector<std::string> Warnings;
 

@@ -1,7 +1,8 @@
-// The FreeType glyph renderer behind the text drawing: face selection, code conversion from code
-// page 932, monochrome rendering and the glyph cache.
+// The FreeType glyph renderer behind the text drawing: face selection, code conversion from the
+// game's code page, monochrome rendering, the box of a missing character and the glyph cache.
 #include "graphics/FontEngine.h"
 
+#include "base/CodePage.h"
 #include "base/Cp932.h"
 #include "base/TerminalText.h"
 #include "env/Settings.h"
@@ -21,13 +22,33 @@ namespace {
 constexpr int CellSize = 12;
 constexpr const char* FontFolder = "/usr/share/fonts/X11/misc/";
 
-enum TFaceSlot : int { fsGothic, fsMincho, fsAscii, fsKatakana, FaceSlotCount };
+enum TFaceSlot : int { fsGothic, fsMincho, fsAscii, fsKatakana, fsUnicodeHalf, fsUnicodeFull, FaceSlotCount };
+// Cache slots of glyphs that are not one face's: characters by code point (whatever face has them)
+// and the two boxes.
+constexpr uint32_t HalfCodePointSlot = 0x10, FullCodePointSlot = 0x11, BoxSlot = 0x12;
 
 // One rendered glyph: the lit pixels of its 12 by 12 cell, one bit per column (bit j = column j).
 struct TGlyph {
   std::array<uint16_t, CellSize> Rows{};
   bool Lit = false;
 };
+
+// The box drawn for a character no face has: the outline of its cell, one pixel in from the edges.
+TGlyph BoxGlyph(bool fullWidth) {
+  TGlyph glyph;
+  const int left = fullWidth ? 1 : 0, right = fullWidth ? 10 : 4;
+  for (int y = 1; y <= 10; ++y)
+    for (int x = left; x <= right; ++x)
+      if (y == 1 || y == 10 || x == left || x == right)
+        glyph.Rows[y] = static_cast<uint16_t>(glyph.Rows[y] | (1u << x));
+  glyph.Lit = true;
+  return glyph;
+}
+
+// Control characters are no text to draw.
+bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+// Nor are the control bytes of the ASCII range, whatever the code page makes of them.
+bool IsControlByte(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // The single Unicode code point of a UTF-8 text, or nothing.
 std::optional<uint32_t> SingleCodePoint(const std::string& utf8) {
@@ -76,8 +97,8 @@ uint16_t ShiftJisToJis(uint8_t lead, uint8_t trail) {
 
 TFontFiles TFontFiles::Default() {
   const std::string folder = FontFolder;
-  return TFontFiles{folder + "shnmk12.pcf.gz", folder + "shnmk12min.pcf.gz", folder + "shnm6x12a.pcf.gz",
-                    folder + "shnm6x12r.pcf.gz"};
+  return TFontFiles{folder + "shnmk12.pcf.gz",   folder + "shnmk12min.pcf.gz", folder + "shnm6x12a.pcf.gz",
+                    folder + "shnm6x12r.pcf.gz", folder + "h12.pcf.gz",        folder + "f12.pcf.gz"};
 }
 
 TFontFiles TFontFiles::FromSettings(const TUserSettings& settings) {
@@ -104,7 +125,7 @@ struct TFontEngine::TImpl {
   std::unordered_map<uint32_t, TGlyph> Cache;
 
   explicit TImpl(const TFontFiles& files) {
-    Paths = {files.Gothic, files.Mincho, files.Ascii, files.Katakana};
+    Paths = {files.Gothic, files.Mincho, files.Ascii, files.Katakana, files.UnicodeHalf, files.UnicodeFull};
     if (FT_Init_FreeType(&Library) != 0) {
       Library = nullptr;
       std::cerr << "zanplayer: the font engine could not be started; text is not drawn\n";
@@ -186,8 +207,56 @@ struct TFontEngine::TImpl {
     return glyph;
   }
 
+  const TGlyph* Box(bool fullWidth) {
+    const uint32_t key = (BoxSlot << 24) | (fullWidth ? 1u : 0u);
+    if (auto found = Cache.find(key); found != Cache.end()) return &found->second;
+    return &Cache.emplace(key, BoxGlyph(fullWidth)).first->second;
+  }
+
+  // The glyph of a code point from the Unicode face of its width, or a box when that face lacks it.
+  TGlyph CodePointGlyph(char32_t cp, bool fullWidth) {
+    if (TFace* face = Face(fullWidth ? fsUnicodeFull : fsUnicodeHalf); face && face->Unicode)
+      if (const FT_UInt index = GlyphIndex(*face, {static_cast<uint32_t>(cp)}); index != 0)
+        return Render(*face, index);
+    return BoxGlyph(fullWidth);
+  }
+
+  // The glyph of a character of a code page other than 932: decoded, then drawn by code point.
+  const TGlyph* UnicodeGlyph(std::string_view character, const TCodePage& page) {
+    const bool fullWidth = character.size() == 2;
+    const char32_t cp = page.Decode(character);
+    if (cp == TCodePage::Invalid) {
+      if (!fullWidth && IsControlByte(static_cast<unsigned char>(character[0]))) return nullptr;
+      return Box(fullWidth);
+    }
+    if (IsControl(cp)) return nullptr;
+    const uint32_t key = ((fullWidth ? FullCodePointSlot : HalfCodePointSlot) << 24) | cp;
+    if (auto found = Cache.find(key); found != Cache.end()) return &found->second;
+    return &Cache.emplace(key, CodePointGlyph(cp, fullWidth)).first->second;
+  }
+
+  const TGlyph* Glyph(int fullWidthSlot, std::string_view character, const TCodePage& page) {
+    if (character.empty() || character.size() > 2) return nullptr;
+    if (page.Number() != 932) return UnicodeGlyph(character, page);
+    return Glyph932(fullWidthSlot, character, page);
+  }
+
+  // What the Japanese faces lack: the Unicode faces by code point, else a box. Control bytes and
+  // the byte 0xA0 (the pad of the name grid's first letter) stay blank.
+  TGlyph Fallback932(std::string_view character, const TCodePage& page) {
+    const bool fullWidth = character.size() == 2;
+    const char32_t cp = page.Decode(character);
+    if (cp == TCodePage::Invalid) {
+      const unsigned char first = static_cast<unsigned char>(character[0]);
+      if (!fullWidth && (IsControlByte(first) || first == 0xA0)) return TGlyph{};
+      return BoxGlyph(fullWidth);
+    }
+    if (IsControl(cp)) return TGlyph{};
+    return CodePointGlyph(cp, fullWidth);
+  }
+
   // The glyph of one code-page-932 character in the given full-width slot (gothic or mincho).
-  const TGlyph* Glyph(int fullWidthSlot, std::string_view character) {
+  const TGlyph* Glyph932(int fullWidthSlot, std::string_view character, const TCodePage& page) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(character.data());
     int slot;
     uint32_t native;
@@ -198,7 +267,8 @@ struct TFontEngine::TImpl {
       } else if (native >= 0xA1 && native <= 0xDF) {
         slot = fsKatakana;
       } else {
-        return nullptr;
+        if (IsControlByte(static_cast<unsigned char>(native))) return nullptr;
+        slot = FaceSlotCount; // no Japanese face: the fallback alone
       }
     } else if (character.size() == 2) {
       slot = fullWidthSlot;
@@ -208,16 +278,15 @@ struct TFontEngine::TImpl {
         // Unicode face can draw them. They are cached under their own two bytes above 0xFFFF.
         const bool pair =
             IsCp932LeadByte(bytes[0]) && bytes[1] >= 0x40 && bytes[1] <= 0xFC && bytes[1] != 0x7F;
-        if (!pair) return nullptr;
+        if (!pair) return Box(true);
         native = 0x10000u | (static_cast<uint32_t>(bytes[0]) << 8) | bytes[1];
       }
-    } else {
-      return nullptr;
     }
     const uint32_t key = (static_cast<uint32_t>(slot) << 24) | native;
     if (auto found = Cache.find(key); found != Cache.end()) return &found->second;
     TGlyph glyph;
-    if (TFace* face = Face(slot)) {
+    bool found = false;
+    if (TFace* face = slot < FaceSlotCount ? Face(slot) : nullptr) {
       FT_UInt index = 0;
       if (!face->Unicode) {
         if (native <= 0xFFFF) index = GlyphIndex(*face, {native});
@@ -235,8 +304,10 @@ struct TFontEngine::TImpl {
       } else if (auto utf8 = Cp932ToUtf8(character)) {
         if (auto cp = SingleCodePoint(*utf8)) index = GlyphIndex(*face, {*cp});
       }
+      found = index != 0;
       glyph = Render(*face, index);
     }
+    if (!found) glyph = Fallback932(character, page);
     return &Cache.emplace(key, glyph).first->second;
   }
 };
@@ -249,8 +320,13 @@ TFontEngine::~TFontEngine() = default;
 void TFontEngine::SetFontName(const std::string& name) { FontName_ = name; }
 
 bool TFontEngine::DrawChar(TVitrelBoard& board, int x, int y, std::string_view character) {
+  return DrawChar(board, x, y, character, TCodePage::Get(932));
+}
+
+bool TFontEngine::DrawChar(TVitrelBoard& board, int x, int y, std::string_view character,
+                           const TCodePage& page) {
   const int slot = FontName_ == MinchoFontName ? fsMincho : fsGothic;
-  const TGlyph* glyph = Impl_->Glyph(slot, character);
+  const TGlyph* glyph = Impl_->Glyph(slot, character, page);
   if (glyph == nullptr || !glyph->Lit) return false;
   for (int i = 0; i < CellSize; ++i) {
     const int py = y + i;

@@ -1,9 +1,10 @@
 // The system graphic: loading, windows, cursor, text, arrows, timer, marks and vehicle shadow.
 #include "graphics/GR_System.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "base/ZanMath.h"
+#include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
 #include "graphics/ExFont.h"
 #include "media/VitrelDraw.h"
@@ -27,9 +28,6 @@ constexpr int MaxTimerFrames = 359999;
 // The offset of edge piece i inside a 32 by 32 block: odd pieces at 16, even ones at 8.
 constexpr int EdgeOffset(int i) { return (i % 2 != 0) ? 16 : 8; }
 
-// True for a trail byte of a two-byte character.
-constexpr bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 uint8_t PixelAt(const TVitrelSheet& sheet, int x, int y) {
@@ -49,9 +47,14 @@ TVitrelBoard& DeviceBoard() {
 
 } // namespace
 
+bool IsEdgePunctuation(std::string_view character, const TCodePage& page) {
+  if (character.size() != 2) return false;
+  const char32_t cp = page.Decode(character);
+  return cp == U'、' || cp == U'。' || cp == U'，' || cp == U'．';
+}
+
 bool IsEdgePunctuation(std::string_view character) {
-  return character == "\x81\x41" || character == "\x81\x42" || character == "\x81\x43" ||
-         character == "\x81\x44";
+  return IsEdgePunctuation(character, TCodePage::Get(932));
 }
 
 TKyrSystemGraphic::TKyrSystemGraphic(TFontFiles fonts) : Fonts_(std::move(fonts)) {
@@ -156,7 +159,7 @@ void TKyrSystemGraphic::DrawCursor(TVitrelSheet& target, const TRect& rect, int 
 void TKyrSystemGraphic::RenderGlyph(std::string_view character, bool builtIn) {
   GlyphBoard_.Clear();
   if (!builtIn) {
-    Fonts_.DrawChar(GlyphBoard_, 0, 0, character);
+    Fonts_.DrawChar(GlyphBoard_, 0, 0, character, GameCodePage());
     return;
   }
   int gx = 0, gy = 0;
@@ -173,6 +176,8 @@ void TKyrSystemGraphic::DrawText(TVitrelSheet& target, int x, int y, std::string
   const uint8_t shadow = ShadowColor();
   const int w = target.Width();
   const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  // The game's code page says which bytes pair up; single-byte pages have no lead bytes.
+  const TCodePage& page = GameCodePage();
 
   size_t p = 0;
   while (p < text.size()) {
@@ -186,8 +191,8 @@ void TKyrSystemGraphic::DrawText(TVitrelSheet& target, int x, int y, std::string
     size_t consumed = 1; // bytes taken from the text
     bool draw = true, builtIn = false;
     std::string_view character = text.substr(p, 1);
-    if (IsCp932LeadByte(b)) {
-      if (p + 1 < text.size() && IsTrailByte(byteAt(p + 1))) {
+    if (page.IsLeadByte(b)) {
+      if (p + 1 < text.size() && page.IsTrailByte(byteAt(p + 1))) {
         k = 2;
         consumed = 2;
         character = text.substr(p, 2);
@@ -208,7 +213,7 @@ void TKyrSystemGraphic::DrawText(TVitrelSheet& target, int x, int y, std::string
     if (draw) {
       RenderGlyph(character, builtIn);
       const int edge = w - 6 * k - 6;
-      if (x < edge || (x == edge && IsEdgePunctuation(character))) {
+      if (x < edge || (x == edge && IsEdgePunctuation(character, page))) {
         for (int i = 0; i < GlyphSize; ++i) {
           const uint16_t* glyphLine = GlyphBoard_.ScanLine(i);
           for (int j = 0; j < GlyphSize; ++j) {

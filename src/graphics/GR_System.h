@@ -1,5 +1,5 @@
 // The system graphic: window wallpaper and frame, cursor, arrows, timer digits, marks, vehicle
-// shadow and the text colours, and the drawing of code-page-932 text with them.
+// shadow and the text colours, and the drawing of the game's text with them.
 #pragma once
 
 #include "graphics/FontEngine.h"
@@ -11,13 +11,16 @@
 #include <string>
 #include <string_view>
 
+class TCodePage;
+
 // The font name of the glyph board until SetFont is first called ("ＭＳ ゴシック" in code page 932).
 inline constexpr std::string_view InitialGlyphFontName =
     "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 
 // The four punctuation marks that may still be drawn when they reach the right edge of a sheet:
 // "、", "。", "，" and "．".
-bool IsEdgePunctuation(std::string_view character);
+bool IsEdgePunctuation(std::string_view character, const TCodePage& page);
+bool IsEdgePunctuation(std::string_view character); // in code page 932
 
 // The game's system graphic, a 160 by 80 sheet that holds every piece of the user interface.
 // Windows and cursors are drawn into window sheets that share its palette; text is rendered one
@@ -56,7 +59,7 @@ public:
   void DrawWindow(TVitrelSheet& target, int x, int y, int width, int height);
   // The selection cursor (blink frame 0 or 1) into the rectangle of a window sheet.
   void DrawCursor(TVitrelSheet& target, const TRect& rect, int frame);
-  // Text (code-page-932 bytes) into a sheet that carries the graphic's palette, in colour 0 to 19
+  // Text (bytes of the game's code page) into a sheet that carries the graphic's palette, in colour 0 to 19
   // (other values wrap into that range).
   void DrawText(TVitrelSheet& target, int x, int y, std::string_view text, int color);
 

@@ -2,6 +2,8 @@
 // between them.
 #include "host/CommandLine.h"
 
+#include "base/CodePage.h"
+
 #include <CLI/CLI.hpp>
 
 #include "base/TerminalText.h"
@@ -86,7 +88,9 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option(kPositionNames[i], line.Arguments[i], kPositionHelp[i]);
   std::vector<std::string> ignored;
   app.add_option("ignored", ignored)->group("");
-  app.add_option("--game", line.GameFolder, "the game folder");
+  auto* gameOption = app.add_option("--game", line.GameFolder, "the game folder");
+  app.add_flag("--sample", line.Sample, "play the sample game that comes with the player")
+      ->excludes(gameOption);
   std::string runtime;
   auto* runtimeOption =
       app.add_option("--runtime-package", runtime, "the runtime package folder for this run");
@@ -102,6 +106,13 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--screenshot", screenshots, "write the board as PNG at frame N (N:FILE, repeatable)")
       ->allow_extra_args(false)
       ->take_all();
+  std::string encoding;
+  auto* encodingOption =
+      app.add_option("--encoding", encoding,
+                     "the code page of the game's text (932, 1250, 1251, 1252, 949, 936, 950)")
+          ->check([](const std::string& name) {
+            return TCodePage::ParseName(name) ? std::string() : "unknown code page '" + name + "'";
+          });
   std::string seed;
   auto* seedOption = app.add_option("--seed", seed, "seed of the random number generator (0 to 4294967295)");
   try {
@@ -125,5 +136,6 @@ TCommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::cerr << "zanplayer: warning: --input is read in headless runs only (add --headless); a window "
                  "takes the real keys, and --replay plays a recording in one\n";
   if (*runtimeOption) line.RuntimePackage = runtime;
+  if (*encodingOption) line.Encoding = TCodePage::ParseName(encoding);
   return result;
 }

@@ -17,6 +17,7 @@ struct TCommandLine {
   // A missing argument reads as an empty string.
   std::array<std::string, 4> Arguments;
   std::string GameFolder;                    // --game
+  bool Sample = false;                       // --sample: the sample game that comes with the player
   std::optional<std::string> RuntimePackage; // --runtime-package
   std::string ConfigFile;                    // --config
   bool Headless = false;
@@ -25,8 +26,9 @@ struct TCommandLine {
   std::string StateOut;           // --state-out
   std::vector<TScreenshotRequest> Screenshots;
   std::optional<uint32_t> Seed;
-  std::string Record; // --record: write every button that reached the game to this file
-  std::string Replay; // --replay: play a recording back (its buttons, seed and arguments)
+  std::optional<int> Encoding; // --encoding: the code page of the game's text
+  std::string Record;          // --record: write every button that reached the game to this file
+  std::string Replay;          // --replay: play a recording back (its buttons, seed and arguments)
 };
 
 // What parsing decided: run, or exit at once with a status (help, version, usage error), the text

@@ -6,6 +6,7 @@
 #include "base/Random.h"
 #include "base/TerminalText.h"
 #include "data/DataBaseObj.h"
+#include "data/GameTexts.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
@@ -83,7 +84,8 @@ constexpr TFunctionKey kFunctionKeys[] = {
 
 TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
     : Line_(options.Line), ExecutableBaseName_(options.ExecutableBaseName), Settings_(options.Settings),
-      SettingsPath_(options.SettingsPath), Headless_(options.Line.Headless), Fonts_(options.Fonts) {
+      SettingsPath_(options.SettingsPath), Headless_(options.Line.Headless), Fonts_(options.Fonts),
+      GameEncodings_(options.Settings.GameEncodings) {
   // The input script is read first: a malformed one must fail before any window opens.
   Run_ = std::make_unique<THeadlessRun>();
   if (!Line_.InputScript.empty()) Run_->Script = TInputScript::Load(Line_.InputScript);
@@ -140,7 +142,8 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     RecordingSound_ = recording.get();
     Sound_ = std::move(recording);
   } else {
-    display = Comforts_->WrapDisplay(std::make_unique<TSdlDisplay>());
+    display = Comforts_->WrapDisplay(
+        std::make_unique<TSdlDisplay>(options.WindowClock ? options.WindowClock() : nullptr));
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
     sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);
@@ -225,6 +228,7 @@ void TFormKyrGameMain::BuildGame() {
   MapTree_->Load(GameFolder);
   DataBase_ = std::make_unique<TKyrDataBase>();
   DataBase_->LoadDataBase(GameFolder);
+  ChooseCodePage();
 
   // The container creates every game-state object in its order. The system graphic, which the
   // game-system state owns and keeps in step with the game's choice, is attached before the reset
@@ -268,7 +272,18 @@ void TFormKyrGameMain::CloseGame() {
     GameFolder.clear();
     GameFolderName.clear();
     ExeReadOnly = false;
+    GameCodePageNumber = TCodePage::Default;
   }
+}
+
+void TFormKyrGameMain::ChooseCodePage() {
+  TUserSettings settings;
+  settings.GameEncodings = GameEncodings_;
+  const TCodePageChoice choice = ChooseGameCodePage(Line_.Encoding, GameFolder, settings,
+                                                    [this] { return GameTexts(*DataBase_, MapTree_.get()); });
+  for (const std::string& warning : choice.Warnings) std::cerr << "zanplayer: warning: " << warning << "\n";
+  GameCodePageNumber = choice.Number;
+  if (const std::string notice = CodePageNotice(choice); !notice.empty()) std::cerr << notice << "\n";
 }
 
 void TFormKyrGameMain::CreateScenes() {
@@ -699,7 +714,17 @@ int RunPlayer(int argc, char** argv) {
   RuntimePackagePath = AbsoluteFolder(RuntimePackagePath);
   const std::string executable = ExecutablePath();
   std::error_code ec;
-  GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
+  if (line.Sample) {
+    const TSampleGameLookup sample = FindSampleGame(executable);
+    if (sample.Folder.empty()) {
+      std::string searched;
+      for (const std::string& folder : sample.Searched) searched += (searched.empty() ? "" : " or ") + folder;
+      return FailStartup(line, "the sample game is not installed: no ZAN_RT.kdb in " + searched);
+    }
+    GameFolder = sample.Folder;
+  } else {
+    GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
+  }
 
   // Without a game the browser opens: on the folder --game names when it holds games, else on the
   // folders of the user's GamesPath.

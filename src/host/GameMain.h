@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ class TVitrelDraw;
 class TMultiInput;
 class ICadenzaBackend;
 class IVitrelDisplayBackend;
+class IVitrelClock;
 class TInputSource;
 class THeadlessDisplay;
 class THeadlessInput;
@@ -59,6 +61,9 @@ struct TPlayerOptions {
   std::string SettingsPath;                 // the file the settings screen writes (empty: none)
   // Not empty: the player opens the game browser on these folders instead of a game.
   std::vector<std::string> BrowserFolders;
+  // Makes the frame clock of a run in a window; unset, the system's clock (a test's window run gives
+  // one that moves only when waited on, so it does not sleep through its frames).
+  std::function<std::unique_ptr<IVitrelClock>()> WindowClock;
 };
 
 // The main form. It owns every singleton of the program (the display device, the input, the sound
@@ -133,6 +138,8 @@ private:
   TPlayerLook& Look();
   void ResetGame();
   void CreateScenes();
+  // Decides the code page the game text is read in (command line, ini, settings, detection).
+  void ChooseCodePage();
   void BattleTestSetUp();
   void OnFrameWait();
   void OnFrameStart();
@@ -149,6 +156,8 @@ private:
   bool CloseQueried_ = false;
   uint64_t FrameNumber_ = 0;
   TFontFiles Fonts_;
+  // The per-game code pages of the user's settings, for the choice made once the data is loaded.
+  std::map<std::string, int> GameEncodings_;
 
   // Media folders do not change while a game runs: their listings are kept for the run.
   std::unique_ptr<TResourceFinder> Finder_;

@@ -1,7 +1,7 @@
 // The player's own screens drawn with the built-in system graphic.
 #include "host/PlayerLook.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "media/VitrelDraw.h"
 
 TPlayerLook::TPlayerLook(const TFontFiles& fonts) : Graphic_(fonts) {
@@ -41,7 +41,7 @@ void TPlayerLook::TextFitted(int x, int y, std::string_view text, int width, int
   std::string cut;
   size_t p = 0;
   while (p < text.size()) {
-    const size_t length = IsCp932LeadByte(static_cast<unsigned char>(text[p])) && p + 1 < text.size() ? 2 : 1;
+    const size_t length = GameCodePage().CharLength(text, p);
     if (TextWidth(cut) + TextWidth(text.substr(p, length)) + 18 > width) break;
     cut += text.substr(p, length);
     p += length;
@@ -62,14 +62,11 @@ void TPlayerLook::Show(TVitrelBoard& board) {
 
 int TPlayerLook::TextWidth(std::string_view text) {
   int width = 0;
-  for (size_t p = 0; p < text.size(); ++p) {
-    const auto b = static_cast<unsigned char>(text[p]);
-    if (IsCp932LeadByte(b) && p + 1 < text.size()) {
-      width += 12;
-      ++p;
-    } else {
-      width += 6;
-    }
+  const TCodePage& page = GameCodePage();
+  for (size_t p = 0; p < text.size();) {
+    const size_t length = page.CharLength(text, p);
+    width += length == 2 ? 12 : 6;
+    p += length;
   }
   return width;
 }
@@ -78,15 +75,14 @@ std::string TPlayerLook::Utf8Text(std::string_view utf8) {
   std::string shown;
   size_t p = 0;
   while (p < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[p]);
-    const size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    const std::string_view character = utf8.substr(p, length);
-    p += length;
-    if (length == 1 && (b < 0x20 || b >= 0x7F)) {
+    const std::optional<char32_t> point = NextUtf8CodePoint(utf8, p);
+    if (!point) {
+      // A malformed sequence: one byte of it is shown as '?', and reading goes on after it.
+      ++p;
       shown += '?';
       continue;
     }
-    const auto converted = Utf8ToCp932(character);
+    const auto converted = *point < 0x20 || *point == 0x7F ? std::nullopt : GameCodePage().Encode(*point);
     shown += converted && !converted->empty() ? *converted : std::string("?");
   }
   return shown;

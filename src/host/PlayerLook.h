@@ -15,7 +15,8 @@ class TVitrelBoard;
 enum TPlayerTextColor : int { ptcNormal = 0, ptcHint = 1, ptcMuted = 3, ptcWarning = 4 };
 
 // Draws one whole screen at a time: Begin clears the canvas, the pieces go onto it, Show puts it on
-// the board. Text is code-page-932 bytes; Utf8Text converts what comes from outside (folder names).
+// the board. Text is in the game's code page (932 while no game runs); Utf8Text converts what comes
+// from outside (folder names).
 class TPlayerLook {
 public:
   // Loads the built-in system graphic "SYSTEM"; raises when it is missing or damaged.
@@ -33,8 +34,8 @@ public:
 
   // Pixels a text takes: 6 for a half-width character, 12 for a full-width one.
   static int TextWidth(std::string_view text);
-  // UTF-8 text made drawable: converted to code page 932, a character without a form there (and any
-  // control character) shown as '?'.
+  // UTF-8 text made drawable: converted to the game's code page, a character without a form there
+  // (and any control character) shown as '?'.
   static std::string Utf8Text(std::string_view utf8);
 
   TKyrSystemGraphic& Graphic() { return Graphic_; }

@@ -1,7 +1,7 @@
 // Replays, bindings, fast-forward and the screenshot key.
 #include "host/RunComforts.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "base/TerminalText.h"
 #include "env/GameEnvironment.h"
@@ -62,7 +62,7 @@ int ControllerRow(const std::string& binding) {
 // A file name made of the title: path separators and control characters become '_', and it is kept
 // short enough for any file system.
 std::string FileNameOf(const std::string& title) {
-  std::string name = Cp932ToUtf8Lossy(title);
+  std::string name = GameCodePage().ToUtf8Lossy(title);
   for (char& c : name)
     if (c == '/' || (static_cast<unsigned char>(c) < 0x20)) c = '_';
   if (name.empty() || name == "." || name == "..") name = "zanplayer";

@@ -31,6 +31,17 @@ std::string ResolveGameFolder(const std::string& gameOption, const std::string& 
   return WithDelimiter(fs::path(executablePath).parent_path().string());
 }
 
+TSampleGameLookup FindSampleGame(const std::string& executablePath) {
+  const fs::path folder = fs::path(executablePath).parent_path();
+  TSampleGameLookup lookup;
+  for (const fs::path& candidate : {folder / ZAN_SAMPLE_GAME_FROM_BINDIR, folder / "sample-game"}) {
+    const std::string path = WithDelimiter(candidate.lexically_normal().string());
+    lookup.Searched.push_back(path);
+    if (lookup.Folder.empty() && FindPathNoCase(path, "ZAN_RT.kdb")) lookup.Folder = path;
+  }
+  return lookup;
+}
+
 std::string FolderNameOf(const std::string& folder) {
   std::string trimmed = folder;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();

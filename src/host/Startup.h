@@ -12,6 +12,16 @@
 std::string ResolveGameFolder(const std::string& gameOption, const std::string& currentDirectory,
                               const std::string& executablePath);
 
+// Where --sample looks for the sample game that comes with the player, in order: the data folder of
+// the executable's installation prefix (".../bin/zanplayer" plays ".../share/zanplayer/sample-game"),
+// then the folder beside the executable, where a build tree keeps the built one. `Folder` is the first
+// that holds the database (ending in '/'), empty when none does.
+struct TSampleGameLookup {
+  std::string Folder;
+  std::vector<std::string> Searched;
+};
+TSampleGameLookup FindSampleGame(const std::string& executablePath);
+
 // The last component of a folder path that ends in a delimiter ("/games/quest/" gives "quest").
 std::string FolderNameOf(const std::string& folder);
 

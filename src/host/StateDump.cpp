@@ -1,8 +1,9 @@
-// The state file of a run: texts are converted from code page 932 to UTF-8 here, at the edge.
+// The state file of a run: texts are converted from the game's code page to UTF-8 here, at the edge.
 #include "host/StateDump.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/TerminalText.h"
+#include "env/GameEnvironment.h"
 #include "host/GameBrowser.h"
 #include "host/GameMain.h"
 #include "media/Cadenza.h"
@@ -23,12 +24,14 @@
 using nlohmann::json;
 
 namespace {
+std::string TextOf(std::string_view text) { return GameCodePage().ToUtf8Lossy(text); }
+
 // The music the game has playing, by its bare name; none once it has been faded out or stopped,
 // and none for the silence "(OFF)".
 json MusicName(const TKyrgSystem& system) {
   const std::string& name = system.CurrentMusic.Name;
   if (system.MusicStopped || name.empty() || name == "(OFF)") return nullptr;
-  return Cp932ToUtf8Lossy(name);
+  return TextOf(name);
 }
 
 // The battle in progress: its troop, turn and phase, every monster of the troop in troop order, and the
@@ -46,14 +49,14 @@ json BattleState() {
         if (monster.HasCondition(c)) conditions.push_back(c);
       monsters.push_back({{"position", i},
                           {"monster", monster.MonsterId},
-                          {"name", Cp932ToUtf8Lossy(monster.GetName())},
+                          {"name", TextOf(monster.GetName())},
                           {"present", monster.Present != 0},
                           {"hp", monster.Hp},
                           {"mp", monster.Mp},
                           {"conditions", conditions}});
     }
   json lines = json::array();
-  for (const std::string& line : scene->MessageWindow.Lines()) lines.push_back(Cp932ToUtf8Lossy(line));
+  for (const std::string& line : scene->MessageWindow.Lines()) lines.push_back(TextOf(line));
   return {{"troop", scene->Setup.TroopId},
           {"turn", KyrgPartyInfo != nullptr ? KyrgPartyInfo->TurnCount : 0},
           {"phase", scene->Phase},
@@ -69,9 +72,9 @@ std::string DiskText(const std::string& name) {
   while (p < name.size()) {
     const auto b = static_cast<unsigned char>(name[p]);
     const size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (length == 0 || p + length > name.size()) return Cp932ToUtf8Lossy(name);
+    if (length == 0 || p + length > name.size()) return TextOf(name);
     for (size_t i = 1; i < length; ++i)
-      if ((static_cast<unsigned char>(name[p + i]) >> 6) != 2) return Cp932ToUtf8Lossy(name);
+      if ((static_cast<unsigned char>(name[p + i]) >> 6) != 2) return TextOf(name);
     p += length;
   }
   return name;
@@ -87,7 +90,7 @@ json BrowserState(const TFormKyrGameMain& form) {
   for (const TBrowserGame& game : browser->Games())
     games.push_back({{"folder", DiskText(game.Folder)},
                      {"name", DiskText(game.FolderName)},
-                     {"title", Cp932ToUtf8Lossy(game.Title)},
+                     {"title", TextOf(game.Title)},
                      {"reason", game.Problem.empty() ? json(nullptr) : json(DiskText(game.Problem))}});
   return {{"folders", folders}, {"games", games}, {"cursor", browser->Cursor()}};
 }
@@ -102,11 +105,13 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   state["events"] = nullptr;
   state["battle"] = nullptr;
   state["presented"] = nullptr;
+  state["encoding"] = nullptr;
   state["browser"] = nullptr;
-  if (!error.empty()) state["error"] = Cp932ToUtf8Lossy(error);
+  if (!error.empty()) state["error"] = TextOf(error);
   if (form == nullptr) return state;
   state["frame"] = form->FrameNumber();
   state["presented"] = form->PresentedFrames();
+  state["encoding"] = GameCodePageNumber;
   state["browser"] = BrowserState(*form);
   if (KyrgSystem != nullptr) {
     state["scene"] = KyrgSystem->SceneId;
@@ -153,7 +158,7 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
       json equipment = json::array();
       for (int32_t slot = 0; slot < 5; ++slot) equipment.push_back(hero->EquippedItem(slot));
       heroes.push_back({{"id", hero->ID},
-                        {"name", Cp932ToUtf8Lossy(hero->GetName())},
+                        {"name", TextOf(hero->GetName())},
                         {"level", hero->Level},
                         {"exp", hero->Experience},
                         {"hp", hero->Hp},
@@ -174,7 +179,7 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   // been dismissed.
   if (KyrMessageWindow != nullptr && KyrMessageWindow->HasSheet() && KyrMessageWindow->OpenState > 0) {
     json lines = json::array();
-    for (const std::string& line : KyrMessageWindow->ShownLines()) lines.push_back(Cp932ToUtf8Lossy(line));
+    for (const std::string& line : KyrMessageWindow->ShownLines()) lines.push_back(TextOf(line));
     state["message"] = lines;
   }
   // The events of the current map in the map's order, each with the page it shows (0 for none).
@@ -193,7 +198,7 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   state["battle"] = BattleState();
   // The sound effects the run played last, with the system's buzzer and cursor among them.
   json sounds = json::array();
-  for (const std::string& name : CadenzaRecentSounds()) sounds.push_back(Cp932ToUtf8Lossy(name));
+  for (const std::string& name : CadenzaRecentSounds()) sounds.push_back(TextOf(name));
   state["sounds"] = sounds;
   if (KyrgSystem != nullptr && state["counters"].is_object())
     state["counters"]["saves"] = KyrgSystem->SaveCount;

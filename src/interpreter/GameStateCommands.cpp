@@ -53,7 +53,7 @@ int32_t Negated(int32_t value) {
 }
 
 void RefreshEvents() {
-  if (KyrgMap) KyrgMap->Events.RefreshAll();
+  if (KyrgMap) KyrgMap->Events.RefreshDirty();
 }
 
 void RefreshPartyGraphic() {

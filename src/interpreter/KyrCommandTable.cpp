@@ -136,11 +136,27 @@ constexpr bool InCodeOrder() {
   return true;
 }
 static_assert(InCodeOrder(), "the command table is looked up by binary search");
+
+// Every line of a running script looks its command up, so the codes from 10000 on have a table of
+// one byte a code (the row's index + 1, 0 for none) built at compile time; the search covers the rest.
+constexpr int32_t DenseFirst = 10000, DenseCount = 16000;
+static_assert(Commands.size() < 255, "the dense table holds row indexes in a byte");
+constexpr std::array<uint8_t, DenseCount> DenseRows = [] {
+  std::array<uint8_t, DenseCount> rows{};
+  for (size_t i = 0; i < Commands.size(); ++i)
+    if (Commands[i].Code >= DenseFirst && Commands[i].Code < DenseFirst + DenseCount)
+      rows[static_cast<size_t>(Commands[i].Code - DenseFirst)] = static_cast<uint8_t>(i + 1);
+  return rows;
+}();
 } // namespace
 
 std::span<const TKyrCommand> KyrCommandTable() { return Commands; }
 
 const TKyrCommand* FindCommand(int32_t code) {
+  if (code >= DenseFirst && code < DenseFirst + DenseCount) {
+    const uint8_t row = DenseRows[static_cast<size_t>(code - DenseFirst)];
+    return row ? &Commands[row - 1u] : nullptr;
+  }
   auto it = std::lower_bound(Commands.begin(), Commands.end(), code,
                              [](const TKyrCommand& row, int32_t c) { return row.Code < c; });
   return it != Commands.end() && it->Code == code ? &*it : nullptr;

@@ -41,7 +41,7 @@ bool WindowOpenNotClosing() { return WindowHasSheet() && KyrMessageWindow->Close
 uint8_t PreviousLineResult(TKyrgBaseScripter& scripter) {
   if (!scripter.IsRunning()) return 0;
   TKyrgScriptData& frame = scripter.TopFrame();
-  const TKyrEventScriptLine* line = frame.Script.Items(frame.LineIndex - 1);
+  const TKyrEventScriptLine* line = std::as_const(frame.Script).Items(frame.LineIndex - 1);
   return line ? BlockResult(frame, line->Indent) : 0;
 }
 
@@ -54,7 +54,7 @@ bool AnyForcedRouteUnfinished() {
 }
 
 void RefreshEvents() {
-  if (KyrgMap) KyrgMap->Events.RefreshAll();
+  if (KyrgMap) KyrgMap->Events.RefreshDirty();
 }
 
 void ClearFace() {
@@ -124,16 +124,15 @@ void InstallInterpreter() { TKyrgRegularScripter::ParallelRunner = &RunParallelH
 uint8_t& BlockResult(TKyrgScriptData& frame, int32_t indent) { return frame.BlockByte(indent); }
 
 void SkipBlock(TKyrgScriptData& frame, int32_t indent) {
+  // To the next line of the indent, but never past the closing line.
   const int32_t count = frame.Script.Count();
-  while (frame.LineIndex < count - 1) {
-    const TKyrEventScriptLine* line = frame.Script.Items(frame.LineIndex);
-    if (line->Indent == indent) return;
-    ++frame.LineIndex;
-  }
+  if (frame.LineIndex >= count - 1) return;
+  const int32_t end = frame.Script.NextLineAtIndent(frame.LineIndex, indent);
+  frame.LineIndex = end < 0 || end > count - 1 ? count - 1 : end;
 }
 
 const TKyrEventScriptLine* NextLine(const TKyrgScriptData& frame) {
-  return frame.Script.Items(frame.LineIndex);
+  return std::as_const(frame.Script).Items(frame.LineIndex);
 }
 
 TKyrgScriptData& PushCall(TKyrgBaseScripter& scripter, const TKyrEventScriptList& script, int32_t eventId) {
@@ -231,7 +230,7 @@ bool StepScript(TKyrgBaseScripter& scripter) {
   }
   if (!scripter.IsRunning()) return true;
   TKyrgScriptData& frame = scripter.TopFrame();
-  const TKyrEventScriptLine* found = frame.Script.Items(frame.LineIndex);
+  const TKyrEventScriptLine* found = std::as_const(frame.Script).Items(frame.LineIndex);
   // A frame always ends on its code-0 line; a damaged index past the end ends it the same way.
   static const TKyrEventScriptLine EndLine{};
   const TKyrEventScriptLine& line = found ? *found : EndLine;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -46,9 +47,9 @@ void StartPageUnlessOpen() {
 
 // The choice cases that show, following a ShowChoices line at `index`.
 int32_t ShownChoiceCount(const TKyrgScriptData& frame, int32_t index) {
-  const TKyrEventScriptLine* command = frame.Script.Items(index);
+  const TKyrEventScriptLine* command = std::as_const(frame.Script).Items(index);
   int32_t count = 0;
-  for (int32_t i = index + 1; const TKyrEventScriptLine* line = frame.Script.Items(i); ++i) {
+  for (int32_t i = index + 1; const TKyrEventScriptLine* line = std::as_const(frame.Script).Items(i); ++i) {
     if (line->Indent != command->Indent) continue;
     if (line->Code != CodeChoiceCase) break;
     ++count;
@@ -60,7 +61,7 @@ int32_t ShownChoiceCount(const TKyrgScriptData& frame, int32_t index) {
 // Lines starting after the current one run now, as part of the command before them.
 void RunAbsorbed(TKyrgBaseScripter& scripter, TKyrgScriptData& frame,
                  void (*handler)(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&)) {
-  const TKyrEventScriptLine& line = *frame.Script.Items(frame.LineIndex);
+  const TKyrEventScriptLine& line = *std::as_const(frame.Script).Items(frame.LineIndex);
   ++frame.LineIndex;
   handler(scripter, frame, line);
 }
@@ -192,7 +193,8 @@ void CmdShowChoices(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const T
   StartPageUnlessOpen();
   TKyrMessageWindow& window = Window();
   window.CancelKind = line.Param(0);
-  for (int32_t i = frame.LineIndex; const TKyrEventScriptLine* next = frame.Script.Items(i); ++i) {
+  for (int32_t i = frame.LineIndex; const TKyrEventScriptLine* next = std::as_const(frame.Script).Items(i);
+       ++i) {
     if (next->Indent != line.Indent) continue;
     if (next->Code != CodeChoiceCase || next->Param(0) > LastChoiceValue) break;
     window.AddChoice(next->Text);
@@ -227,7 +229,7 @@ void CmdKeyInput(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventS
     return;
   }
   System().SetVariable(scripter.KeyVariable, ReadKeyCode(scripter, false));
-  if (KyrgMap) KyrgMap->Events.RefreshAll();
+  if (KyrgMap) KyrgMap->Events.RefreshDirty();
 }
 
 void CmdConditionalBranch(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
@@ -259,19 +261,16 @@ void CmdChoiceCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventSc
 void CmdLabel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {}
 
 void CmdJumpToLabel(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  const int32_t label = line.Param(0);
-  for (int32_t i = 0; const TKyrEventScriptLine* target = frame.Script.Items(i); ++i)
-    if (target->Code == CodeLabel && target->Param(0) == label) {
-      frame.LineIndex = i + 1;
-      return;
-    }
+  // The first label with the number wins; without one the script goes on after the jump.
+  const int32_t target = frame.Script.FirstLineWith(CodeLabel, line.Param(0));
+  if (target >= 0) frame.LineIndex = target + 1;
 }
 
 void CmdLoop(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {}
 
 void CmdLoopEnd(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   for (int32_t i = frame.LineIndex - 2; i >= 0; --i) {
-    const TKyrEventScriptLine* start = frame.Script.Items(i);
+    const TKyrEventScriptLine* start = std::as_const(frame.Script).Items(i);
     if (start->Code == CodeLoop && start->Indent == line.Indent) {
       frame.LineIndex = i + 1;
       return;

@@ -750,7 +750,23 @@ void TVitrelBoard::FillRect(const TRect& rect, uint8_t red, uint8_t green, uint8
   const uint16_t colour =
       static_cast<uint16_t>((bright(red) >> 3) << 11 | (bright(green) >> 2) << 5 | (bright(blue) >> 3));
   const TRect r = Intersect(rect, BoundsRect());
-  for (int y = r.Top; y < r.Bottom; ++y) std::fill(ScanLine(y) + r.Left, ScanLine(y) + r.Right, colour);
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  // The first row is written by copies that double the filled part and the others are copies of it:
+  // the copies are vectorised in every build, a loop of 16-bit stores is not at -O2. Whole rows lie
+  // one after the other, so a fill of the full width is one run.
+  const bool wholeRows = r.Left == 0 && r.Right == Width_;
+  const size_t width = static_cast<size_t>(r.Width()), rows = static_cast<size_t>(r.Height());
+  const size_t run = wholeRows ? width * rows : width;
+  uint16_t* const first = ScanLine(r.Top) + r.Left;
+  first[0] = colour;
+  for (size_t done = 1; done < run;) {
+    const size_t part = std::min(done, run - done);
+    std::memcpy(first + done, first, part * sizeof(uint16_t));
+    done += part;
+  }
+  if (wholeRows) return;
+  for (int y = r.Top + 1; y < r.Bottom; ++y)
+    std::memcpy(ScanLine(y) + r.Left, first, width * sizeof(uint16_t));
 }
 
 void TVitrelBoard::DrawBoard(int x, int y, const TVitrelBoard& source, const TRect& sourceRect) {
@@ -770,6 +786,72 @@ void TVitrelBoard::Draw(int x, int y, TVitrelSheet& sheet, const TRect& sourceRe
   if (!ClipCopy(x, y, s, sheet.Width(), sheet.Height(), Width_, Height_)) return;
   const TDrawContext c = MakeContext(sheet);
   DrawRows(ScanLine(y) + x, Width_, sheet.ScanLine(s.Top) + s.Left, sheet.Width(), s.Height(), s.Width(), c);
+}
+
+void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& sheet, const TRect& sourceRect) {
+  SyncBrightness(*this, sheet);
+  const TDrawContext c = MakeContext(sheet);
+  // The drawn pixels of the area within the sheet, when they are few enough to plot one by one.
+  struct TDot {
+    int16_t X, Y;
+    uint8_t Index;
+  };
+  constexpr int maxDots = 64;
+  std::array<TDot, maxDots> dots;
+  int dotCount = -1;
+  const TRect area = Intersect(sourceRect, sheet.BoundsRect());
+  if (sheet.Transparent && area.Width() > 0 && area.Height() > 0 && area.Width() * area.Height() <= 32 * 32) {
+    dotCount = 0;
+    for (int sy = area.Top; sy < area.Bottom && dotCount >= 0; ++sy)
+      for (int sx = area.Left; sx < area.Right; ++sx) {
+        const uint8_t index = sheet.ScanLine(sy)[sx];
+        if (index == 0) continue;
+        if (dotCount == maxDots) {
+          dotCount = -1;
+          break;
+        }
+        dots[static_cast<size_t>(dotCount++)] =
+            TDot{static_cast<int16_t>(sx), static_cast<int16_t>(sy), index};
+      }
+  }
+  for (const TPoint& place : places) {
+    int x = place.X, y = place.Y;
+    TRect s = sourceRect;
+    if (!ClipCopy(x, y, s, sheet.Width(), sheet.Height(), Width_, Height_)) continue;
+    if (dotCount < 0) {
+      DrawRows(ScanLine(y) + x, Width_, sheet.ScanLine(s.Top) + s.Left, sheet.Width(), s.Height(), s.Width(),
+               c);
+      continue;
+    }
+    // The dots on the board, blended eight at a time: they are distinct pixels, so the order of
+    // their writes does not matter.
+    std::array<uint16_t*, maxDots> targets;
+    alignas(16) std::array<uint16_t, maxDots + 8> colours, under;
+    int count = 0;
+    for (int k = 0; k < dotCount; ++k) {
+      const TDot& dot = dots[static_cast<size_t>(k)];
+      if (dot.X < s.Left || dot.X >= s.Right || dot.Y < s.Top || dot.Y >= s.Bottom) continue;
+      uint16_t* d = ScanLine(y + dot.Y - s.Top) + x + dot.X - s.Left;
+      targets[static_cast<size_t>(count)] = d;
+      colours[static_cast<size_t>(count)] = c.Colors[dot.Index];
+      under[static_cast<size_t>(count)] = *d;
+      ++count;
+    }
+    // The lanes past the last dot of the last group of eight are computed and dropped.
+    for (int k = count; k % 8 != 0; ++k) colours[static_cast<size_t>(k)] = under[static_cast<size_t>(k)] = 0;
+    if (!(c.Mode & kBlend)) {
+      for (int k = 0; k < count; ++k) *targets[static_cast<size_t>(k)] = colours[static_cast<size_t>(k)];
+      continue;
+    }
+    for (int k = 0; k < count; k += 8) {
+      TLanes a, d;
+      std::memcpy(&a, colours.data() + k, 16);
+      std::memcpy(&d, under.data() + k, 16);
+      const TLanes mixed = BlendLanes(a, d, c.W, c.V);
+      for (int lane = 0; lane < 8 && k + lane < count; ++lane)
+        *targets[static_cast<size_t>(k + lane)] = mixed[lane];
+    }
+  }
 }
 
 void TVitrelBoard::StretchDraw(const TRect& dest, TVitrelSheet& sheet, const TRect& sourceRect) {

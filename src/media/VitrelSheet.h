@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -144,6 +145,10 @@ public:
   void DrawBoard(int x, int y, const TVitrelBoard& source, const TRect& sourceRect);
   // Draws a sheet area 1:1 with its top-left corner at (x, y).
   void Draw(int x, int y, TVitrelSheet& sheet, const TRect& sourceRect);
+  // Draws the same sheet area at each of the places in turn, as Draw would; places off the board
+  // cost their test only, and an area of a transparent sheet with few drawn pixels (a raindrop, a
+  // snowflake) is drawn pixel by pixel.
+  void DrawAtEach(std::span<const TPoint> places, TVitrelSheet& sheet, const TRect& sourceRect);
   // Draws a sheet area scaled to the destination (nearest neighbour, truncating).
   void StretchDraw(const TRect& dest, TVitrelSheet& sheet, const TRect& sourceRect);
   // Draws centred on (x, y) at a zoom factor; halfWidth and halfHeight give the centre in the source.

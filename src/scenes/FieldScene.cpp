@@ -142,6 +142,7 @@ void TKyrFieldScene::Update() {
   if (Message_ && Message_->CloseState > 0) Message_->KeepOpen = false;
   if (!KyrgMap) throw EInternalError("the field scene ran without the map state");
   TKyrgMap& map = *KyrgMap;
+  const TKyrgMap::TFrame frame(map);
   if (KyrgParty) KyrgParty->Field = this;
   for (int32_t i = 0; i < map.CharacterCount(); ++i)
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->UpdatedThisFrame = 0;
@@ -394,7 +395,13 @@ void TKyrFieldScene::Draw() {
     if (KyrgPanorama) KyrgScreen->ApplyScreenColor(KyrgPanorama->Sheet);
   }
 
-  PrepareCells(firstColumn, firstRow);
+  const TCellsSource source{
+      firstColumn,         firstRow,           KyrMap, KyrgMap->ChipSet, KyrgMap->TileRevision(),
+      KyrgMap->LowerSubst, KyrgMap->UpperSubst};
+  if (CellsSource_ != source) {
+    PrepareCells(firstColumn, firstRow);
+    CellsSource_ = source;
+  }
   DrawTiles(false, offsetX, offsetY);
   for (const TDrawnCharacter& c : Below_) c.Character->Draw(board);
   // The same level row by row: a character belongs to the row whose bottom its feet are on or

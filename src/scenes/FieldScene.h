@@ -4,13 +4,17 @@
 #pragma once
 
 #include "scenes/KyrScene.h"
+#include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgScripter.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+class TKyrChipSetItem;
+class TKyrMap;
 class TKyrgCharacter;
 class TKyrWindow;
 class TKyrMessageWindow;
@@ -80,8 +84,8 @@ private:
   };
   // Characters of the map that are on screen, sorted by layer, row, party last and column.
   void CollectCharacters();
-  // The tiles of every view cell and whether each is drawn above the characters, noted once a frame
-  // for both passes.
+  // The tiles of every view cell and whether each is drawn above the characters, for both passes;
+  // noted again only when the view moves to other cells or the tiles may differ (CellsSource_).
   void PrepareCells(int firstColumn, int firstRow);
   void DrawTiles(bool upperPass, int offsetX, int offsetY);
   void CloseMessageWindow();
@@ -99,6 +103,17 @@ private:
   TKyrMessageWindow* Message_ = nullptr;
   std::vector<TDrawnCharacter> Below_, Same_, Above_;
   std::array<TViewCell, ViewColumns * ViewRows> Cells_{};
+  // What the view cells were prepared from: they are prepared again only when the view moves to other
+  // cells or the tiles shown may differ.
+  struct TCellsSource {
+    int FirstColumn = 0, FirstRow = 0;
+    const TKyrMap* MapUnit = nullptr;
+    const TKyrChipSetItem* ChipSet = nullptr;
+    uint64_t TileRevision = 0;
+    std::array<uint8_t, TileSubstCount> LowerSubst{}, UpperSubst{};
+    bool operator==(const TCellsSource&) const = default;
+  };
+  std::optional<TCellsSource> CellsSource_;
 };
 
 extern TKyrFieldScene* KyrFieldScene;

@@ -1,8 +1,9 @@
 // The name input scene: the character table, the name view, the grid's cursor and the scene.
 #include "scenes/NameScene.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/Errors.h"
+#include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
 #include "graphics/GR_System.h"
 #include "media/MultiInput.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <vector>
 
 TKyrNameScene* KyrNameScene = nullptr;
 
@@ -48,35 +51,88 @@ void FillRows(TPage& page, int firstRow, const std::string& bytes) {
   }
 }
 
-// The capital or small letters of the Cyrillic page: 32 letters in order with the "yo" after the
+// The capital or small Cyrillic letters as code points: 32 letters in order with the "yo" after the
 // sixth.
-std::string CyrillicLetters(unsigned char first, unsigned char yo) {
-  std::string letters;
-  for (int i = 0; i < 32; ++i) {
-    letters += static_cast<char>(first + i);
-    if (i == 5) letters += static_cast<char>(yo);
+std::vector<char32_t> CyrillicLetters(char32_t first, char32_t yo) {
+  std::vector<char32_t> letters;
+  for (char32_t i = 0; i < 32; ++i) {
+    letters.push_back(first + i);
+    if (i == 5) letters.push_back(yo);
   }
   return letters;
 }
 
-std::array<TPage, 2> BuildTable() {
-  std::array<TPage, 2> table{};
+// The cells of Cyrillic letters in a code page: a single-byte letter padded with a space, a
+// double-byte one as it is. Nothing when the code page lacks one of them.
+std::optional<std::vector<std::string>> CyrillicCells(const TCodePage& codePage, char32_t first,
+                                                      char32_t yo) {
+  std::vector<std::string> cells;
+  for (char32_t letter : CyrillicLetters(first, yo)) {
+    std::optional<std::string> bytes = codePage.Encode(letter);
+    if (!bytes || bytes->empty() || bytes->size() > 2) return std::nullopt;
+    cells.push_back(bytes->size() == 1 ? *bytes + ' ' : *bytes);
+  }
+  return cells;
+}
+
+void PlaceCells(TPage& page, int firstRow, const std::vector<std::string>& cells) {
+  for (size_t i = 0; i < cells.size(); ++i)
+    page[static_cast<size_t>(firstRow) + i / TKyrNameCharacters::Columns][i % TKyrNameCharacters::Columns] =
+        cells[i];
+}
+
+struct TTable {
+  std::array<TPage, 2> Pages{};
+  int PageCount = 2;
+};
+
+TTable BuildTable(const TCodePage& codePage) {
+  TTable table;
+  std::array<TPage, 2>& pages = table.Pages;
   const std::string blank4(4, '\0'), blank5(5, '\0');
-  FillRows(table[0], 0,
+  FillRows(pages[0], 0,
            "ABCDEFGHIJKLMNOPQRSTUVWXYZ" + blank4 + "abcdefghijklmnopqrstuvwxyz" + blank4 + "1234567890" +
                blank5 + ".!*=-" + ",$;@&?");
-  table[0][0][0] = std::string("A\xA0");
-  table[0][8][6] = std::string("<\xD0\xF3\xF1\xF1>");
-  const std::string capitals = CyrillicLetters(0xC0, 0xA8), small = CyrillicLetters(0xE0, 0xB8);
-  FillRows(table[1], 0, capitals + std::string(7, '\0'));
-  FillRows(table[1], 4, small + std::string(2, '\0') + ".!*=-" + blank5 + "?");
-  table[1][8][6] = std::string("<Engl>");
-  for (TPage& page : table) {
-    page[8][7].reset();
-    page[8][9].reset();
-    page[8][8] = std::string("<Done>");
+  // The first letter's odd pad byte is kept where it does no harm: in the code pages of two-byte
+  // characters other than 932 it would begin one.
+  if (codePage.Number() == 932 || !codePage.IsDoubleByte()) pages[0][0][0] = std::string("A\xA0");
+  const auto capitals = CyrillicCells(codePage, U'А', U'Ё');
+  const auto small = CyrillicCells(codePage, U'а', U'ё');
+  if (capitals && small) {
+    FillRows(pages[1], 0, std::string(40, '\0'));
+    PlaceCells(pages[1], 0, *capitals);
+    FillRows(pages[1], 4, std::string(35, '\0') + ".!*=-" + blank5 + "?");
+    PlaceCells(pages[1], 4, *small);
+    // The page switch names the other alphabet; a label of two-byte letters takes their width.
+    const std::string label = codePage.IsDoubleByte() ? "Рус" : "Русс";
+    pages[0][8][6] = "<" + codePage.FromUtf8(label).value_or("") + ">";
+    pages[1][8][6] = std::string("<Engl>");
+  } else {
+    // No Cyrillic: one page, and no switch to a second.
+    table.PageCount = 1;
+    pages[0][8][6].reset();
+    for (auto& row : pages[1])
+      for (auto& cell : row) cell.reset();
+  }
+  for (int p = 0; p < table.PageCount; ++p) {
+    pages[static_cast<size_t>(p)][8][7].reset();
+    pages[static_cast<size_t>(p)][8][9].reset();
+    pages[static_cast<size_t>(p)][8][8] = std::string("<Done>");
   }
   return table;
+}
+
+// The table of the game's code page, built once for each code page.
+const TTable& Table() {
+  static std::array<std::once_flag, TCodePage::Supported.size()> once;
+  static std::array<TTable, TCodePage::Supported.size()> tables;
+  const TCodePage& codePage = GameCodePage();
+  for (size_t i = 0; i < TCodePage::Supported.size(); ++i)
+    if (TCodePage::Supported[i] == codePage.Number()) {
+      std::call_once(once[i], [&] { tables[i] = BuildTable(codePage); });
+      return tables[i];
+    }
+  throw EInternalError("the name input has no table for code page " + codePage.Name());
 }
 
 bool IsNone(int page, int column, int row) {
@@ -86,11 +142,14 @@ bool IsNone(int page, int column, int row) {
 } // namespace
 
 const std::optional<std::string>& TKyrNameCharacters::Cell(int page, int column, int row) {
-  static const std::array<TPage, 2> table = BuildTable();
   static const std::optional<std::string> none;
-  if (page < 0 || page >= Pages || column < 0 || column >= Columns || row < 0 || row >= Rows) return none;
-  return table[static_cast<size_t>(page)][static_cast<size_t>(row)][static_cast<size_t>(column)];
+  const TTable& table = Table();
+  if (page < 0 || page >= table.PageCount || column < 0 || column >= Columns || row < 0 || row >= Rows)
+    return none;
+  return table.Pages[static_cast<size_t>(page)][static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
+
+int TKyrNameCharacters::PageCount() { return Table().PageCount; }
 
 // ---------------------------------------------------------------------------------------------------
 // Name view
@@ -118,14 +177,12 @@ void TKyrNameViewWindow::Refresh() {
 }
 
 namespace {
-constexpr bool IsCp932TrailByte(unsigned char c) {
-  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
-
-// A double-byte character starts at `at`: a lead byte, then a byte that may follow it.
+// A double-byte character starts at `at`: a lead byte of the game's code page, then a byte that may
+// follow it.
 bool DoubleByteAt(const std::string& text, size_t at) {
-  return at + 1 < text.size() && IsCp932LeadByte(static_cast<unsigned char>(text[at])) &&
-         IsCp932TrailByte(static_cast<unsigned char>(text[at + 1]));
+  const TCodePage& page = GameCodePage();
+  return at + 1 < text.size() && page.IsLeadByte(static_cast<unsigned char>(text[at])) &&
+         page.IsTrailByte(static_cast<unsigned char>(text[at + 1]));
 }
 } // namespace
 
@@ -184,7 +241,7 @@ void TKyrNameInputWindow::Refresh() {
 }
 
 void TKyrNameInputWindow::SetPage(int page) {
-  Page = std::clamp(page, 0, TKyrNameCharacters::Pages - 1);
+  Page = std::clamp(page, 0, TKyrNameCharacters::PageCount() - 1);
   Refresh();
 }
 
@@ -217,7 +274,11 @@ void TKyrNameInputWindow::Step(int page, int& column, int& row, uint16_t repeate
     column = (column + 1) % columns;
   else if (repeated & ibLeft && !(repeated & (ibDown | ibUp)))
     column = (column + columns - 1) % columns;
-  if (IsNone(page, column, row)) column = (column + columns - 1) % columns;
+  // Beyond one step to the left the cursor goes on in the way it moved: without the page switch the
+  // last row has three cells of none side by side, and the cursor must never rest on one.
+  const bool onward = repeated & ibRight && !(repeated & (ibDown | ibUp));
+  for (int tries = 0; tries < columns && IsNone(page, column, row); ++tries)
+    column = tries == 0 || !onward ? (column + columns - 1) % columns : (column + 1) % columns;
 }
 
 void TKyrNameInputWindow::Update() {
@@ -289,7 +350,8 @@ void TKyrNameScene::Decide() {
     Leave();
     return;
   }
-  if (row == TKyrNameCharacters::LabelRow && column == TKyrNameCharacters::SwitchColumn) {
+  if (row == TKyrNameCharacters::LabelRow && column == TKyrNameCharacters::SwitchColumn &&
+      TKyrNameCharacters::PageCount() > 1) {
     system.PlaySystemSound(ssDecision);
     Grid.SetPage(1 - Grid.Page);
     InitialPage = Grid.Page;

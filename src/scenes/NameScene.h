@@ -10,13 +10,17 @@
 #include <optional>
 #include <string>
 
-// The fixed character grid: 2 pages of 9 rows of 10 cells. A cell holds two bytes (a character and
-// its padding), a label beginning with "<", or nothing (none: the cursor never stands there).
+// The fixed character grid: 2 pages of 9 rows of 10 cells, in the game's code page. A cell holds
+// two bytes (a single-byte character and its padding, or one double-byte character), a label
+// beginning with "<", or nothing (none: the cursor never stands there). The second page is
+// Cyrillic; a code page without Cyrillic letters has only the first page and no page switch.
 class TKyrNameCharacters {
 public:
   static constexpr int Pages = 2, Rows = 9, Columns = 10;
   static constexpr int SwitchColumn = 6, DoneColumn = 8, LabelRow = 8;
   static const std::optional<std::string>& Cell(int page, int column, int row);
+  // The pages the game's code page can show: 2, or 1 without Cyrillic.
+  static int PageCount();
 };
 
 // The name being built: six cells of two bytes, "__" where the name has none, a steady box under

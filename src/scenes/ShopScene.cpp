@@ -1,9 +1,10 @@
 // The shop scene: its windows, the states of buying and selling, the trades and the party display.
 #include "scenes/ShopScene.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
+#include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
 #include "graphics/MapGraphics.h"
 #include "media/MultiInput.h"
@@ -63,7 +64,7 @@ std::string Cut(const std::string& text, int length) {
   if (length < 0 || text.size() <= static_cast<size_t>(length)) return text;
   size_t end = 0;
   while (end < text.size()) {
-    const size_t step = IsCp932LeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+    const size_t step = GameCodePage().IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
     if (end + step > static_cast<size_t>(length)) break;
     end += step;
   }

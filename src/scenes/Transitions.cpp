@@ -84,10 +84,10 @@ int CrossFadeWeight(int step) { return 256 - static_cast<int>(Trunc(step * 6.4))
 
 namespace {
 
-// On x86-64 GCC builds the blend is also compiled for AVX2 and the better one is chosen when the
-// program starts; the results are the same bit for bit.
+// On x86-64 GCC builds the blend is also compiled for AVX2 and for AVX-512 (x86-64-v4), and the best
+// the processor runs is chosen when the program starts; the results are the same bit for bit.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZAN_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#define ZAN_PIXEL_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define ZAN_PIXEL_LOOP
 #endif

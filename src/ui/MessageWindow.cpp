@@ -2,7 +2,7 @@
 // window, choices and number entry.
 #include "ui/MessageWindow.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
@@ -37,10 +37,11 @@ void PlaySystemSound(int slot) {
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The byte length of the character at pos: a lead byte and its trail byte belong together, so a
-// trail byte that happens to be a backslash or a bracket is never read as one.
-size_t CharLength(std::string_view text, size_t pos) {
-  return IsCp932LeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
+// trail byte that happens to be a backslash or a bracket is never read as one. Which bytes lead
+// is the game's code page's to say (single-byte pages have none).
+size_t CharLength(std::string_view text, size_t pos) { return GameCodePage().CharLength(text, pos); }
+
+bool IsLeadByte(unsigned char c) { return GameCodePage().IsLeadByte(c); }
 
 // The value of the longest prefix of the text that is a decimal integer (optional sign), or -1
 // when not even a digit leads it. Digits past the 32-bit range end the prefix.
@@ -122,10 +123,10 @@ std::string ExpandAddTimeCodes(std::string_view text) {
 // glyph) and "$$" always go together.
 size_t StepLength(std::string_view line, size_t pos, int speed) {
   const unsigned char first = static_cast<unsigned char>(line[pos]);
-  if (IsCp932LeadByte(first)) return pos + 1 < line.size() ? 2 : 1;
+  if (IsLeadByte(first)) return pos + 1 < line.size() ? 2 : 1;
   if (pos + 1 >= line.size()) return 1;
   const unsigned char second = static_cast<unsigned char>(line[pos + 1]);
-  if (IsCp932LeadByte(second) || second == '\\' || (second == '$' && first != '$')) return 1;
+  if (IsLeadByte(second) || second == '\\' || (second == '$' && first != '$')) return 1;
   if (speed > 1 && first != '$') return 1;
   return 2;
 }

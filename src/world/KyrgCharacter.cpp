@@ -148,6 +148,7 @@ void TKyrgCharacter::MoveTo(int32_t mapId, int32_t x, int32_t y) {
   X = x;
   Y = y;
   MoveRemaining = 0;
+  PositionChanged();
 }
 
 void TKyrgCharacter::SetHidden(bool value) {
@@ -332,22 +333,19 @@ bool TKyrgCharacter::CanMove(std::optional<TPoint> from, int32_t toX, int32_t to
   }
   const int32_t x = map.WrapX(toX), y = map.WrapY(toY);
 
-  // One look at the events finds the tile events of both tiles and whether anyone stands on the
-  // destination; most steps need nothing more.
+  // The events on the two tiles give their tile events (the last in list order shows) and whether
+  // anyone stands on the destination; most steps need nothing more.
   int32_t sourceTileEvent = 0, destinationTileEvent = 0;
   bool occupied = false;
+  if (from)
+    map.ForEachEventAt(fromX, fromY, [&](const TKyrgEventItem& event) {
+      if (const int32_t tile = TKyrgMap::TileOfTileEvent(event, ownId)) sourceTileEvent = tile;
+    });
+  map.ForEachEventAt(x, y, [&](const TKyrgEventItem& event) {
+    if (&event != this) occupied = true;
+    if (const int32_t tile = TKyrgMap::TileOfTileEvent(event, ownId)) destinationTileEvent = tile;
+  });
   const int32_t eventCount = map.Events.Count();
-  for (int32_t i = 0; i < eventCount; ++i) {
-    const TKyrgEventItem& event = map.Events.At(i);
-    const bool atSource = from && event.X == fromX && event.Y == fromY;
-    const bool atDestination = event.X == x && event.Y == y;
-    if (!atSource && !atDestination) continue;
-    if (atDestination && &event != this) occupied = true;
-    const int32_t tile = TKyrgMap::TileOfTileEvent(event, ownId);
-    if (tile == 0) continue;
-    if (atSource) sourceTileEvent = tile;
-    if (atDestination) destinationTileEvent = tile;
-  }
   const int32_t characterCount = map.CharacterCount();
   for (int32_t i = eventCount; i < characterCount && !occupied; ++i) {
     const TKyrgCharacter* other = map.CharacterAt(i);
@@ -362,8 +360,17 @@ bool TKyrgCharacter::CanMove(std::optional<TPoint> from, int32_t toX, int32_t to
     if (!map.TilePassableWith(fromX, fromY, side, sourceTileEvent)) return false;
   }
   if (occupied) {
+    // In list order, each found on the tile at the moment it is reached: an update may move events
+    // on or off it.
+    const TKyrgEventCells& cells = map.EventCells();
+    for (int32_t i = cells.NextAt(x, y, -1); i >= 0; i = cells.NextAt(x, y, i)) {
+      TKyrgEventItem& other = map.Events.At(i);
+      if (&other == this) continue;
+      other.Update();
+      if (other.X == x && other.Y == y && CollidesWith(other, tileFlag)) return false;
+    }
     const int32_t count = map.CharacterCount();
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = eventCount; i < count; ++i) {
       TKyrgCharacter* other = map.CharacterAt(i);
       if (!other || other == this || other->X != x || other->Y != y) continue;
       other->Update();
@@ -411,6 +418,7 @@ void TKyrgCharacter::Move(int32_t direction) {
   X = map.WrapX(X + dx);
   Y = map.WrapY(Y + dy);
   MoveRemaining = CharacterStepUnits;
+  PositionChanged();
 }
 
 bool TKyrgCharacter::Jump(int32_t x, int32_t y) {
@@ -427,6 +435,7 @@ bool TKyrgCharacter::Jump(int32_t x, int32_t y) {
   MoveRemaining = CharacterStepUnits;
   X = landX;
   Y = landY;
+  PositionChanged();
   return true;
 }
 
@@ -710,7 +719,7 @@ void TKyrgCharacter::RunRouteCommand(const TKyrMoveRoute& route, int32_t& index)
   case TKyrMoveRoute::CodeSwitchOff:
     if (KyrgSystem) KyrgSystem->SetSwitch(item.SwitchId, code == TKyrMoveRoute::CodeSwitchOn);
     ++index;
-    if (KyrgMap) KyrgMap->Events.RefreshAll();
+    if (KyrgMap) KyrgMap->Events.RefreshDirty();
     break;
   case TKyrMoveRoute::CodeChangeGraphic:
     SetGraphic(item.GraphicName, item.GraphicIndex);

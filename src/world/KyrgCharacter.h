@@ -168,6 +168,8 @@ public:
 protected:
   // Without a forced route, the frequency put back after one is the one loaded.
   void AfterLoad() override;
+  // Called after every change of X or Y by the character's own moves (steps, jumps, placing).
+  virtual void PositionChanged() {}
   // The sprite (or tile) with its bottom centre at a board position.
   void DrawAt(TVitrelBoard& board, int32_t x, int32_t y);
 

@@ -9,6 +9,8 @@
 #include "world/KyrgScripter.h"
 #include "world/KyrgSystem.h"
 
+#include <algorithm>
+
 TPoint NeighbourTile(int32_t x, int32_t y, int32_t direction) {
   int32_t dx = 0, dy = 0;
   switch (direction) {
@@ -71,6 +73,7 @@ void TKyrgEventItem::Clear() {
     X = Definition->X;
     Y = Definition->Y;
     MapId = KyrMap->ID;
+    PositionChanged();
   }
   RefreshPage();
 }
@@ -197,6 +200,10 @@ void TKyrgEventItem::Move(int32_t direction) {
   if (front.X == KyrgParty->X && front.Y == KyrgParty->Y) StartByTouch();
 }
 
+void TKyrgEventItem::PositionChanged() {
+  if (KyrgMap) KyrgMap->EventMoved(*this);
+}
+
 void TKyrgEventItem::UpdateFacing() {
   if (!Page || Page->AnimationType == 5) return;
   TKyrgCharacter::UpdateFacing();
@@ -302,5 +309,44 @@ void TKyrgEventItem::DecideMove() {
 }
 
 void TKyrgEvent::RefreshAll() {
-  for (int32_t i = 0; i < Count(); ++i) At(i).RefreshPage();
+  Pageless_.clear();
+  for (int32_t i = 0; i < Count(); ++i) {
+    TKyrgEventItem& event = At(i);
+    event.RefreshPage();
+    if (!event.Page) Pageless_.push_back(i);
+  }
+  Watch_.AllRefreshed();
+}
+
+void TKyrgEvent::RefreshDirty() {
+  // Within a frame the list is the one the watch was built for: events are replaced only by a new
+  // map, which forgets the watch.
+  if (!WatchTrusted_) {
+    RefreshAll();
+    return;
+  }
+  if (!Watch_.Built()) {
+    Watch_.Build(*this);
+    RefreshAll();
+    return;
+  }
+  Watch_.CheckReadings();
+  if (Watch_.AllDue()) {
+    RefreshAll();
+    return;
+  }
+  // The due events, and those without a holding page, which every refresh sets back (through, not
+  // started) whatever changed: both in list order, as a refresh of every page would take them.
+  std::vector<int32_t> indexes = Watch_.TakeDue();
+  indexes.insert(indexes.end(), Pageless_.begin(), Pageless_.end());
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  std::vector<int32_t> pageless;
+  for (int32_t index : indexes) {
+    if (index >= Count()) continue;
+    TKyrgEventItem& event = At(index);
+    event.RefreshPage();
+    if (!event.Page) pageless.push_back(index);
+  }
+  Pageless_ = std::move(pageless);
 }

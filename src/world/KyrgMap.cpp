@@ -46,6 +46,7 @@ void TKyrgMap::Clear() {
   TCatalogBaseItem::Clear();
   for (int i = 0; i < TileSubstCount; ++i) LowerSubst[i] = UpperSubst[i] = static_cast<uint8_t>(i);
   ChipSet = nullptr;
+  ++TileRevision_;
 }
 
 void TKyrgMap::GetVarData(int32_t id, TCatalogVarData& data, bool reading) {
@@ -55,10 +56,14 @@ void TKyrgMap::GetVarData(int32_t id, TCatalogVarData& data, bool reading) {
 }
 
 void TKyrgMap::AfterLoad() {
+  ++TileRevision_;
   if (!ReadEventStates) {
     UnknownChunks.erase(11);
     RebuildEvents();
   }
+  // The loaded events replace those the index and the page watch knew, even within a frame.
+  Cells_.Rebuild(Events, Width(), Height());
+  Events.ForgetPageWatch();
   // The map unit was loaded before this state and gave the tile renderer its own chipset; a chipset
   // the game changed to is read only now and must reach the renderer too.
   ChipSet = KyrChipSet ? KyrChipSet->Find(ChipSetId()) : nullptr;
@@ -97,6 +102,7 @@ void TKyrgMap::ChangeChipSet(int32_t number) {
   const TKyrChipSetItem& chipSet = KyrChipSet->CheckedGet(number);
   ChipSetOverride = number;
   ChipSet = &chipSet;
+  ++TileRevision_;
   if (KyrMap && KyrMap->Graphics()) KyrMap->Graphics()->PrepareChipSet(chipSet);
 }
 
@@ -202,11 +208,29 @@ int32_t TKyrgMap::TerrainIdAt(int32_t x, int32_t y) const {
 }
 
 int32_t TKyrgMap::EventIdAt(int32_t x, int32_t y) const {
-  for (int32_t i = Events.Count() - 1; i >= 0; --i) {
-    const TKyrgEventItem& event = Events.At(i);
-    if (event.X == x && event.Y == y) return event.ID;
-  }
-  return 0;
+  int32_t id = 0;
+  ForEachEventAt(x, y, [&](const TKyrgEventItem& event) { id = event.ID; });
+  return id;
+}
+
+const TKyrgEventCells& TKyrgMap::EventCells() const {
+  // A list of another length is never trusted: its indexes would not be the list's.
+  if (!CellsTrusted_ || !Cells_.Holds(Events.Count())) Cells_.Sync(Events, Width(), Height());
+  return Cells_;
+}
+
+TKyrgMap::TFrame::TFrame(TKyrgMap& map)
+    : Map_(map), WasTrusted_(map.CellsTrusted_), WatchWasTrusted_(map.Events.WatchTrusted_) {
+  map.Cells_.Sync(map.Events, map.Width(), map.Height());
+  map.CellsTrusted_ = true;
+  // A watch built anew leaves every page due, so the first refresh chooses them all.
+  if (!map.Events.Watch_.Fits(map.Events)) map.Events.Watch_.Build(map.Events);
+  map.Events.WatchTrusted_ = true;
+}
+
+TKyrgMap::TFrame::~TFrame() {
+  Map_.CellsTrusted_ = WasTrusted_;
+  Map_.Events.WatchTrusted_ = WatchWasTrusted_;
 }
 
 int32_t TKyrgMap::TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId) {
@@ -218,12 +242,11 @@ int32_t TKyrgMap::TileOfTileEvent(const TKyrgEventItem& event, int32_t exceptId)
 }
 
 int32_t TKyrgMap::TileEventAt(int32_t x, int32_t y, int32_t exceptId) const {
-  for (int32_t i = Events.Count() - 1; i >= 0; --i) {
-    const TKyrgEventItem& event = Events.At(i);
-    if (event.X != x || event.Y != y) continue;
-    if (const int32_t tile = TileOfTileEvent(event, exceptId)) return tile;
-  }
-  return 0;
+  int32_t found = 0;
+  ForEachEventAt(x, y, [&](const TKyrgEventItem& event) {
+    if (const int32_t tile = TileOfTileEvent(event, exceptId)) found = tile;
+  });
+  return found;
 }
 
 bool TKyrgMap::TilePassable(int32_t x, int32_t y, int32_t side, int32_t characterId) const {
@@ -372,6 +395,7 @@ void TKyrgMap::EnterMap(bool reset) {
   if (!KyrMap) throw EInternalError("a map is entered before the map unit exists");
   TKyrMapGraphicSet& graphics = EnsureMapGraphics(*KyrMap);
   KyrMap->Load(GameFolder, KyrgParty->MapId);
+  ++TileRevision_;
   graphics.CharSet.Transparent = true;
   graphics.ChipSet.SetTransparent(true);
   // An arrival shows the party's leader; a loaded game keeps the graphic it was saved with, since
@@ -394,8 +418,11 @@ void TKyrgMap::RebuildEvents() {
   Events.Clear();
   if (!KyrMap) return;
   for (int32_t i = 0; i < KyrMap->Events.Count(); ++i) Events.Get(KyrMap->Events.Items(i)->ID);
+  Cells_.Rebuild(Events, Width(), Height());
+  Events.ForgetPageWatch();
 }
 
 void TKyrgMap::LinkEvents() {
   for (int32_t i = 0; i < Events.Count(); ++i) Events.Items(i)->LinkDefinition();
+  Events.ForgetPageWatch();
 }

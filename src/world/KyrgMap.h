@@ -3,6 +3,8 @@
 #pragma once
 
 #include "world/KyrgCharacter.h"
+#include "world/KyrgEventCells.h"
+#include "world/KyrgPageWatch.h"
 #include "world/KyrgScripter.h"
 
 #include <array>
@@ -57,6 +59,8 @@ public:
   // Not saved: the map unit's event and the page now shown (none when no page holds).
   const TKyrEventItem* Definition = nullptr;
   const TKyrEventPageItem* Page = nullptr;
+  // Not saved: the event's place in the map's cell index (kept by the index).
+  mutable int32_t CellSlot = -1;
 
   bool IsMapEvent() const override { return true; }
   // A step; one that does not start is a touch when the party stands in front (trigger 2).
@@ -83,6 +87,9 @@ public:
   // Whether all the start conditions of a page hold now.
   static bool PageConditionsHold(const TKyrEventPageItem& page);
 
+protected:
+  void PositionChanged() override;
+
 private:
   const TKyrEventPageItem* FindPage() const;
   void ApplyPage(const TKyrEventPageItem& page);
@@ -100,7 +107,25 @@ public:
   TKyrgEventItem& At(int32_t index) const {
     return static_cast<TKyrgEventItem&>(*Items_[static_cast<size_t>(index)]);
   }
+  // Chooses every event's page again, in list order.
   void RefreshAll();
+  // Chooses again, in list order, the pages of the events whose conditions read something that
+  // changed since; the same pages as RefreshAll. Within a field frame the page watch says which
+  // those are; outside one every page is chosen again.
+  void RefreshDirty();
+  // The marks of the changes the page watch follows.
+  void SwitchChanged(int32_t id) { Watch_.SwitchChanged(id); }
+  void VariableChanged(int32_t id) { Watch_.VariableChanged(id); }
+  void ConditionsChanged() { Watch_.MarkEverything(); }
+  // The events or their definitions were replaced: the watch is built again at the next frame.
+  void ForgetPageWatch() { Watch_.Forget(); }
+
+private:
+  friend class TKyrgMap;
+  TKyrgPageWatch Watch_;
+  // List indexes of the events without a holding page, as of their last refresh.
+  std::vector<int32_t> Pageless_;
+  bool WatchTrusted_ = false;
 };
 
 constexpr int32_t TileSubstCount = 144;
@@ -163,6 +188,10 @@ public:
   void SetPanoramaSpeedX(int32_t value) { PanoramaSpeedX = value; }
   void SetPanoramaSpeedY(int32_t value) { PanoramaSpeedY = value; }
 
+  // Changes whenever the tiles shown may change other than through the substitutions: another map
+  // unit loaded, the chipset changed, the state cleared or loaded. The map unit's layers change only
+  // when a map is loaded.
+  uint64_t TileRevision() const { return TileRevision_; }
   // The map unit's tiles with the substitutions applied (-1 outside a map that does not loop).
   int32_t LowerTile(int32_t x, int32_t y) const;
   int32_t UpperTile(int32_t x, int32_t y) const;
@@ -177,6 +206,34 @@ public:
   int32_t TerrainIdAt(int32_t x, int32_t y) const;
   // The last map event in list order standing on the tile; 0 if none.
   int32_t EventIdAt(int32_t x, int32_t y) const;
+  // The map events by the cell they stand on. Within a field frame (see TFrame) it is kept in step
+  // by every move; outside one it is first brought level with the list, which catches positions
+  // written directly.
+  const TKyrgEventCells& EventCells() const;
+  // Calls `visit(event)` for each map event standing on the tile, in list order. The visit must not
+  // move events (NextAt of EventCells allows that).
+  template <class F> void ForEachEventAt(int32_t x, int32_t y, F&& visit) const {
+    const TKyrgEventCells& cells = EventCells();
+    for (int32_t i = cells.NextAt(x, y, -1); i >= 0; i = cells.NextAt(x, y, i)) visit(Events.At(i));
+  }
+  // A map event's position changed: its place in the cell index follows.
+  void EventMoved(const TKyrgEventItem& event) { Cells_.Moved(event); }
+  // Whether the cell index holds what a walk over the events finds (a check for the tests).
+  bool EventCellsMatch() const { return Cells_.Matches(Events); }
+  // One field frame: the cell index is brought level once at the start and then trusted, since every
+  // position change of the frame goes through the character's moves.
+  class TFrame {
+  public:
+    explicit TFrame(TKyrgMap& map);
+    ~TFrame();
+    TFrame(const TFrame&) = delete;
+    TFrame& operator=(const TFrame&) = delete;
+
+  private:
+    TKyrgMap& Map_;
+    bool WasTrusted_;
+    bool WatchWasTrusted_;
+  };
   // The upper tile number (10000 + n) shown by the last active, lower-layer, non-through tile event
   // on the tile other than `exceptId`; 0 if none.
   int32_t TileEventAt(int32_t x, int32_t y, int32_t exceptId) const;
@@ -218,6 +275,11 @@ protected:
   // After a load: fresh events when the stored ones were passed over, and the effective chipset
   // looked up and handed to the tile renderer.
   void AfterLoad() override;
+
+private:
+  mutable TKyrgEventCells Cells_;
+  bool CellsTrusted_ = false;
+  uint64_t TileRevision_ = 0;
 };
 
 extern TKyrgMap* KyrgMap;

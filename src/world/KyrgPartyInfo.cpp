@@ -334,7 +334,7 @@ bool TKyrgPartyInfo::TickTimer() {
   --TimerFrames;
   // Event pages may depend on the timer's seconds.
   const bool wholeSecond = TimerFrames % 60 == 59;
-  if (wholeSecond && KyrgMap) KyrgMap->Events.RefreshAll();
+  if (wholeSecond && KyrgMap) KyrgMap->Events.RefreshDirty();
   if (TimerSeconds() == 0) StopTimer();
   return wholeSecond;
 }

@@ -244,7 +244,8 @@ bool TKyrgParty::StartEventsAt(TPoint tile, bool sameLevel, uint8_t trigger, boo
   if (!KyrgMap || (InVehicle && VehicleKind == vkAirship) || Flying) return false;
   bool any = false;
   TKyrgEvent& events = KyrgMap->Events;
-  for (int32_t i = 0; i < events.Count(); ++i) {
+  const TKyrgEventCells& cells = KyrgMap->EventCells();
+  for (int32_t i = cells.NextAt(tile.X, tile.Y, -1); i >= 0; i = cells.NextAt(tile.X, tile.Y, i)) {
     TKyrgEventItem& event = events.At(i);
     if (!event.Active || !event.Page || event.X != tile.X || event.Y != tile.Y) continue;
     if ((event.Layer == 1) != sameLevel || event.Trigger() != trigger) continue;
@@ -428,11 +429,11 @@ bool TKyrgParty::BoardOrLeave() {
     static constexpr int32_t sideFacing[4] = {tsDown, tsLeft, tsUp, tsRight};
     if (!map.IsInside(front.X, front.Y) || !map.TilePassable(front.X, front.Y, sideFacing[Direction], 0))
       return false;
-    for (int32_t i = 0; i < map.Events.Count(); ++i) {
-      const TKyrgEventItem& event = map.Events.At(i);
-      if (event.Active && event.Page && event.Layer == 1 && event.X == front.X && event.Y == front.Y)
-        return false;
-    }
+    bool blocked = false;
+    map.ForEachEventAt(front.X, front.Y, [&](const TKyrgEventItem& event) {
+      blocked = blocked || (event.Active && event.Page && event.Layer == 1);
+    });
+    if (blocked) return false;
     if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) vehicle->Direction = vehicle->Facing = drLeft;
     InVehicle = 0;
     Disembarking = 1;
@@ -494,10 +495,10 @@ bool TKyrgParty::LandingAllowed() const {
   const TKyrgMap& map = *KyrgMap;
   const TKyrGroundItem* terrain = TerrainUnder(*this);
   if (terrain && !terrain->AirshipLandable) return false;
-  for (int32_t i = 0; i < map.Events.Count(); ++i) {
-    const TKyrgEventItem& event = map.Events.At(i);
-    if (event.Active && event.Page && event.X == X && event.Y == Y) return false;
-  }
+  bool taken = false;
+  map.ForEachEventAt(X, Y,
+                     [&](const TKyrgEventItem& event) { taken = taken || (event.Active && event.Page); });
+  if (taken) return false;
   for (const TKyrgShip* vehicle : {KyrgBoat, KyrgShip})
     if (vehicle && vehicle->MapId == MapId && vehicle->X == X && vehicle->Y == Y) return false;
   if (!map.ChipSet) return true;

@@ -257,7 +257,11 @@ void TKyrgScreen::DrawWeather(TVitrelBoard& board) {
     // A strong snowfall would ask for more than full opacity.
     WeatherSheet_.Opacity = static_cast<int>(Clamp<int64_t>(p.Life * perLife, 0, 255));
     if (WeatherSheet_.Opacity == 0) continue;
-    ForEachLayerPlace(p.X, p.Y, [&](int x, int y) { board.Draw(x, y, WeatherSheet_, source); });
+    // The twelve places of the particle on the repeating layer, drawn in one pass.
+    std::array<TPoint, 12> places;
+    size_t placed = 0;
+    ForEachLayerPlace(p.X, p.Y, [&](int x, int y) { places[placed++] = TPoint{x, y}; });
+    board.DrawAtEach(places, WeatherSheet_, source);
   }
   WeatherSheet_.Opacity = 255;
 }

@@ -8,6 +8,7 @@
 #include "graphics/GR_System.h"
 #include "media/Cadenza.h"
 #include "media/VitrelDraw.h"
+#include "world/KyrgMap.h"
 
 #include <algorithm>
 
@@ -228,7 +229,10 @@ bool TKyrgSystem::GetSwitch(int32_t number) const {
 void TKyrgSystem::SetSwitch(int32_t number, bool value) {
   if (number < 1 || number > MaxSwitchCount) return;
   if (number > SwitchCount) ResizeSwitches(number);
-  Switches.SetU8(static_cast<size_t>(number - 1), value ? 1 : 0);
+  const size_t at = static_cast<size_t>(number - 1);
+  if ((Switches.U8(at) != 0) == value) return;
+  Switches.SetU8(at, value ? 1 : 0);
+  if (KyrgMap) KyrgMap->Events.SwitchChanged(number);
 }
 
 int32_t TKyrgSystem::GetVariable(int32_t number) const {
@@ -239,7 +243,10 @@ int32_t TKyrgSystem::GetVariable(int32_t number) const {
 void TKyrgSystem::SetVariable(int32_t number, int32_t value) {
   if (number < 1 || number > MaxVariableCount) return;
   if (number > VariableCount) ResizeVariables(number);
-  Variables.SetI32(static_cast<size_t>(number - 1), value);
+  const size_t at = static_cast<size_t>(number - 1);
+  if (Variables.I32(at) == value) return;
+  Variables.SetI32(at, value);
+  if (KyrgMap) KyrgMap->Events.VariableChanged(number);
 }
 
 void TKyrgSystem::ResizeSwitches(int32_t count) {
@@ -248,7 +255,10 @@ void TKyrgSystem::ResizeSwitches(int32_t count) {
   const size_t kept = std::min(Switches.Count8(), static_cast<size_t>(std::max(SwitchCount, 0)));
   Switches.Resize(kept, 1);
   Switches.Resize(static_cast<size_t>(count), 1);
+  // Numbers cut off read off and 0 from now on; numbers added read as before.
+  const bool shrinks = count < SwitchCount;
   SwitchCount = count;
+  if (shrinks && KyrgMap) KyrgMap->Events.ConditionsChanged();
 }
 
 void TKyrgSystem::ResizeVariables(int32_t count) {
@@ -256,7 +266,10 @@ void TKyrgSystem::ResizeVariables(int32_t count) {
   const size_t kept = std::min(Variables.Count32(), static_cast<size_t>(std::max(VariableCount, 0)));
   Variables.Resize(kept, 4);
   Variables.Resize(static_cast<size_t>(count), 4);
+  // Numbers cut off read off and 0 from now on; numbers added read as before.
+  const bool shrinks = count < VariableCount;
   VariableCount = count;
+  if (shrinks && KyrgMap) KyrgMap->Events.ConditionsChanged();
 }
 
 // ---------------------------------------------------------------------------------------------------

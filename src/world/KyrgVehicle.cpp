@@ -31,7 +31,15 @@ bool TKyrgShip::CanMove(std::optional<TPoint> /*from*/, int32_t toX, int32_t toY
   if (Through) return true;
   const int32_t x = map.WrapX(toX), y = map.WrapY(toY);
   if (Kind != vkAirship) {
-    for (int32_t i = 0; i < map.CharacterCount(); ++i) {
+    // The events in list order, each found on the tile at the moment it is reached, then the party
+    // and the other vehicles.
+    const TKyrgEventCells& cells = map.EventCells();
+    for (int32_t i = cells.NextAt(x, y, -1); i >= 0; i = cells.NextAt(x, y, i)) {
+      TKyrgEventItem& other = map.Events.At(i);
+      other.Update();
+      if (other.X == x && other.Y == y && CollidesWith(other, false)) return false;
+    }
+    for (int32_t i = map.Events.Count(); i < map.CharacterCount(); ++i) {
       TKyrgCharacter* other = map.CharacterAt(i);
       if (!other || other == this || other->X != x || other->Y != y) continue;
       other->Update();

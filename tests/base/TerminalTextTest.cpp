@@ -1,6 +1,7 @@
 // Outside text on the terminal: escape sequences, line breaks and broken bytes are shown escaped,
-// readable text (UTF-8 or the games' code page 932) as the characters it holds.
+// readable text (UTF-8 or the game's code page) as the characters it holds.
 #include "base/TerminalText.h"
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "support/TempDir.h"
@@ -38,6 +39,13 @@ TEST(TerminalText, ControlsAndBrokenBytesAreEscapedReadableTextIsKept) {
       {"", ""},
   };
   for (const TCase& c : cases) EXPECT_EQ(TerminalText(c.Text), c.Shown) << c.Shown;
+  // Text that is no UTF-8 is read in the game's code page: "Привет" of a 1251 game, and the same
+  // bytes in 932 are other characters.
+  GameCodePageNumber = 1251;
+  EXPECT_EQ(TerminalText("\xCF\xF0\xE8\xE2\xE5\xF2\x1b[2J"), "Привет\\x1b[2J");
+  EXPECT_EQ(TerminalText("\x98!"), "\\x98!"); // no character of 1251
+  GameCodePageNumber = TCodePage::Default;
+  EXPECT_NE(TerminalText("\xCF\xF0\xE8\xE2\xE5\xF2"), "Привет");
   // A message box said on one line: its line breaks become spaces, its escape bytes stay escaped.
   EXPECT_EQ(TerminalLine("File not found:\r\n\x1b[2JHero"), "File not found:  \\x1b[2JHero");
 }

@@ -35,6 +35,60 @@ TEST(EventScript, FourZeroBytesAreOneEndLine) {
   EXPECT_FALSE(common.HasScript());
 }
 
+TEST(EventScript, TheFirstLineOfACodeAndNumberIsFoundAndFollowsEveryChangeOfTheLines) {
+  constexpr int32_t label = 12110, other = 10110;
+  TKyrEventScriptList list;
+  for (const auto& line : {Line(other, 0, "", {5}), Line(label, 0, "", {5}), Line(label, 1, "", {7}),
+                           Line(label, 0, "", {5}), Line(0, 0, "", {})})
+    list.Add(line);
+  EXPECT_EQ(list.FirstLineWith(label, 5), 1) << "the first of two wins";
+  EXPECT_EQ(list.FirstLineWith(label, 7), 2);
+  EXPECT_EQ(list.FirstLineWith(label, 9), -1);
+  EXPECT_EQ(list.FirstLineWith(other, 5), 0) << "another code has a table of its own";
+
+  // A copy answers alike; a change of either leaves the other as it was.
+  TKyrEventScriptList copy = list;
+  copy.Items(0)->Code = label;
+  EXPECT_EQ(copy.FirstLineWith(label, 5), 0) << "a line changed in place";
+  EXPECT_EQ(list.FirstLineWith(label, 5), 1);
+  list.Lines().erase(list.Lines().begin() + 1);
+  EXPECT_EQ(list.FirstLineWith(label, 5), 2) << "lines removed";
+  list.Add(Line(label, 0, "", {9}));
+  EXPECT_EQ(list.FirstLineWith(label, 9), 4) << "a line added";
+  list.Decode(copy.Encode());
+  EXPECT_EQ(list.FirstLineWith(label, 5), 0) << "lines decoded";
+  EXPECT_EQ(list.FirstLineWith(label, 9), -1);
+  list.Clear();
+  EXPECT_EQ(list.FirstLineWith(label, 5), -1);
+}
+
+TEST(EventScript, TheNextLineAtAnIndentIsFoundFromTheTableOrBySearchingAndFollowsChanges) {
+  TKyrEventScriptList list;
+  // Indents 0 1 2 1 0 3 0, then the closing line.
+  for (int32_t indent : {0, 1, 2, 1, 0, 3, 0, 0}) list.Add(Line(10110, indent, "", {}));
+  struct TCase {
+    int32_t From, Indent, Expected;
+  };
+  const TCase cases[] = {
+      {1, 0, 4},  // after a line of indent 0: its block ends at the next 0 (table)
+      {2, 1, 3},  // after a line of indent 1 (table)
+      {5, 0, 6},  // the line before has indent 0: the next 0 after it
+      {3, 0, 4},  // the line before has indent 2: searched
+      {1, 3, 5},  // searched, past lines of other indents
+      {6, 2, -1}, // none left
+      {8, 0, -1}, // past the end
+      {0, 0, 0},  // the first line itself
+      {-4, 1, 1}, // before the start: from the first line
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(list.NextLineAtIndent(c.From, c.Indent), c.Expected) << c.From << " " << c.Indent;
+  // A line changed in place moves the answer.
+  list.Items(2)->Indent = 0;
+  EXPECT_EQ(list.NextLineAtIndent(1, 0), 2);
+  list.Lines().erase(list.Lines().begin() + 2);
+  EXPECT_EQ(list.NextLineAtIndent(1, 0), 3);
+}
+
 TEST(EventScript, LinesDecodeBackToBackWithEmptyStringsAndNegativeParameters) {
   TChunkWriter in;
   in.VarInt(10110).VarInt(0).Text("Hello\x81\x40world").VarInt(0); // no parameters

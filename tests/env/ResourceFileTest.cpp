@@ -129,6 +129,35 @@ TEST_F(ResourceLookup, FindsCp932NamesStoredAsUtf8OrAsRawBytes) {
   EXPECT_EQ(FindResourceFile(so, SystemFolder, ImageExtensions), InGame("System/ソ.png"));
 }
 
+// Names in the data are in the game's code page; the file on disk may carry the UTF-8 form or the
+// code page's own bytes.
+TEST_F(ResourceLookup, FindsNamesOfTheGamesCodePageStoredAsUtf8OrAsRawBytes) {
+  struct TCase {
+    int CodePage;
+    std::string Name; // as the data holds it
+    std::string Utf8; // as an unpacked archive leaves it
+  };
+  const TCase cases[] = {
+      {932, "\x97\x45\x8E\xD2", "勇者"},
+      {1251, "\xC3\xE5\xF0\xEE\xE9", "Герой"},
+      {1252, "H\xE9ros", "Héros"},
+      {949, "\xBF\xEB\xBB\xE7", "용사"},
+  };
+  for (const TCase& c : cases) {
+    GameCodePageNumber = c.CodePage;
+    SCOPED_TRACE(c.CodePage);
+    Game("FaceSet/" + c.Utf8 + ".png");
+    EXPECT_EQ(FindResourceFile(c.Name, FaceSetFolder, ImageExtensions), InGame("FaceSet/" + c.Utf8 + ".png"));
+    Root.Write("package/CharSet/" + c.Name + ".bmp", "x");
+    EXPECT_EQ(FindResourceFile(c.Name, CharSetFolder, ImageExtensions),
+              InPackage("CharSet/" + c.Name + ".bmp"));
+  }
+  // Under 1251 the bytes of a 932 name are other letters: the UTF-8 file of the 932 name is not it.
+  GameCodePageNumber = 1251;
+  EXPECT_EQ(FindResourceFile("\x97\x45\x8E\xD2", FaceSetFolder, ImageExtensions), "\x97\x45\x8E\xD2");
+  GameCodePageNumber = 932;
+}
+
 TEST_F(ResourceLookup, SecondBytesOfDoubleByteCharactersAreNotCaseFolded) {
   // 0x83 0x41 and 0x83 0x61 are two different katakana; folding the second byte would merge them.
   Root.Write(std::string("game/CharSet/\x83\x61.png"), "x");

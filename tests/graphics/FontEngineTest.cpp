@@ -79,11 +79,15 @@ TEST(FontEngineTest, EachKindOfCharacterComesFromItsFace) {
     EXPECT_TRUE(engine.DrawChar(board, 0, 0, sjis)) << text;
     EXPECT_LE(LitColumns(engine, sjis), 6) << text;
   }
-  // Blank or absent characters draw nothing.
+  // Blank characters and control bytes draw nothing; characters no face has, and bytes that are no
+  // character, draw the box of their cell.
   EXPECT_FALSE(engine.DrawChar(board, 0, 0, " "));
   EXPECT_FALSE(engine.DrawChar(board, 0, 0, "\x07"));
-  EXPECT_FALSE(engine.DrawChar(board, 0, 0, "\xF0\x40"));
-  EXPECT_FALSE(engine.DrawChar(board, 0, 0, "\x80"));
+  EXPECT_FALSE(engine.DrawChar(board, 0, 0, "\xA0")); // the pad byte of the name grid
+  EXPECT_TRUE(engine.DrawChar(board, 0, 0, "\xF0\x40"));
+  EXPECT_EQ(LitColumns(engine, "\xF0\x40"), 11);
+  EXPECT_TRUE(engine.DrawChar(board, 0, 0, "\x80"));
+  EXPECT_EQ(LitColumns(engine, "\x80"), 5);
   // Code page 932 shows 0x5C as the yen sign, not the backslash of ASCII.
   EXPECT_NE(Picture(engine, "\\"), Picture(engine, "/"));
 }
@@ -121,33 +125,35 @@ TEST(FontEngineTest, GlyphsSitInTheirCellAndAreClipped) {
   engine.DrawChar(tiny, 3, 3, Sjis("田"));
 }
 
-TEST(FontEngineTest, MissingFontFilesDrawNothingAndWarnOnce) {
-  TFontFiles files{"/nonexistent/gothic.pcf", "/nonexistent/mincho.pcf", "/nonexistent/ascii.pcf", ""};
+TEST(FontEngineTest, MissingFontFilesDrawBoxesAndWarnOnce) {
+  TFontFiles files{"/nonexistent/gothic.pcf", "/nonexistent/mincho.pcf", "/nonexistent/ascii.pcf", "",
+                   "/nonexistent/half.pcf",   "/nonexistent/full.pcf"};
   TFontEngine engine(files);
-  TVitrelBoard board(12, 12);
   testing::internal::CaptureStderr();
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(engine.DrawChar(board, 0, 0, Sjis("漢")));
-    EXPECT_FALSE(engine.DrawChar(board, 0, 0, "A"));
-    EXPECT_FALSE(engine.DrawChar(board, 0, 0, Sjis("ｶ")));
+    // Without any face every character is its cell's box, never nothing.
+    EXPECT_EQ(Picture(engine, Sjis("漢")), Picture(engine, Sjis("字")));
+    EXPECT_GT(LitColumns(engine, Sjis("漢")), 6);
+    EXPECT_EQ(LitColumns(engine, "A"), 5);
+    EXPECT_EQ(Picture(engine, "A"), Picture(engine, Sjis("ｶ")));
   }
   const std::string warnings = testing::internal::GetCapturedStderr();
   size_t lines = 0;
   for (char c : warnings) lines += c == '\n';
-  EXPECT_EQ(3u, lines) << warnings; // gothic, ascii and the empty katakana path
+  EXPECT_EQ(5u, lines) << warnings; // gothic, full, ascii, half and the empty katakana path
   EXPECT_NE(std::string::npos, warnings.find("/nonexistent/gothic.pcf"));
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x) EXPECT_EQ(0, board.ScanLine(y)[x]);
 
-  // Text through a system graphic without fonts still walks and draws nothing.
+  // Text through a system graphic without fonts still walks: five boxes in their cells.
   testing::internal::CaptureStderr();
   TKyrSystemGraphic graphic(files);
   testgraphic::MakeTestGraphic(graphic);
   TVitrelSheet sheet(96, 32);
   graphic.DrawText(sheet, 0, 0, Sjis("漢字ABC"), 0);
   testing::internal::GetCapturedStderr();
+  for (int cell : {0, 12, 24, 30, 36})
+    EXPECT_NE(0, sheet.ScanLine(2 + 1)[cell + (cell < 24 ? 1 : 0)]) << cell;
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 96; ++x) EXPECT_EQ(0, sheet.ScanLine(y)[x]);
+    for (int x = 48; x < 96; ++x) EXPECT_EQ(0, sheet.ScanLine(y)[x]);
 }
 
 TEST(FontEngineTest, SettingsNameOtherFontFiles) {
@@ -224,12 +230,14 @@ TEST(FontEngineTest, UnicodeFacesDrawTheVendorRowsBeyondJis) {
   ASSERT_TRUE(engine.DrawChar(board, 0, 0, nec));
   EXPECT_TRUE(engine.DrawChar(board, 0, 0, ibm));
   EXPECT_EQ(Picture(engine, nec), Picture(engine, ibm));
-  // Pairs that are no character at all still draw nothing.
-  EXPECT_FALSE(engine.DrawChar(board, 0, 0, "\xFA\x7F"));
-  EXPECT_FALSE(engine.DrawChar(board, 0, 0, "\xFD\x40"));
-  // The JIS faces have no place for them: nothing, and no crash.
+  // Pairs that are no character at all draw the full-width box.
+  EXPECT_TRUE(engine.DrawChar(board, 0, 0, "\xFA\x7F"));
+  EXPECT_EQ(Picture(engine, "\xFA\x7F"), Picture(engine, "\xFD\x40"));
+  EXPECT_EQ(LitColumns(engine, "\xFD\x40"), 11);
+  // The JIS faces have no place for them: the Unicode face behind them draws them.
   TFontEngine jis;
-  EXPECT_FALSE(jis.DrawChar(board, 0, 0, ibm));
+  EXPECT_TRUE(jis.DrawChar(board, 0, 0, ibm));
+  EXPECT_NE(Picture(jis, ibm), Picture(jis, "\xFD\x40"));
 }
 
 } // namespace

@@ -54,6 +54,15 @@ TEST(CommandLine, EmptyPositionsAndAllOptions) {
   EXPECT_FALSE(r.Line.Frames);
 }
 
+TEST(CommandLine, TheSampleFlagStandsForAGameFolder) {
+  auto r = Parse({"--sample", "", "", "Window", "--headless"});
+  ASSERT_FALSE(r.ExitStatus);
+  EXPECT_TRUE(r.Line.Sample);
+  EXPECT_EQ(r.Line.GameFolder, "");
+  EXPECT_EQ(r.Line.Arguments[2], "Window");
+  EXPECT_FALSE(Parse({"--game", "/g"}).Line.Sample);
+}
+
 TEST(CommandLine, AnInputScriptWithoutHeadlessIsNamedAsUnread) {
   const auto warningOf = [](std::vector<const char*> args) {
     args.insert(args.begin(), "zanplayer");
@@ -74,7 +83,8 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndHelpWithZero) {
                                                                             {"--frames", "0"},
                                                                             {"--screenshot", "x.png"},
                                                                             {"--screenshot", "0:x.png"},
-                                                                            {"--seed", "-1"}}) {
+                                                                            {"--seed", "-1"},
+                                                                            {"--sample", "--game", "/g"}}) {
     EXPECT_EQ(Parse(bad).ExitStatus, 2) << bad[0];
   }
   EXPECT_EQ(Parse({"--help"}).ExitStatus, 0);

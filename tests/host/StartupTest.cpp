@@ -21,6 +21,32 @@ TEST(Startup, GameFolderFromOptionElseCurrentDirectoryWithDatabaseElseExecutable
   EXPECT_EQ(FolderNameOf("/games/My Quest/"), "My Quest");
 }
 
+TEST(Startup, TheSampleGameIsFoundUnderThePrefixElseBesideTheExecutable) {
+  // An installed tree keeps it in share/zanplayer beside bin; a build tree beside the executable.
+  struct Case {
+    std::vector<std::string> databases; // relative to the test folder
+    std::string found;                  // relative, empty for none
+  };
+  const Case cases[] = {
+      {{"usr/share/zanplayer/sample-game/ZAN_RT.kdb"}, "usr/share/zanplayer/sample-game/"},
+      {{"usr/bin/sample-game/zan_rt.kdb"}, "usr/bin/sample-game/"},
+      {{"usr/bin/sample-game/ZAN_RT.kdb", "usr/share/zanplayer/sample-game/ZAN_RT.kdb"},
+       "usr/share/zanplayer/sample-game/"},
+      // A folder without the database is no game.
+      {{"usr/share/zanplayer/sample-game/ZAN_RT.ini", "usr/share/zanplayer/ZAN_RT.kdb"}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    TTempDir dir;
+    for (const std::string& file : c.databases) dir.Write(file, "x");
+    const std::string root = dir.Path().string() + "/";
+    const TSampleGameLookup lookup = FindSampleGame(root + "usr/bin/zanplayer");
+    EXPECT_EQ(lookup.Folder, c.found.empty() ? "" : root + c.found) << testing::PrintToString(c.databases);
+    EXPECT_EQ(lookup.Searched, (std::vector<std::string>{root + "usr/share/zanplayer/sample-game/",
+                                                         root + "usr/bin/sample-game/"}));
+  }
+}
+
 TEST(Startup, PositionalArgumentsAreExactAndCaseSensitive) {
   struct Case {
     std::array<std::string, 4> args;

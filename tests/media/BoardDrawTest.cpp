@@ -297,6 +297,68 @@ TEST(BoardTest, FillRectAppliesBrightnessAndClips) {
   }
 }
 
+TEST(BoardTest, FillRectWritesExactlyTheRectOfAnyShape) {
+  // Widths around the doubling copies' sizes, whole rows (one run over several rows), one pixel,
+  // rects reaching past every edge, and empty ones.
+  const TRect rects[] = {{0, 0, 37, 11},   {0, 3, 37, 9},    {5, 2, 6, 3},  {1, 1, 33, 10}, {3, 0, 20, 11},
+                         {-9, -9, 99, 99}, {36, 10, 40, 20}, {4, 4, 4, 9},  {7, 5, 2, 8},   {-5, 2, 0, 6},
+                         {0, 10, 37, 11},  {2, 0, 19, 1},    {0, 0, 37, -1}};
+  for (const TRect& rect : rects) {
+    TVitrelBoard board(37, 11);
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 37; ++x) board.ScanLine(y)[x] = static_cast<uint16_t>(1000 + y * 37 + x);
+    board.FillRect(rect, 255, 0, 0);
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const bool inside = x >= rect.Left && x < rect.Right && y >= rect.Top && y < rect.Bottom;
+        ASSERT_EQ(board.ScanLine(y)[x], inside ? 0xF800 : 1000 + y * 37 + x)
+            << rect.Left << "," << rect.Top << "," << rect.Right << "," << rect.Bottom << " at " << x << ","
+            << y;
+      }
+  }
+}
+
+TEST(BoardTest, DrawAtEachEqualsOneDrawAfterAnotherForSparseDenseAndOpaqueAreas) {
+  struct TCase {
+    const char* Name;
+    int Width, Height;
+    int Lit;          // every Lit-th pixel drawn, the others index 0
+    bool Transparent; //
+    int Opacity;
+    TRect Source;
+  };
+  const TCase cases[] = {
+      {"streak", 6, 24, 7, true, 128, {0, 0, 6, 24}},
+      {"streak opaque", 6, 24, 7, true, 255, {0, 0, 6, 24}},
+      {"flake", 2, 2, 1, true, 40, {0, 0, 2, 2}},
+      {"too many dots", 20, 20, 2, true, 90, {0, 0, 20, 20}},
+      {"dense", 12, 8, 1, true, 200, {0, 0, 12, 8}},
+      {"opaque sheet", 6, 6, 3, false, 128, {0, 0, 6, 6}},
+      {"area off the sheet", 8, 8, 3, true, 128, {-3, -2, 6, 12}},
+  };
+  // Places wholly on the board, over each edge, off it, and two that overlap.
+  const std::vector<TPoint> places = {{3, 4},  {-4, 2},  {26, 15}, {10, -20},
+                                      {5, 17}, {40, 40}, {4, 5},   {-30, 0}};
+  for (const TCase& c : cases) {
+    TVitrelSheet sheet = IndexSheet(c.Width, c.Height, 5);
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x)
+        if ((y * c.Width + x) % c.Lit != 0) sheet.ScanLine(y)[x] = 0;
+    sheet.Transparent = c.Transparent;
+    sheet.Opacity = c.Opacity;
+    TVitrelBoard one(30, 20), each(30, 20);
+    for (TVitrelBoard* board : {&one, &each}) {
+      board->Brightness = 80;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+          board->ScanLine(y)[x] = static_cast<uint16_t>(0x1234 + 977 * (y * 30 + x));
+    }
+    for (const TPoint& place : places) one.Draw(place.X, place.Y, sheet, c.Source);
+    each.DrawAtEach(places, sheet, c.Source);
+    EXPECT_TRUE(SameBoards(one, each)) << c.Name << "\n" << Dump(one) << "\n" << Dump(each);
+  }
+}
+
 TEST(BoardTest, DrawBoardCopiesClippedAndWithinItself) {
   TVitrelBoard source(4, 4);
   for (int y = 0; y < 4; ++y)

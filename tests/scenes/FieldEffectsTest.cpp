@@ -123,6 +123,26 @@ TEST_F(FieldEffects, ThePlainFieldShowsGroundAndParty) {
   EXPECT_EQ(At(200, 200), kGreen);
 }
 
+TEST_F(FieldEffects, TheTilesShownFollowEveryChangeOfTheSubstitutionsBetweenFrames) {
+  Frame();
+  ASSERT_EQ(At(200, 200), kGreen);
+  // The ground shown as the next plain tile, which the chipset leaves empty.
+  KyrgMap->ReplaceTile(0, 0, 1);
+  Frame();
+  EXPECT_EQ(At(200, 200), 0);
+  KyrgMap->ReplaceTile(0, 1, 0);
+  Frame();
+  EXPECT_EQ(At(200, 200), kGreen);
+  // Written directly, as a load writes it.
+  KyrgMap->LowerSubst[0] = 1;
+  Frame();
+  EXPECT_EQ(At(200, 200), 0);
+  KyrgMap->Clear();
+  KyrgMap->ChipSet = KyrChipSet->Find(1);
+  Frame();
+  EXPECT_EQ(At(200, 200), kGreen);
+}
+
 TEST_F(FieldEffects, ATintReachesTilesAndCharactersOverItsFrames) {
   KyrgScreen->SetTone(50, 50, 50, 100, 10);
   Frame();

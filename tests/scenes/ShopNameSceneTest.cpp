@@ -98,24 +98,59 @@ TEST(NameGrid, MovesWrapAtEveryEdgeAndPassOverCellsThatHoldNothing) {
   }
 }
 
+// The grid in the game's code page: the Cyrillic page in 1251's own letters, in 932's double-byte
+// row, in 949's; a code page without Cyrillic has one page and no switch.
 TEST(NameGrid, TheTableHoldsTwoByteCellsAndTheLabelsInTheirPlaces) {
-  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 0, 0), std::string("A\xA0"));
-  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 1, 0), "B ");
-  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 6, 2), "  ") << "a blank cell adds two spaces";
-  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 9, 6), "0 ");
-  EXPECT_EQ(*TKyrNameCharacters::Cell(0, 6, 8), std::string("<\xD0\xF3\xF1\xF1>"));
-  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 6, 8), "<Engl>");
-  for (int page : {0, 1}) {
-    EXPECT_EQ(*TKyrNameCharacters::Cell(page, 8, 8), "<Done>");
-    EXPECT_FALSE(TKyrNameCharacters::Cell(page, 7, 8).has_value());
-    EXPECT_FALSE(TKyrNameCharacters::Cell(page, 9, 8).has_value());
+  struct TCase {
+    int CodePage;
+    std::string FirstLetter, Switch;
+    std::array<std::string, 4> Cyrillic; // Ё, Я, ё, я; empty without a second page
+  };
+  const TCase cases[] = {
+      {1251, "A\xA0", "<\xD0\xF3\xF1\xF1>", {"\xA8 ", "\xDF ", "\xB8 ", "\xFF "}},
+      {932, "A\xA0", "<\x84\x51\x84\x85\x84\x83>", {"\x84\x46", "\x84\x60", "\x84\x76", "\x84\x91"}},
+      {949, "A ", "<\xAC\xB2\xAC\xE5\xAC\xE3>", {"\xAC\xA7", "\xAC\xC1", "\xAC\xD7", "\xAC\xF1"}},
+      {1252, "A\xA0", "", {}},
+  };
+  for (const TCase& c : cases) {
+    GameCodePageNumber = c.CodePage;
+    SCOPED_TRACE(c.CodePage);
+    EXPECT_EQ(*TKyrNameCharacters::Cell(0, 0, 0), c.FirstLetter);
+    EXPECT_EQ(*TKyrNameCharacters::Cell(0, 1, 0), "B ");
+    EXPECT_EQ(*TKyrNameCharacters::Cell(0, 6, 2), "  ") << "a blank cell adds two spaces";
+    EXPECT_EQ(*TKyrNameCharacters::Cell(0, 9, 6), "0 ");
+    EXPECT_EQ(*TKyrNameCharacters::Cell(0, 8, 8), "<Done>");
+    EXPECT_FALSE(TKyrNameCharacters::Cell(0, 7, 8).has_value());
+    EXPECT_FALSE(TKyrNameCharacters::Cell(0, 9, 8).has_value());
+    if (c.Switch.empty()) {
+      EXPECT_EQ(TKyrNameCharacters::PageCount(), 1);
+      EXPECT_FALSE(TKyrNameCharacters::Cell(0, 6, 8).has_value());
+      EXPECT_FALSE(TKyrNameCharacters::Cell(1, 0, 0).has_value());
+      // The cursor passes the gap the switch leaves and never rests in it.
+      int column = 5, row = 8;
+      TKyrNameInputWindow::Step(0, column, row, ibRight);
+      EXPECT_EQ(column, 8);
+      column = 8;
+      TKyrNameInputWindow::Step(0, column, row, ibLeft);
+      EXPECT_EQ(column, 5);
+      column = 6, row = 7;
+      TKyrNameInputWindow::Step(0, column, row, ibDown);
+      EXPECT_EQ(column, 5);
+      continue;
+    }
+    EXPECT_EQ(TKyrNameCharacters::PageCount(), 2);
+    EXPECT_EQ(*TKyrNameCharacters::Cell(0, 6, 8), c.Switch);
+    EXPECT_EQ(*TKyrNameCharacters::Cell(1, 6, 8), "<Engl>");
+    EXPECT_EQ(*TKyrNameCharacters::Cell(1, 8, 8), "<Done>");
+    // The Cyrillic capitals with the "yo" after the sixth, the small letters likewise.
+    EXPECT_EQ(*TKyrNameCharacters::Cell(1, 6, 0), c.Cyrillic[0]);
+    EXPECT_EQ(*TKyrNameCharacters::Cell(1, 2, 3), c.Cyrillic[1]);
+    EXPECT_EQ(*TKyrNameCharacters::Cell(1, 6, 4), c.Cyrillic[2]);
+    EXPECT_EQ(*TKyrNameCharacters::Cell(1, 2, 7), c.Cyrillic[3]);
+    EXPECT_EQ(*TKyrNameCharacters::Cell(1, 5, 8), "? ");
+    EXPECT_FALSE(TKyrNameCharacters::Cell(1, 7, 8).has_value());
   }
-  // The Cyrillic capitals with the "yo" after the sixth, the small letters likewise.
-  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 6, 0), std::string("\xA8 "));
-  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 2, 3), std::string("\xDF "));
-  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 6, 4), std::string("\xB8 "));
-  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 2, 7), std::string("\xFF "));
-  EXPECT_EQ(*TKyrNameCharacters::Cell(1, 5, 8), "? ");
+  GameCodePageNumber = 932;
 }
 
 TEST(NameGrid, NamesAndCellsTurnIntoEachOther) {
@@ -195,7 +230,7 @@ TEST_F(ShopNameScene, PicksStopAtTwelveBytesAndTheLastOneMovesTheCursorToDone) {
   scene.Decide();
   EXPECT_FALSE(scene.Initialised);
   EXPECT_EQ(KyrgSystem->SceneId, 0);
-  EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), "Alex\xC0");
+  EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), "Alex\x84\x40"); // the Cyrillic A of code page 932
 }
 
 TEST_F(ShopNameScene, TheCurrentNameShowsWhenAskedFor) {

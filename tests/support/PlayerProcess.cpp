@@ -40,10 +40,15 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
 
 TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState,
                         const std::vector<std::string>& environment) {
+  return RunPlayerAt(BuildExecutable("zanplayer"), arguments, withState, environment);
+}
+
+TPlayerResult RunPlayerAt(const std::string& executable, const std::vector<std::string>& arguments,
+                          bool withState, const std::vector<std::string>& environment) {
   TTempDir dir;
   const std::string out = (dir.Path() / "stdout").string(), err = (dir.Path() / "stderr").string();
   const std::string state = (dir.Path() / "state.json").string();
-  std::vector<std::string> args{BuildExecutable("zanplayer")};
+  std::vector<std::string> args{executable};
   args.insert(args.end(), arguments.begin(), arguments.end());
   if (withState) {
     args.push_back("--state-out");

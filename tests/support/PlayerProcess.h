@@ -16,5 +16,8 @@ struct TPlayerResult {
 // `environment` changes the child's environment: "NAME=value" sets a variable, "NAME" removes it.
 TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState = true,
                         const std::vector<std::string>& environment = {});
+// The same for another copy of the player (an installed one).
+TPlayerResult RunPlayerAt(const std::string& executable, const std::vector<std::string>& arguments,
+                          bool withState = true, const std::vector<std::string>& environment = {});
 // The path of an executable at the top of the build directory.
 std::string BuildExecutable(const std::string& name);

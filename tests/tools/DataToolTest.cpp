@@ -314,3 +314,53 @@ TEST(DataToolDumpBuild, AMapUnitAndAMapTreeLeftOutOfADocumentAreEncodedAsWritten
   EncodeRecordJson(TJson::object(), treeProto.StartPosition, start, "start_position");
   EXPECT_TRUE(start.Bytes == tree.StartPosition.SaveToBytes());
 }
+
+// A database of a game in each code page: its texts read as letters of that code page in the JSON,
+// one string of bytes that are no text in it kept by escapes, and the file built back byte for byte.
+TEST(DataToolDumpBuild, ADataBaseInEachCodePageComesBackByteIdentical) {
+  struct TCase {
+    int CodePage;
+    std::string Hero, HeroUtf8; // a hero's name as stored and as the JSON shows it
+    std::string Invalid;        // bytes no character of the code page makes
+  };
+  const TCase cases[] = {
+      {932, "\x83\x41\x83\x8C\x83\x62\x83\x4E\x83\x58", "アレックス", std::string("\x80\xA0\x82", 3)},
+      {1250, "\xA3ukasz", "Łukasz", "\x81\x83"},
+      {1251, "\xC8\xE2\xE0\xED", "Иван", "\x98"},
+      {1252, "Zo\xEB", "Zoë", "\x81\x8D\x8F"},
+      {949, "\xB9\xCE\xBC\xF6", "민수", "\xC9\x41\xFF"},
+      {936, "\xD0\xA1\xC3\xF7", "小明", "\x80\xFF"},
+      {950, "\xA4\x70\xA9\xFA", "小明", "\x80\xFF\xA3"},
+  };
+  TTempDir dir;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.CodePage);
+    TKyrDataBaseGlobalsGuard guard;
+    TKyrDataBase db;
+    db.Player->Get(1).Name = c.Hero;
+    db.Player->Get(1).Title = c.Invalid;
+    db.Vocabulary->TitleNewGame = c.Hero;
+    const std::vector<uint8_t> bytes = WriterBytes(db);
+    // Named on the command line, and the document keeps the choice for the way back.
+    const std::string file = dir.Write("game" + std::to_string(c.CodePage) + "/ZAN_RT.kdb", bytes).string();
+    const TRun dump = RunTool({"dump", file, "--encoding", std::to_string(c.CodePage)});
+    ASSERT_EQ(dump.Code, 0) << dump.Err;
+    const TJson document = TJson::parse(dump.Out);
+    EXPECT_EQ(document["heroes"][0]["name"], c.HeroUtf8);
+    if (c.CodePage != 932) {
+      EXPECT_EQ(document["encoding"], c.CodePage);
+    }
+    const std::string json = dir.Write("db" + std::to_string(c.CodePage) + ".json", dump.Out).string();
+    const std::string rebuilt = (dir.Path() / ("rebuilt" + std::to_string(c.CodePage) + ".kdb")).string();
+    const TRun build = RunTool({"build", json, rebuilt});
+    ASSERT_EQ(build.Code, 0) << build.Err;
+    EXPECT_TRUE(ReadWholeFile(rebuilt, 1 << 20) == bytes);
+    // The ZAN_RT.ini beside the file names it as well.
+    dir.Write("game" + std::to_string(c.CodePage) + "/ZAN_RT.ini",
+              "[zanplayer]\nEncoding=" + std::to_string(c.CodePage) + "\n");
+    EXPECT_EQ(TJson::parse(RunTool({"dump", file}).Out)["heroes"][0]["name"], c.HeroUtf8);
+    // Read in a wrong code page the same bytes still come back whole.
+    const int wrong = c.CodePage == 1251 ? 1252 : 1251;
+    EXPECT_TRUE(BuildDataFile(DumpDataFile(bytes, wrong)) == bytes);
+  }
+}

@@ -2,7 +2,9 @@
 #include "DataFiles.h"
 
 #include "SaveFile.h"
+#include "base/CodePageDetect.h"
 #include "data/DataBaseObj.h"
+#include "data/GameTexts.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
 
@@ -21,9 +23,24 @@ void CheckFormat(const TJson& document, const char* format) {
     throw EZanError(std::string("not a \"") + format + "\" document");
 }
 
+// The code page asked for, or the one the texts read in.
+const TCodePage& ChosenCodePage(std::optional<int> codePage, const std::vector<std::string>& texts) {
+  return TCodePage::Get(codePage ? *codePage : DetectCodePage(texts).Number);
+}
+
+// Names a code page other than the default in the document, right after its format.
+void NameCodePage(TJson& document, const TCodePage& page) {
+  if (page.Number() != TCodePage::Default) document["encoding"] = page.Number();
+}
+
+const TCodePage& BuildCodePage(const TJson& document, std::optional<int> codePage) {
+  if (codePage) return TCodePage::Get(*codePage);
+  return TCodePage::Get(DocumentCodePage(document).value_or(TCodePage::Default));
+}
+
 void RejectUnknownKeys(const TJson& document, std::initializer_list<const char*> known) {
   for (auto& [key, value] : document.items()) {
-    bool ok = false;
+    bool ok = key == "encoding";
     for (const char* k : known) ok = ok || key == k;
     if (!ok) throw EZanError(key + ": unknown field of the document");
   }
@@ -32,7 +49,7 @@ void RejectUnknownKeys(const TJson& document, std::initializer_list<const char*>
 // ---------------------------------------------------------------------------------------------------
 // Database
 
-TJson DumpDataBase(const std::vector<uint8_t>& bytes) {
+TJson DumpDataBase(const std::vector<uint8_t>& bytes, std::optional<int> codePage) {
   TGlobalsGuard guard;
   TKyrDataBase fresh;
   TKyrDataBase db;
@@ -41,12 +58,14 @@ TJson DumpDataBase(const std::vector<uint8_t>& bytes) {
   db.System->CountSaves = fresh.System->CountSaves = false;
   db.SaveToBytes();
   fresh.SaveToBytes();
+  const TCodePage& cp = ChosenCodePage(codePage, GameTexts(db, nullptr));
   TJson j;
   j["format"] = "database";
+  NameCodePage(j, cp);
   std::vector<TKyrDataBase::TSection> sections = db.Sections(), freshSections = fresh.Sections();
   for (size_t i = 0; i < sections.size(); ++i) {
     const auto& s = sections[i];
-    j[s.Name] = s.List ? ListToJson(*s.List) : RecordToJson(*s.Record, *freshSections[i].Record);
+    j[s.Name] = s.List ? ListToJson(*s.List, cp) : RecordToJson(*s.Record, *freshSections[i].Record, cp);
   }
   if (!db.UnknownSections.empty()) {
     TJson unknown = TJson::object();
@@ -56,14 +75,15 @@ TJson DumpDataBase(const std::vector<uint8_t>& bytes) {
   return j;
 }
 
-std::vector<uint8_t> BuildDataBase(const TJson& document) {
+std::vector<uint8_t> BuildDataBase(const TJson& document, std::optional<int> codePage) {
   CheckFormat(document, "database");
+  const TCodePage& cp = BuildCodePage(document, codePage);
   TGlobalsGuard guard;
   TKyrDataBase proto;
   proto.System->CountSaves = false;
   std::map<int32_t, std::vector<uint8_t>> chunks;
   for (auto& [key, value] : document.items()) {
-    if (key == "format") continue;
+    if (key == "format" || key == "encoding") continue;
     if (key == "unknown_sections") {
       for (auto& [idText, hex] : value.items()) {
         int32_t id = static_cast<int32_t>(
@@ -78,9 +98,9 @@ std::vector<uint8_t> BuildDataBase(const TJson& document) {
       if (key != s.Name) continue;
       TCatalogWriter w;
       if (s.List)
-        EncodeListJson(value, *s.List, w, key);
+        EncodeListJson(value, *s.List, w, key, cp);
       else
-        EncodeRecordJson(value, *s.Record, w, key);
+        EncodeRecordJson(value, *s.Record, w, key, cp);
       chunks[s.Id] = Payload(w);
       found = true;
     }
@@ -105,26 +125,31 @@ std::vector<uint8_t> BuildDataBase(const TJson& document) {
 // ---------------------------------------------------------------------------------------------------
 // Map tree
 
-TJson DumpMapTree(const std::vector<uint8_t>& bytes) {
+TJson DumpMapTree(const std::vector<uint8_t>& bytes, std::optional<int> codePage) {
   TKyrMapTree tree, fresh;
   tree.LoadFileBytes(bytes);
   tree.SaveFileBytes();
+  std::vector<std::string> texts;
+  CollectTexts(tree, texts);
+  const TCodePage& cp = ChosenCodePage(codePage, texts);
   TJson j;
   j["format"] = "map_tree";
-  j["maps"] = ListToJson(tree);
+  NameCodePage(j, cp);
+  j["maps"] = ListToJson(tree, cp);
   j["tree_order"] = tree.TreeOrder;
   j["editor_map"] = tree.EditorMapId;
-  j["start_position"] = RecordToJson(tree.StartPosition, fresh.StartPosition);
+  j["start_position"] = RecordToJson(tree.StartPosition, fresh.StartPosition, cp);
   return j;
 }
 
-std::vector<uint8_t> BuildMapTree(const TJson& document) {
+std::vector<uint8_t> BuildMapTree(const TJson& document, std::optional<int> codePage) {
   CheckFormat(document, "map_tree");
+  const TCodePage& cp = BuildCodePage(document, codePage);
   RejectUnknownKeys(document, {"format", "maps", "tree_order", "editor_map", "start_position"});
   TKyrMapTree proto;
   TCatalogWriter out;
   WriteVarString(out, MapTreeSignature);
-  EncodeListJson(document.value("maps", TJson::array()), proto, out, "maps");
+  EncodeListJson(document.value("maps", TJson::array()), proto, out, "maps", cp);
   TJson order = document.value("tree_order", TJson::array());
   if (!order.is_array()) throw EZanError("tree_order: expected an array of map IDs");
   WriteVarInt(out, static_cast<int32_t>(order.size()));
@@ -134,7 +159,7 @@ std::vector<uint8_t> BuildMapTree(const TJson& document) {
   WriteVarInt(out, static_cast<int32_t>(JsonInteger(document.value("editor_map", TJson(0)), INT32_MIN,
                                                     INT32_MAX, "editor_map")));
   EncodeRecordJson(document.value("start_position", TJson::object()), proto.StartPosition, out,
-                   "start_position");
+                   "start_position", cp);
   TKyrMapTree tree;
   tree.LoadFileBytes(out.Bytes);
   return tree.SaveFileBytes();
@@ -143,26 +168,31 @@ std::vector<uint8_t> BuildMapTree(const TJson& document) {
 // ---------------------------------------------------------------------------------------------------
 // Map unit
 
-TJson DumpMapUnit(const std::vector<uint8_t>& bytes) {
+TJson DumpMapUnit(const std::vector<uint8_t>& bytes, std::optional<int> codePage) {
   TKyrMap map, fresh;
   map.ParseFileBytes(bytes.data(), bytes.size());
   map.CountSaves = fresh.CountSaves = false;
   map.SaveFileBytes();
   fresh.SaveFileBytes();
+  std::vector<std::string> texts;
+  CollectTexts(map, texts);
+  const TCodePage& cp = ChosenCodePage(codePage, texts);
   TJson j;
   j["format"] = "map_unit";
-  j["map"] = RecordToJson(map, fresh);
+  NameCodePage(j, cp);
+  j["map"] = RecordToJson(map, fresh, cp);
   return j;
 }
 
-std::vector<uint8_t> BuildMapUnit(const TJson& document) {
+std::vector<uint8_t> BuildMapUnit(const TJson& document, std::optional<int> codePage) {
   CheckFormat(document, "map_unit");
+  const TCodePage& cp = BuildCodePage(document, codePage);
   RejectUnknownKeys(document, {"format", "map"});
   TKyrMap proto;
   proto.CountSaves = false;
   TCatalogWriter out;
   WriteVarString(out, MapUnitSignature);
-  EncodeRecordJson(document.value("map", TJson::object()), proto, out, "map");
+  EncodeRecordJson(document.value("map", TJson::object()), proto, out, "map", cp);
   TKyrMap map;
   map.ParseFileBytes(out.Bytes.data(), out.Bytes.size());
   map.CountSaves = false;
@@ -190,17 +220,27 @@ std::string DataFileSignature(const std::vector<uint8_t>& bytes) {
   }
 }
 
-TJson DumpDataFile(const std::vector<uint8_t>& bytes) {
+std::optional<int> DocumentCodePage(const TJson& document) {
+  if (!document.is_object() || !document.contains("encoding")) return std::nullopt;
+  const TJson& value = document["encoding"];
+  const std::string name = value.is_number_integer() ? std::to_string(value.get<int64_t>())
+                           : value.is_string()       ? value.get<std::string>()
+                                                     : std::string("?");
+  if (auto number = TCodePage::ParseName(name)) return number;
+  throw EZanError("encoding: unknown code page " + value.dump());
+}
+
+TJson DumpDataFile(const std::vector<uint8_t>& bytes, std::optional<int> codePage) {
   std::string signature = DataFileSignature(bytes);
   for (const TDataFileKind& kind : DataFileKinds())
-    if (signature == kind.Signature) return kind.Dump(bytes);
+    if (signature == kind.Signature) return kind.Dump(bytes, codePage);
   throw EZanError("not a game data file (unknown signature)");
 }
 
-std::vector<uint8_t> BuildDataFile(const TJson& document) {
+std::vector<uint8_t> BuildDataFile(const TJson& document, std::optional<int> codePage) {
   std::string format = document.is_object() ? document.value("format", std::string()) : std::string();
   for (const TDataFileKind& kind : DataFileKinds())
-    if (format == kind.Format) return kind.Build(document);
+    if (format == kind.Format) return kind.Build(document, codePage);
   throw EZanError("format: expected one of database, map_tree, map_unit, save");
 }
 

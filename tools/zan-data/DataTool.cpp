@@ -2,7 +2,9 @@
 #include "DataTool.h"
 
 #include "DataFiles.h"
+#include "base/CodePage.h"
 #include "base/FileSystem.h"
+#include "env/Settings.h"
 
 #include <CLI/CLI.hpp>
 
@@ -22,8 +24,23 @@ void WriteFile(const std::filesystem::path& path, const void* data, size_t size)
 constexpr uint64_t AnyDataFileLimit =
     std::max({DataBaseFileLimit, MapTreeFileLimit, MapUnitFileLimit, SaveFileLimit});
 
-int Dump(const std::string& input, const std::string& output, std::ostream& out) {
-  std::string text = PrintJson(DumpDataFile(ReadWholeFile(input, AnyDataFileLimit)));
+// The code page of the game a data file belongs to: the command line's, else the "[zanplayer]
+// Encoding=" of the ZAN_RT.ini beside the file, else none (the file's texts then decide).
+std::optional<int> GameFileCodePage(const std::string& input, std::optional<int> commandLine) {
+  if (commandLine) return commandLine;
+  const std::filesystem::path folder = std::filesystem::path(input).parent_path();
+  if (auto ini = FindPathNoCase(folder.empty() ? std::filesystem::path(".") : folder, "ZAN_RT.ini"))
+    if (auto name = TIniFile::Load(ini->string()).ReadString("zanplayer", "Encoding")) {
+      if (auto number = TCodePage::ParseName(*name)) return number;
+      throw EZanError(ini->string() + ": unknown code page '" + *name + "' in Encoding=");
+    }
+  return std::nullopt;
+}
+
+int Dump(const std::string& input, const std::string& output, std::optional<int> codePage,
+         std::ostream& out) {
+  std::string text =
+      PrintJson(DumpDataFile(ReadWholeFile(input, AnyDataFileLimit), GameFileCodePage(input, codePage)));
   if (output.empty())
     out << text;
   else
@@ -31,11 +48,11 @@ int Dump(const std::string& input, const std::string& output, std::ostream& out)
   return 0;
 }
 
-int Build(const std::string& input, const std::string& output) {
+int Build(const std::string& input, const std::string& output, std::optional<int> codePage) {
   std::vector<uint8_t> source = ReadWholeFile(input, DefaultFileLimit);
   TJson document = TJson::parse(source.begin(), source.end(), nullptr, false);
   if (document.is_discarded()) throw EZanError("not valid JSON");
-  std::vector<uint8_t> bytes = BuildDataFile(document);
+  std::vector<uint8_t> bytes = BuildDataFile(document, codePage);
   WriteFile(output, bytes.data(), bytes.size());
   return 0;
 }
@@ -67,6 +84,15 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   CLI::App* build = app.add_subcommand("build", "Write the binary data file of a JSON document");
   build->add_option("json", input, "the JSON document")->required();
   build->add_option("out", output, "the data file to write")->required();
+  std::string encoding;
+  const auto knownCodePage = [](const std::string& name) {
+    return TCodePage::ParseName(name) ? std::string() : "unknown code page '" + name + "'";
+  };
+  for (CLI::App* sub : {dump, build})
+    sub->add_option("--encoding", encoding,
+                    "the code page of the game's text (932, 1250, 1251, 1252, 949, 936, 950); dump reads it "
+                    "from the game's ZAN_RT.ini or the file's texts when not given, build from the document")
+        ->check(knownCodePage);
   CLI::App* check = app.add_subcommand("check", "Load every data file of a game and report each failure");
   check->add_option("folder", folder, "the game folder")->required();
 
@@ -83,8 +109,9 @@ int RunDataTool(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   const std::string& subject = check->parsed() ? folder : input;
   try {
-    if (dump->parsed()) return Dump(input, output, out);
-    if (build->parsed()) return Build(input, output);
+    const std::optional<int> codePage = encoding.empty() ? std::nullopt : TCodePage::ParseName(encoding);
+    if (dump->parsed()) return Dump(input, output, codePage, out);
+    if (build->parsed()) return Build(input, output, codePage);
     return Check(folder, out, err);
   } catch (const std::exception& e) {
     err << subject << ": " << e.what() << "\n";

@@ -88,20 +88,20 @@ TPackedFields PackedFieldsOf(TCatalogBaseItem& record) {
   return {};
 }
 
-TJson ScriptToJson(const TKyrEventScriptList& script) {
+TJson ScriptToJson(const TKyrEventScriptList& script, const TCodePage& cp) {
   TJson lines = TJson::array();
   for (const TKyrEventScriptLine& line : script.Lines()) {
     TJson j;
     j["code"] = line.Code;
     if (line.Indent) j["indent"] = line.Indent;
-    if (!line.Text.empty()) j["text"] = GameTextToUtf8(line.Text);
+    if (!line.Text.empty()) j["text"] = GameTextToUtf8(line.Text, cp);
     if (!line.Params.empty()) j["params"] = line.Params;
     lines.push_back(std::move(j));
   }
   return lines;
 }
 
-TJson RouteToJson(const TKyrMoveRoute& route) {
+TJson RouteToJson(const TKyrMoveRoute& route, const TCodePage& cp) {
   TJson commands = TJson::array();
   for (const TKyrMoveRouteItem& c : route.Commands) {
     TJson j;
@@ -109,11 +109,11 @@ TJson RouteToJson(const TKyrMoveRoute& route) {
     if (c.Code == TKyrMoveRoute::CodeSwitchOn || c.Code == TKyrMoveRoute::CodeSwitchOff)
       j["switch"] = c.SwitchId;
     if (c.Code == TKyrMoveRoute::CodeChangeGraphic) {
-      j["graphic"] = GameTextToUtf8(c.GraphicName);
+      j["graphic"] = GameTextToUtf8(c.GraphicName, cp);
       j["index"] = c.GraphicIndex;
     }
     if (c.Code == TKyrMoveRoute::CodePlaySound) {
-      j["sound"] = GameTextToUtf8(c.SoundName);
+      j["sound"] = GameTextToUtf8(c.SoundName, cp);
       j["volume"] = c.Volume;
       j["tempo"] = c.Tempo;
       j["balance"] = c.Balance;
@@ -130,7 +130,8 @@ TJson ElementsToJson(TCatalogBaseItem& record, const TCatalogField& f) {
   return TJson(f.GetElements(record));
 }
 
-TJson FieldToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh, const TCatalogField& f) {
+TJson FieldToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh, const TCatalogField& f,
+                  const TCodePage& cp) {
   switch (f.Kind) {
   case vkInteger:
     return f.GetInt(record);
@@ -146,16 +147,16 @@ TJson FieldToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh, const TCata
     return TJson{{"hex", BytesToHex(bytes)}};
   }
   case vkString:
-    return GameTextToUtf8(f.String(record));
+    return GameTextToUtf8(f.String(record), cp);
   case vkBytes:
     if (f.Size == f.ElementWidth && f.ElementWidth <= 4) return f.GetInt(record);
     return ElementsToJson(record, f);
   case vkBuffer:
     return ElementsToJson(record, f);
   case vkList:
-    return ListToJson(f.List(record));
+    return ListToJson(f.List(record), cp);
   case vkRecord:
-    return RecordToJson(f.Record(record), f.Record(fresh));
+    return RecordToJson(f.Record(record), f.Record(fresh), cp);
   default:
     return nullptr;
   }
@@ -185,13 +186,13 @@ std::vector<uint8_t> EncodeElements(const TJson& value, const TCatalogField& f, 
   return bytes;
 }
 
-std::string JsonText(const TJson& value, const std::string& path) {
+std::string JsonText(const TJson& value, const std::string& path, const TCodePage& cp) {
   if (!value.is_string()) Bad(path, "expected a text");
-  return Utf8ToGameText(value.get<std::string>());
+  return Utf8ToGameText(value.get<std::string>(), cp);
 }
 
 std::vector<uint8_t> EncodeField(const TJson& value, TCatalogBaseItem& proto, const TCatalogField& f,
-                                 const std::string& path) {
+                                 const std::string& path, const TCodePage& cp) {
   std::vector<uint8_t> out;
   switch (f.Kind) {
   case vkInteger:
@@ -213,7 +214,7 @@ std::vector<uint8_t> EncodeField(const TJson& value, TCatalogBaseItem& proto, co
     }
     break;
   case vkString: {
-    std::string text = JsonText(value, path);
+    std::string text = JsonText(value, path, cp);
     out.assign(text.begin(), text.end());
     break;
   }
@@ -234,13 +235,13 @@ std::vector<uint8_t> EncodeField(const TJson& value, TCatalogBaseItem& proto, co
     break;
   case vkList: {
     TCatalogWriter w;
-    EncodeListJson(value, f.List(proto), w, path);
+    EncodeListJson(value, f.List(proto), w, path, cp);
     out = std::move(w.Bytes);
     break;
   }
   case vkRecord: {
     TCatalogWriter w;
-    EncodeRecordJson(value, f.Record(proto), w, path);
+    EncodeRecordJson(value, f.Record(proto), w, path, cp);
     out = std::move(w.Bytes);
     break;
   }
@@ -250,7 +251,7 @@ std::vector<uint8_t> EncodeField(const TJson& value, TCatalogBaseItem& proto, co
   return out;
 }
 
-std::vector<uint8_t> EncodeScript(const TJson& value, const std::string& path) {
+std::vector<uint8_t> EncodeScript(const TJson& value, const std::string& path, const TCodePage& cp) {
   if (!value.is_array()) Bad(path, "expected an array of script lines");
   TKyrEventScriptList script;
   for (size_t i = 0; i < value.size(); ++i) {
@@ -264,7 +265,7 @@ std::vector<uint8_t> EncodeScript(const TJson& value, const std::string& path) {
       else if (key == "indent")
         line.Indent = static_cast<int32_t>(JsonInteger(v, INT32_MIN, INT32_MAX, where + ".indent"));
       else if (key == "text")
-        line.Text = JsonText(v, where + ".text");
+        line.Text = JsonText(v, where + ".text", cp);
       else if (key == "params") {
         if (!v.is_array()) Bad(where + ".params", "expected an array of numbers");
         for (size_t p = 0; p < v.size(); ++p)
@@ -278,7 +279,7 @@ std::vector<uint8_t> EncodeScript(const TJson& value, const std::string& path) {
   return script.Encode();
 }
 
-std::vector<uint8_t> EncodeRoute(const TJson& value, const std::string& path) {
+std::vector<uint8_t> EncodeRoute(const TJson& value, const std::string& path, const TCodePage& cp) {
   if (!value.is_array()) Bad(path, "expected an array of route commands");
   TKyrMoveRoute route;
   for (size_t i = 0; i < value.size(); ++i) {
@@ -299,11 +300,11 @@ std::vector<uint8_t> EncodeRoute(const TJson& value, const std::string& path) {
       else if (key == "switch")
         c.SwitchId = number();
       else if (key == "graphic")
-        c.GraphicName = JsonText(v, where + ".graphic");
+        c.GraphicName = JsonText(v, where + ".graphic", cp);
       else if (key == "index")
         c.GraphicIndex = number();
       else if (key == "sound")
-        c.SoundName = JsonText(v, where + ".sound");
+        c.SoundName = JsonText(v, where + ".sound", cp);
       else if (key == "volume")
         c.Volume = number();
       else if (key == "tempo")
@@ -359,7 +360,7 @@ int64_t JsonInteger(const TJson& value, int64_t low, int64_t high, const std::st
   return v;
 }
 
-TJson RecordToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh) {
+TJson RecordToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh, const TCodePage& cp) {
   TJson j = TJson::object();
   TPackedFields packed = PackedFieldsOf(record);
   for (const TCatalogField& f : record.Table().Fields()) {
@@ -368,10 +369,10 @@ TJson RecordToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh) {
       if (auto* carrier = dynamic_cast<TKyrBaseEventPageItem*>(&record)) {
         auto* freshCarrier = dynamic_cast<TKyrBaseEventPageItem*>(&fresh);
         if (!freshCarrier || !(carrier->Script == freshCarrier->Script))
-          j[f.Name] = ScriptToJson(carrier->Script);
+          j[f.Name] = ScriptToJson(carrier->Script, cp);
       } else if (auto* route = dynamic_cast<TKyrMoveRoute*>(&record)) {
         auto* freshRoute = dynamic_cast<TKyrMoveRoute*>(&fresh);
-        if (!freshRoute || !(route->Commands == freshRoute->Commands)) j[f.Name] = RouteToJson(*route);
+        if (!freshRoute || !(route->Commands == freshRoute->Commands)) j[f.Name] = RouteToJson(*route, cp);
       }
       continue;
     }
@@ -379,7 +380,7 @@ TJson RecordToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh) {
     if (!mine) continue;
     auto theirs = WrittenPayload(fresh, f.Id);
     if (theirs && *theirs == *mine) continue;
-    j[f.Name] = FieldToJson(record, fresh, f);
+    j[f.Name] = FieldToJson(record, fresh, f, cp);
   }
   if (!record.UnknownChunks.empty()) {
     TJson unknown = TJson::object();
@@ -389,14 +390,14 @@ TJson RecordToJson(TCatalogBaseItem& record, TCatalogBaseItem& fresh) {
   return j;
 }
 
-TJson ListToJson(TCatalog& list) {
+TJson ListToJson(TCatalog& list, const TCodePage& cp) {
   TJson items = TJson::array();
   for (int32_t i = 0; i < list.Count(); ++i) {
     TCatalogItem* item = list.Items(i);
     std::unique_ptr<TCatalogItem> fresh = list.CreateItem(item->ID);
     TJson j = TJson::object();
     j["id"] = item->ID;
-    TJson fields = RecordToJson(*item, *fresh);
+    TJson fields = RecordToJson(*item, *fresh, cp);
     for (auto it = fields.begin(); it != fields.end(); ++it) j[it.key()] = std::move(it.value());
     items.push_back(std::move(j));
   }
@@ -423,7 +424,7 @@ std::map<int32_t, std::vector<uint8_t>> WrittenChunks(TCatalogBaseItem& proto) {
 } // namespace
 
 void EncodeRecordJson(const TJson& json, TCatalogBaseItem& proto, TCatalogWriter& out,
-                      const std::string& path) {
+                      const std::string& path, const TCodePage& cp) {
   if (!json.is_object()) Bad(path, "expected an object");
   const TCatalogTable& table = proto.Table();
   TPackedFields packed = PackedFieldsOf(proto);
@@ -449,15 +450,15 @@ void EncodeRecordJson(const TJson& json, TCatalogBaseItem& proto, TCatalogWriter
     const TCatalogField* f = table.FindField(key);
     if (!f || f == packed.Length) Bad(where, std::string("unknown field in ") + table.Name());
     if (f == packed.Bytes) {
-      std::vector<uint8_t> bytes =
-          dynamic_cast<TKyrMoveRoute*>(&proto) ? EncodeRoute(value, where) : EncodeScript(value, where);
+      std::vector<uint8_t> bytes = dynamic_cast<TKyrMoveRoute*>(&proto) ? EncodeRoute(value, where, cp)
+                                                                        : EncodeScript(value, where, cp);
       std::vector<uint8_t> length;
       AppendVarInt(length, static_cast<int32_t>(bytes.size()));
       if (packed.Length) chunks[packed.Length->Id] = std::move(length);
       chunks[f->Id] = std::move(bytes);
       continue;
     }
-    chunks[f->Id] = EncodeField(value, proto, *f, where);
+    chunks[f->Id] = EncodeField(value, proto, *f, where, cp);
   }
   for (const auto& [id, payload] : chunks) {
     WriteVarInt(out, id);
@@ -467,7 +468,8 @@ void EncodeRecordJson(const TJson& json, TCatalogBaseItem& proto, TCatalogWriter
   WriteVarInt(out, 0);
 }
 
-void EncodeListJson(const TJson& json, const TCatalog& proto, TCatalogWriter& out, const std::string& path) {
+void EncodeListJson(const TJson& json, const TCatalog& proto, TCatalogWriter& out, const std::string& path,
+                    const TCodePage& cp) {
   if (!json.is_array()) Bad(path, "expected an array of items");
   WriteVarInt(out, static_cast<int32_t>(json.size()));
   for (size_t i = 0; i < json.size(); ++i) {
@@ -477,7 +479,7 @@ void EncodeListJson(const TJson& json, const TCatalog& proto, TCatalogWriter& ou
     int32_t id = static_cast<int32_t>(JsonInteger(item["id"], INT32_MIN, INT32_MAX, where + ".id"));
     WriteVarInt(out, id);
     std::unique_ptr<TCatalogItem> itemProto = proto.CreateItem(id);
-    EncodeRecordJson(item, *itemProto, out, where);
+    EncodeRecordJson(item, *itemProto, out, where, cp);
   }
 }
 

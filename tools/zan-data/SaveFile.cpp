@@ -4,7 +4,8 @@
 
 #include "data/SaveData.h"
 
-TJson DumpSaveFile(const std::vector<uint8_t>& bytes) {
+// Save sections are bytes; no code page applies to them.
+TJson DumpSaveFile(const std::vector<uint8_t>& bytes, std::optional<int>) {
   TJson sections = TJson::object();
   ForEachSaveSection(bytes.data(), bytes.size(), [&](const TSaveSection& section) {
     std::string key = std::to_string(section.Id);
@@ -18,11 +19,12 @@ TJson DumpSaveFile(const std::vector<uint8_t>& bytes) {
   return j;
 }
 
-std::vector<uint8_t> BuildSaveFile(const TJson& document) {
+std::vector<uint8_t> BuildSaveFile(const TJson& document, std::optional<int>) {
   if (!document.is_object() || document.value("format", std::string()) != "save")
     throw EZanError("not a \"save\" document");
   for (auto& [key, value] : document.items())
-    if (key != "format" && key != "sections") throw EZanError(key + ": unknown field of the document");
+    if (key != "format" && key != "sections" && key != "encoding")
+      throw EZanError(key + ": unknown field of the document");
   TJson sections = document.value("sections", TJson::object());
   if (!sections.is_object()) throw EZanError("sections: expected an object of section IDs");
   std::map<int32_t, std::vector<uint8_t>> byId;

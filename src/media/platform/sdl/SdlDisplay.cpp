@@ -1,7 +1,7 @@
 // The SDL2 display back end: window, desktop full screen, nearest-neighbour stretched board.
 #include "media/platform/sdl/SdlDisplay.h"
 
-#include "base/Cp932.h"
+#include "base/CodePage.h"
 #include "base/TerminalText.h"
 #include "media/VitrelSheet.h"
 
@@ -88,7 +88,8 @@ void TSdlDisplay::TRendererDeleter::operator()(SDL_Renderer* renderer) const {
 }
 void TSdlDisplay::TTextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
-TSdlDisplay::TSdlDisplay() {
+TSdlDisplay::TSdlDisplay(std::unique_ptr<IVitrelClock> clock)
+    : Clock_(clock ? std::move(clock) : std::make_unique<TSystemClock>()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EVitrelDisplayError(SdlFailure("SDL video"));
 }
 
@@ -105,7 +106,7 @@ void TSdlDisplay::RequireWindow() const {
 
 void TSdlDisplay::Open(const std::string& title) {
   if (Window_) return;
-  const std::string caption = Cp932ToUtf8Lossy(title);
+  const std::string caption = GameCodePage().ToUtf8Lossy(title);
   Window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
   if (!Window_) throw EVitrelDisplayError(SdlFailure("window"));
@@ -348,8 +349,8 @@ void TSdlDisplay::SetSmoothScaling(bool smooth) {
 }
 
 void TSdlDisplay::ShowMessageBox(const std::string& title, const std::string& text) {
-  const std::string caption = Cp932ToUtf8Lossy(title);
-  const std::string message = Cp932ToUtf8Lossy(text);
+  const std::string caption = GameCodePage().ToUtf8Lossy(title);
+  const std::string message = GameCodePage().ToUtf8Lossy(text);
   if (HasDesktop()) {
     // Passing the window keeps the box on the same video driver as the game.
     if (Window_) SDL_SetWindowFullscreen(Window_.get(), 0);

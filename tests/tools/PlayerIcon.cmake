@@ -1,0 +1,25 @@
+# Draws the player's icon into a scratch folder and compares it with packaging/icons: the generator
+# gives the same bytes on every run, and every icon kept in the repository comes from it.
+# Usage: cmake -DPYTHON=... -DSOURCE_DIR=... -DSCRATCH=... -P PlayerIcon.cmake
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}")
+execute_process(COMMAND "${PYTHON}" "${SOURCE_DIR}/tools/assets/make_icon.py" "${SCRATCH}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make_icon.py failed: ${status}")
+endif()
+set(kept_dir "${SOURCE_DIR}/packaging/icons")
+file(GLOB made RELATIVE "${SCRATCH}" "${SCRATCH}/*")
+file(GLOB kept RELATIVE "${kept_dir}" "${kept_dir}/*")
+list(SORT made)
+list(SORT kept)
+if(NOT made STREQUAL kept)
+  message(FATAL_ERROR "the icon generator makes\n  ${made}\nbut packaging/icons holds\n  ${kept}")
+endif()
+foreach(name IN LISTS made)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${SCRATCH}/${name}" "${kept_dir}/${name}"
+                  RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "the regenerated ${name} differs from packaging/icons/${name}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${SCRATCH}")
