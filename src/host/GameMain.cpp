@@ -205,10 +205,14 @@ void TFormKyrGameMain::OpenGame(const std::string& folder) {
   if (GameOpen_) CloseGame();
   GameFolder = folder;
   if (GameFolder.empty() || GameFolder.back() != '/') GameFolder += '/';
-  GameFolderName = FolderNameOf(GameFolder);
-  ExeReadOnly = IsFolderReadOnly(GameFolder);
-  // Each game of the browser starts as the command line says, with its own logos.
-  if (Browser_) ApplyPositionalArguments(Line_.Arguments);
+  // A game of the browser takes its start-up values here (the command line's game took them when the
+  // form was built, and a test may have changed them since).
+  if (Browser_) {
+    GameFolderName = FolderNameOf(GameFolder);
+    ExeReadOnly = IsFolderReadOnly(GameFolder);
+    // Each game starts as the command line says, with its own logos.
+    ApplyPositionalArguments(Line_.Arguments);
+  }
   // The media folders of the game are listed afresh.
   Finder_->Clear();
   GameOpen_ = true;
