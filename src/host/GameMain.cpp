@@ -127,7 +127,8 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
   } else {
     TSdlRendering rendering = TSdlRendering::Auto;
     SdlRenderingNamed(options.Settings.Renderer, rendering);
-    display = Comforts_->WrapDisplay(std::make_unique<TSdlDisplay>(rendering));
+    display = Comforts_->WrapDisplay(
+        std::make_unique<TSdlDisplay>(options.WindowClock ? options.WindowClock() : nullptr, rendering));
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
     sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);

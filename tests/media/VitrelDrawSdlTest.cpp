@@ -17,7 +17,7 @@ protected:
     // Never open a real window or message box from a unit test.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     Draw.reset();
-    auto backend = std::make_unique<TSdlDisplay>(rendering);
+    auto backend = std::make_unique<TSdlDisplay>(nullptr, rendering);
     Display = backend.get();
     Draw = std::make_unique<TVitrelDraw>(std::move(backend));
     Draw->SetFrameRate(60);

@@ -132,7 +132,8 @@ void TSdlDisplay::TRendererDeleter::operator()(SDL_Renderer* renderer) const {
 }
 void TSdlDisplay::TTextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
-TSdlDisplay::TSdlDisplay(TSdlRendering rendering) : Rendering_(rendering) {
+TSdlDisplay::TSdlDisplay(std::unique_ptr<IVitrelClock> clock, TSdlRendering rendering)
+    : Clock_(clock ? std::move(clock) : std::make_unique<TSystemClock>()), Rendering_(rendering) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EVitrelDisplayError(SdlFailure("SDL video"));
 }
 

@@ -28,8 +28,10 @@ bool SdlRenderingNamed(const std::string& name, TSdlRendering& rendering);
 // an X server without a window manager full screen is a borderless window covering the display.
 class TSdlDisplay : public IVitrelDisplayBackend {
 public:
-  // Initialises SDL's video subsystem; raises EVitrelDisplayError when that fails.
-  explicit TSdlDisplay(TSdlRendering rendering = TSdlRendering::Auto);
+  // Initialises SDL's video subsystem; raises EVitrelDisplayError when that fails. The frame clock
+  // is the system's unless another is given (a test's window run keeps time without sleeping).
+  explicit TSdlDisplay(std::unique_ptr<IVitrelClock> clock = nullptr,
+                       TSdlRendering rendering = TSdlRendering::Auto);
   ~TSdlDisplay() override;
   TSdlDisplay(const TSdlDisplay&) = delete;
   TSdlDisplay& operator=(const TSdlDisplay&) = delete;
@@ -42,7 +44,7 @@ public:
   // nothing having uncovered or resized the window meanwhile, is not sent again.
   int PicturesSent() const { return PicturesSent_; }
 
-  IVitrelClock& Clock() override { return Clock_; }
+  IVitrelClock& Clock() override { return *Clock_; }
   void Open(const std::string& title) override;
   bool SetFullScreen(int width, int height, int refreshRate) override;
   void SetWindowed(int clientWidth, int clientHeight) override;
@@ -78,7 +80,7 @@ private:
   void ShowInSurface(const TVitrelBoard& board, const TRect& target);
   void ShowWithRenderer(const TVitrelBoard& board, const TRect& target);
 
-  TSystemClock Clock_;
+  std::unique_ptr<IVitrelClock> Clock_;
   // The destructor frees the texture, the renderer and the window in that order.
   std::unique_ptr<SDL_Window, TWindowDeleter> Window_;
   std::unique_ptr<SDL_Renderer, TRendererDeleter> Renderer_;
