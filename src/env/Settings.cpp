@@ -224,6 +224,12 @@ TUserSettings TUserSettings::Parse(const std::string& text, const std::string& f
           settings.SmoothScaling = value == "smooth";
         else
           warn(entry, "Scaling must be 'integer' or 'smooth', not '" + entry.Value + "'");
+      } else if (key == "renderer") {
+        const std::string value = Lower(entry.Value);
+        if (value == "auto" || value == "software" || value == "accelerated")
+          settings.Renderer = value;
+        else
+          warn(entry, "Renderer must be 'auto', 'software' or 'accelerated', not '" + entry.Value + "'");
       } else if (key == "musicvolume") {
         number(0, 100, settings.MusicVolume, "MusicVolume");
       } else if (key == "soundvolume") {

@@ -37,6 +37,8 @@ private:
 //   FullScreen          1: start full screen unless the command line asks for a window (default);
 //                       0: start in a window
 //   Scaling             "integer" (whole multiples, sharp pixels; default) or "smooth"
+//   Renderer            "auto" (default), "software" (the picture scaled on the CPU into the
+//                       window) or "accelerated" (the graphics renderer)
 //   MusicVolume, SoundVolume   0 to 100 percent (default 100)
 //   FastForwardFactor   game frames per shown frame while the fast-forward key is held, 2 to 16
 //                       (default 4)
@@ -54,6 +56,8 @@ struct TUserSettings {
   int WindowScale = 2;
   bool FullScreen = true;
   bool SmoothScaling = false;
+  // "auto", "software" or "accelerated", in lower case.
+  std::string Renderer = "auto";
   int MusicVolume = 100, SoundVolume = 100;
   int FastForwardFactor = 4;
   // The bindings the file gives, by button name ("decide"); a button it leaves out keeps its

@@ -142,8 +142,10 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     RecordingSound_ = recording.get();
     Sound_ = std::move(recording);
   } else {
+    TSdlRendering rendering = TSdlRendering::Auto;
+    SdlRenderingNamed(options.Settings.Renderer, rendering);
     display = Comforts_->WrapDisplay(
-        std::make_unique<TSdlDisplay>(options.WindowClock ? options.WindowClock() : nullptr));
+        std::make_unique<TSdlDisplay>(options.WindowClock ? options.WindowClock() : nullptr, rendering));
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
     sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);

@@ -58,7 +58,7 @@ TEST(UserSettings, ReadsKeysInsideOrOutsideTheSection) {
 TEST(UserSettings, ReadsThePlayersComfortsAndBindings) {
   const auto settings =
       TUserSettings::Parse("[zanplayer]\nWindowScale = 3\nFullScreen = 0\nScaling = Smooth\n"
-                           "MusicVolume = 40\nSoundVolume=0\nFastForwardFactor = 8\n"
+                           "Renderer = Software\nMusicVolume = 40\nSoundVolume=0\nFastForwardFactor = 8\n"
                            "[keys]\ndecide = A, Return\ncancel = esc,F2\nfastforward = tab\n"
                            "screenshot = F11\nup =\n[controller]\ndecide = y, 7\n",
                            "s.ini");
@@ -66,6 +66,8 @@ TEST(UserSettings, ReadsThePlayersComfortsAndBindings) {
   EXPECT_EQ(settings.WindowScale, 3);
   EXPECT_FALSE(settings.FullScreen);
   EXPECT_TRUE(settings.SmoothScaling);
+  EXPECT_EQ(settings.Renderer, "software");
+  EXPECT_EQ(TUserSettings().Renderer, "auto");
   EXPECT_EQ(settings.MusicVolume, 40);
   EXPECT_EQ(settings.SoundVolume, 0);
   EXPECT_EQ(settings.FastForwardFactor, 8);
@@ -94,6 +96,7 @@ TEST(UserSettings, ABadLineWarnsOnceAndKeepsTheDefault) {
       {"FastForwardFactor = 1\n", 1, "FastForwardFactor must be a whole number from 2 to 16"},
       {"Scaling = blurry\n", 1, "Scaling must be 'integer' or 'smooth'"},
       {"FullScreen = yes\n", 1, "FullScreen must be"},
+      {"Renderer = opengl\n", 1, "Renderer must be 'auto', 'software' or 'accelerated', not 'opengl'"},
       {"[keys]\n; a comment\ndecide = Z, Hyper\n", 3, "unknown key 'Hyper' for decide"},
       {"[keys]\njump = Space\n", 2, "unknown button 'jump'"},
       {"[controller]\ncancel = triangle\n", 2, "unknown controller button 'triangle' for cancel"},
@@ -114,6 +117,7 @@ TEST(UserSettings, ABadLineWarnsOnceAndKeepsTheDefault) {
     EXPECT_EQ(settings.FastForwardFactor, defaults.FastForwardFactor);
     EXPECT_EQ(settings.SmoothScaling, defaults.SmoothScaling);
     EXPECT_EQ(settings.FullScreen, defaults.FullScreen);
+    EXPECT_EQ(settings.Renderer, defaults.Renderer);
     EXPECT_TRUE(settings.Keys.empty());
     EXPECT_TRUE(settings.ControllerButtons.empty());
   }
