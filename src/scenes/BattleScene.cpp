@@ -32,7 +32,6 @@ TKyrBattleScene* KyrBattleScene = nullptr;
 
 namespace {
 
-constexpr uint8_t FieldSceneId = 0, BattleSceneId = 2, GameOverSceneId = 7, DebugSceneId = 8;
 constexpr int DisabledColor = 3;
 // The windows' places before and after the slide that brings in the hero commands.
 constexpr int PartyCommandLeft = 0, StatusLeft = 76, HeroCommandLeft = 320, SlideSteps = 9, SlideStep = 8;
@@ -212,18 +211,18 @@ void TKyrBattleScene::OpenDebugInBattle() {
   if (!KyrDebugScene) return;
   TKyrgSystem& system = System();
   TVitrelDraw& device = Device();
-  system.SceneId = DebugSceneId;
+  system.SceneId = siDebug;
   // The debug screen runs inside the battle until it is left; it comes back to the battle.
-  while (system.SceneId == DebugSceneId) {
+  while (system.SceneId == siDebug) {
     if (MultiInput) MultiInput->Poll();
     KyrDebugScene->Update();
-    if (system.SceneId == DebugSceneId && FrameIsDrawn()) {
+    if (system.SceneId == siDebug && FrameIsDrawn()) {
       KyrDebugScene->Draw();
       device.Present();
     }
     device.WaitFrame();
   }
-  system.SceneId = BattleSceneId;
+  system.SceneId = siBattle;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -715,7 +714,7 @@ void TKyrBattleScene::RunBattleEvents() {
       FrameUpdate();
       if (KyrgBattleScripter->IsRunning()) WaitOneFrame();
     }
-    if (system.SceneId == GameOverSceneId) {
+    if (system.SceneId == siGameOver) {
       // A game over from a battle event: the battle is left at once and the map does not come back.
       ResetState();
       throw EKyrBattleEnd();
@@ -833,7 +832,7 @@ void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
   ClearScreenFlash();
   if (IsBattleTest) {
     Pause(30, 30);
-    system.SceneId = GameOverSceneId;
+    system.SceneId = siGameOver;
     throw EKyrBattleEnd();
   }
   if (result != brDefeat || Setup.DefeatContinues) {
@@ -843,7 +842,7 @@ void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
     if (result == brEscape) party.CountEscape();
     if (result == brDefeat) party.CountDefeat();
     if (KyrgMap) KyrgMap->Events.RefreshAll();
-    system.SceneId = FieldSceneId;
+    system.SceneId = siField;
     TKyrMusic music;
     music.Assign(system.BattleReturnMusic);
     music.FadeIn = 0;
@@ -853,7 +852,7 @@ void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
       KyrFieldScene->Initialised = true;
     }
   } else {
-    system.SceneId = GameOverSceneId;
+    system.SceneId = siGameOver;
   }
   throw EKyrBattleEnd();
 }

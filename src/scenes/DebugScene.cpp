@@ -20,7 +20,6 @@ TKyrDebugScene* KyrDebugScene = nullptr;
 
 namespace {
 
-constexpr uint8_t FieldSceneId = 0, BattleSceneId = 2;
 constexpr int Rows = 10;
 
 TKyrgSystem& System() {
@@ -305,7 +304,7 @@ void TKyrDebugScene::UpdateValue() {
 void TKyrDebugScene::Leave() {
   Position.LastRightIndex = RightWindow.Index;
   Reset();
-  System().SceneId = KyrgMonster && KyrgMonster->Count() > 0 ? BattleSceneId : FieldSceneId;
+  System().SceneId = KyrgMonster && KyrgMonster->Count() > 0 ? siBattle : siField;
   // The pages follow the switches and variables changed here.
   if (KyrgMap) KyrgMap->Events.RefreshAll();
 }

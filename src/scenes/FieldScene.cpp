@@ -44,7 +44,6 @@ TKyrgSystem& System() {
   return *KyrgSystem;
 }
 
-constexpr uint8_t FieldSceneId = 0, BattleSceneId = 2, GameOverSceneId = 7, DebugSceneId = 8;
 
 // The view: cells -1 to 20 across and -1 to 15 down.
 constexpr int FirstViewCell = -1, LastViewColumn = 20, LastViewRow = 15;
@@ -117,7 +116,7 @@ void TKyrFieldScene::Reset() {
 }
 
 TPoint TKyrFieldScene::ZoomCentre() const {
-  if (KyrgSystem && KyrgSystem->SceneId == FieldSceneId && KyrgParty)
+  if (KyrgSystem && KyrgSystem->SceneId == siField && KyrgParty)
     return TPoint{KyrgParty->ScreenX(), KyrgParty->ScreenY()};
   return TKyrScene::ZoomCentre();
 }
@@ -160,11 +159,11 @@ void TKyrFieldScene::Update() {
   PerformTransfer();
   // The frame in which the folding window reaches zero height is always drawn.
   if (MessageWindow && MessageWindow->CloseState == 7) ForceDraw = true;
-  if (system.SceneId != FieldSceneId) {
+  if (system.SceneId != siField) {
     FadeOut(10);
     Initialised = false;
   } else if (IsTestPlay && MultiInput && MultiInput->IsKeyHeld(VK_F9)) {
-    system.SceneId = DebugSceneId;
+    system.SceneId = siDebug;
   }
 }
 
@@ -232,7 +231,7 @@ void TKyrFieldScene::BeginBattle() {
   if (KyrBattleScene) KyrBattleScene->ScreenWasHidden = hidden;
   if (!hidden) Flash();
   EraseScreen(system.Transition(tsBattleStartErase));
-  system.SceneId = BattleSceneId;
+  system.SceneId = siBattle;
 }
 
 void TKyrFieldScene::InnStay() {
@@ -263,7 +262,7 @@ void TKyrFieldScene::CheckGameOver() {
     if (member && member->IsAlive()) return;
   }
   TKyrgSystem& system = System();
-  if (system.SceneId == FieldSceneId) {
+  if (system.SceneId == siField) {
     CloseMessageWindow();
     while (MessageWindow && MessageWindow->HasSheet()) {
       Update();
@@ -271,7 +270,7 @@ void TKyrFieldScene::CheckGameOver() {
     }
   }
   system.PlayMusic(system.SystemMusic(msGameOver));
-  system.SceneId = GameOverSceneId;
+  system.SceneId = siGameOver;
   FadeOut(3);
 }
 

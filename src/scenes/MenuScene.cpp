@@ -23,7 +23,6 @@ TKyrMenuScene* KyrMenuScene = nullptr;
 namespace {
 
 constexpr int NormalColor = 0, LabelColor = 1, HigherColor = 2, DisabledColor = 3;
-constexpr uint8_t FieldSceneId = 0, SaveFileSceneId = 5;
 // Fades between the pages, and the quicker one that leaves for a teleport, an escape or the title.
 constexpr double PageFadeStep = 20, QuickFadeStep = 4, ArrivalFadeStep = 2;
 
@@ -487,7 +486,7 @@ void TKyrMenuScene::Leave(double step) {
   Device().Board().Clear();
   Device().Present();
   Reset();
-  System().SceneId = FieldSceneId;
+  System().SceneId = siField;
 }
 
 void TKyrMenuScene::BackToMain() {
@@ -680,7 +679,7 @@ void TKyrMenuScene::UpdateMain() {
       Sound(ssDecision);
       Leave(PageFadeStep);
       if (OpenSaveScene) OpenSaveScene();
-      system.SceneId = SaveFileSceneId;
+      system.SceneId = siSaveFile;
       return;
     case mcQuit:
       Sound(ssDecision);

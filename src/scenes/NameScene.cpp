@@ -20,7 +20,6 @@ TKyrNameScene* KyrNameScene = nullptr;
 
 namespace {
 
-constexpr uint8_t FieldSceneId = 0;
 constexpr int TextColor = 0;
 
 // Cell numbers beyond this name no cell of any face file.
@@ -380,7 +379,7 @@ void TKyrNameScene::Leave() {
   device.Board().Clear();
   device.Present();
   Reset();
-  System().SceneId = FieldSceneId;
+  System().SceneId = siField;
 }
 
 void TKyrNameScene::Update() {

@@ -46,7 +46,6 @@ const std::string& VocabularyText(std::string TKyrVocabulary::*text) {
   return KyrVocabulary ? KyrVocabulary->*text : none;
 }
 
-constexpr uint8_t FieldSceneId = 0, MenuSceneId = 1, SaveFileSceneId = 5, TitleSceneId = 6;
 
 // Cell numbers beyond this name no cell of any face file.
 constexpr int32_t MaxFaceIndex = 0xFFFFFF;
@@ -171,12 +170,12 @@ void TKyrSaveFileScene::Reset() {
 void TKyrSaveFileScene::OpenForSaving(bool fromMenu) {
   SaveMode = true;
   ReturnToMenu = fromMenu;
-  System().SceneId = SaveFileSceneId;
+  System().SceneId = siSaveFile;
 }
 
 void TKyrSaveFileScene::OpenForLoading() {
   SaveMode = false;
-  System().SceneId = SaveFileSceneId;
+  System().SceneId = siSaveFile;
 }
 
 int TKyrSaveFileScene::NewestSlot() const {
@@ -258,7 +257,7 @@ void TKyrSaveFileScene::Cancel() {
   TKyrgSystem& system = System();
   system.PlaySystemSound(ssCancel);
   Leave();
-  system.SceneId = SaveMode ? (ReturnToMenu ? MenuSceneId : FieldSceneId) : TitleSceneId;
+  system.SceneId = SaveMode ? (ReturnToMenu ? siMenu : siField) : siTitle;
 }
 
 void TKyrSaveFileScene::SaveIntoCursorSlot() {
@@ -288,7 +287,7 @@ void TKyrSaveFileScene::SaveIntoCursorSlot() {
   }
   system.PlaySystemSound(ssDecision);
   Leave();
-  system.SceneId = ReturnToMenu ? MenuSceneId : FieldSceneId;
+  system.SceneId = ReturnToMenu ? siMenu : siField;
 }
 
 void TKyrSaveFileScene::LoadFromCursorSlot() {
@@ -319,11 +318,11 @@ void TKyrSaveFileScene::LoadFromCursorSlot() {
     std::cerr << "zanplayer: the game in slot " << slot << " (" << SaveFileName(slot)
               << ") could not be loaded: " << TerminalText(failure) << "\n";
     saveData.ResetGameState();
-    system.SceneId = SaveFileSceneId;
+    system.SceneId = siSaveFile;
     system.PlaySystemSound(ssBuzzer);
     return;
   }
-  system.SceneId = FieldSceneId;
+  system.SceneId = siField;
   // The loaded game's music starts again at once, at full volume.
   system.CurrentMusic.FadeIn = 0;
   system.PlayMusic(system.CurrentMusic, true);

@@ -22,7 +22,6 @@ TKyrShopScene* KyrShopScene = nullptr;
 
 namespace {
 
-constexpr uint8_t FieldSceneId = 0;
 constexpr int TextColor = 0, LabelColor = 1, DisabledColor = 3;
 
 TVitrelDraw& Device() {
@@ -384,7 +383,7 @@ void TKyrShopScene::Leave() {
   device.Board().Clear();
   device.Present();
   Reset();
-  System().SceneId = FieldSceneId;
+  System().SceneId = siField;
 }
 
 void TKyrShopScene::Update() {

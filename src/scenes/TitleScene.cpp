@@ -44,7 +44,6 @@ std::array<const std::string*, 3> CommandTexts(const TKyrVocabulary& vocabulary)
 // The slots a game can be saved in.
 constexpr int FirstSaveSlot = 1, LastSaveSlot = 15;
 // The scenes the title hands over to.
-constexpr uint8_t FieldSceneId = 0, SaveFileSceneId = 5;
 
 } // namespace
 
@@ -172,7 +171,7 @@ void TKyrTitleScene::NewGame() {
   for (int i = 0; i < 48; ++i) device.WaitFrame();
   system.StopMusic();
   for (int i = 0; i < 16; ++i) device.WaitFrame();
-  system.SceneId = FieldSceneId;
+  system.SceneId = siField;
   if (!KyrgSaveData) throw EInternalError("the title scene ran without the save-data container");
   if (!KyrFieldScene) throw EInternalError("the title scene started a game without the field scene");
   // The screen is black, so the transfer to the start position keeps it black until the field
@@ -196,7 +195,7 @@ void TKyrTitleScene::Continue() {
   if (KyrSaveFileScene)
     KyrSaveFileScene->OpenForLoading();
   else
-    system.SceneId = SaveFileSceneId;
+    system.SceneId = siSaveFile;
 }
 
 void TKyrTitleScene::ShutDown() {

@@ -59,7 +59,7 @@ TEST_F(BattleFormulaTest, MissChanceFromHitRatesAgilityAndEvasion) {
     DataBase->Item->CheckedGet(itmRing).RaisesEvasion = 0;
     DataBase->Item->CheckedGet(itmSword).IgnoresEvasion = 0;
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     SetUpTroop();
     row.arrange();
     EXPECT_NEAR(row.chance(), row.expected, 1e-9);
@@ -85,7 +85,7 @@ TEST_F(BattleFormulaTest, AHitMissesBelowTheChanceAndLandsFromIt) {
   for (const TRow& row : {TRow{0, true}, TRow{883, true}, TRow{884, false}, TRow{9999, false}}) {
     SCOPED_TRACE(row.draw);
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     SetUpTroop();
     Stage.Forget();
     TFixedDraws draws;
@@ -124,7 +124,7 @@ TEST_F(BattleFormulaTest, CriticalHitsTripleAndChargesDoubleButNeverBoth) {
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     SetUpTroop();
     Hero(hrAlex).Hp = 40;
     Bat().Charged = row.charged ? 1 : 0;
@@ -212,7 +212,7 @@ TEST_F(BattleFormulaTest, DefendingHalvesDamageAndStrongDefenceHalvesItAgain) {
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     DataBase->Player->CheckedGet(hrAlex).StrongDefence = row.strong ? 1 : 0;
     TKyrgPlayerItem& alex = Hero(hrAlex);
     if (row.defending) {
