@@ -44,7 +44,6 @@ TKyrgSystem& System() {
   return *KyrgSystem;
 }
 
-
 // The view: cells -1 to 20 across and -1 to 15 down.
 constexpr int FirstViewCell = -1, LastViewColumn = 20, LastViewRow = 15;
 

@@ -46,7 +46,6 @@ const std::string& VocabularyText(std::string TKyrVocabulary::*text) {
   return KyrVocabulary ? KyrVocabulary->*text : none;
 }
 
-
 // Cell numbers beyond this name no cell of any face file.
 constexpr int32_t MaxFaceIndex = 0xFFFFFF;
 

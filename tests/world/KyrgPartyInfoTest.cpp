@@ -256,26 +256,16 @@ TEST_F(KyrgPartyInfoTest, ItemsUsableInTheMenuInBattleAndNowhereElse) {
     int32_t Item;
     bool Usable;
   } cases[] = {
-      {siMenu, itmPotion, true},
-      {siMenu, itmEther, true},
-      {siMenu, itmTome, true},
-      {siMenu, itmBell, false},
-      {siMenu, itmLamp, false},
-      {siMenu, itmSword, false},
-      {siMenu, itmWarpOrb, true},
-      {siMenu, itmFlareGem, false},
-      {siMenu, itmCharm, true},
-      {siMenu, 0, false},
-      {siMenu, 99, false},
-      {siBattle, itmPotion, true},
-      {siBattle, itmEther, false},
-      {siBattle, itmBell, true},
-      {siBattle, itmFlareGem, true},
-      {siBattle, itmWarpOrb, false},
-      {siBattle, itmCharm, true},
-      {siBattle, itmTome, false},
-      {0, itmPotion, false},
-      {5, itmPotion, false},
+      {siMenu, itmPotion, true},     {siMenu, itmEther, true},
+      {siMenu, itmTome, true},       {siMenu, itmBell, false},
+      {siMenu, itmLamp, false},      {siMenu, itmSword, false},
+      {siMenu, itmWarpOrb, true},    {siMenu, itmFlareGem, false},
+      {siMenu, itmCharm, true},      {siMenu, 0, false},
+      {siMenu, 99, false},           {siBattle, itmPotion, true},
+      {siBattle, itmEther, false},   {siBattle, itmBell, true},
+      {siBattle, itmFlareGem, true}, {siBattle, itmWarpOrb, false},
+      {siBattle, itmCharm, true},    {siBattle, itmTome, false},
+      {0, itmPotion, false},         {5, itmPotion, false},
   };
   for (const TCase& c : cases) {
     SetScene(c.Scene);
