@@ -6,6 +6,7 @@
 #include "env/ResourceFile.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
+#include "scenes/SceneHelpers.h"
 
 TKyrGameOverScene* KyrGameOverScene = nullptr;
 
@@ -22,18 +23,19 @@ TKyrGameOverScene::~TKyrGameOverScene() {
 
 void TKyrGameOverScene::Reset() {
   TKyrScene::Reset();
-  Initialised = false;
   Picture.FreeImage();
 }
 
+void TKyrGameOverScene::Build() {
+  Picture.SetSize(ScreenWidth, ScreenHeight);
+  const std::string& name = KyrSystem ? KyrSystem->GameOverPicture : std::string();
+  Picture.LoadFromFile(FindResourceFile(name, GameOverFolder, ImageExtensions), true);
+  Initialised = true;
+  FadeIn(FadeStep);
+}
+
 void TKyrGameOverScene::Update() {
-  if (!Initialised) {
-    Picture.SetSize(ScreenWidth, ScreenHeight);
-    const std::string& name = KyrSystem ? KyrSystem->GameOverPicture : std::string();
-    Picture.LoadFromFile(FindResourceFile(name, GameOverFolder, ImageExtensions), true);
-    Initialised = true;
-    FadeIn(FadeStep);
-  }
+  if (!Initialised) Build();
   // The fade-in ends by forgetting the presses made meanwhile: a key held since then does not count.
   if (MultiInput && MultiInput->IsPressed(ibDecide | ibCancel)) {
     FadeOut(FadeStep);
@@ -44,8 +46,7 @@ void TKyrGameOverScene::Update() {
 
 void TKyrGameOverScene::Draw() {
   if (!Initialised) return;
-  if (!VitrelDraw) throw EInternalError("the game-over scene drew without a display device");
-  TVitrelBoard& board = VitrelDraw->Board();
+  TVitrelBoard& board = SceneDevice().Board();
   board.Clear();
   if (Picture.Width() > 0) board.Draw(0, 0, Picture, Picture.BoundsRect());
 }

@@ -273,4 +273,20 @@ TEST_F(BattleFormulaTest, TheEscapeChanceStartsFromTheAgilitiesAndGrowsByTenWith
   EXPECT_TRUE(Actions.AttemptEscape(chance));
 }
 
+TEST(BattleEscape, TheChanceFollowsTheAgilityRatioRoundedHalfToEven) {
+  struct TCase {
+    int32_t Monsters, Party, Chance;
+  };
+  const TCase cases[] = {
+      {200, 100, 0},              // twice as fast
+      {50, 100, 100},             // half as fast
+      {100, 100, 50}, {9, 8, 38}, // 112.5 rounds to 112
+      {11, 8, 12},                // 137.5 rounds to 138
+      {1, 100, 100},  {400, 100, 0}, {149, 100, 1},
+  };
+  for (const TCase& test : cases)
+    EXPECT_EQ(TKyrBattleActions::StartingEscapeChance(test.Monsters, test.Party), test.Chance)
+        << test.Monsters << " against " << test.Party;
+}
+
 } // namespace
