@@ -504,7 +504,7 @@ void TKyrBattleScene::UpdateHeroCommand() {
         system.PlaySystemSound(ssDecision);
         const TKyrItemItem* item = KyrItem ? KyrItem->Find(action.ItemId) : nullptr;
         if (item && item->ItemType == itMedicine) {
-          ChooseTarget(item->MedicineScope == 0 ? ssOneAlly : ssAllAllies, true);
+          ChooseTarget(item->MedicineForWholeParty() ? ssAllAllies : ssOneAlly, true);
         } else if (item && item->ItemType == itSpecial) {
           action.SkillId = item->SkillId;
           const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(item->SkillId) : nullptr;

@@ -121,8 +121,8 @@ void TKyrMenuScene::BuildPage(int page) {
     const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
     const bool special = item && item->ItemType == itSpecial;
     const bool throughSkill = page == mpSkillTarget || special;
-    const bool wholeParty = throughSkill ? (skill && skill->Scope == ssAllAllies)
-                                         : (item && item->ItemType == itMedicine && item->MedicineScope == 1);
+    const bool wholeParty =
+        throughSkill ? (skill && skill->Scope == ssAllAllies) : (item && item->MedicineForWholeParty());
     const bool onUser = throughSkill && skill && skill->Scope == ssSelf;
     ShapeTargetCursor(wholeParty, onUser);
     if (page == mpItemTarget)
@@ -362,7 +362,7 @@ void TKyrMenuScene::UseItem() {
   TKyrgPlayerItem* target = PartyMember(StatusWindow2.Index);
   switch (item->ItemType) {
   case itMedicine:
-    if (item->MedicineScope == 1) {
+    if (item->MedicineForWholeParty()) {
       for (int m = 0; m < PartySize(); ++m)
         if (TKyrgPlayerItem* hero = PartyMember(m); hero && hero->TakeMedicine(*item)) effect = true;
     } else {

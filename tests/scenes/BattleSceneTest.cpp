@@ -637,6 +637,38 @@ TEST_F(BattleScene, AMedicineForOneAllyIsAimedInTheTargetWindow) {
   EXPECT_EQ(chosen.TargetIndex, 0);
 }
 
+TEST_F(BattleScene, AMedicineOfScopeOneAimsAtThePartyAndAnyOtherScopeAtOneAlly) {
+  TKyrItemItem& potion = DataBase.Item->Get(2);
+  potion.Name = "Potion";
+  potion.ItemType = itMedicine;
+  KyrgPartyInfo->AddItems(2, 3);
+  struct TCase {
+    uint8_t Scope, Target;
+  };
+  for (const TCase& test : {TCase{1, TKyrgUnitActItem::asAllHeroes}, TCase{2, TKyrgUnitActItem::asOneHero}}) {
+    potion.MedicineScope = test.Scope;
+    KyrgSystem->SceneId = 2;
+    Scene->Setup.TroopId = 1;
+    Caller.BlockByte(0) = 99;
+    Scene->ResultTarget = Caller.ResultSlot(0);
+    TKyrgUnitActItem chosen;
+    Keys->Choose = [&] {
+      if (Scene->Phase == bpHeroCommand && Scene->Choice == TKyrBattleScene::chCommand &&
+          Scene->HeroCommandWindow.Focused)
+        return Scene->HeroCommandWindow.Index != 3 ? TScriptButton::Up : TScriptButton::Decide;
+      if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
+      return TScriptButton::Decide;
+    };
+    TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+    end.Trigger.Flags = btTurn;
+    end.Trigger.TurnFirst = 1;
+    Play();
+    EXPECT_EQ(Result(), brAborted) << int(test.Scope);
+    EXPECT_EQ(chosen.Kind, TKyrgUnitActItem::akItem) << int(test.Scope);
+    EXPECT_EQ(chosen.Scope, test.Target) << int(test.Scope);
+  }
+}
+
 TEST_F(BattleScene, F9InTestPlayOpensTheDebugSceneInsideTheBattleAndComesBack) {
   IsTestPlay = true;
   TKyrDebugScene debug;
