@@ -2,9 +2,7 @@
 // switch toggle, the digit editor, and the return to the map or the battle.
 #include "scenes/DebugScene.h"
 
-#include "base/Errors.h"
 #include "data/DataBaseObj.h"
-#include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/SceneHelpers.h"
@@ -14,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 TKyrDebugScene* KyrDebugScene = nullptr;
@@ -44,9 +41,7 @@ void TKyrDebugLeftWindow::Refresh() {
   const char* format = Position->DebugMode == 0 ? "S\x01[\x01%.4d-%.4d\x01]" : "V\x01[\x01%.4d-%.4d\x01]";
   for (int i = 0; i < Rows; ++i) {
     const int a = (Position->Group() / 10) * 100 + 10 * i;
-    char text[48];
-    std::snprintf(text, sizeof text, format, a + 1, a + 10);
-    DrawTextAt(8, 16 * i + 8, text, NormalTextColor, true);
+    DrawTextAt(8, 16 * i + 8, Formatted(format, a + 1, a + 10), NormalTextColor, true);
   }
 }
 
@@ -60,27 +55,22 @@ void TKyrDebugRightWindow::Refresh() {
     if (n > total) continue;
     const TCatalogItem* named = switches ? static_cast<const TCatalogItem*>(KyrSwitch->Find(n))
                                          : static_cast<const TCatalogItem*>(KyrVariable->Find(n));
-    char number[16];
-    std::snprintf(number, sizeof number, "%.4d:", static_cast<int>(n));
     const int y = 16 * i + 8;
-    DrawTextAt(8, y, std::string(number) + (named ? named->Name : std::string()), NormalTextColor, true);
+    DrawTextAt(8, y, Formatted("%.4d:", static_cast<int>(n)) + (named ? named->Name : std::string()),
+               NormalTextColor, true);
     if (switches) {
       DrawTextAt(180, y, KyrgSystem && KyrgSystem->GetSwitch(n) ? "[ ON ]" : "[\x01OFF\x01]", NormalTextColor,
                  true);
     } else {
-      char value[16];
-      std::snprintf(value, sizeof value, "%8d",
-                    static_cast<int>(KyrgSystem ? KyrgSystem->GetVariable(n) : 0));
-      DrawTextAt(168, y, value, NormalTextColor, true);
+      const int value = KyrgSystem ? KyrgSystem->GetVariable(n) : 0;
+      DrawTextAt(168, y, Formatted("%8d", value), NormalTextColor, true);
     }
   }
 }
 
 std::string TKyrDebugValueWindow::ValueText(int32_t value) {
   const int64_t magnitude = std::llabs(static_cast<int64_t>(value));
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%.6lld", static_cast<long long>(magnitude));
-  return std::string(value < 0 ? "-" : "+") + digits;
+  return std::string(value < 0 ? "-" : "+") + Formatted("%.6lld", static_cast<long long>(magnitude));
 }
 
 int32_t TKyrDebugValueWindow::Adjust(int32_t value, int position, int direction) {

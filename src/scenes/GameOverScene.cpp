@@ -1,7 +1,6 @@
 // The game-over scene: its picture, the slow fades and the way back to the title.
 #include "scenes/GameOverScene.h"
 
-#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "env/ResourceFile.h"
 #include "media/MultiInput.h"

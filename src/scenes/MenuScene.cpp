@@ -4,7 +4,6 @@
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
-#include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/FieldScene.h"

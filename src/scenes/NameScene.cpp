@@ -5,7 +5,6 @@
 #include "base/Errors.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
-#include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/SceneHelpers.h"

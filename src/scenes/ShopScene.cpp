@@ -2,7 +2,6 @@
 #include "scenes/ShopScene.h"
 
 #include "base/CodePage.h"
-#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
@@ -17,7 +16,6 @@
 #include "world/KyrgSystem.h"
 
 #include <algorithm>
-#include <cstdio>
 
 TKyrShopScene* KyrShopScene = nullptr;
 

@@ -6,7 +6,6 @@
 #include "data/DataBaseObj.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
-#include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/FieldScene.h"
