@@ -41,7 +41,9 @@ function(zan_test name dir)
   # Each property gets one value: the discovery script flattens the list of properties, so a list
   # value (two variables in ENVIRONMENT) would come apart into a wrong property name. The tests that
   # open an audio device choose SDL's dummy driver themselves.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # NO_PRETTY_VALUES: a parameterised test is named by its name generator alone, not followed by a
+  # print of its parameter.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
                                   ENVIRONMENT_MODIFICATION "${ZAN_TEST_ENVIRONMENT_MODIFICATION}")
