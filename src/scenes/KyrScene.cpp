@@ -28,7 +28,7 @@ void TKyrScene::FadeToBlack(double step) {
   ShowBlack();
 }
 
-void TKyrScene::LeaveTo(int scene, double step) {
+void TKyrScene::LeaveTo(TKyrSceneId scene, double step) {
   FadeToBlack(step);
   Reset();
   SceneSystem().SceneId = static_cast<uint8_t>(scene);

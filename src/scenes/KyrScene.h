@@ -1,11 +1,15 @@
-// The base of every scene, with the helpers that run frames synchronously (one frame, fades, the
-// white flash, showing and erasing the screen), and the twenty screen transitions step by step.
+// The base of every scene, with its life cycle (built after each reset, left for another scene), the
+// helpers that run frames synchronously (one frame, fades, the white flash, showing and erasing the
+// screen), and the twenty screen transitions step by step.
 #pragma once
 
 #include "base/Geometry.h"
 #include "media/VitrelSheet.h"
 
 #include <vector>
+
+// The scene numbers, defined with the game-system state that keeps the current one.
+enum TKyrSceneId : int;
 
 // Transition numbers, as stored in the database and in the game-system state.
 enum TTransitionType : int {
@@ -109,7 +113,7 @@ public:
   void MarkBuilt() { Initialised = true; }
   // Leaves for another scene: faded out by `step`, a black board shown, this scene reset and
   // `scene` made the current one.
-  void LeaveTo(int scene, double step);
+  void LeaveTo(TKyrSceneId scene, double step);
 
   // Where the zoom transition centres. The field scene overrides this with the party's screen
   // position while the field is the current scene; everywhere else the zoom centres on the
