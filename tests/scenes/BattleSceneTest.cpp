@@ -139,7 +139,7 @@ protected:
     Scene->ResultTarget = Caller.ResultSlot(0);
     Scene->ScreenWasHidden = true;
     KyrgSystem->BattleReturnMusic.Name = "Field";
-    KyrgSystem->SceneId = 2;
+    KyrgSystem->SceneId = siBattle;
   }
   void TearDown() override {
     KyrBattleScene = nullptr;
@@ -166,10 +166,10 @@ protected:
   }
   // Turns of the main loop while the battle lasts, at most `limit`.
   void Play(int limit = 6000) {
-    for (int i = 0; i < limit && KyrgSystem->SceneId == 2; ++i) {
+    for (int i = 0; i < limit && KyrgSystem->SceneId == siBattle; ++i) {
       MultiInput->Poll();
       Scene->Update();
-      if (KyrgSystem->SceneId != 2) return;
+      if (KyrgSystem->SceneId != siBattle) return;
       Scene->Draw();
       Device_->Present();
       Device_->WaitFrame();
@@ -230,7 +230,7 @@ TEST_F(BattleScene, AVictoryPaysExperienceGoldAndTheDropAndGoesBackToTheMapWithI
   AddPage(1, FellBoth()).Trigger.Flags = btTurn; // interval 0, first turn 0: before the first command
   const int32_t exp = Hero().Experience;
   Play();
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_EQ(Result(), brVictory);
   EXPECT_EQ(Hero().Experience, exp + 12);
   EXPECT_EQ(KyrgPartyInfo->Gold, 15);
@@ -273,14 +273,14 @@ TEST_F(BattleScene, AHiddenMonsterDoesNotAppearOrCountForVictoryUntilRevealed) {
 
 TEST_F(BattleScene, ADefeatThatDoesNotContinueLeadsToTheGameOverUncounted) {
   LoseWith(false);
-  EXPECT_EQ(KyrgSystem->SceneId, 7);
+  EXPECT_EQ(KyrgSystem->SceneId, siGameOver);
   EXPECT_EQ(KyrgPartyInfo->BattleCount, 0);
   EXPECT_TRUE(MusicIs("Requiem")) << Sound.MusicPath();
 }
 
 TEST_F(BattleScene, ADefeatThatContinuesGoesBackToTheMapCounted) {
   LoseWith(true);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_EQ(KyrgPartyInfo->BattleCount, 1);
   EXPECT_EQ(KyrgPartyInfo->DefeatCount, 1);
   EXPECT_TRUE(MusicIs("Field")) << Sound.MusicPath();
@@ -316,7 +316,7 @@ TEST_F(BattleScene, APageRunsOncePerActionPhaseAndTheAbortMatchesNoOutcome) {
   // Once before the first turn's commands, then once at the start of each of three action phases.
   EXPECT_EQ(KyrgSystem->GetVariable(1), 4);
   EXPECT_EQ(KyrgPartyInfo->TurnCount, 3);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_EQ(KyrgPartyInfo->BattleCount, 1);
   EXPECT_EQ(KyrgPartyInfo->VictoryCount + KyrgPartyInfo->EscapeCount + KyrgPartyInfo->DefeatCount, 0);
 }
@@ -365,7 +365,7 @@ TEST_F(BattleScene, EscapeInAFirstStrikeTurnAlwaysSucceeds) {
   EXPECT_EQ(Shown[2], "First strike!");
   EXPECT_EQ(Shown.back(), "Got away.");
   EXPECT_EQ(KyrgPartyInfo->EscapeCount, 1);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
 }
 
 TEST_F(BattleScene, AFailedEscapeLetsTheMonstersActAndRaisesTheChanceByTen) {
@@ -414,7 +414,7 @@ TEST_F(BattleScene, EscapeIsRefusedWithTheBuzzerWhenNotAllowed) {
     return TScriptButton::Decide;
   };
   Play(600);
-  EXPECT_EQ(KyrgSystem->SceneId, 2) << "the party stays at its commands";
+  EXPECT_EQ(KyrgSystem->SceneId, siBattle) << "the party stays at its commands";
   EXPECT_GE(buzzes, 2);
   EXPECT_EQ(Scene->Phase, bpPartyCommand);
   Scene->Reset();
@@ -453,7 +453,7 @@ TEST_F(BattleScene, ABattleTestEndsInTheGameOverSceneWhateverTheOutcome) {
   AddPage(1, FellBoth()).Trigger.Flags = btTurn;
   Play();
   EXPECT_EQ(Result(), brVictory);
-  EXPECT_EQ(KyrgSystem->SceneId, 7);
+  EXPECT_EQ(KyrgSystem->SceneId, siGameOver);
   EXPECT_EQ(KyrgPartyInfo->BattleCount, 0) << "a battle test counts nothing";
 }
 
@@ -524,7 +524,7 @@ TEST_F(BattleScene, TheTimerRunningOutInBattleAbortsIt) {
   Keys->Choose = [] { return TScriptButton::Up; }; // nobody commands: the party waits
   Play(400);
   EXPECT_EQ(Result(), brAborted);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_FALSE(KyrgPartyInfo->TimerRunning);
 }
 
@@ -648,7 +648,7 @@ TEST_F(BattleScene, AMedicineOfScopeOneAimsAtThePartyAndAnyOtherScopeAtOneAlly) 
   };
   for (const TCase& test : {TCase{1, TKyrgUnitActItem::asAllHeroes}, TCase{2, TKyrgUnitActItem::asOneHero}}) {
     potion.MedicineScope = test.Scope;
-    KyrgSystem->SceneId = 2;
+    KyrgSystem->SceneId = siBattle;
     Scene->Setup.TroopId = 1;
     Caller.BlockByte(0) = 99;
     Scene->ResultTarget = Caller.ResultSlot(0);
@@ -677,7 +677,7 @@ TEST_F(BattleScene, F9InTestPlayOpensTheDebugSceneInsideTheBattleAndComesBack) {
   bool opened = false;
   Keys->Hold = true;
   Keys->Choose = [&] {
-    if (KyrgSystem->SceneId == 8) {
+    if (KyrgSystem->SceneId == siDebug) {
       opened = true;
       Keys->Hold = false;
       return TScriptButton::Cancel;
@@ -689,7 +689,7 @@ TEST_F(BattleScene, F9InTestPlayOpensTheDebugSceneInsideTheBattleAndComesBack) {
   Play(400);
   KyrDebugScene = nullptr;
   EXPECT_TRUE(opened);
-  EXPECT_EQ(KyrgSystem->SceneId, 2);
+  EXPECT_EQ(KyrgSystem->SceneId, siBattle);
   EXPECT_EQ(Scene->Phase, bpPartyCommand) << "the battle goes on where it was";
   EXPECT_EQ(KyrgMonster->Count(), 2);
   Scene->Reset();
