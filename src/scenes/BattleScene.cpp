@@ -138,7 +138,7 @@ void TKyrBattleScene::Pause(int32_t minimum, int32_t maximum) {
     if (i >= minimum && (Held() & (ibDecide | ibShift))) break;
   }
   while (Held() & ibCancel) RunFrame();
-  if (MultiInput) MultiInput->Flush();
+  FlushInput();
 }
 
 void TKyrBattleScene::SetMessageLine(int32_t line, const std::string& text) {

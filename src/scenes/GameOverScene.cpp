@@ -36,7 +36,7 @@ void TKyrGameOverScene::Build() {
 void TKyrGameOverScene::Update() {
   if (!Initialised) Build();
   // The fade-in ends by forgetting the presses made meanwhile: a key held since then does not count.
-  if (MultiInput && MultiInput->IsPressed(ibDecide | ibCancel)) {
+  if (Pressed(ibDecide | ibCancel)) {
     FadeOut(FadeStep);
     Reset();
     throw EVitrelDrawReset();

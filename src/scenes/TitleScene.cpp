@@ -120,7 +120,7 @@ void TKyrTitleScene::Build() {
 void TKyrTitleScene::Update() {
   if (!Initialised) Build();
   CommandWindow.Update();
-  if (!CommandWindow.IsOpen() || !MultiInput || !MultiInput->IsPressed(ibDecide)) return;
+  if (!CommandWindow.IsOpen() || !Pressed(ibDecide)) return;
   switch (CommandWindow.Index) {
   case tcNewGame:
     NewGame();
