@@ -119,6 +119,11 @@ TEST_F(MapScreenCommands, DurationsAreTenthsTimesSixAndAWaitIsAFrameAtLeast) {
       {L(mc::Shake, 0, {5, 5, 0, 1}), 1},
       {L(mc::FlashCharacter, 0, {10001, 31, 31, 31, 31, 2, 1}), 12},
       {L(mc::FlashCharacter, 0, {10001, 31, 31, 31, 31, 2, 0}), 0},
+      // Durations too long for a frame counter last as long as one can; negative ones a frame.
+      {L(mc::Tint, 0, {50, 60, 70, 80, 2147483647, 1}), 2147483647},
+      {L(mc::Flash, 0, {31, 0, 0, 31, 1000000, 1}), 6000000},
+      {L(mc::Shake, 0, {5, 5, -2147483647 - 1, 1}), 1},
+      {L(mc::FlashCharacter, 0, {10001, 31, 31, 31, 31, 2147483647, 1}), 2147483647},
   };
   for (const Case& c : cases) EXPECT_EQ(WaitAfter(c.Line), c.Frames) << c.Line.Code << " " << c.Line.Param(4);
 }
@@ -309,7 +314,9 @@ TEST_F(MapScreenCommands, PlaceVehicleMovesTheVehicleOrThePartyAboardIt) {
   EXPECT_EQ(std::make_pair(KyrgParty->X, KyrgParty->Y), std::make_pair(9, 10));
   EXPECT_EQ(std::make_pair(KyrgBoat->X, KyrgBoat->Y), std::make_pair(9, 10));
   // Any other vehicle number does nothing.
-  RunScript({L(mc::PlaceVehicle, 0, {3, 0, 1, 0, 0}), L(mc::PlaceVehicle, 0, {-1, 0, 1, 0, 0})});
+  RunScript({L(mc::PlaceVehicle, 0, {3, 0, 1, 0, 0}), L(mc::PlaceVehicle, 0, {-1, 0, 1, 0, 0}),
+             L(mc::PlaceVehicle, 0, {2147483647, 0, 1, 0, 0}),
+             L(mc::SetVehicleSprite, 0, {2147483647, 1}, "Nowhere")});
   EXPECT_EQ(std::make_pair(KyrgParty->X, KyrgParty->Y), std::make_pair(9, 10));
 }
 
@@ -359,7 +366,8 @@ TEST_F(MapScreenCommands, SystemSlotsTakeTheirOverridesAndIgnoreOthers) {
   RunScript({L(mc::SetSystemMusic, 0, {0, 0, 90, 100, 50}, "Fight"),
              L(mc::SetSystemMusic, 0, {6, 0, 90, 100, 50}, "End"),
              L(mc::SetSystemMusic, 0, {7, 0, 90, 100, 50}, "Nowhere"),
-             L(mc::SetSystemMusic, 0, {-1, 0, 90, 100, 50}, "Nowhere")});
+             L(mc::SetSystemMusic, 0, {-1, 0, 90, 100, 50}, "Nowhere"),
+             L(mc::SetSystemMusic, 0, {2147483647, 0, 90, 100, 50}, "Nowhere")});
   EXPECT_EQ(KyrgSystem->SystemMusic(msBattle).Name, "Fight");
   EXPECT_EQ(KyrgSystem->SystemMusic(msGameOver).Name, "End");
   EXPECT_NE(KyrgSystem->SystemMusic(msTitle).Name, "Nowhere");
