@@ -5,6 +5,7 @@
 #include "env/Settings.h"
 #include "graphics/FontEngine.h"
 #include "host/CommandLine.h"
+#include "world/KyrgSystem.h"
 
 #include <array>
 #include <cstdint>
@@ -36,20 +37,6 @@ class TRunComforts;
 class TGameBrowser;
 class TPlayerLook;
 class TSdlCadenza;
-
-// Scene numbers of KyrgSystem's SceneId.
-enum TKyrSceneId : int {
-  siField = 0,
-  siMenu = 1,
-  siBattle = 2,
-  siShop = 3,
-  siName = 4,
-  siSaveFile = 5,
-  siTitle = 6,
-  siGameOver = 7,
-  siDebug = 8,
-  SceneCount = 9
-};
 
 // Everything start-up decided before the form is created.
 struct TPlayerOptions {

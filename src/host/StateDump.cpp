@@ -38,7 +38,7 @@ json MusicName(const TKyrgSystem& system) {
 // four lines of the battle's message window. None outside a battle.
 json BattleState() {
   const TKyrBattleScene* scene = KyrBattleScene;
-  if (scene == nullptr || !scene->Started || KyrgSystem == nullptr || KyrgSystem->SceneId != 2)
+  if (scene == nullptr || !scene->Initialised || KyrgSystem == nullptr || KyrgSystem->SceneId != siBattle)
     return nullptr;
   json monsters = json::array();
   if (KyrgMonster != nullptr)

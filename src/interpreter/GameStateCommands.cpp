@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int32_t VariableLimit = 999999;
-constexpr uint8_t FieldSceneId = 0;
 constexpr int32_t AllSlots = 5;
 
 TKyrgSystem& System() {
@@ -61,8 +60,7 @@ void RefreshPartyGraphic() {
 }
 
 void CheckGameOverOnField() {
-  if (System().SceneId == FieldSceneId && KyrInterpreterHost.CheckGameOver)
-    KyrInterpreterHost.CheckGameOver();
+  if (System().SceneId == siField && KyrInterpreterHost.CheckGameOver) KyrInterpreterHost.CheckGameOver();
 }
 
 // The switch or variable numbers a command names: one number, a range (empty when it runs backwards)

@@ -63,7 +63,7 @@ void ClearFace() {
   KyrgSystem->LoadFace();
 }
 
-bool SceneChangeRequested() { return KyrgSystem && KyrgSystem->SceneId != 0; }
+bool SceneChangeRequested() { return KyrgSystem && KyrgSystem->SceneId != siField; }
 
 void RunParallelHook(TKyrgRegularScripter& scripter) { RunParallel(scripter); }
 

@@ -261,7 +261,7 @@ bool TKyrgPartyInfo::ItemUsableNow(int32_t itemId) const {
   if (!item || !KyrgSystem) return false;
   const TKyrSkillItem* skill =
       item->ItemType == itSpecial && KyrSkill ? KyrSkill->Find(item->SkillId) : nullptr;
-  if (KyrgSystem->SceneId == KyrgMenuSceneId) {
+  if (KyrgSystem->SceneId == siMenu) {
     switch (item->ItemType) {
     case itMedicine:
     case itBook:
@@ -293,7 +293,7 @@ bool TKyrgPartyInfo::ItemUsableNow(int32_t itemId) const {
       return false;
     }
   }
-  if (KyrgSystem->SceneId == KyrgBattleSceneId) {
+  if (KyrgSystem->SceneId == siBattle) {
     switch (item->ItemType) {
     case itMedicine:
       return item->FieldOnly == 0;

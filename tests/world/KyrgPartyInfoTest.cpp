@@ -284,26 +284,16 @@ TEST_F(KyrgPartyInfoTest, ItemsUsableInTheMenuInBattleAndNowhereElse) {
     int32_t Item;
     bool Usable;
   } cases[] = {
-      {KyrgMenuSceneId, itmPotion, true},
-      {KyrgMenuSceneId, itmEther, true},
-      {KyrgMenuSceneId, itmTome, true},
-      {KyrgMenuSceneId, itmBell, false},
-      {KyrgMenuSceneId, itmLamp, false},
-      {KyrgMenuSceneId, itmSword, false},
-      {KyrgMenuSceneId, itmWarpOrb, true},
-      {KyrgMenuSceneId, itmFlareGem, false},
-      {KyrgMenuSceneId, itmCharm, true},
-      {KyrgMenuSceneId, 0, false},
-      {KyrgMenuSceneId, 99, false},
-      {KyrgBattleSceneId, itmPotion, true},
-      {KyrgBattleSceneId, itmEther, false},
-      {KyrgBattleSceneId, itmBell, true},
-      {KyrgBattleSceneId, itmFlareGem, true},
-      {KyrgBattleSceneId, itmWarpOrb, false},
-      {KyrgBattleSceneId, itmCharm, true},
-      {KyrgBattleSceneId, itmTome, false},
-      {0, itmPotion, false},
-      {5, itmPotion, false},
+      {siMenu, itmPotion, true},     {siMenu, itmEther, true},
+      {siMenu, itmTome, true},       {siMenu, itmBell, false},
+      {siMenu, itmLamp, false},      {siMenu, itmSword, false},
+      {siMenu, itmWarpOrb, true},    {siMenu, itmFlareGem, false},
+      {siMenu, itmCharm, true},      {siMenu, 0, false},
+      {siMenu, 99, false},           {siBattle, itmPotion, true},
+      {siBattle, itmEther, false},   {siBattle, itmBell, true},
+      {siBattle, itmFlareGem, true}, {siBattle, itmWarpOrb, false},
+      {siBattle, itmCharm, true},    {siBattle, itmTome, false},
+      {0, itmPotion, false},         {5, itmPotion, false},
   };
   for (const TCase& c : cases) {
     SetScene(c.Scene);
@@ -312,7 +302,7 @@ TEST_F(KyrgPartyInfoTest, ItemsUsableInTheMenuInBattleAndNowhereElse) {
 }
 
 TEST_F(KyrgPartyInfoTest, MenuItemsOfSkillsNeedSomeoneAbleAndSomewhereToGo) {
-  SetScene(KyrgMenuSceneId);
+  SetScene(siMenu);
   EXPECT_FALSE(Party().ItemUsableNow(itmWarpOrb)) << "no destination";
   KyrgTeleport->SetTeleport(3, 1, 1, false, 0);
   KyrgParty->InVehicle = 1;
