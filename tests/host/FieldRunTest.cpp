@@ -8,6 +8,7 @@
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
+#include "interpreter/KyrCommandCodes.h"
 #include "media/VitrelDraw.h"
 #include "media/VitrelPng.h"
 #include "scenes/FieldScene.h"
@@ -288,9 +289,8 @@ protected:
 };
 
 TEST_F(FieldTileEvents, AnErasedTileEventNoLongerBlocksTheWay) {
-  constexpr int32_t CodeEraseEvent = 12320;
   // At (5, 5) one that erases itself as the map starts; at (8, 5) one that stays.
-  AddTileEvent(5, 5, etAutoStart, {TKyrEventScriptLine{CodeEraseEvent, 0, "", {}}});
+  AddTileEvent(5, 5, etAutoStart, {TKyrEventScriptLine{KyrCmd::EraseEvent, 0, "", {}}});
   AddTileEvent(8, 5, etActionKey, {});
   AtFrame200 = nullptr;
   RunForm(300, {}, "200-290 right\n");

@@ -6,6 +6,7 @@
 #include "data/MapTree.h"
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
+#include "interpreter/KyrCommandCodes.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
@@ -19,8 +20,6 @@ namespace {
 using json = nlohmann::json;
 
 constexpr TRgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
-
-constexpr int32_t GameOverCode = 12420;
 
 TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {}) {
   return TKyrEventScriptLine{code, indent, "", std::move(params)};
@@ -103,7 +102,7 @@ protected:
   void SetUp() override {
     SceneCallRun::SetUp();
     // An automatic event ends the game as soon as the map shows.
-    TKyrEventItem& event = Game.AddEvent(1, 10, 10, "", {L(GameOverCode)});
+    TKyrEventItem& event = Game.AddEvent(1, 10, 10, "", {L(KyrCmd::GameOver)});
     event.Pages.CheckedGet(1).Trigger = 3;
   }
 };
