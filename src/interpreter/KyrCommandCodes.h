@@ -123,7 +123,7 @@
 // X(name, code) for lines that run nothing themselves: the further lines of a message and of a
 // comment, which the command above them reads or passes over, and the end lines of blocks (the
 // last case code of a block plus one).
-#define ZAN_INERT_CODES(X)                                                                               \
+#define ZAN_INERT_CODES(X)                                                                                   \
   X(MessageLine, 20110)                                                                                      \
   X(ChoicesEnd, 20141)                                                                                       \
   X(BattleEnd, 20713)                                                                                        \

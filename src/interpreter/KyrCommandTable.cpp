@@ -18,7 +18,8 @@ namespace {
 using G = TKyrCommandGate;
 
 // A row: the code and its name from the list of codes, the gate, and the handler named after it.
-#define ROW(name, gate) TKyrCommand{KyrCmd::name, #name, G::gate, Cmd##name}
+#define ROW(name, gate)                                                                                      \
+  TKyrCommand { KyrCmd::name, #name, G::gate, Cmd##name }
 
 constexpr std::array Commands{
     ROW(EndOfScript, None),
