@@ -10,7 +10,7 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAN_BUILD_TESTS=ON \
-  -DZAN_BUILD_BENCH=ON
+  -DZAN_BUILD_BENCH=ON -DZAN_WERROR="${ZAN_WERROR:-OFF}"
 cmake --build "$build" -j "$jobs"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 600

@@ -125,7 +125,8 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     RecordingSound_ = recording.get();
     Sound_ = std::move(recording);
   } else {
-    display = Comforts_->WrapDisplay(std::make_unique<TSdlDisplay>());
+    display = Comforts_->WrapDisplay(
+        std::make_unique<TSdlDisplay>(options.WindowClock ? options.WindowClock() : nullptr));
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
     sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);

@@ -18,6 +18,7 @@ class TVitrelDraw;
 class TMultiInput;
 class ICadenzaBackend;
 class IVitrelDisplayBackend;
+class IVitrelClock;
 class TInputSource;
 class THeadlessDisplay;
 class THeadlessInput;
@@ -53,6 +54,9 @@ struct TPlayerOptions {
   std::string SoundFont;                    // from the user's settings; empty for the default
   TFontFiles Fonts = TFontFiles::Default(); // the text's font files, from the user's settings
   TUserSettings Settings;                   // the rest of the user's settings
+  // Makes the frame clock of a run in a window; unset, the system's clock (a test's window run gives
+  // one that moves only when waited on, so it does not sleep through its frames).
+  std::function<std::unique_ptr<IVitrelClock>()> WindowClock;
 };
 
 // The main form. It owns every singleton of the program (the display device, the input, the sound

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "media/platform/bitmap/VitrelBitmap.h"
+#include "media/VitrelBitmap.h"
 
 // A picture decoded from a PNG file: Indexed8 for palette images (a short palette is padded with
 // black), Bgr24 for truecolour images.

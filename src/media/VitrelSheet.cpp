@@ -17,9 +17,9 @@
 #include "base/FileSystem.h"
 #include "base/ZanMath.h"
 #include "env/ResourceFile.h"
+#include "media/BmpReader.h"
 #include "media/VitrelPng.h"
 #include "media/VitrelXyz.h"
-#include "media/platform/bitmap/BmpReader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
-#include "media/platform/bitmap/VitrelBitmap.h"
+#include "media/VitrelBitmap.h"
 
 // sin and cos of i x pi / 128: angles here are in 256ths of a turn.
 extern const std::array<double, 256> Sine;

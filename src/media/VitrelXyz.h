@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "media/platform/bitmap/VitrelBitmap.h"
+#include "media/VitrelBitmap.h"
 
 // An 8-bit paletted picture decoded from an XYZ file.
 class TVitrelXyz : public TVitrelBitmap {

@@ -4,6 +4,7 @@
 #include "battle/BattleWorld.h"
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -589,6 +590,8 @@ struct TEdgeCase {
   const char* name;
   std::function<void(BattleEdgeCases&)> run;
 };
+// A row prints as its name in failure messages.
+void PrintTo(const TEdgeCase& c, std::ostream* out) { *out << c.name; }
 
 // The fixture's parts open to the rows.
 class BattleEdgeCases : public BattleActionsTest, public testing::WithParamInterface<TEdgeCase> {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -105,6 +106,8 @@ struct TRecordCase {
   const char* Name;
   std::function<std::unique_ptr<TCatalogBaseItem>()> Make;
 };
+// A row prints as its name in failure messages.
+void PrintTo(const TRecordCase& c, std::ostream* out) { *out << c.Name; }
 
 template <class T> TRecordCase Case(const char* name, [[maybe_unused]] int32_t id = 1) {
   if constexpr (std::is_constructible_v<T, int32_t>)

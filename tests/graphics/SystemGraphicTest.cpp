@@ -384,22 +384,36 @@ TEST_F(SystemGraphicFile, ApplyTakesGraphicWallpaperModeAndFont) {
 
 namespace {
 
-// Hostile text (any bytes, any place, any colour) never writes outside the target sheet.
+// Hostile text (any bytes, any place, any colour) never writes outside the target sheet, and what it
+// writes inside is exactly the same part of the text drawn on a sheet large enough for all of it.
 TEST_F(SystemGraphic, ArbitraryBytesAtAnyPlaceStayInsideTheSheet) {
   uint32_t seed = 12345;
   const auto next = [&] {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) & 0xFFFF;
   };
+  int inked = 0;
   for (int round = 0; round < 400; ++round) {
     std::string text(next() % 40, '\0');
     for (char& c : text) c = static_cast<char>(next() & 0xFF);
     if (round % 3 == 0) text += '$';
     TVitrelSheet sheet = Target(8 + static_cast<int>(next() % 60), 1 + static_cast<int>(next() % 30));
-    Graphic.DrawText(sheet, static_cast<int>(next() % 120) - 60, static_cast<int>(next() % 60) - 30, text,
-                     static_cast<int>(next() % 200) - 100);
+    const int x = static_cast<int>(next() % 120) - 60, y = static_cast<int>(next() % 60) - 30;
+    const int colour = static_cast<int>(next() % 200) - 100;
+    Graphic.DrawText(sheet, x, y, text, colour);
+    // The same text on a sheet with a wide margin above, below and to the left (the right edge stays
+    // where it was, as it decides which characters are left out): that part is the small sheet.
+    constexpr int Margin = 512;
+    TVitrelSheet wide = Target(sheet.Width() + Margin, sheet.Height() + 2 * Margin);
+    Graphic.DrawText(wide, x + Margin, y + Margin, text, colour);
+    for (int row = 0; row < sheet.Height(); ++row)
+      ASSERT_TRUE(std::equal(sheet.ScanLine(row), sheet.ScanLine(row) + sheet.Width(),
+                             wide.ScanLine(row + Margin) + Margin))
+          << "round " << round << ", row " << row;
+    inked += CountNonZero(sheet) > 0;
   }
-  SUCCEED();
+  // Most places overlap the sheet, so the comparison saw drawn pixels, not only blank ones.
+  EXPECT_GT(inked, 100);
 }
 
 } // namespace

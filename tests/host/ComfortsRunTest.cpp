@@ -10,6 +10,7 @@
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
+#include "support/SteppedClock.h"
 #include "support/TempDir.h"
 #include "world/KyrgSystem.h"
 
@@ -95,7 +96,8 @@ protected:
   std::string Config(const std::string& text = "") { return Dir.Write("settings.ini", text).string(); }
 
   // A run in a window under SDL's dummy drivers, in this process; `atFrame` runs at every frame
-  // wait before the window's events are handled. Returns the state the run ended with.
+  // wait before the window's events are handled. Returns the state the run ended with. The window
+  // keeps time on a clock that moves only when waited on, so its frames take no real time.
   nlohmann::json RunWindow(TCommandLine line, const std::function<void(TFormKyrGameMain&, uint64_t)>& atFrame,
                            const std::string& settings = "") {
     ResetGameEnvironment();
@@ -104,6 +106,11 @@ protected:
     TPlayerOptions options;
     options.Line = line;
     options.Settings = TUserSettings::Parse(settings, "settings.ini");
+    options.WindowClock = [this] {
+      auto clock = std::make_unique<TSteppedClock>();
+      WindowClock = clock.get();
+      return clock;
+    };
     auto form = std::make_unique<TFormKyrGameMain>(options);
     form->Comforts().PicturesFolder = (Dir.Path() / "pictures").string();
     TFormKyrGameMain* self = form.get();
@@ -118,6 +125,8 @@ protected:
   TGameBuilder Game;
   TTempDir Dir;
   int Status = -1;
+  // The clock of the last window run while it runs (the display owns it).
+  TSteppedClock* WindowClock = nullptr;
 
 private:
   bool Written_ = false;
@@ -276,6 +285,21 @@ TEST_F(ComfortsRun, FastForwardRunsFourGameFramesPerPresentedFrame) {
   EXPECT_LE(r.Before, 1.5);
   EXPECT_LE(r.Held, 5.0);
   EXPECT_LE(r.After, 1.5);
+}
+
+// A window run keeps its 60 frames a second on the clock the form was given, not on the system's.
+TEST_F(ComfortsRun, AWindowRunKeepsItsFrameScheduleOnTheClockItWasGiven) {
+  TCommandLine line;
+  line.Frames = 200;
+  std::map<uint64_t, uint32_t> timeAt;
+  RunWindow(line, [&](TFormKyrGameMain&, uint64_t frame) {
+    ASSERT_NE(WindowClock, nullptr);
+    if (frame == 80 || frame == 200) timeAt[frame] = WindowClock->Peek();
+  });
+  ASSERT_EQ(Status, 0);
+  ASSERT_EQ(timeAt.size(), 2u);
+  // 120 frames are two seconds of the given clock, give or take a frame.
+  EXPECT_NEAR(static_cast<double>(timeAt[200] - timeAt[80]), 2000.0, 17.0);
 }
 
 TEST_F(ComfortsRun, TheScreenshotKeyWritesThePictureIntoThePicturesFolder) {

@@ -5,34 +5,19 @@
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
-#include "media/VitrelPng.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
                       std::string text = "") {
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
-}
-
-// The colour of a screenshot pixel as 8-bit red, green, blue.
-std::array<uint8_t, 3> PixelAt(const std::filesystem::path& path, int x, int y) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  TVitrelPng png;
-  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  const uint8_t* row = png.ScanLine(y);
-  return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
 }
 
 class EventMessageRun : public testing::Test {
@@ -113,8 +98,8 @@ TEST_F(EventMessageRun, TheStateFileReadsTheMessageWithTheHerosNameAndTheVariabl
   ASSERT_EQ(r.State["scene"], 0);
   EXPECT_EQ(r.State["message"], nlohmann::json::parse(R"(["Alex finds 0 coins.", "  Keep", "  Drop"])"));
   // The window stands at the bottom over the map.
-  EXPECT_EQ(PixelAt(shot, 160, 100), (std::array<uint8_t, 3>{0, 255, 0}));
-  EXPECT_EQ(PixelAt(shot, 160, 230), (std::array<uint8_t, 3>{0, 0, 255}));
+  EXPECT_EQ(ReadScreenshot(shot).At(160, 100), (TRgb{0, 255, 0}));
+  EXPECT_EQ(ReadScreenshot(shot).At(160, 230), (TRgb{0, 0, 255}));
 }
 
 TEST_F(EventMessageRun, TheChosenCaseRunsAndTheWindowClosesAfterItsPage) {
@@ -139,10 +124,11 @@ TEST_F(EventMessageRun, AWaitForAKeyInInstantTextShowsTheRestAndOneKeyEndsThePag
   auto r = Run(420, "300 decide\n", "295:" + shot.string());
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   // Before any key the text after the wait is drawn too: "Ready, " takes 42 pixels from x 8.
+  const TScreenshot picture = ReadScreenshot(shot);
   auto inked = [&](int left, int right) {
     int count = 0;
     for (int y = 168; y < 184; ++y)
-      for (int x = left; x < right; ++x) count += PixelAt(shot, x, y) != std::array<uint8_t, 3>{0, 0, 255};
+      for (int x = left; x < right; ++x) count += picture.At(x, y) != TRgb{0, 0, 255};
     return count;
   };
   EXPECT_GT(inked(8, 38), 0) << "Ready";

@@ -6,16 +6,13 @@
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
 #include "interpreter/KyrCommandCodes.h"
-#include "media/VitrelPng.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -24,7 +21,6 @@ TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> par
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
 
-using TRgb = std::array<uint8_t, 3>;
 constexpr TRgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, Black{0, 0, 0};
 
 std::array<TBmpColour, 256> Palette() {
@@ -33,17 +29,6 @@ std::array<TBmpColour, 256> Palette() {
   palette[2] = {0, 255, 0};
   palette[3] = {0, 0, 255};
   return palette;
-}
-
-TRgb PixelAt(const std::filesystem::path& path, int x, int y) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  TVitrelPng png;
-  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  const uint8_t* row = png.ScanLine(y);
-  return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
 }
 
 // Two maps of 20 by 15 cells, the left half green and the right half red, so that the view shows
@@ -170,26 +155,26 @@ TEST_F(MapCommandRun, TheScreenIsTintedFlashedShakenHiddenAndShown) {
   auto r = Run(s + 600, shots);
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   ASSERT_EQ(r.State["scene"], 0);
-  EXPECT_EQ(PixelAt(File("plain.png"), 50, 100), Green);
-  EXPECT_EQ(PixelAt(File("plain.png"), 250, 100), Red);
+  EXPECT_EQ(ReadScreenshot(File("plain.png")).At(50, 100), Green);
+  EXPECT_EQ(ReadScreenshot(File("plain.png")).At(250, 100), Red);
   // Green tinted to nothing: the left half goes dark, the right half keeps its red.
-  EXPECT_LT(PixelAt(File("tint.png"), 50, 100)[1], 64);
-  EXPECT_EQ(PixelAt(File("tint.png"), 250, 100), Red);
+  EXPECT_LT(ReadScreenshot(File("tint.png")).At(50, 100).G, 64);
+  EXPECT_EQ(ReadScreenshot(File("tint.png")).At(250, 100), Red);
   // A white flash early on lifts every channel; near its end it has faded.
-  const TRgb flash = PixelAt(File("flash.png"), 50, 100);
-  EXPECT_GT(flash[0], 100);
-  EXPECT_GT(flash[2], 100);
-  EXPECT_LT(PixelAt(File("flash-late.png"), 50, 100)[0], flash[0]);
+  const TRgb flash = ReadScreenshot(File("flash.png")).At(50, 100);
+  EXPECT_GT(flash.R, 100);
+  EXPECT_GT(flash.B, 100);
+  EXPECT_LT(ReadScreenshot(File("flash-late.png")).At(50, 100).R, flash.R);
   // Shaken, the border between the halves leaves x = 160 in some frame.
   int shaken = 0;
   for (int i = 0; i < 12; ++i) {
     const std::filesystem::path shot = File("shake" + std::to_string(i) + ".png");
-    if (PixelAt(shot, 156, 100) != Green || PixelAt(shot, 163, 100) != Red) ++shaken;
+    if (ReadScreenshot(shot).At(156, 100) != Green || ReadScreenshot(shot).At(163, 100) != Red) ++shaken;
   }
   EXPECT_GT(shaken, 0);
-  EXPECT_EQ(PixelAt(File("hidden.png"), 50, 100), Black);
-  EXPECT_EQ(PixelAt(File("hidden.png"), 250, 100), Black);
-  EXPECT_EQ(PixelAt(File("shown.png"), 50, 100), Green);
+  EXPECT_EQ(ReadScreenshot(File("hidden.png")).At(50, 100), Black);
+  EXPECT_EQ(ReadScreenshot(File("hidden.png")).At(250, 100), Black);
+  EXPECT_EQ(ReadScreenshot(File("shown.png")).At(50, 100), Green);
 }
 
 TEST_F(MapCommandRun, APictureIsShownMovedAndErased) {
@@ -204,16 +189,16 @@ TEST_F(MapCommandRun, APictureIsShownMovedAndErased) {
                          Shot(s + 300, "erased.png")});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   // Centred on (100, 100): 80 to 119 across.
-  EXPECT_EQ(PixelAt(File("shown.png"), 100, 100), Blue);
-  EXPECT_EQ(PixelAt(File("shown.png"), 81, 81), Blue);
-  EXPECT_EQ(PixelAt(File("shown.png"), 70, 100), Green);
+  EXPECT_EQ(ReadScreenshot(File("shown.png")).At(100, 100), Blue);
+  EXPECT_EQ(ReadScreenshot(File("shown.png")).At(81, 81), Blue);
+  EXPECT_EQ(ReadScreenshot(File("shown.png")).At(70, 100), Green);
   // Half way the square has left its first place and not reached its last.
-  EXPECT_EQ(PixelAt(File("moving.png"), 85, 100), Green);
-  EXPECT_EQ(PixelAt(File("moving.png"), 235, 100), Red);
-  EXPECT_EQ(PixelAt(File("moving.png"), 160, 100), Blue);
-  EXPECT_EQ(PixelAt(File("moved.png"), 220, 100), Blue);
-  EXPECT_EQ(PixelAt(File("moved.png"), 100, 100), Green);
-  EXPECT_EQ(PixelAt(File("erased.png"), 220, 100), Red);
+  EXPECT_EQ(ReadScreenshot(File("moving.png")).At(85, 100), Green);
+  EXPECT_EQ(ReadScreenshot(File("moving.png")).At(235, 100), Red);
+  EXPECT_EQ(ReadScreenshot(File("moving.png")).At(160, 100), Blue);
+  EXPECT_EQ(ReadScreenshot(File("moved.png")).At(220, 100), Blue);
+  EXPECT_EQ(ReadScreenshot(File("moved.png")).At(100, 100), Green);
+  EXPECT_EQ(ReadScreenshot(File("erased.png")).At(220, 100), Red);
 }
 
 } // namespace

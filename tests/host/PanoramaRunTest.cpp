@@ -5,7 +5,6 @@
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
 #include "interpreter/KyrCommandCodes.h"
-#include "media/VitrelPng.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
@@ -14,9 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 std::array<TBmpColour, 256> Palette() {
@@ -24,17 +20,6 @@ std::array<TBmpColour, 256> Palette() {
   palette[1] = {255, 0, 0};
   palette[2] = {0, 255, 0};
   return palette;
-}
-
-std::array<uint8_t, 3> PixelAt(const std::filesystem::path& path, int x, int y) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  TVitrelPng png;
-  png.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  const uint8_t* row = png.ScanLine(y);
-  return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
 }
 
 TEST(PanoramaRun, ThePanoramaShowsThroughTransparentLowerTilesOnly) {
@@ -72,8 +57,8 @@ TEST(PanoramaRun, ThePanoramaShowsThroughTransparentLowerTilesOnly) {
                  "195:" + shot.string(), "TestPlay"});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   ASSERT_EQ(r.State["scene"], 0);
-  EXPECT_EQ(PixelAt(shot, 20, 200), (std::array<uint8_t, 3>{255, 0, 0}));
-  EXPECT_EQ(PixelAt(shot, 300, 200), (std::array<uint8_t, 3>{0, 255, 0}));
+  EXPECT_EQ(ReadScreenshot(shot).At(20, 200), (TRgb{255, 0, 0}));
+  EXPECT_EQ(ReadScreenshot(shot).At(300, 200), (TRgb{0, 255, 0}));
 }
 
 // Two maps of see-through ground under one looping panorama, 64 pixels wide: red on its left half,

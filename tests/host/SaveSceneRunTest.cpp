@@ -2,6 +2,7 @@
 // goes on after F12 and continue exactly where it was; damaged and empty slots show as empty; a map
 // file changed since the save starts its events fresh; a chipset the game changed to is drawn after
 // the load; a save that cannot be written leaves the game, the scene and the old file as they were.
+#include "base/FileSystem.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/SaveData.h"
@@ -24,6 +25,7 @@
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgSystem.h"
+#include "world/SaveData.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -646,25 +647,31 @@ TEST_F(SaveSceneRun, AFileThatCannotBeWrittenKeepsTheOldSaveAndTheGame) {
   EXPECT_TRUE(KyrSaveFileScene->SlotWindow(1).HoldsSave());
 }
 
-// As an ordinary user, permission bits are enough: a read-only game folder sends the saves to the
-// documents folder, and a read-only documents folder stops them.
+// A game folder that cannot be written sends the saves to the documents folder, and a documents
+// folder that refuses the file stops them. The refusal is the save writer's (as the system gives it
+// to an ordinary user for folders without write permission), so the test runs for root as well.
 TEST_F(SaveSceneRun, ReadOnlyGameAndDocumentsFoldersStopTheSaveForAnOrdinaryUser) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes through permission bits; the tests above cover it";
   const std::filesystem::path home = Dir.Path() / "home";
   std::filesystem::create_directories(home / "Documents");
   SetEnvironment("HOME", home.c_str());
   SetEnvironment("XDG_CONFIG_HOME", nullptr);
-  FieldHooks[200] = [&] { ChangeTheGameAndCallTheSaveScreen(); };
-  namespace fs = std::filesystem;
-  RunForm(300, "230 decide\n260 cancel\n", {}, [&] {
-    fs::permissions(home / "Documents", fs::perms::owner_read | fs::perms::owner_exec);
-    fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec);
-    // As the form decides it at start-up.
-    ExeReadOnly = access(Folder().c_str(), W_OK) != 0;
-  });
-  fs::permissions(Folder(), fs::perms::owner_all);
-  fs::permissions(home / "Documents", fs::perms::owner_all);
+  const std::filesystem::path documents = home / "Documents" / Folder().filename();
+  std::vector<std::filesystem::path> refused;
+  FieldHooks[200] = [&] {
+    ChangeTheGameAndCallTheSaveScreen();
+    KyrgSaveData->Rename = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+      refused.push_back(to);
+      throw EZanError("Cannot create file: " + from.string());
+    };
+  };
+  // As the form decides it at start-up for a game folder without write permission.
+  RunForm(300, "230 decide\n260 cancel\n", {}, [&] { ExeReadOnly = true; });
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].lexically_normal(), (documents / "Save01.ksd").lexically_normal());
+  EXPECT_FALSE(std::filesystem::exists(documents / "Save01.ksd"));
+  EXPECT_FALSE(std::filesystem::exists(TemporarySaveName(documents / "Save01.ksd")));
+  EXPECT_FALSE(std::filesystem::exists(SavePath(1)));
   EXPECT_EQ(std::count(Stderr.begin(), Stderr.end(), '\n'), 1) << Stderr;
   EXPECT_NE(Stderr.find("Save01.ksd"), std::string::npos) << Stderr;
   EXPECT_EQ(SoundCount("Buzz"), 1);

@@ -1,26 +1,34 @@
 # The include rules of the source tree, checked on every test run:
 # - a subsystem includes only itself and the subsystems below it, in the order of SUBSYSTEMS;
+# - media/platform (the back ends behind the media interfaces) is a floor of its own above media:
+#   core media never includes it, and only host/ above it does (it installs the back ends);
 # - SDL, FluidSynth, FFmpeg and FreeType are included only by the platform back ends (and the font
 #   engine, which is FreeType's one client).
 # Usage: cmake -DSOURCE_DIR=<src> -P CheckIncludes.cmake
-set(SUBSYSTEMS base env data media graphics world ui interpreter battle scenes host)
+set(SUBSYSTEMS base env data media media/platform graphics world ui interpreter battle scenes host)
+set(PLATFORM_CLIENTS media/platform host)
 set(PLATFORM_ALLOWED "^media/platform/|^graphics/FontEngine\\.cpp$")
 set(PLATFORM_HEADERS "^(SDL|fluidsynth|libav|libsw|ft2build|freetype)")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(faults "")
 foreach(file IN LISTS files)
-  string(REGEX MATCH "^[^/]+" owner "${file}")
+  string(REGEX MATCH "^media/platform/|^[^/]+" owner "${file}")
+  string(REGEX REPLACE "/$" "" owner "${owner}")
   list(FIND SUBSYSTEMS "${owner}" owner_rank)
   if(owner_rank EQUAL -1)
     continue()
   endif()
   file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)
-    if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/")
-      list(FIND SUBSYSTEMS "${CMAKE_MATCH_1}" rank)
+    if(line MATCHES "#[ \t]*include[ \t]*\"(media/platform|[^/\"]+)/")
+      set(folder ${CMAKE_MATCH_1})
+      list(FIND SUBSYSTEMS "${folder}" rank)
+      list(FIND PLATFORM_CLIENTS "${owner}" client)
       if(rank GREATER owner_rank)
-        list(APPEND faults "${file}: ${line} reaches up into ${CMAKE_MATCH_1}/")
+        list(APPEND faults "${file}: ${line} reaches up into ${folder}/")
+      elseif(folder STREQUAL "media/platform" AND client EQUAL -1)
+        list(APPEND faults "${file}: ${line} reaches into media/platform/, which only host/ includes")
       endif()
     elseif(line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
       if(CMAKE_MATCH_1 MATCHES "${PLATFORM_HEADERS}" AND NOT file MATCHES "${PLATFORM_ALLOWED}")

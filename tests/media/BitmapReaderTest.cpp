@@ -1,12 +1,12 @@
-// The platform's BMP reader and BMP files as sheets: 1-, 4- and 8-bit, plain and run-length encoded;
+// The BMP reader and BMP files as sheets: 1-, 4- and 8-bit, plain and run-length encoded;
 // true colour refused; damaged files raise errors.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "media/BmpReader.h"
 #include "media/VitrelSheet.h"
-#include "media/platform/bitmap/BmpReader.h"
 
 namespace {
 
@@ -69,6 +69,19 @@ TEST(BitmapReaderTest, IndexedFilesBecomeEightBitPictures) {
       {"Rle8", BuildBmp(3, 2, 8, 1, 256, {3, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}), {{1, 2, 3}, {7, 7, 7}}},
       // A top-down file (negative height).
       {"TopDown", BuildBmp(2, -2, 8, 0, 256, {1, 2, 0, 0, 3, 4, 0, 0}), {{1, 2}, {3, 4}}},
+      {"Bits2", BuildBmp(5, 1, 2, 0, 4, {0x1B, 0x40, 0, 0}), {{0, 1, 2, 3, 1}}},
+      // 4-bit runs alternate the two nibbles; an absolute run of 3 takes two bytes, no padding.
+      {"Rle4", BuildBmp(3, 2, 4, 2, 16, {3, 0x45, 0, 0, 0, 3, 0x12, 0x30, 0, 1}), {{1, 2, 3}, {4, 5, 4}}},
+      // A move (2, dx, dy) skips pixels and rows, which stay index 0.
+      {"Rle8Move", BuildBmp(3, 2, 8, 1, 256, {0, 2, 1, 1, 2, 9, 0, 1}), {{0, 9, 9}, {0, 0, 0}}},
+      // A run longer than the row and an absolute run past the edge lose what lies beyond it.
+      {"Rle8PastTheEdge", BuildBmp(2, 2, 8, 1, 256, {5, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}), {{1, 2}, {7, 7}}},
+      // The encoding the header names decides, whatever the pixel size; an unknown one reads as plain.
+      {"FourBitEncodingOfEightBitPixels", BuildBmp(3, 1, 8, 2, 256, {3, 0x12, 0, 1}), {{1, 2, 1}}},
+      {"EightBitEncodingOfOneBitPixels", BuildBmp(3, 1, 1, 1, 2, {3, 1, 0, 1}), {{1, 1, 1}}},
+      {"UnknownCompression", BuildBmp(2, 1, 8, 4, 256, {1, 2, 0, 0}), {{1, 2}}},
+      // A palette count above what the pixels can address is cut to 256.
+      {"TooManyColours", BuildBmp(2, 1, 8, 0, 300, {1, 2, 0, 0}), {{1, 2}}},
   };
   for (const TCase& c : cases) {
     TVitrelBitmap bitmap;
@@ -85,6 +98,26 @@ TEST(BitmapReaderTest, ShortPaletteIsPaddedWithBlack) {
   ReadBmp(file.data(), file.size(), bitmap);
   EXPECT_EQ(bitmap.Palette[2], (TPaletteEntry{2, 4, 6, 0}));
   for (int i = 3; i < 256; ++i) ASSERT_EQ(bitmap.Palette[i], TPaletteEntry{}) << i;
+}
+
+// The short 12-byte header of older files: 16-bit sizes and three-byte palette entries.
+TEST(BitmapReaderTest, ShortHeaderFilesUseThreeBytePaletteEntries) {
+  TBytes file = {'B', 'M'};
+  Put32(file, 14 + 12 + 3 * 2 + 4);
+  Put32(file, 0);
+  Put32(file, 14 + 12 + 3 * 2);
+  Put32(file, 12);
+  Put16(file, 3);
+  Put16(file, 1);
+  Put16(file, 1);
+  Put16(file, 1);
+  file.insert(file.end(), {0, 0, 0, 30, 20, 10, 0xA0, 0, 0, 0});
+  TVitrelBitmap bitmap;
+  ReadBmp(file.data(), file.size(), bitmap);
+  ASSERT_EQ(bitmap.Format(), TPixelFormat::Indexed8);
+  EXPECT_EQ(RowsOf(bitmap), (std::vector<std::vector<int>>{{1, 0, 1}}));
+  EXPECT_EQ(bitmap.Palette[1], (TPaletteEntry{10, 20, 30, 0}));
+  EXPECT_EQ(bitmap.Palette[2], TPaletteEntry{});
 }
 
 TEST(BitmapSheetTest, EightAndFourBitFilesLoadAsSheetsTrueColourIsRefused) {
@@ -119,6 +152,17 @@ TEST(BitmapReaderTest, DamagedFilesRaiseErrors) {
   cases.push_back(badBits);
   TBytes huge = BuildBmp(0x7FFFFFF, 0x7FFFFFF, 8, 0, 256, {});
   cases.push_back(huge);
+  // No pixels at all, a negative width, a short palette a pixel reaches past, run-length data
+  // without its end mark, a true-colour file without its rows, an unknown header size.
+  cases.push_back(BuildBmp(0, 2, 8, 0, 256, {}));
+  cases.push_back(BuildBmp(3, 0, 8, 0, 256, {}));
+  cases.push_back(BuildBmp(-3, 2, 8, 0, 256, {4, 5, 6, 0, 1, 2, 3, 0}));
+  cases.push_back(BuildBmp(2, 1, 8, 0, 4, {1, 9, 0, 0}));
+  cases.push_back(BuildBmp(3, 1, 8, 1, 256, {3, 7, 0, 0}));
+  cases.push_back(BuildBmp(2, 2, 24, 0, 0, {1, 2, 3, 4, 5, 6, 0, 0}));
+  TBytes oddHeader = good;
+  oddHeader[14] = 20;
+  cases.push_back(oddHeader);
   for (size_t i = 0; i < cases.size(); ++i) {
     TVitrelBitmap bitmap;
     try {

@@ -2,6 +2,7 @@
 // hue rotation and the blend of translucent drawing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 #include "media/VitrelSheet.h"
@@ -16,6 +17,9 @@ struct TColorCase {
   int Brightness;
   uint16_t Expected;
 };
+
+// A row prints as its name in failure messages.
+void PrintTo(const TColorCase& c, std::ostream* out) { *out << c.Name; }
 
 uint16_t Rgb565(int r, int g, int b) { return static_cast<uint16_t>(r << 11 | g << 5 | b); }
 

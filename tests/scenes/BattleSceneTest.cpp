@@ -450,7 +450,8 @@ TEST_F(BattleScene, APageRunsOncePerActionPhaseAndTheAbortMatchesNoOutcome) {
 
 TEST_F(BattleScene, APageFiresWhenAMonsterFallsIntoItsHitPointRange) {
   KyrgMonster->SetUpTroop(1);
-  if (KyrgMonster->CheckedIndex(0).MaxHp() == 0) GTEST_SKIP() << "needs the monsters' own maximum hit points";
+  // The fixture's slime has maximum hit points of its own; without them no range could be reached.
+  ASSERT_GT(KyrgMonster->CheckedIndex(0).MaxHp(), 0) << "the fixture's monster has no maximum hit points";
   KyrgMonster->Clear();
   // Page 1 takes the slime to 5100 of 9999 (51 percent) and turns on switch 1; page 3 then takes it
   // to 5000 (50 percent) and turns on switch 3. Page 2 waits for 50 percent or less: it turns on

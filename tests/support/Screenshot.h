@@ -42,12 +42,9 @@ struct TScreenshot {
   }
 };
 
-// An empty screenshot (no pixels) when the file is missing or empty.
-inline TScreenshot ReadScreenshot(const std::filesystem::path& path) {
+// The pixels of a PNG file image.
+inline TScreenshot DecodeScreenshot(const std::vector<uint8_t>& bytes) {
   TScreenshot shot;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) == 0) return shot;
-  const std::vector<uint8_t> bytes = ReadWholeFile(path);
   TVitrelPng png;
   png.LoadFromMemory(bytes.data(), bytes.size());
   shot.Width = png.Width();
@@ -57,4 +54,11 @@ inline TScreenshot ReadScreenshot(const std::filesystem::path& path) {
     for (int x = 0; x < shot.Width; ++x) shot.Pixels.push_back({row[3 * x + 2], row[3 * x + 1], row[3 * x]});
   }
   return shot;
+}
+
+// An empty screenshot (no pixels) when the file is missing or empty.
+inline TScreenshot ReadScreenshot(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) == 0) return {};
+  return DecodeScreenshot(ReadWholeFile(path));
 }

@@ -88,7 +88,8 @@ void TSdlDisplay::TRendererDeleter::operator()(SDL_Renderer* renderer) const {
 }
 void TSdlDisplay::TTextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
-TSdlDisplay::TSdlDisplay() {
+TSdlDisplay::TSdlDisplay(std::unique_ptr<IVitrelClock> clock)
+    : Clock_(clock ? std::move(clock) : std::make_unique<TSystemClock>()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EVitrelDisplayError(SdlFailure("SDL video"));
 }
 

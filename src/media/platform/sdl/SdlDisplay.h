@@ -16,8 +16,9 @@ struct SDL_Texture;
 // an X server without a window manager full screen is a borderless window covering the display.
 class TSdlDisplay : public IVitrelDisplayBackend {
 public:
-  // Initialises SDL's video subsystem; raises EVitrelDisplayError when that fails.
-  TSdlDisplay();
+  // Initialises SDL's video subsystem; raises EVitrelDisplayError when that fails. The frame clock
+  // is the system's unless another is given (a test's window run keeps time without sleeping).
+  explicit TSdlDisplay(std::unique_ptr<IVitrelClock> clock = nullptr);
   ~TSdlDisplay() override;
   TSdlDisplay(const TSdlDisplay&) = delete;
   TSdlDisplay& operator=(const TSdlDisplay&) = delete;
@@ -25,7 +26,7 @@ public:
   // The window, for code that needs to attach to it (null before Open).
   SDL_Window* Window() const { return Window_.get(); }
 
-  IVitrelClock& Clock() override { return Clock_; }
+  IVitrelClock& Clock() override { return *Clock_; }
   void Open(const std::string& title) override;
   bool SetFullScreen(int width, int height, int refreshRate) override;
   void SetWindowed(int clientWidth, int clientHeight) override;
@@ -59,7 +60,7 @@ private:
   void RequireWindow() const;
   void ClearAndPresent();
 
-  TSystemClock Clock_;
+  std::unique_ptr<IVitrelClock> Clock_;
   // The destructor frees the texture, the renderer and the window in that order.
   std::unique_ptr<SDL_Window, TWindowDeleter> Window_;
   std::unique_ptr<SDL_Renderer, TRendererDeleter> Renderer_;

@@ -1,12 +1,12 @@
-// The platform's BMP reader: decodes a BMP file held in memory into a plain picture.
+// The BMP reader: decodes a BMP file held in memory into a plain picture.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "media/platform/bitmap/VitrelBitmap.h"
+#include "media/VitrelBitmap.h"
 
-// Decodes a BMP file. 1-, 4- and 8-bit files (plain or run-length encoded) become Indexed8 pictures
+// Decodes a BMP file. 1-, 2-, 4- and 8-bit files (plain or run-length encoded) become Indexed8 pictures
 // with their palette (entries the file does not define are black); true-colour files come back as
 // TPixelFormat::Other with their size and no pixels. A damaged file raises EInvalidGraphic
 // "Invalid BMP Image: <reason>".

@@ -1,5 +1,5 @@
 // The decoded picture every image reader hands to the sheet loader.
-#include "media/platform/bitmap/VitrelBitmap.h"
+#include "media/VitrelBitmap.h"
 
 int TVitrelBitmap::BytesPerPixel() const {
   switch (Format_) {
