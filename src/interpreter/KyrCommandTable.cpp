@@ -1,9 +1,9 @@
 // The command table: every code the player executes, in code order.
 #include "interpreter/KyrCommandTable.h"
 
+#include "data/KyrCommandCodes.h"
 #include "interpreter/BattleCommands.h"
 #include "interpreter/GameStateCommands.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/MapScreenCommands.h"
 #include "interpreter/MovieCommand.h"

@@ -1,4 +1,4 @@
-// The command table: one row per command code (interpreter/KyrCommandCodes.h) with its name, its
+// The command table: one row per command code (data/KyrCommandCodes.h) with its name, its
 // message-window gate and its handler. Codes without a row do nothing when executed; block end lines
 // are such codes.
 #pragma once

@@ -2,8 +2,8 @@
 // window, and the commands that steer a script (branches, labels, loops, waits, ends and calls).
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapUnit.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/KyrInterpreter.h"
 #include "interpreter/KyrLineParams.h"

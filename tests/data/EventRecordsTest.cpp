@@ -1,6 +1,6 @@
 // Script and move-route encodings, page conditions, event pages, map events and common events.
 #include "data/EventRecords.h"
-#include "interpreter/KyrCommandCodes.h"
+#include "data/KyrCommandCodes.h"
 #include "support/ChunkWriter.h"
 
 #include <gtest/gtest.h>

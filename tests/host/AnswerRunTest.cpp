@@ -2,9 +2,9 @@
 // parallel event asks (a choice, the inn, a battle, a shop, a name, a number) and gets its second
 // page before the answer comes, so the answer finds its frame gone; and the inn of a parallel event
 // answered while a parallel common event without waits runs beside it.
+#include "data/KyrCommandCodes.h"
 #include "host/BattleRunGame.h"
 #include "host/GameMain.h"
-#include "interpreter/KyrCommandCodes.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "graphics/ChipSetGraphic.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"

@@ -4,9 +4,9 @@
 // the game's code page.
 #include "base/CodePage.h"
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "graphics/ChipSetGraphic.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"

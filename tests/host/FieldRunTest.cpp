@@ -4,11 +4,11 @@
 // flying airship rises above its tile, a character in the bottom row shows while the view stands
 // between rows, an erased tile event no longer blocks, and F9 opens the debug scene only in test play.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "media/VitrelDraw.h"
 #include "media/VitrelPng.h"
 #include "scenes/FieldScene.h"

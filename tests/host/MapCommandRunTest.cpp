@@ -2,10 +2,10 @@
 // from a parallel common event read in the state file, and the screen's tint, flash, shake, hiding
 // and pictures read in screenshots.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"

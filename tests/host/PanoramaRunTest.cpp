@@ -1,10 +1,10 @@
 // The panorama in the headless player: it shows through lower tiles with transparent parts and not
 // through solid ones, and a looping one starts each map unscrolled.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"

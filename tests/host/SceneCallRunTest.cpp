@@ -3,10 +3,10 @@
 // debug scene, a switch turned on there makes the map's event show its second page; the state
 // file's "sounds" lists the system sounds of the run.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"

@@ -2,13 +2,13 @@
 // itself on the map: two potions bought and a sword sold, an inn with and without enough gold, and
 // a new name that the next message shows.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
 #include "host/PlayedSounds.h"
 #include "host/StateDump.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/FieldScene.h"
 #include "scenes/NameScene.h"

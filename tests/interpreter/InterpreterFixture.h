@@ -4,11 +4,11 @@
 #pragma once
 
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
 #include "graphics/SystemGraphicFixture.h"
-#include "interpreter/KyrCommandCodes.h"
 #include "interpreter/KyrInterpreter.h"
 #include "media/Cadenza.h"
 #include "media/MultiInput.h"

@@ -2,7 +2,7 @@
 // conditions, and whole battles from the appearance to victory, defeat, escape and abort. A scripted
 // player presses the keys the scene shows it needs; monsters fall by battle events, not by actions.
 #include "scenes/BattleScene.h"
-#include "interpreter/KyrCommandCodes.h"
+#include "data/KyrCommandCodes.h"
 #include "scenes/DebugScene.h"
 
 #include "base/Random.h"

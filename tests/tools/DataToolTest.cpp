@@ -1,7 +1,7 @@
 // Tests of the zan-data tool: dump and build identity, the text escape, error paths and the game check.
 #include "zan-data/DataTool.h"
 #include "base/FileSystem.h"
-#include "interpreter/KyrCommandCodes.h"
+#include "data/KyrCommandCodes.h"
 #include "support/GameBuilder.h"
 #include "support/TempDir.h"
 #include "zan-data/DataFiles.h"

@@ -3,7 +3,7 @@
 
 #include "TextCodec.h"
 #include "data/EventRecords.h"
-#include "interpreter/KyrCommandCodes.h"
+#include "data/KyrCommandCodes.h"
 
 #include <cmath>
 #include <cstring>

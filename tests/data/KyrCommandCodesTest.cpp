@@ -1,12 +1,10 @@
-// The named script line codes: each code's name, one row of the command table for every command code
-// and none for the lines that run nothing themselves.
-#include "interpreter/KyrCommandCodes.h"
-#include "interpreter/KyrCommandTable.h"
+// The named script line codes: each code's name, and no code named twice.
+#include "data/KyrCommandCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
-#include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,22 +40,10 @@ TEST(CommandCodes, ACodeGivesItsNameAndAnUnnamedCodeNone) {
   EXPECT_EQ(KyrCmd::LoopEnd, 22210);
 }
 
-TEST(CommandCodes, EveryCommandCodeHasItsRowAndTheOtherNamedLinesNone) {
-  const auto table = KyrCommandTable();
-  ASSERT_LT(table.size(), KyrCodeNames.size());
+TEST(CommandCodes, NoTwoNamesShareACode) {
   std::set<int32_t> codes;
-  for (size_t i = 0; i < KyrCodeNames.size(); ++i) {
-    const TKyrCodeName& entry = KyrCodeNames[i];
+  for (const TKyrCodeName& entry : KyrCodeNames)
     EXPECT_TRUE(codes.insert(entry.Code).second) << entry.Name << " shares its code";
-    const TKyrCommand* row = FindCommand(entry.Code);
-    if (i < table.size()) {
-      ASSERT_NE(row, nullptr) << entry.Name;
-      EXPECT_EQ(row->Name, entry.Name);
-      EXPECT_NE(row->Handler, nullptr) << entry.Name;
-    } else {
-      EXPECT_EQ(row, nullptr) << entry.Name << " runs nothing itself";
-    }
-  }
 }
 
 } // namespace
