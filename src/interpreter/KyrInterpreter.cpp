@@ -239,7 +239,8 @@ bool StepScript(TKyrgBaseScripter& scripter) {
     if (command->Gate == TKyrCommandGate::Message && WindowBlocksMessage()) return false;
     if (command->Gate == TKyrCommandGate::Window && WindowHasSheet()) return false;
   }
-  ++frame.LineIndex;
+  // A damaged index at the largest value reads the end line again, which ends the frame.
+  if (frame.LineIndex < INT32_MAX) ++frame.LineIndex;
   // Frames stay where they are while others are pushed; a handler that ends its frame touches
   // neither the frame nor the line afterwards.
   if (command && command->Handler) command->Handler(scripter, frame, line);

@@ -3,6 +3,7 @@
 #include "interpreter/MapScreenCommands.h"
 
 #include "base/Errors.h"
+#include "base/ZanMath.h"
 #include "data/BattleRecords.h"
 #include "interpreter/KyrInterpreter.h"
 #include "interpreter/KyrLineParams.h"
@@ -34,7 +35,10 @@ TKyrgScreen& Screen() { return Need(KyrgScreen, "a screen command ran without th
 TKyrgPicture& Pictures() { return Need(KyrgPicture, "a picture command ran without the pictures"); }
 TKyrgTeleport& Teleport() { return Need(KyrgTeleport, "a teleport command ran without the teleport list"); }
 
-int32_t Frames(int32_t tenths) { return tenths * FramesPerTenth; }
+// Tenths of a second as frames; a duration too long for a frame counter lasts as long as one can.
+int32_t Frames(int32_t tenths) {
+  return static_cast<int32_t>(Clamp<int64_t>(int64_t(tenths) * FramesPerTenth, INT32_MIN, INT32_MAX));
+}
 
 // A wait flag holds the interpreter until the effect has run its course, one frame at least.
 void WaitIf(TKyrgBaseScripter& scripter, int32_t flag, int32_t frames) {
@@ -154,13 +158,13 @@ void CmdPlaceVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScript
     int32_t Vehicle, ByVariables, Map, X, Y;
   };
   const auto place = ReadParams<TParams>(line);
-  const int32_t kind = place.Vehicle + 1;
+  const int64_t kind = int64_t(place.Vehicle) + 1;
   if (kind < vkBoat || kind > vkAirship) return;
   const int32_t flag = place.ByVariables;
   const int32_t mapId = Value(flag, place.Map), x = Value(flag, place.X), y = Value(flag, place.Y);
   if (Party().VehicleKind == kind) {
     Party().MoveTo(mapId, x, y);
-  } else if (TKyrgShip* vehicle = KyrgVehicle(kind)) {
+  } else if (TKyrgShip* vehicle = KyrgVehicle(static_cast<int32_t>(kind))) {
     vehicle->MoveTo(mapId, x, y);
   }
 }
@@ -415,18 +419,19 @@ void CmdAllowEscape(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 // System settings
 
 void CmdSetVehicleSprite(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t kind = line.Param(0) + 1;
+  const int64_t kind = int64_t(line.Param(0)) + 1;
   if (kind < vkBoat || kind > vkAirship) return;
-  TKyrgShip& vehicle = Need(KyrgVehicle(kind), "a vehicle command ran without the vehicles");
+  TKyrgShip& vehicle =
+      Need(KyrgVehicle(static_cast<int32_t>(kind)), "a vehicle command ran without the vehicles");
   vehicle.SetVehicleGraphic(line.Text, line.Param(1));
   vehicle.ApplyGraphic();
 }
 
 void CmdSetSystemMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   // Slot 0 is the battle music: the title music cannot be changed by a script.
-  const int32_t slot = line.Param(0) + msBattle;
+  const int64_t slot = int64_t(line.Param(0)) + msBattle;
   if (slot < msBattle || slot > msGameOver) return;
-  System().SetSystemMusic(slot, MusicOf(line, 1));
+  System().SetSystemMusic(static_cast<int32_t>(slot), MusicOf(line, 1));
 }
 
 void CmdSetSystemSound(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {

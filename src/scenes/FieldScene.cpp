@@ -384,7 +384,8 @@ void TKyrFieldScene::Draw() {
 
   // The view's first cell and pixel offset, the shake included; both truncate toward zero.
   const int shakeX = KyrgScreen ? KyrgScreen->ShakeX : 0, shakeY = KyrgScreen ? KyrgScreen->ShakeY : 0;
-  const int64_t vx = int64_t(KyrgMap->CameraX) - 16 * shakeX, vy = int64_t(KyrgMap->CameraY) - 16 * shakeY;
+  const int64_t vx = int64_t(KyrgMap->CameraX) - 16 * int64_t(shakeX),
+                vy = int64_t(KyrgMap->CameraY) - 16 * int64_t(shakeY);
   const int firstColumn = static_cast<int>(vx / 256), firstRow = static_cast<int>(vy / 256);
   const int offsetX = static_cast<int>((vx / 16) % 16), offsetY = static_cast<int>((vy / 16) % 16);
 

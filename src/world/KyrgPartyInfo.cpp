@@ -50,7 +50,9 @@ const TCatalogTable& TKyrgPartyInfo::Table() const {
 void TKyrgPartyInfo::Clear() {
   TCatalogBaseItem::Clear();
   if (!KyrSystem || !KyrPlayer) return;
-  for (int32_t i = 0; i < KyrSystem->StartPartySize; ++i) {
+  // A party is full at four; entries past that (or past the stored list) add nobody.
+  const int32_t entries = KyrSystem->StartPartyCount();
+  for (int32_t i = 0; i < entries && MemberTotal() < KyrgPartySize; ++i) {
     int32_t hero = KyrSystem->StartPartyHero(i);
     if (hero >= 1 && hero <= KyrPlayer->Count()) AddMember(hero);
   }

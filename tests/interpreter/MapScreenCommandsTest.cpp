@@ -107,6 +107,11 @@ TEST_F(MapScreenCommands, DurationsAreTenthsTimesSixAndAWaitIsAFrameAtLeast) {
       {L(KyrCmd::ShakeScreen, 0, {5, 5, 0, 1}), 1},
       {L(KyrCmd::FlashCharacter, 0, {10001, 31, 31, 31, 31, 2, 1}), 12},
       {L(KyrCmd::FlashCharacter, 0, {10001, 31, 31, 31, 31, 2, 0}), 0},
+      // Durations too long for a frame counter last as long as one can; negative ones a frame.
+      {L(KyrCmd::TintScreen, 0, {50, 60, 70, 80, 2147483647, 1}), 2147483647},
+      {L(KyrCmd::FlashScreen, 0, {31, 0, 0, 31, 1000000, 1}), 6000000},
+      {L(KyrCmd::ShakeScreen, 0, {5, 5, -2147483647 - 1, 1}), 1},
+      {L(KyrCmd::FlashCharacter, 0, {10001, 31, 31, 31, 31, 2147483647, 1}), 2147483647},
   };
   for (const Case& c : cases) EXPECT_EQ(WaitAfter(c.Line), c.Frames) << c.Line.Code << " " << c.Line.Param(4);
 }
@@ -298,7 +303,9 @@ TEST_F(MapScreenCommands, PlaceVehicleMovesTheVehicleOrThePartyAboardIt) {
   EXPECT_EQ(std::make_pair(KyrgParty->X, KyrgParty->Y), std::make_pair(9, 10));
   EXPECT_EQ(std::make_pair(KyrgBoat->X, KyrgBoat->Y), std::make_pair(9, 10));
   // Any other vehicle number does nothing.
-  RunScript({L(KyrCmd::PlaceVehicle, 0, {3, 0, 1, 0, 0}), L(KyrCmd::PlaceVehicle, 0, {-1, 0, 1, 0, 0})});
+  RunScript({L(KyrCmd::PlaceVehicle, 0, {3, 0, 1, 0, 0}), L(KyrCmd::PlaceVehicle, 0, {-1, 0, 1, 0, 0}),
+             L(KyrCmd::PlaceVehicle, 0, {2147483647, 0, 1, 0, 0}),
+             L(KyrCmd::SetVehicleSprite, 0, {2147483647, 1}, "Nowhere")});
   EXPECT_EQ(std::make_pair(KyrgParty->X, KyrgParty->Y), std::make_pair(9, 10));
 }
 
@@ -348,7 +355,8 @@ TEST_F(MapScreenCommands, SystemSlotsTakeTheirOverridesAndIgnoreOthers) {
   RunScript({L(KyrCmd::SetSystemMusic, 0, {0, 0, 90, 100, 50}, "Fight"),
              L(KyrCmd::SetSystemMusic, 0, {6, 0, 90, 100, 50}, "End"),
              L(KyrCmd::SetSystemMusic, 0, {7, 0, 90, 100, 50}, "Nowhere"),
-             L(KyrCmd::SetSystemMusic, 0, {-1, 0, 90, 100, 50}, "Nowhere")});
+             L(KyrCmd::SetSystemMusic, 0, {-1, 0, 90, 100, 50}, "Nowhere"),
+             L(KyrCmd::SetSystemMusic, 0, {2147483647, 0, 90, 100, 50}, "Nowhere")});
   EXPECT_EQ(KyrgSystem->SystemMusic(msBattle).Name, "Fight");
   EXPECT_EQ(KyrgSystem->SystemMusic(msGameOver).Name, "End");
   EXPECT_NE(KyrgSystem->SystemMusic(msTitle).Name, "Nowhere");

@@ -232,6 +232,43 @@ TEST(DataToolCheck, AGoodGamePassesAndEachDamagedFileIsReportedByName) {
   EXPECT_NE(missing.Err.find("Map0002.kmu: File not found"), std::string::npos) << missing.Err;
 }
 
+// Counts that say more than their records hold load (the player bounds them) and are reported as
+// warnings naming the file and the field; they do not fail the check.
+TEST(DataToolCheck, CountsBeyondWhatTheirRecordsHoldAreWarnings) {
+  TTempDir dir;
+  TGameBuilder game;
+  game.DataBase().Player->Get(1).Name = "Alex";
+  game.DataBase().System->StartPartySize = 2147483647;
+  game.DataBase().System->StartParty.SetU16(0, 1);
+  TKyrPlayerItem& hero = game.DataBase().Player->Get(2);
+  hero.SetStatusRank(2, 1);
+  hero.StatusRankCount = -1;
+  game.DataBase().Item->Get(1).HeroSetCount = 1000000;
+  game.AddMap(1).Height = 0;
+  game.SetStart(1, 2, 2);
+  game.Write(dir.Path());
+  TRun run = RunTool({"check", dir.Path().string()});
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  EXPECT_NE(run.Out.find("3 files checked, 0 failed, 5 warnings"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Err.find("ZAN_RT.kdb: warning: system.start_party_size = 2147483647"), std::string::npos)
+      << run.Err;
+
+  TCheckResult result = CheckGameFolder(dir.Path());
+  std::vector<std::string> lines;
+  for (const TCheckFailure& w : result.Warnings) lines.push_back(w.File + ": " + w.Message);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "ZAN_RT.kdb: heroes[2].status_rank_count = -1: status_ranks holds 2; a negative count "
+                "is read as 0",
+                "ZAN_RT.kdb: items[1].hero_set_count = 1000000: hero_set holds 0; only those count",
+                "ZAN_RT.kdb: system.start_party_size = 2147483647: start_party holds 1; only those count",
+                "ZAN_RT.kdb: system.start_party_size = 2147483647: a party holds at most 4 heroes; "
+                "only the first 4 join",
+                "Map0001.kmu: map size 20 x 0: a map needs at least one tile each way",
+            }));
+  EXPECT_TRUE(result.Failures.empty());
+}
+
 TEST(DataToolCheck, AGameWithoutStartPositionOrDataBaseFails) {
   TTempDir dir;
   TGameBuilder game;

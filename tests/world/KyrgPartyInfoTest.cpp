@@ -44,6 +44,34 @@ TEST_F(KyrgPartyInfoTest, TheStartingPartyAFifthMemberAndADuplicate) {
   EXPECT_EQ(Members(), (std::vector<int32_t>{hrAlex, hrCid, hrDee}));
 }
 
+// The starting party as the database states it: the size counts only entries the stored list holds,
+// unknown heroes are passed over and the party is full at four. A damaged size of 2^31 - 1 resets at
+// once instead of counting that far.
+TEST_F(KyrgPartyInfoTest, TheStartingPartyTakesWhatTheListHoldsUpToFour) {
+  struct TCase {
+    int32_t Size;
+    std::vector<uint16_t> List;
+    std::vector<int32_t> Expected;
+  };
+  const std::vector<TCase> cases = {
+      {2, {hrAlex, hrBea}, {hrAlex, hrBea}},
+      {2147483647, {hrCid, hrAlex}, {hrCid, hrAlex}},
+      {1000000, {}, {}},
+      {-1, {hrAlex, hrBea}, {}},
+      {-2147483647 - 1, {hrAlex}, {}},
+      {0, {hrAlex}, {}},
+      {6, {9, hrEve, hrDee, hrEve, hrCid, hrBea, hrAlex}, {hrEve, hrDee, hrCid, hrBea}},
+      {3, {hrAlex, hrBea, hrCid, hrDee}, {hrAlex, hrBea, hrCid}},
+  };
+  for (const TCase& c : cases) {
+    KyrSystem->StartPartySize = c.Size;
+    KyrSystem->StartParty.Clear();
+    for (size_t i = 0; i < c.List.size(); ++i) KyrSystem->StartParty.SetU16(i, c.List[i]);
+    Party().Clear();
+    EXPECT_EQ(Members(), c.Expected) << "size " << c.Size;
+  }
+}
+
 TEST_F(KyrgPartyInfoTest, FacesFollowTheMembersSlots) {
   Folder.Write("FaceSet/AlexFace.bmp", FaceSheetBmp());
   Folder.Write("FaceSet/BeaFace.bmp", FaceSheetBmp());
