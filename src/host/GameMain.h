@@ -91,7 +91,7 @@ public:
   // (0, or 1 after an error message).
   int Run();
 
-  // The scene of a slot; empty slots (scenes not built yet) update and draw nothing.
+  // The scene of a slot; an empty slot updates and draws nothing.
   TKyrScene* Scene(int sceneId) const;
   void SetScene(int sceneId, std::unique_ptr<TKyrScene> scene);
 

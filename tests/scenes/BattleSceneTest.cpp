@@ -2,6 +2,7 @@
 // victory, defeat, escape and abort. A scripted player presses the keys the scene shows it needs;
 // monsters fall by battle events, not by actions.
 #include "scenes/BattleScene.h"
+#include "data/KyrCommandCodes.h"
 #include "scenes/DebugScene.h"
 
 #include "base/Random.h"
@@ -47,11 +48,6 @@ TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> par
                       std::string text = "") {
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
-
-namespace c {
-constexpr int32_t Wait = 11410, SetSwitches = 10210, SetVariables = 10220, MonsterHp = 13110, Abort = 13410,
-                  Branch = 13310, BranchEnd = 23311;
-} // namespace c
 
 // A keyboard played by the test: before every frame it asks which button to press, and presses it in
 // every other frame so that each press is a new one.
@@ -222,7 +218,8 @@ private:
 
 // A page that runs before the first command: both monsters fall.
 std::vector<TKyrEventScriptLine> FellBoth() {
-  return {L(c::MonsterHp, 0, {0, 1, 0, 99999, 1}), L(c::MonsterHp, 0, {1, 1, 0, 99999, 1})};
+  return {L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 99999, 1}),
+          L(KyrCmd::ChangeMonsterHp, 0, {1, 1, 0, 99999, 1})};
 }
 
 TEST_F(BattleScene, AVictoryPaysExperienceGoldAndTheDropAndGoesBackToTheMapWithItsMusic) {
@@ -263,7 +260,7 @@ TEST_F(BattleScene, AVictoryWithoutExperienceOrMoneyShowsOnlyTheVictoryText) {
 TEST_F(BattleScene, AHiddenMonsterDoesNotAppearOrCountForVictoryUntilRevealed) {
   DataBase.MonGroup->Get(1).Members.Get(2).Hidden = 1;
   RecordLines();
-  AddPage(1, {L(c::MonsterHp, 0, {0, 1, 0, 99999, 1})}).Trigger.Flags = btTurn;
+  AddPage(1, {L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 99999, 1})}).Trigger.Flags = btTurn;
   Play();
   EXPECT_EQ(Result(), brVictory);
   EXPECT_EQ(Shown.front(), "Slime appears!");
@@ -292,7 +289,7 @@ TEST_F(BattleScene, APartyHeldByAConditionThatWearsOffIsNotDefeated) {
   sleep.WearOffChance = 50;
   Hero().AddCondition(2);
   // The first action phase starts at once without commands; its events end the battle.
-  TKyrBattleEventPageItem& page = AddPage(1, {L(c::Abort)});
+  TKyrBattleEventPageItem& page = AddPage(1, {L(KyrCmd::AbortBattle)});
   page.Trigger.Flags = btTurn;
   page.Trigger.TurnFirst = 1;
   Play();
@@ -303,11 +300,11 @@ TEST_F(BattleScene, APartyHeldByAConditionThatWearsOffIsNotDefeated) {
 TEST_F(BattleScene, APageRunsOncePerActionPhaseAndTheAbortMatchesNoOutcome) {
   // Heroes who act on their own: no commands are needed.
   DataBase.Player->Get(1).AutoBattle = 1;
-  TKyrBattleEventPageItem& counter = AddPage(1, {L(c::SetVariables, 0, {0, 1, 1, 1, 0, 1})});
+  TKyrBattleEventPageItem& counter = AddPage(1, {L(KyrCmd::SetVariables, 0, {0, 1, 1, 1, 0, 1})});
   counter.Trigger.Flags = btSwitchA;
   counter.Trigger.SwitchA = 5;
   KyrgSystem->SetSwitch(5, true);
-  TKyrBattleEventPageItem& abort = AddPage(2, {L(c::Abort)});
+  TKyrBattleEventPageItem& abort = AddPage(2, {L(KyrCmd::AbortBattle)});
   abort.Trigger.Flags = btVariable;
   abort.Trigger.VariableId = 1;
   abort.Trigger.VariableValue = 4;
@@ -329,19 +326,20 @@ TEST_F(BattleScene, APageFiresWhenAMonsterFallsIntoItsHitPointRange) {
   // Page 1 takes the slime to 5100 of 9999 (51 percent) and turns on switch 1; page 3 then takes it
   // to 5000 (50 percent) and turns on switch 3. Page 2 waits for 50 percent or less: it turns on
   // switch 2, and switch 4 when page 3 had already run. Page 4 ends the battle.
-  AddPage(1, {L(c::MonsterHp, 0, {0, 1, 0, 4899, 0}), L(c::SetSwitches, 0, {0, 1, 1, 0})}).Trigger.Flags =
-      btTurn;
-  TKyrBattleEventPageItem& range = AddPage(2, {L(c::SetSwitches, 0, {0, 2, 2, 0}), L(c::Branch, 0, {0, 3, 0}),
-                                               L(c::SetSwitches, 1, {0, 4, 4, 0}), L(c::BranchEnd, 0)});
+  AddPage(1, {L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 4899, 0}), L(KyrCmd::SetSwitches, 0, {0, 1, 1, 0})})
+      .Trigger.Flags = btTurn;
+  TKyrBattleEventPageItem& range =
+      AddPage(2, {L(KyrCmd::SetSwitches, 0, {0, 2, 2, 0}), L(KyrCmd::BattleBranch, 0, {0, 3, 0}),
+                  L(KyrCmd::SetSwitches, 1, {0, 4, 4, 0}), L(KyrCmd::BattleBranchEnd, 0)});
   range.Trigger.Flags = btMonsterHp;
   range.Trigger.MonsterIndex = 0;
   range.Trigger.MonsterHpLow = 0;
   range.Trigger.MonsterHpHigh = 50;
   TKyrBattleEventPageItem& second =
-      AddPage(3, {L(c::MonsterHp, 0, {0, 1, 0, 100, 0}), L(c::SetSwitches, 0, {0, 3, 3, 0})});
+      AddPage(3, {L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 100, 0}), L(KyrCmd::SetSwitches, 0, {0, 3, 3, 0})});
   second.Trigger.Flags = btSwitchA;
   second.Trigger.SwitchA = 1;
-  TKyrBattleEventPageItem& end = AddPage(4, {L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(4, {L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btSwitchA;
   end.Trigger.SwitchA = 2;
   Play();
@@ -389,7 +387,7 @@ TEST_F(BattleScene, AFailedEscapeLetsTheMonstersActAndRaisesTheChanceByTen) {
     }
     return TScriptButton::Decide;
   };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btSwitchA;
   end.Trigger.SwitchA = 9;
   Play();
@@ -434,7 +432,7 @@ TEST_F(BattleScene, FightCommandsEachHeroAndTheActionsRunInSpeedOrder) {
     return TScriptButton::Decide;
   };
   // A short wait lets the action phase be seen before the battle ends.
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
@@ -564,7 +562,7 @@ TEST_F(BattleScene, CancelGoesBackThroughTheHeroesToThePartyCommandsAndTheTurnSt
     }
     return TScriptButton::Decide;
   };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
@@ -601,7 +599,7 @@ TEST_F(BattleScene, AnAllyHealingSkillIsAimedInTheTargetWindow) {
     if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
     return TScriptButton::Decide;
   };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
@@ -627,7 +625,7 @@ TEST_F(BattleScene, AMedicineForOneAllyIsAimedInTheTargetWindow) {
     if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
     return TScriptButton::Decide;
   };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();

@@ -1,6 +1,7 @@
 // Tests of the zan-data tool: dump and build identity, the text escape, error paths and the game check.
 #include "zan-data/DataTool.h"
 #include "base/FileSystem.h"
+#include "data/KyrCommandCodes.h"
 #include "support/GameBuilder.h"
 #include "support/TempDir.h"
 #include "zan-data/DataFiles.h"
@@ -107,6 +108,34 @@ TEST(DataToolDumpBuild, DumpNamesFieldsLeavesOutDefaultsAndDecodesScripts) {
   std::vector<uint8_t> rebuilt = BuildDataFile(TJson::parse(PrintJson(j)));
   map.CountSaves = false;
   EXPECT_TRUE(rebuilt == map.SaveFileBytes());
+}
+
+TEST(DataToolDumpBuild, ScriptLinesCarryTheirCommandsNameWhichBuildLeavesAside) {
+  TGameBuilder game;
+  TKyrMap& map = game.AddMap(1, 3, 2);
+  game.AddEvent(1, 0, 0, "",
+                {{KyrCmd::ShowMessage, 0, "Hi", {}},
+                 {KyrCmd::MessageLine, 0, "there", {}},
+                 {KyrCmd::ConditionalBranch, 0, "", {0, 1, 0}},
+                 {19999, 1, "", {}},
+                 {KyrCmd::BranchEnd, 0, "", {}}});
+  map.CountSaves = false;
+  const std::vector<uint8_t> bytes = map.SaveFileBytes();
+  TJson j = DumpDataFile(bytes);
+  TJson& script = j["map"]["events"][0]["pages"][0]["script"];
+  struct TCase {
+    size_t Line;
+    const char* Command;
+  };
+  for (const TCase& c : {TCase{0, "ShowMessage"}, TCase{1, "MessageLine"}, TCase{2, "ConditionalBranch"},
+                         TCase{4, "BranchEnd"}, TCase{5, "EndOfScript"}})
+    EXPECT_EQ(script.at(c.Line).at("command"), c.Command) << c.Line;
+  EXPECT_FALSE(script.at(3).contains("command")) << "a code without a name has none";
+  // The code decides: a name edited, taken away or of another type changes nothing.
+  script[0]["command"] = "Wait";
+  script[2].erase("command");
+  script[4]["command"] = 7;
+  EXPECT_TRUE(BuildDataFile(TJson::parse(PrintJson(j))) == bytes);
 }
 
 TEST(DataToolDumpBuild, UnconvertibleBytesInTextsSurviveDumpAndBuild) {
