@@ -658,7 +658,7 @@ TEST_F(BattleScene, AMedicineOfScopeOneAimsAtThePartyAndAnyOtherScopeAtOneAlly) 
       if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
       return TScriptButton::Decide;
     };
-    TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+    TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
     end.Trigger.Flags = btTurn;
     end.Trigger.TurnFirst = 1;
     Play();
