@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the sample game (docs/*.png) with the headless player: the village
 # under its panorama sky, a message in Japanese and English with a face, the hill at dusk, the main
-# menu, the battle with the Bramble and the game-over picture.
+# menu, the battle with the Bramble, the game-over picture, and the player's game browser and
+# settings screen.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default build; it must hold zanplayer and zan-data)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,4 +36,14 @@ INPUT
 } >"$work/garden.input"
 "$player" --headless --seed 1 --frames 1260 --input "$work/garden.input" --game "$work/game" \
   --screenshot "1250:docs/village.png"
-echo "docs/village.png docs/message.png docs/dusk.png docs/menu.png docs/battle.png docs/gameover.png written"
+# The game browser on a folder of two games (the sample game under two names), and its settings
+# screen opened with F1.
+mkdir -p "$work/games"
+cp -r "$work/game" "$work/games/zan-quest"
+cp -r "$work/game" "$work/games/zan-quest-copy"
+: >"$work/settings.ini"
+printf '30 down\n50 f1\n60 down\n' >"$work/browser.input"
+"$player" --headless --frames 80 --input "$work/browser.input" --game "$work/games" --config "$work/settings.ini" \
+  --screenshot "40:docs/browser.png" --screenshot "75:docs/settings.png"
+echo "docs/village.png docs/message.png docs/dusk.png docs/menu.png docs/battle.png docs/gameover.png" \
+  "docs/browser.png docs/settings.png written"

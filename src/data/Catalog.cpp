@@ -699,3 +699,30 @@ std::vector<uint8_t> TCatalog::SaveToBytes() {
 }
 
 const char* TCatalog::ItemTableName() const { return CreateItem(0)->Table().Name(); }
+
+void CollectCountWarnings(TCatalogBaseItem& record, const std::string& path,
+                          std::vector<std::string>& warnings) {
+  const TCatalogTable& table = record.Table();
+  const std::string prefix = path.empty() ? std::string() : path + ".";
+  for (const TCatalogField& f : table.Fields()) {
+    if (f.Kind == vkRecord) CollectCountWarnings(f.Record(record), prefix + f.Name, warnings);
+    if (f.Kind == vkList) CollectCountWarnings(f.List(record), prefix + f.Name, warnings);
+    if (f.Kind != vkInteger) continue;
+    const TCatalogField* buffer = table.FindField(f.Id + 1);
+    if (!buffer || buffer->Kind != vkBuffer) continue;
+    const int32_t count = f.GetInt(record);
+    const size_t width = buffer->ElementWidth ? buffer->ElementWidth : 1;
+    const size_t held = static_cast<TByteBuffer*>(buffer->Address(record))->Size() / width;
+    if (count >= 0 && static_cast<uint64_t>(count) <= held) continue;
+    warnings.push_back(prefix + f.Name + " = " + std::to_string(count) + ": " + buffer->Name + " holds " +
+                       std::to_string(held) +
+                       (count < 0 ? "; a negative count is read as 0" : "; only those count"));
+  }
+}
+
+void CollectCountWarnings(TCatalog& list, const std::string& path, std::vector<std::string>& warnings) {
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    TCatalogItem& item = *list.Items(i);
+    CollectCountWarnings(item, path + "[" + std::to_string(item.ID) + "]", warnings);
+  }
+}

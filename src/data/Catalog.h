@@ -405,6 +405,15 @@ private:
 // each ID that can answer, in ascending order.
 void WriteCatalogChunk(TCatalogBaseItem& record, TCatalogWriter& writer, int32_t id);
 
+// Counts that say more than their record holds, for the data tool's check: an integer chunk followed
+// by the buffer it counts (chunks n and n + 1, as every count-and-array pair is laid out) whose value
+// is negative or beyond the buffer's entries. The readers never go past the buffer whatever the count
+// says; these values only show a damaged or hand-made file. Each finding is one line
+// "PATH.FIELD = VALUE: ...", below nested records and list items ("heroes[3].status_rank_count").
+void CollectCountWarnings(TCatalogBaseItem& record, const std::string& path,
+                          std::vector<std::string>& warnings);
+void CollectCountWarnings(TCatalog& list, const std::string& path, std::vector<std::string>& warnings);
+
 // A list element: a record with an ID (written by the enclosing list, never a chunk) and a Name (which
 // most classes map to chunk 1).
 class TCatalogItem : public TCatalogBaseItem {

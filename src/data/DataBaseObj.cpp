@@ -111,6 +111,18 @@ void TKyrDataBase::ResetDataBase() {
   FileTime = 0;
 }
 
+std::vector<std::string> TKyrDataBase::CountWarnings() const {
+  std::vector<std::string> warnings;
+  for (const TSection& s : Sections()) {
+    if (s.List) CollectCountWarnings(*s.List, s.Name, warnings);
+    if (s.Record) CollectCountWarnings(*s.Record, s.Name, warnings);
+  }
+  if (System->StartPartySize > 4)
+    warnings.push_back("system.start_party_size = " + std::to_string(System->StartPartySize) +
+                       ": a party holds at most 4 heroes; only the first 4 join");
+  return warnings;
+}
+
 void TKyrDataBase::LoadDataBase(const std::filesystem::path& gameFolder) {
   std::filesystem::path path = FindPathNoCase(gameFolder, FileName).value_or(gameFolder / FileName);
   std::vector<uint8_t> bytes = ReadWholeFile(path, DataBaseFileLimit);

@@ -52,6 +52,9 @@ public:
 
   // The fifteen sections in ID order.
   std::vector<TSection> Sections() const;
+  // Counts in the sections that say more than their records hold (see CollectCountWarnings), and a
+  // starting party larger than a party can be: what the data tool's check reports as warnings.
+  std::vector<std::string> CountWarnings() const;
 
   std::unique_ptr<TKyrPlayer> Player;           // 11 heroes
   std::unique_ptr<TKyrSkill> Skill;             // 12

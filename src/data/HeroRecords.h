@@ -283,6 +283,9 @@ public:
   bool IsEquipment() const { return EquipSlot() >= 0; }
   bool IsWeapon() const { return ItemType == itWeapon; }
   bool IsArmour() const { return ItemType >= itShield && ItemType <= itAccessory; }
+  // Whether the item is medicine that acts on the whole party at once (scope 1); every other
+  // medicine acts on the one member it is given to.
+  bool MedicineForWholeParty() const { return ItemType == itMedicine && MedicineScope == 1; }
   bool IsTwoHandedWeapon() const { return ItemType == itWeapon && TwoHanded == 1; }
   // Whether a use counts against the item (a use count of 0 means it is never used up).
   bool IsConsumedOnUse() const { return Uses != 0; }

@@ -276,3 +276,12 @@ void TKyrMap::SaveToFile(const std::filesystem::path& file) {
   WriteFileReplacing(file, SaveFileBytes());
   Modified = false;
 }
+
+std::vector<std::string> TKyrMap::CountWarnings() {
+  std::vector<std::string> warnings;
+  CollectCountWarnings(*this, "map", warnings);
+  if (Width < 1 || Height < 1)
+    warnings.push_back("map size " + std::to_string(Width) + " x " + std::to_string(Height) +
+                       ": a map needs at least one tile each way");
+  return warnings;
+}

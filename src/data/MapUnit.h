@@ -148,6 +148,10 @@ public:
   std::vector<uint8_t> SaveFileBytes();
   void SaveToFile(const std::filesystem::path& file);
 
+  // Counts that say more than the map's records hold (see CollectCountWarnings) and a size below one
+  // tile: what the data tool's check reports as warnings.
+  std::vector<std::string> CountWarnings();
+
   void SetGraphics(std::unique_ptr<TKyrMapGraphics> graphics) { Graphics_ = std::move(graphics); }
   TKyrMapGraphics* Graphics() const { return Graphics_.get(); }
 

@@ -1,6 +1,8 @@
 // Chunk tables and rules of the music, sound, system, vocabulary, switch and variable records.
 #include "data/SystemRecords.h"
 
+#include <algorithm>
+
 const TCatalogTable& TKyrMusic::Table() const {
   using T = TKyrMusic;
   static const TCatalogTable table("music",
@@ -136,6 +138,11 @@ void TKyrSystem::Clear() {
 void TKyrSystem::SaveToStream(TCatalogWriter& writer) {
   if (CountSaves) ++SaveCount;
   WriteRecord(writer);
+}
+
+int32_t TKyrSystem::StartPartyCount() const {
+  return std::clamp(StartPartySize, 0,
+                    static_cast<int32_t>(std::min<size_t>(StartParty.Count16(), INT32_MAX)));
 }
 
 int32_t TKyrSystem::StartPartyHero(int32_t index) const {

@@ -137,6 +137,9 @@ public:
   void SaveToStream(TCatalogWriter& writer) override;
   // The hero ID at a 0-based position of the starting party; 0 outside the size or the stored array.
   int32_t StartPartyHero(int32_t index) const;
+  // The number of starting-party entries the record really holds: the stated size, but never more
+  // than the stored array (a damaged size of 2^31 - 1 must not drive a loop that long).
+  int32_t StartPartyCount() const;
 };
 
 // The eleven texts of one shop style.

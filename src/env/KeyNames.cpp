@@ -71,3 +71,10 @@ std::optional<int> ControllerButtonByName(std::string_view name) {
     if (SameName(name, kControllerButtons[i])) return static_cast<int>(i);
   return Number(name, 0, 31);
 }
+
+std::string ControllerButtonName(int button) {
+  if (button >= 0 && button < static_cast<int>(kControllerButtons.size()))
+    return std::string(kControllerButtons[static_cast<size_t>(button)]);
+  if (button >= 0 && button <= 31) return std::to_string(button);
+  return std::string();
+}

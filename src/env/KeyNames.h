@@ -19,3 +19,6 @@ std::string KeyName(int key);
 // controller layout's buttons, numbered 0 to 10 in that order), or a plain joystick's button number
 // "0" to "31". Empty for any other name.
 std::optional<int> ControllerButtonByName(std::string_view name);
+// The name ControllerButtonByName reads for a button number: the standard layout's name for 0 to
+// 10, the plain number for 11 to 31; empty for any other number.
+std::string ControllerButtonName(int button);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 #include <cerrno>
 #include <cstdlib>
@@ -198,6 +200,8 @@ TUserSettings TUserSettings::Parse(const std::string& text, const std::string& f
       const std::string& key = entry.Key;
       if (key == "runtimepackagepath") {
         settings.RuntimePackagePath = entry.Value;
+      } else if (key == "gamespath") {
+        settings.GamesPath = entry.Value;
       } else if (key == "soundfont") {
         settings.SoundFont = entry.Value;
       } else if (key == "gothicfont") {
@@ -220,6 +224,12 @@ TUserSettings TUserSettings::Parse(const std::string& text, const std::string& f
           settings.SmoothScaling = value == "smooth";
         else
           warn(entry, "Scaling must be 'integer' or 'smooth', not '" + entry.Value + "'");
+      } else if (key == "renderer") {
+        const std::string value = Lower(entry.Value);
+        if (value == "auto" || value == "software" || value == "accelerated")
+          settings.Renderer = value;
+        else
+          warn(entry, "Renderer must be 'auto', 'software' or 'accelerated', not '" + entry.Value + "'");
       } else if (key == "musicvolume") {
         number(0, 100, settings.MusicVolume, "MusicVolume");
       } else if (key == "soundvolume") {
@@ -276,4 +286,218 @@ std::string DefaultSettingsPath() {
     base = std::string(home && *home ? home : ".") + "/.config";
   }
   return base + "/zanplayer/settings.ini";
+}
+
+std::string KeyListText(const std::vector<int>& keys) {
+  std::string text;
+  for (int key : keys) {
+    const std::string name = KeyName(key);
+    if (name.empty()) continue;
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
+}
+
+std::string ControllerListText(const std::vector<int>& buttons) {
+  std::string text;
+  for (int button : buttons) {
+    const std::string name = ControllerButtonName(button);
+    if (name.empty()) continue;
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
+}
+
+std::vector<TSettingChange> SettingChanges(const TUserSettings& before, const TUserSettings& after) {
+  std::vector<TSettingChange> changes;
+  auto main = [&](bool differs, const char* key, const std::string& value) {
+    if (differs) changes.push_back({"zanplayer", key, value});
+  };
+  main(before.WindowScale != after.WindowScale, "WindowScale", std::to_string(after.WindowScale));
+  main(before.FullScreen != after.FullScreen, "FullScreen", after.FullScreen ? "1" : "0");
+  main(before.SmoothScaling != after.SmoothScaling, "Scaling", after.SmoothScaling ? "smooth" : "integer");
+  main(before.MusicVolume != after.MusicVolume, "MusicVolume", std::to_string(after.MusicVolume));
+  main(before.SoundVolume != after.SoundVolume, "SoundVolume", std::to_string(after.SoundVolume));
+  main(before.FastForwardFactor != after.FastForwardFactor, "FastForwardFactor",
+       std::to_string(after.FastForwardFactor));
+  main(before.RuntimePackagePath != after.RuntimePackagePath, "RuntimePackagePath", after.RuntimePackagePath);
+  main(before.GamesPath != after.GamesPath, "GamesPath", after.GamesPath);
+  // Bindings in the order the input numbers them; one the file leaves out differs from any given.
+  auto bindings = [&](const char* section, const auto& names,
+                      const std::map<std::string, std::vector<int>>& old,
+                      const std::map<std::string, std::vector<int>>& now, auto text) {
+    for (const char* name : names) {
+      auto after = now.find(name);
+      if (after == now.end()) continue;
+      auto was = old.find(name);
+      if (was == old.end() || was->second != after->second)
+        changes.push_back({section, name, text(after->second)});
+    }
+  };
+  bindings("keys", kKeyBindingNames, before.Keys, after.Keys, KeyListText);
+  bindings("controller", kControllerBindingNames, before.ControllerButtons, after.ControllerButtons,
+           ControllerListText);
+  return changes;
+}
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::string();
+  const size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// One line of the text, without its ending, and the ending itself ("\n", "\r\n" or none).
+struct TTextLine {
+  std::string Body, Ending;
+};
+
+std::vector<TTextLine> SplitLines(const std::string& text) {
+  std::vector<TTextLine> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    TTextLine line;
+    if (end == std::string::npos) {
+      line.Body = text.substr(start);
+      start = text.size();
+    } else {
+      line.Body = text.substr(start, end - start);
+      line.Ending = "\n";
+      start = end + 1;
+    }
+    if (!line.Body.empty() && line.Body.back() == '\r') {
+      line.Body.pop_back();
+      line.Ending.insert(0, "\r");
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The section a header line opens ("[Keys]" gives "keys"), or nothing for another line.
+std::optional<std::string> SectionOf(const std::string& body) {
+  const std::string trimmed = Trimmed(body);
+  if (trimmed.empty() || trimmed[0] != '[') return std::nullopt;
+  const size_t close = trimmed.find(']');
+  return Lower(Trimmed(
+      std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+}
+
+// The key a line sets (lower case) and where its separator stands; nothing for comments, blank lines
+// and headers.
+std::optional<std::pair<std::string, size_t>> KeyOf(const std::string& body) {
+  const std::string trimmed = Trimmed(body);
+  if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#' || trimmed[0] == '[') return std::nullopt;
+  const size_t separator = body.find_first_of("=:");
+  if (separator == std::string::npos) return std::nullopt;
+  return std::pair{Lower(Trimmed(std::string_view(body).substr(0, separator))), separator};
+}
+
+bool SameSection(const std::string& lineSection, const std::string& wanted) {
+  if (wanted == "zanplayer") return lineSection.empty() || lineSection == "zanplayer";
+  return lineSection == wanted;
+}
+
+void CheckStorable(const TSettingChange& change) {
+  const std::string& value = change.Value;
+  bool storable = value.find_first_of("\r\n") == std::string::npos && Trimmed(value) == value;
+  for (size_t i = 1; storable && i < value.size(); ++i)
+    if ((value[i] == ';' || value[i] == '#') && (value[i - 1] == ' ' || value[i - 1] == '\t'))
+      storable = false;
+  if (!storable)
+    throw EZanError(change.Key + " cannot be stored in the settings file: its value '" + value +
+                    "' holds a line break, a comment sign after a space, or spaces at an end");
+}
+
+} // namespace
+
+std::string ApplySettingChanges(const std::string& text, const std::vector<TSettingChange>& changes) {
+  for (const TSettingChange& change : changes) CheckStorable(change);
+  std::vector<TTextLine> lines = SplitLines(text);
+  // New lines take the ending the text uses.
+  std::string ending = "\n";
+  for (const TTextLine& line : lines)
+    if (!line.Ending.empty()) {
+      ending = line.Ending;
+      break;
+    }
+  for (const TSettingChange& change : changes) {
+    const std::string wanted = Lower(change.Section);
+    const std::string key = Lower(change.Key);
+    std::string section;
+    bool replaced = false;
+    // The last line of the wanted section that is not blank (insertion goes after it), or none.
+    std::optional<size_t> sectionEnd;
+    for (size_t i = 0; i < lines.size() && !replaced; ++i) {
+      if (auto header = SectionOf(lines[i].Body)) {
+        section = *header;
+        if (section == wanted) sectionEnd = i;
+        continue;
+      }
+      if (!SameSection(section, wanted)) continue;
+      if (section == wanted && !Trimmed(lines[i].Body).empty()) sectionEnd = i;
+      auto found = KeyOf(lines[i].Body);
+      if (!found || found->first != key) continue;
+      // The key's own spelling and the separator stay; a comment after the value is kept.
+      std::string rest = lines[i].Body.substr(found->second + 1);
+      std::string comment;
+      for (size_t c = 1; c < rest.size(); ++c)
+        if ((rest[c] == ';' || rest[c] == '#') && (rest[c - 1] == ' ' || rest[c - 1] == '\t')) {
+          comment = " " + rest.substr(c);
+          break;
+        }
+      const bool spaced = !rest.empty() && (rest[0] == ' ' || rest[0] == '\t');
+      lines[i].Body = lines[i].Body.substr(0, found->second + 1) +
+                      (spaced && !change.Value.empty() ? " " : "") + change.Value + comment;
+      replaced = true;
+    }
+    if (replaced) continue;
+    TTextLine added{change.Key + (change.Value.empty() ? " =" : " = " + change.Value), ending};
+    if (sectionEnd) {
+      // The line before it may have had no ending (the file's last line).
+      if (lines[*sectionEnd].Ending.empty()) lines[*sectionEnd].Ending = ending;
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd + 1), added);
+      continue;
+    }
+    if (!lines.empty() && lines.back().Ending.empty()) lines.back().Ending = ending;
+    if (!lines.empty() && !Trimmed(lines.back().Body).empty()) lines.push_back({"", ending});
+    lines.push_back({"[" + change.Section + "]", ending});
+    lines.push_back(added);
+  }
+  std::string result;
+  for (const TTextLine& line : lines) result += line.Body + line.Ending;
+  return result;
+}
+
+void WriteSettingChanges(const std::string& path, const std::vector<TSettingChange>& changes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target = path;
+  // A settings file kept elsewhere behind a link (a dotfiles folder) is written where it lies.
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  std::string text;
+  const std::string problem = RegularFileProblem(target, IniFileLimit);
+  if (problem.empty()) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(target, IniFileLimit);
+    text.assign(bytes.begin(), bytes.end());
+  } else if (problem != "it does not exist") {
+    throw EZanError("the settings file " + path + " is not written (" + problem + ")");
+  }
+  const std::string updated = ApplySettingChanges(text, changes);
+  if (updated.size() > IniFileLimit)
+    throw EZanError("the settings file " + path + " is not written (it would be larger than 1 MB)");
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  try {
+    WriteFileReplacing(target, std::vector<uint8_t>(updated.begin(), updated.end()));
+  } catch (const EZanError& error) {
+    throw EZanError("the settings file " + path + " is not written (" + error.what() + ")");
+  }
 }

@@ -29,12 +29,16 @@ private:
 // The per-user settings file ($XDG_CONFIG_HOME/zanplayer/settings.ini). In section [zanplayer] or
 // outside any section:
 //   RuntimePackagePath  the runtime package folder
+//   GamesPath           the folders the game browser lists the games of, separated by ':' (default
+//                       ~/Games and $XDG_DATA_HOME/zanplayer/games)
 //   SoundFont           a General MIDI SoundFont to use instead of the default one
 //   GothicFont, MinchoFont, AsciiFont, KatakanaFont   12-pixel font files for the text
 //   WindowScale         the window's starting size, 1 to 4 times the picture (default 2)
 //   FullScreen          1: start full screen unless the command line asks for a window (default);
 //                       0: start in a window
 //   Scaling             "integer" (whole multiples, sharp pixels; default) or "smooth"
+//   Renderer            "auto" (default), "software" (the picture scaled on the CPU into the
+//                       window) or "accelerated" (the graphics renderer)
 //   MusicVolume, SoundVolume   0 to 100 percent (default 100)
 //   FastForwardFactor   game frames per shown frame while the fast-forward key is held, 2 to 16
 //                       (default 4)
@@ -46,11 +50,14 @@ private:
 // used.
 struct TUserSettings {
   std::string RuntimePackagePath;
+  std::string GamesPath; // empty: the default folders
   std::string SoundFont;
   std::string GothicFont, MinchoFont, AsciiFont, KatakanaFont;
   int WindowScale = 2;
   bool FullScreen = true;
   bool SmoothScaling = false;
+  // "auto", "software" or "accelerated", in lower case.
+  std::string Renderer = "auto";
   int MusicVolume = 100, SoundVolume = 100;
   int FastForwardFactor = 4;
   // The bindings the file gives, by button name ("decide"); a button it leaves out keeps its
@@ -75,3 +82,31 @@ extern const char* const kControllerBindingNames[5];
 
 // $XDG_CONFIG_HOME/zanplayer/settings.ini, or ~/.config/zanplayer/settings.ini.
 std::string DefaultSettingsPath();
+
+// One entry the settings screen changes: its section ("zanplayer", "keys" or "controller"), its key
+// as the file spells it ("WindowScale", "decide") and the new value's text.
+struct TSettingChange {
+  std::string Section, Key, Value;
+};
+
+// The changes that turn the settings `before` into `after`: one per entry whose value differs, in
+// the order the settings screen lists them. Fonts and the SoundFont are not changed there.
+std::vector<TSettingChange> SettingChanges(const TUserSettings& before, const TUserSettings& after);
+
+// The settings file's text with the changes made. A key the text sets already (in its section; the
+// main keys also outside any section) gets the new value on that line, the first one when it is set
+// twice; any other key goes at the end of its section, which is added at the end of the text when
+// missing. Comments, blank lines, unknown keys and everything else stay as they were, line endings
+// included. Raises EZanError for a value a line cannot hold (a line break, or a ';' or '#' after a
+// space, which would start a comment).
+std::string ApplySettingChanges(const std::string& text, const std::vector<TSettingChange>& changes);
+
+// Makes the changes in the settings file at `path`: a missing file (and its folder) is created; one
+// that is there but cannot be read (a folder, a FIFO, one over IniFileLimit) is left alone. The new
+// text replaces the file in one step, so a failure leaves the old file whole; a link at `path` is
+// followed to the file it names, which is then replaced. Raises EZanError naming the file and why.
+void WriteSettingChanges(const std::string& path, const std::vector<TSettingChange>& changes);
+
+// The text of a binding as the settings file writes it ("Space, Return, Z"; "A, 5").
+std::string KeyListText(const std::vector<int>& keys);
+std::string ControllerListText(const std::vector<int>& buttons);

@@ -13,7 +13,10 @@
 #include "env/ResourceFile.h"
 #include "env/Settings.h"
 #include "graphics/GR_System.h"
+#include "host/GameBrowser.h"
+#include "host/PlayerLook.h"
 #include "host/RunComforts.h"
+#include "host/SettingsScreen.h"
 #include "host/Startup.h"
 #include "host/StateDump.h"
 #include "host/TestRunner.h"
@@ -56,6 +59,14 @@
 #include <filesystem>
 #include <iostream>
 
+namespace {
+// The title's shut-down of a game started from the browser: unwinds the game to the browser.
+class EGameShutDown : public EAbort {
+public:
+  EGameShutDown() : EAbort("Game shut down") {}
+};
+} // namespace
+
 // What a headless run adds to the frame waits: the input script, the frame limit and screenshots.
 struct TFormKyrGameMain::THeadlessRun {
   TInputScript Script;
@@ -72,7 +83,8 @@ constexpr TFunctionKey kFunctionKeys[] = {
 } // namespace
 
 TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
-    : Line_(options.Line), Headless_(options.Line.Headless), Fonts_(options.Fonts),
+    : Line_(options.Line), ExecutableBaseName_(options.ExecutableBaseName), Settings_(options.Settings),
+      SettingsPath_(options.SettingsPath), Headless_(options.Line.Headless), Fonts_(options.Fonts),
       GameEncodings_(options.Settings.GameEncodings) {
   // The input script is read first: a malformed one must fail before any window opens.
   Run_ = std::make_unique<THeadlessRun>();
@@ -102,9 +114,14 @@ TFormKyrGameMain::TFormKyrGameMain(const TPlayerOptions& options)
   // The editor's "Window" always gives a window; otherwise the user's settings decide.
   Draw_->SetScreenMode(window || (!Headless_ && !options.Settings.FullScreen) ? smWindow : smFullScreen);
   if (!Headless_) Draw_->SetSmoothScaling(options.Settings.SmoothScaling);
-  ExeReadOnly = IsFolderReadOnly(GameFolder);
-  GameFolderName = FolderNameOf(GameFolder);
-  Draw_->Start(ReadGameTitle(GameFolder, options.ExecutableBaseName));
+  if (!options.BrowserFolders.empty()) {
+    Browser_ = std::make_unique<TGameBrowser>(options.BrowserFolders, options.ExecutableBaseName);
+    Draw_->Start(kDefaultGameTitle);
+  } else {
+    ExeReadOnly = IsFolderReadOnly(GameFolder);
+    GameFolderName = FolderNameOf(GameFolder);
+    Draw_->Start(ReadGameTitle(GameFolder, options.ExecutableBaseName));
+  }
   // The window's starting size: twice the picture is the zoom's own; other sizes are set here.
   const int scale = options.Settings.WindowScale;
   if (!Headless_ && scale == 1) Draw_->SetScreenZoom(false);
@@ -125,12 +142,15 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     RecordingSound_ = recording.get();
     Sound_ = std::move(recording);
   } else {
+    TSdlRendering rendering = TSdlRendering::Auto;
+    SdlRenderingNamed(options.Settings.Renderer, rendering);
     display = Comforts_->WrapDisplay(
-        std::make_unique<TSdlDisplay>(options.WindowClock ? options.WindowClock() : nullptr));
+        std::make_unique<TSdlDisplay>(options.WindowClock ? options.WindowClock() : nullptr, rendering));
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
     sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);
     sdl->SetLeaveDeviceAtExit(options.EndsProcess);
+    SdlSound_ = sdl.get();
     movieSound = &sdl->MovieSound();
     Sound_ = std::move(sdl);
   }
@@ -144,29 +164,13 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
 
 TFormKyrGameMain::~TFormKyrGameMain() {
   CadenzaRelease();
-  // The scenes go first (they use everything else), then the game state, input and data files; the
-  // sound back end and the display device, which the others may still call while going, last.
-  KyrInterpreterHost.OpenSaveScreen = nullptr;
-  KyrInterpreterHost.FadeOutScene = nullptr;
-  KyrInterpreterHost.OpenShop = nullptr;
-  KyrInterpreterHost.OpenNameInput = nullptr;
+  // The game goes first (its scenes use everything else), then the input; the sound back end and
+  // the display device, which the others may still call while going, last.
+  CloseGame();
   for (auto& scene : Scenes_) scene.reset();
-  KyrShopScene = nullptr;
-  KyrNameScene = nullptr;
-  KyrBattleScene = nullptr;
-  // The container withdraws the game-state globals it set.
-  SaveData_.reset();
-  if (KyrMessagePool == MessagePool_.get()) KyrMessagePool = nullptr;
-  MessagePool_.reset();
-  if (KyrMessageWindow == MessageWindow_.get()) KyrMessageWindow = nullptr;
-  MessageWindow_.reset();
+  Look_.reset();
   if (MultiInput == Input_.get()) MultiInput = nullptr;
   Input_.reset();
-  if (KyrMap == Map_.get()) KyrMap = nullptr;
-  Map_.reset();
-  if (KyrMapTree == MapTree_.get()) KyrMapTree = nullptr;
-  MapTree_.reset();
-  DataBase_.reset();
   CadenzaBind(nullptr);
   Sound_.reset();
   if (VitrelDraw == Draw_.get()) VitrelDraw = nullptr;
@@ -197,7 +201,33 @@ void TFormKyrGameMain::FormShow() {
   Comforts_->ApplyBindings(*Input_);
   if (HeadlessInput_) HeadlessInput_->SampleFrame(1);
   Comforts_->FrameStart(1);
+  if (!Browser_) OpenGame(GameFolder);
+}
 
+void TFormKyrGameMain::OpenGame(const std::string& folder) {
+  if (GameOpen_) CloseGame();
+  GameFolder = folder;
+  if (GameFolder.empty() || GameFolder.back() != '/') GameFolder += '/';
+  // A game of the browser takes its start-up values here (the command line's game took them when the
+  // form was built, and a test may have changed them since).
+  if (Browser_) {
+    GameFolderName = FolderNameOf(GameFolder);
+    ExeReadOnly = IsFolderReadOnly(GameFolder);
+    // Each game starts as the command line says, with its own logos.
+    ApplyPositionalArguments(Line_.Arguments);
+  }
+  // The media folders of the game are listed afresh.
+  Finder_->Clear();
+  GameOpen_ = true;
+  try {
+    BuildGame();
+  } catch (...) {
+    CloseGame();
+    throw;
+  }
+}
+
+void TFormKyrGameMain::BuildGame() {
   MapTree_ = std::make_unique<TKyrMapTree>();
   KyrMapTree = MapTree_.get();
   Map_ = std::make_unique<TKyrMap>();
@@ -218,6 +248,39 @@ void TFormKyrGameMain::FormShow() {
   MessageWindow_ = std::make_unique<TKyrMessageWindow>();
   KyrMessageWindow = MessageWindow_.get();
   CreateScenes();
+}
+
+void TFormKyrGameMain::CloseGame() {
+  if (!GameOpen_) return;
+  GameOpen_ = false;
+  CadenzaStopMusic();
+  CadenzaStopSound();
+  KyrInterpreterHost.OpenSaveScreen = nullptr;
+  KyrInterpreterHost.FadeOutScene = nullptr;
+  KyrInterpreterHost.OpenShop = nullptr;
+  KyrInterpreterHost.OpenNameInput = nullptr;
+  for (auto& scene : Scenes_) scene.reset();
+  KyrShopScene = nullptr;
+  KyrNameScene = nullptr;
+  KyrBattleScene = nullptr;
+  // The container withdraws the game-state globals it set.
+  SaveData_.reset();
+  if (KyrMessagePool == MessagePool_.get()) KyrMessagePool = nullptr;
+  MessagePool_.reset();
+  if (KyrMessageWindow == MessageWindow_.get()) KyrMessageWindow = nullptr;
+  MessageWindow_.reset();
+  if (KyrMap == Map_.get()) KyrMap = nullptr;
+  Map_.reset();
+  if (KyrMapTree == MapTree_.get()) KyrMapTree = nullptr;
+  MapTree_.reset();
+  DataBase_.reset();
+  // The browser's next game starts from a clean environment; the run's runtime package stays.
+  if (Browser_) {
+    GameFolder.clear();
+    GameFolderName.clear();
+    ExeReadOnly = false;
+    GameCodePageNumber = TCodePage::Default;
+  }
 }
 
 void TFormKyrGameMain::ChooseCodePage() {
@@ -294,6 +357,8 @@ void TFormKyrGameMain::CreateScenes() {
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();
     title->OnShutDown = [this] {
+      // A game started from the browser goes back to it; only closing the window ends the program.
+      if (Browser_) throw EGameShutDown();
       FormCloseQuery();
       Draw_->Terminate();
     };
@@ -394,6 +459,141 @@ void TFormKyrGameMain::BattleTestSetUp() {
 }
 
 void TFormKyrGameMain::VitrelDrawMain() {
+  if (!Browser_) {
+    PlayGame();
+    return;
+  }
+  for (;;) {
+    if (!GameOpen_) RunBrowser();
+    try {
+      PlayGame();
+      return;
+    } catch (const EVitrelDrawReset&) {
+      throw;
+    } catch (const EGameShutDown&) {
+      CloseGame();
+    } catch (const EAbort&) {
+      throw;
+    } catch (const EZanError& error) {
+      // A game of the browser that fails is said in a message, then listed with its error.
+      const std::string message = error.what();
+      CloseGame();
+      Draw_->Backend().ShowMessageBox(kDefaultGameTitle, message);
+      if (ChosenGame_ >= 0) Browser_->SetProblem(static_cast<size_t>(ChosenGame_), message);
+    }
+  }
+}
+
+void TFormKyrGameMain::RunBrowser() {
+  TVitrelDraw& draw = *Draw_;
+  CadenzaStopMusic();
+  CadenzaStopSound();
+  // The problems found by starting a game stay listed until the list is made afresh.
+  if (ChosenGame_ < 0 || Browser_->Games().empty()) Browser_->Rescan(RuntimePackagePath);
+  MultiInput->Flush();
+  int frame = 0;
+  for (;;) {
+    if (SettingsKeyPressed()) {
+      RunSettingsScreen();
+      Browser_->Rescan(RuntimePackagePath);
+    }
+    MultiInput->Poll();
+    const int chosen = Browser_->Update(*MultiInput);
+    if (chosen >= 0) {
+      const TBrowserGame game = Browser_->Games()[static_cast<size_t>(chosen)];
+      ChosenGame_ = chosen;
+      for (const std::string& warning : GameIniWarnings(game.Folder, ExecutableBaseName_))
+        std::cerr << "zanplayer: warning: " << TerminalText(warning) << "\n";
+      try {
+        OpenGame(game.Folder);
+        return;
+      } catch (const std::bad_alloc&) {
+        Browser_->SetProblem(static_cast<size_t>(chosen), "Out of memory");
+      } catch (const EZanError& error) {
+        Browser_->SetProblem(static_cast<size_t>(chosen), error.what());
+      }
+      std::cerr << "zanplayer: " << TerminalText(game.FolderName)
+                << " cannot start: " << TerminalText(Browser_->Games()[static_cast<size_t>(chosen)].Problem)
+                << "\n";
+    }
+    if (draw.FrameIsDrawn()) {
+      Browser_->Draw(Look(), frame);
+      Look().Show(draw.Board());
+      draw.Present();
+    }
+    ++frame;
+    draw.WaitFrame();
+  }
+}
+
+TPlayerLook& TFormKyrGameMain::Look() {
+  if (!Look_) Look_ = std::make_unique<TPlayerLook>(Fonts_);
+  return *Look_;
+}
+
+bool TFormKyrGameMain::SettingsKeyPressed() {
+  if (!MultiInput || !Line_.Record.empty() || !Line_.Replay.empty()) return false;
+  const bool down = MultiInput->Source().IsKeyDown(VK_F1);
+  const bool pressed = down && !F1WasDown_;
+  F1WasDown_ = down;
+  return pressed;
+}
+
+void TFormKyrGameMain::RunSettingsScreen() {
+  TVitrelDraw& draw = *Draw_;
+  // The game's picture comes back as it was; its frame clock and scenes stand still meanwhile.
+  const TVitrelBoard saved = draw.Board();
+  struct TShownGuard {
+    bool& Flag;
+    ~TShownGuard() { Flag = false; }
+  } guard{SettingsShown_};
+  SettingsShown_ = true;
+  TSettingsScreen screen(Settings_, SettingsPath_);
+  screen.OnChange = [this](const TUserSettings& settings) { ApplySettings(settings); };
+  MultiInput->Flush();
+  int frame = 0;
+  for (;;) {
+    MultiInput->Poll();
+    screen.Update(*MultiInput);
+    if (screen.Done()) break;
+    if (draw.FrameIsDrawn()) {
+      screen.Draw(Look(), frame);
+      Look().Show(draw.Board());
+      draw.Present();
+    }
+    ++frame;
+    draw.WaitFrame();
+  }
+  Settings_ = screen.Settings();
+  draw.Board() = saved;
+  draw.Present();
+  // The key that left the screen is not the game's.
+  MultiInput->Flush();
+  F1WasDown_ = MultiInput->Source().IsKeyDown(VK_F1);
+}
+
+void TFormKyrGameMain::ApplySettings(const TUserSettings& settings) {
+  if (!Headless_) {
+    if (settings.FullScreen != Settings_.FullScreen)
+      Draw_->SetScreenMode(settings.FullScreen ? smFullScreen : smWindow);
+    if (settings.SmoothScaling != Settings_.SmoothScaling) Draw_->SetSmoothScaling(settings.SmoothScaling);
+    if (settings.WindowScale != Settings_.WindowScale) {
+      Draw_->SetScreenZoom(settings.WindowScale != 1);
+      Draw_->SizeWindow(settings.WindowScale * TVitrelDraw::BoardWidth,
+                        settings.WindowScale * TVitrelDraw::BoardHeight);
+    }
+    if (SdlSound_ &&
+        (settings.MusicVolume != Settings_.MusicVolume || settings.SoundVolume != Settings_.SoundVolume))
+      SdlSound_->SetMasterVolumes(settings.MusicVolume, settings.SoundVolume);
+  }
+  if (settings.RuntimePackagePath != Settings_.RuntimePackagePath)
+    RuntimePackagePath = AbsoluteFolder(settings.RuntimePackagePath);
+  Comforts_->UpdateSettings(settings);
+  if (Input_) Comforts_->ApplyBindings(*Input_);
+  Settings_ = settings;
+}
+
+void TFormKyrGameMain::PlayGame() {
   TVitrelDraw& draw = *Draw_;
   CadenzaStopMusic();
   CadenzaStopSound();
@@ -415,10 +615,12 @@ void TFormKyrGameMain::VitrelDrawMain() {
 
   for (;;) {
     if (IsBattleTest && KyrgSystem->SceneId != siBattle) {
+      if (Browser_) throw EGameShutDown();
       FormCloseQuery();
       draw.Terminate();
       return;
     }
+    if (SettingsKeyPressed()) RunSettingsScreen();
     const int previous = KyrgSystem->SceneId;
     // A 32-bit counter that wraps (a loaded game may stand at its top).
     KyrgSystem->FrameCount = static_cast<int32_t>(static_cast<uint32_t>(KyrgSystem->FrameCount) + 1u);
@@ -500,6 +702,9 @@ int FailStartup(const TCommandLine& line, const std::string& message) {
   return 1;
 }
 
+int RunForm(const TCommandLine& line, const TUserSettings& settings, const std::string& settingsPath,
+            const std::string& executable, const std::vector<std::string>& browserFolders);
+
 int RunPlayer(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "test") return RunTests(argc - 1, argv + 1);
   TCommandLineResult parsed = ParseCommandLine(argc, argv);
@@ -528,13 +733,21 @@ int RunPlayer(int argc, char** argv) {
     GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
   }
 
-  // A folder that cannot be opened, or holds no game, is said as such before anything the game
-  // would need is checked.
+  // A folder that cannot be opened is said as such before anything else is asked of it.
   if (const std::string problem = GameFolderProblem(GameFolder); !problem.empty())
     return FailStartup(line, problem);
-  if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb"))
-    return FailStartup(line, "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing" +
-                                 (line.GameFolder.empty() ? " (name the game folder with --game DIR)" : ""));
+  // Without a game the browser opens: on the folder --game names when it holds games, else on the
+  // folders of the user's GamesPath.
+  std::vector<std::string> browserFolders;
+  if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb")) {
+    if (!line.GameFolder.empty() && !HoldsGames(GameFolder))
+      return FailStartup(line, "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing");
+    browserFolders = line.GameFolder.empty() ? GamesFolders(settings.GamesPath) : std::vector{GameFolder};
+    if (!line.Record.empty() || !line.Replay.empty())
+      return FailStartup(line, "--record and --replay play one game: name its folder with --game DIR");
+    GameFolder.clear();
+  }
+  if (!browserFolders.empty()) return RunForm(line, settings, settingsPath, executable, browserFolders);
 
   for (const std::string& warning : GameIniWarnings(GameFolder, ExecutableBaseName(executable)))
     std::cerr << "zanplayer: warning: " << TerminalText(warning) << "\n";
@@ -554,12 +767,19 @@ int RunPlayer(int argc, char** argv) {
       return FailStartup(line, error.what());
     }
   }
+  return RunForm(line, settings, settingsPath, executable, {});
+}
+
+// Builds the main form and runs it: on the game folder, or on the browser's folders when given.
+int RunForm(const TCommandLine& line, const TUserSettings& settings, const std::string& settingsPath,
+            const std::string& executable, const std::vector<std::string>& browserFolders) {
   if (!line.Headless) {
     const std::string problem = SdlDisplayProblem();
     if (!problem.empty()) return FailStartup(line, problem);
   }
-
   TPlayerOptions options;
+  options.SettingsPath = settingsPath;
+  options.BrowserFolders = browserFolders;
   options.Settings = settings;
   options.Line = line;
   options.SoundFont = settings.SoundFont;

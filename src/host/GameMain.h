@@ -5,6 +5,7 @@
 #include "env/Settings.h"
 #include "graphics/FontEngine.h"
 #include "host/CommandLine.h"
+#include "world/KyrgSystem.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TVitrelDraw;
 class TMultiInput;
@@ -32,20 +34,9 @@ class TKyrMessagePool;
 class TKyrMessageWindow;
 class TResourceFinder;
 class TRunComforts;
-
-// Scene numbers of KyrgSystem's SceneId.
-enum TKyrSceneId : int {
-  siField = 0,
-  siMenu = 1,
-  siBattle = 2,
-  siShop = 3,
-  siName = 4,
-  siSaveFile = 5,
-  siTitle = 6,
-  siGameOver = 7,
-  siDebug = 8,
-  SceneCount = 9
-};
+class TGameBrowser;
+class TPlayerLook;
+class TSdlCadenza;
 
 // Everything start-up decided before the form is created.
 struct TPlayerOptions {
@@ -56,6 +47,9 @@ struct TPlayerOptions {
   TUserSettings Settings;                   // the rest of the user's settings
   // The process ends with the form: the sound device is silenced at the close, not waited for.
   bool EndsProcess = false;
+  std::string SettingsPath;                 // the file the settings screen writes (empty: none)
+  // Not empty: the player opens the game browser on these folders instead of a game.
+  std::vector<std::string> BrowserFolders;
   // Makes the frame clock of a run in a window; unset, the system's clock (a test's window run gives
   // one that moves only when waited on, so it does not sleep through its frames).
   std::function<std::unique_ptr<IVitrelClock>()> WindowClock;
@@ -72,9 +66,24 @@ public:
   TFormKyrGameMain(const TFormKyrGameMain&) = delete;
   TFormKyrGameMain& operator=(const TFormKyrGameMain&) = delete;
 
-  // The form becomes visible: sound, input, data files, game state and scenes are created. A
-  // scene slot that already holds a scene (a test's) keeps it.
+  // The form becomes visible: sound and input are created, then the game's data files, game state
+  // and scenes (OpenGame), unless the form opens the game browser. A scene slot that already holds
+  // a scene (a test's) keeps it.
   void FormShow();
+  // Builds the game of `folder` afresh: the start-up values of the game environment, its data files,
+  // the game state and the scenes. On a failure what was built is taken down again and the error
+  // passes on.
+  void OpenGame(const std::string& folder);
+  // Takes the game down again, scenes first, and leaves every game global empty; the display
+  // device, the sound and the input stay.
+  void CloseGame();
+  bool GameOpen() const { return GameOpen_; }
+  // The game browser, while the player was started with one (whether or not a game runs).
+  const TGameBrowser* Browser() const { return Browser_.get(); }
+  // Whether the browser is open: the player was started with it and no game runs.
+  bool BrowserOpen() const { return Browser_ && !GameOpen_; }
+  // Whether the settings screen is on the screen.
+  bool SettingsShown() const { return SettingsShown_; }
   // Blacks both display buffers and lets the sound output go; closing is always allowed. Run calls
   // it when the window was closed, unless a scene already closed the form.
   bool FormCloseQuery();
@@ -84,7 +93,7 @@ public:
   // (0, or 1 after an error message).
   int Run();
 
-  // The scene of a slot; empty slots (scenes not built yet) update and draw nothing.
+  // The scene of a slot; an empty slot updates and draws nothing.
   TKyrScene* Scene(int sceneId) const;
   void SetScene(int sceneId, std::unique_ptr<TKyrScene> scene);
 
@@ -107,6 +116,15 @@ public:
 
 private:
   void CreateDisplay(const TPlayerOptions& options);
+  void PlayGame();
+  void BuildGame();
+  void RunBrowser();
+  // F1 went down since the last frame (never in a recorded or replayed run).
+  bool SettingsKeyPressed();
+  // Shows the settings screen until it is left; the game under it stands still.
+  void RunSettingsScreen();
+  void ApplySettings(const TUserSettings& settings);
+  TPlayerLook& Look();
   void ResetGame();
   void CreateScenes();
   // Decides the code page the game text is read in (command line, ini, settings, detection).
@@ -116,6 +134,13 @@ private:
   void OnFrameStart();
 
   TCommandLine Line_;
+  std::string ExecutableBaseName_;
+  TUserSettings Settings_;
+  std::string SettingsPath_;
+  bool GameOpen_ = false;
+  bool SettingsShown_ = false;
+  bool F1WasDown_ = false;
+  int ChosenGame_ = -1;
   bool Headless_ = false;
   bool CloseQueried_ = false;
   uint64_t FrameNumber_ = 0;
@@ -145,6 +170,9 @@ private:
   struct THeadlessRun;
   std::unique_ptr<THeadlessRun> Run_;
   std::unique_ptr<TRunComforts> Comforts_;
+  TSdlCadenza* SdlSound_ = nullptr;
+  std::unique_ptr<TGameBrowser> Browser_;
+  std::unique_ptr<TPlayerLook> Look_;
 };
 
 // Runs the player with the process's command line; returns the exit status.

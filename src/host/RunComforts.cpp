@@ -173,6 +173,11 @@ void TRunComforts::ApplyBindings(TMultiInput& input) const {
   input.SetJoystickMap(buttons);
 }
 
+void TRunComforts::UpdateSettings(const TUserSettings& settings) {
+  Settings_ = settings;
+  if (FastForward_) FastForward_->SetFactor(settings.FastForwardFactor);
+}
+
 bool TRunComforts::ComfortKeyHeld(const char* binding, int defaultKey) const {
   if (Sdl_ == nullptr) return false;
   auto keys = Settings_.Keys.find(binding);

@@ -46,6 +46,9 @@ public:
   void AttachComfortKeys(std::unique_ptr<TSdlInput> sdl);
   // Applies the user's key and controller bindings.
   void ApplyBindings(TMultiInput& input) const;
+  // The settings screen changed the settings: bindings of the comfort keys and the fast-forward
+  // factor follow at once (ApplyBindings then gives the input its new key map).
+  void UpdateSettings(const TUserSettings& settings);
 
   // The form's frame hooks. FrameStart runs after the input of frame `next` was sampled.
   void FrameWait(uint64_t frame, const TVitrelBoard& board, const std::string& title);

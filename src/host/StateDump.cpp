@@ -4,6 +4,7 @@
 #include "base/CodePage.h"
 #include "base/TerminalText.h"
 #include "env/GameEnvironment.h"
+#include "host/GameBrowser.h"
 #include "host/GameMain.h"
 #include "media/Cadenza.h"
 #include "scenes/BattleScene.h"
@@ -37,7 +38,7 @@ json MusicName(const TKyrgSystem& system) {
 // four lines of the battle's message window. None outside a battle.
 json BattleState() {
   const TKyrBattleScene* scene = KyrBattleScene;
-  if (scene == nullptr || !scene->Started || KyrgSystem == nullptr || KyrgSystem->SceneId != 2)
+  if (scene == nullptr || !scene->Initialised || KyrgSystem == nullptr || KyrgSystem->SceneId != siBattle)
     return nullptr;
   json monsters = json::array();
   if (KyrgMonster != nullptr)
@@ -64,6 +65,37 @@ json BattleState() {
 }
 } // namespace
 
+namespace {
+// A name from the disk as UTF-8: as it is when it is UTF-8 already, else read as code page 932.
+std::string DiskText(const std::string& name) {
+  size_t p = 0;
+  while (p < name.size()) {
+    const auto b = static_cast<unsigned char>(name[p]);
+    const size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (length == 0 || p + length > name.size()) return TextOf(name);
+    for (size_t i = 1; i < length; ++i)
+      if ((static_cast<unsigned char>(name[p + i]) >> 6) != 2) return TextOf(name);
+    p += length;
+  }
+  return name;
+}
+
+// The browser while it is open: the folders searched, each game found and the cursor.
+json BrowserState(const TFormKyrGameMain& form) {
+  const TGameBrowser* browser = form.Browser();
+  if (browser == nullptr || !form.BrowserOpen()) return nullptr;
+  json folders = json::array();
+  for (const std::string& folder : browser->Folders()) folders.push_back(DiskText(folder));
+  json games = json::array();
+  for (const TBrowserGame& game : browser->Games())
+    games.push_back({{"folder", DiskText(game.Folder)},
+                     {"name", DiskText(game.FolderName)},
+                     {"title", TextOf(game.Title)},
+                     {"reason", game.Problem.empty() ? json(nullptr) : json(DiskText(game.Problem))}});
+  return {{"folders", folders}, {"games", games}, {"cursor", browser->Cursor()}};
+}
+} // namespace
+
 json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   json state = {{"frame", nullptr},     {"scene", nullptr},   {"frame_count", nullptr}, {"map", nullptr},
                 {"x", nullptr},         {"y", nullptr},       {"direction", nullptr},   {"switches", nullptr},
@@ -74,11 +106,13 @@ json StateJson(const TFormKyrGameMain* form, const std::string& error) {
   state["battle"] = nullptr;
   state["presented"] = nullptr;
   state["encoding"] = nullptr;
+  state["browser"] = nullptr;
   if (!error.empty()) state["error"] = TextOf(error);
   if (form == nullptr) return state;
   state["frame"] = form->FrameNumber();
   state["presented"] = form->PresentedFrames();
   state["encoding"] = GameCodePageNumber;
+  state["browser"] = BrowserState(*form);
   if (KyrgSystem != nullptr) {
     state["scene"] = KyrgSystem->SceneId;
     state["frame_count"] = KyrgSystem->FrameCount;

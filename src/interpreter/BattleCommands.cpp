@@ -6,6 +6,7 @@
 #include "data/DataBaseObj.h"
 #include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/KyrInterpreter.h"
+#include "interpreter/KyrLineParams.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgParty.h"
@@ -60,17 +61,18 @@ std::string MapBackdrop() {
 }
 
 bool BattleCondition(const TKyrEventScriptLine& line) {
-  switch (line.Param(0)) {
+  const auto condition = ReadParams<TKyrConditionParams>(line);
+  switch (condition.Kind) {
   case 0:
-    return System().GetSwitch(line.Param(1)) == (line.Param(2) == 0);
+    return System().GetSwitch(condition.Subject) == (condition.Test == 0);
   case 1: {
-    const int32_t other = line.Param(2) == 0 ? line.Param(3) : System().GetVariable(line.Param(3));
-    return CompareVariable(System().GetVariable(line.Param(1)), other, line.Param(4));
+    const int32_t other = condition.Test == 0 ? condition.Value : System().GetVariable(condition.Value);
+    return CompareVariable(System().GetVariable(condition.Subject), other, condition.Comparison);
   }
   case 2:
-    return Hero(line.Param(1)).CanAct();
+    return Hero(condition.Subject).CanAct();
   case 3:
-    return Monster(line.Param(1)).CanAct();
+    return Monster(condition.Subject).CanAct();
   default:
     return false;
   }
@@ -80,27 +82,31 @@ bool BattleCondition(const TKyrEventScriptLine& line) {
 
 void CmdStartBattle(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   if (!KyrInterpreterHost.StartBattle) throw EInternalError("a battle command ran without the battle scene");
+  struct TParams {
+    int32_t TroopKind, Troop, BackdropKind, EscapeMode, DefeatMode, FirstStrike;
+  };
+  const auto battle = ReadParams<TParams>(line);
   TKyrBattleRequest request;
   TKyrgBattleSetup& setup = request.Setup;
-  switch (line.Param(0)) {
+  switch (battle.TroopKind) {
   case 0:
-    setup.TroopId = line.Param(1);
+    setup.TroopId = battle.Troop;
     break;
   case 1:
-    setup.TroopId = System().GetVariable(line.Param(1));
+    setup.TroopId = System().GetVariable(battle.Troop);
     break;
   default:
     setup.TroopId = 0;
     break;
   }
-  setup.BackdropName = line.Param(2) == 1 ? line.Text : MapBackdrop();
-  setup.EscapeAllowed = line.Param(3) > 0;
-  setup.DefeatContinues = line.Param(4) > 0;
-  setup.FirstStrike = line.Param(5) != 0;
+  setup.BackdropName = battle.BackdropKind == 1 ? line.Text : MapBackdrop();
+  setup.EscapeAllowed = battle.EscapeMode > 0;
+  setup.DefeatContinues = battle.DefeatMode > 0;
+  setup.FirstStrike = battle.FirstStrike != 0;
   request.ResultTarget = frame.ResultSlot(line.Indent);
   KyrInterpreterHost.StartBattle(request);
   // Escaping from this battle ends the event instead of running its escape case.
-  scripter.EscapeEndsEvent = line.Param(3) == 1 ? 1 : 0;
+  scripter.EscapeEndsEvent = battle.EscapeMode == 1 ? 1 : 0;
 }
 
 void CmdVictoryCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
@@ -116,14 +122,18 @@ void CmdDefeatCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventSc
 }
 
 void CmdChangeMonsterHp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  TKyrgMonsterItem& monster = Monster(line.Param(0));
-  const int32_t amount = DirectOrVariable(line.Param(2), line.Param(3));
-  if (line.Param(1) == 0) {
+  struct TParams {
+    int32_t Monster, Operation, AmountKind, Amount, MayKill;
+  };
+  const auto params = ReadParams<TParams>(line);
+  TKyrgMonsterItem& monster = Monster(params.Monster);
+  const int32_t amount = DirectOrVariable(params.AmountKind, params.Amount);
+  if (params.Operation == 0) {
     monster.RecoverHp(amount);
     return;
   }
   const bool standing = monster.Hp > 0;
-  monster.LoseHp(amount, line.Param(4) != 0);
+  monster.LoseHp(amount, params.MayKill != 0);
   if (standing && monster.Hp == 0) {
     System().PlaySystemSound(ssMonsterDefeat);
     monster.DeathFade = DefeatFadeFrames;
@@ -131,9 +141,13 @@ void CmdChangeMonsterHp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScr
 }
 
 void CmdChangeMonsterMp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  TKyrgMonsterItem& monster = Monster(line.Param(0));
-  const int32_t amount = DirectOrVariable(line.Param(2), line.Param(3));
-  if (line.Param(1) == 0)
+  struct TParams {
+    int32_t Monster, Operation, AmountKind, Amount;
+  };
+  const auto params = ReadParams<TParams>(line);
+  TKyrgMonsterItem& monster = Monster(params.Monster);
+  const int32_t amount = DirectOrVariable(params.AmountKind, params.Amount);
+  if (params.Operation == 0)
     monster.RecoverMp(amount);
   else
     monster.LoseMp(amount);

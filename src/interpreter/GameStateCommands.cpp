@@ -8,6 +8,7 @@
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
 #include "interpreter/KyrInterpreter.h"
+#include "interpreter/KyrLineParams.h"
 #include "media/Cadenza.h"
 #include "world/KyrgCharacter.h"
 #include "world/KyrgMap.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int32_t VariableLimit = 999999;
-constexpr uint8_t FieldSceneId = 0;
 constexpr int32_t AllSlots = 5;
 
 TKyrgSystem& System() {
@@ -61,8 +61,7 @@ void RefreshPartyGraphic() {
 }
 
 void CheckGameOverOnField() {
-  if (System().SceneId == FieldSceneId && KyrInterpreterHost.CheckGameOver)
-    KyrInterpreterHost.CheckGameOver();
+  if (System().SceneId == siField && KyrInterpreterHost.CheckGameOver) KyrInterpreterHost.CheckGameOver();
 }
 
 // The switch or variable numbers a command names: one number, a range (empty when it runs backwards)
@@ -71,14 +70,19 @@ void CheckGameOverOnField() {
 struct TRange {
   int32_t First = 1, Last = 0;
 };
-TRange Targets(const TKyrEventScriptLine& line, int32_t storeLimit) {
-  int32_t first = line.Param(1), last = line.Param(1);
-  if (line.Param(0) == 1)
-    last = line.Param(2);
-  else if (line.Param(0) == 2)
-    first = last = System().GetVariable(line.Param(1));
+TRange Targets(int32_t kind, int32_t firstParam, int32_t lastParam, int32_t storeLimit) {
+  int32_t first = firstParam, last = firstParam;
+  if (kind == 1)
+    last = lastParam;
+  else if (kind == 2)
+    first = last = System().GetVariable(firstParam);
   return {std::max(first, 1), std::min(last, storeLimit)};
 }
+
+// SetVariables: the targets, the operation, and the operand by its kind with its two values.
+struct TVariableParams {
+  int32_t TargetKind, First, Last, Operation, OperandKind, Operand, OperandDetail;
+};
 
 int32_t KeypadFacing(uint8_t facing) {
   constexpr int32_t Keypad[] = {8, 6, 2, 4};
@@ -196,28 +200,28 @@ int32_t RandomBetween(int32_t a, int32_t b) {
   return static_cast<int32_t>(std::min<int64_t>(low + (high << 16) + Random(1 << 16), std::max(a, b)));
 }
 
-int32_t VariableOperand(const TKyrEventScriptLine& line, const TKyrgScriptData& frame) {
-  const int32_t p5 = line.Param(5), p6 = line.Param(6);
+int32_t VariableOperand(const TVariableParams& params, const TKyrgScriptData& frame) {
+  const int32_t value = params.Operand, detail = params.OperandDetail;
   TKyrgSystem& system = System();
-  switch (line.Param(4)) {
+  switch (params.OperandKind) {
   case 0:
-    return p5;
+    return value;
   case 1:
-    return system.GetVariable(p5);
+    return system.GetVariable(value);
   case 2:
-    return system.GetVariable(system.GetVariable(p5));
+    return system.GetVariable(system.GetVariable(value));
   case 3:
-    return RandomBetween(p5, p6);
+    return RandomBetween(value, detail);
   case 4:
-    return p6 == 0 ? PartyInfo().ItemCount(p5) : p6 == 1 ? PartyInfo().EquippedCount(p5) : 0;
+    return detail == 0 ? PartyInfo().ItemCount(value) : detail == 1 ? PartyInfo().EquippedCount(value) : 0;
   case 5:
-    return HeroValue(p5, p6);
+    return HeroValue(value, detail);
   case 6:
-    return CharacterValue(p5, p6, frame);
+    return CharacterValue(value, detail, frame);
   case 7:
-    return GameValue(p5);
+    return GameValue(value);
   case 8:
-    return MonsterValue(p5, p6);
+    return MonsterValue(value, detail);
   default:
     return 0;
   }
@@ -251,33 +255,69 @@ bool Combine(int32_t operation, int64_t x, int64_t y, int64_t& result) {
 
 // The heroes a hero command works on: the party in order (none for an empty party), or one hero by
 // ID or by the ID a variable holds, in the party or not ("Invalid Hero" for one that does not exist).
-std::vector<TKyrgPlayerItem*> HeroTargets(const TKyrEventScriptLine& line) {
+std::vector<TKyrgPlayerItem*> HeroTargets(int32_t kind, int32_t target) {
   std::vector<TKyrgPlayerItem*> heroes;
-  if (line.Param(0) == 0) {
+  if (kind == 0) {
     const TKyrgPartyInfo& party = PartyInfo();
     for (int32_t i = 0; i < party.MemberTotal(); ++i)
       if (TKyrgPlayerItem* member = party.Member(i)) heroes.push_back(member);
     return heroes;
   }
-  const int32_t id = line.Param(0) == 1 ? line.Param(1) : System().GetVariable(line.Param(1));
+  const int32_t id = kind == 1 ? target : System().GetVariable(target);
   heroes.push_back(&Heroes().CheckedGet(id));
   return heroes;
 }
 
-// Runs the change on every target, then the game-over check while the field is the scene.
-template <class TChange> void ForEachTarget(const TKyrEventScriptLine& line, TChange change) {
-  const std::vector<TKyrgPlayerItem*> heroes = HeroTargets(line);
+// Runs the change on every target, then the game-over check while the field is the scene. The
+// parameters of a hero command begin with the kind of target and the hero (TargetKind, Target).
+template <class TParams, class TChange> void ForEachTarget(const TParams& params, TChange change) {
+  const std::vector<TKyrgPlayerItem*> heroes = HeroTargets(params.TargetKind, params.Target);
   if (heroes.empty()) return;
   for (TKyrgPlayerItem* hero : heroes) change(*hero);
   CheckGameOverOnField();
 }
 
+// The hero commands' parameters: the target, the operation, then mostly an amount given directly or
+// through a variable (AmountKind, Amount) and a flag.
+struct TGrowthParams { // experience or levels
+  int32_t TargetKind, Target, Operation, AmountKind, Amount, ShowMessages;
+};
+struct THpParams {
+  int32_t TargetKind, Target, Operation, AmountKind, Amount, MayKill;
+};
+struct TMpParams {
+  int32_t TargetKind, Target, Operation, AmountKind, Amount;
+};
+struct TStatParams {
+  int32_t TargetKind, Target, Operation, Statistic, AmountKind, Amount;
+};
+struct TSkillParams {
+  int32_t TargetKind, Target, Operation, SkillKind, Skill;
+};
+// Equipping reads the item (ItemKind, Item); removing reads the slot (5 for all) where ItemKind is.
+struct TEquipmentParams {
+  int32_t TargetKind, Target, Operation, ItemKindOrSlot, Item;
+};
+struct THeroConditionParams {
+  int32_t TargetKind, Target, Operation, Condition;
+};
+struct TRecoveryParams {
+  int32_t TargetKind, Target;
+};
+struct TDamageParams {
+  int32_t TargetKind, Target, Base, DefenceFactor, SpiritFactor, Variance, Store, Variable;
+};
+
 } // namespace
 
 void CmdSetSwitches(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  struct TParams {
+    int32_t TargetKind, First, Last, Operation;
+  };
+  const auto params = ReadParams<TParams>(line);
   TKyrgSystem& system = System();
-  const TRange range = Targets(line, TKyrgSystem::MaxSwitchCount);
-  const int32_t operation = line.Param(3);
+  const TRange range = Targets(params.TargetKind, params.First, params.Last, TKyrgSystem::MaxSwitchCount);
+  const int32_t operation = params.Operation;
   if (operation >= 0 && operation <= 2)
     for (int32_t n = range.First; n <= range.Last && n >= range.First; ++n)
       system.SetSwitch(n, operation == 0 ? true : operation == 1 ? false : !system.GetSwitch(n));
@@ -285,25 +325,30 @@ void CmdSetSwitches(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 }
 
 void CmdSetVariables(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  const auto params = ReadParams<TVariableParams>(line);
   TKyrgSystem& system = System();
-  const TRange range = Targets(line, TKyrgSystem::MaxVariableCount);
+  const TRange range = Targets(params.TargetKind, params.First, params.Last, TKyrgSystem::MaxVariableCount);
   for (int32_t n = range.First; n <= range.Last && n >= range.First; ++n) {
-    const int32_t operand = VariableOperand(line, frame);
+    const int32_t operand = VariableOperand(params, frame);
     int64_t result = 0;
-    if (Combine(line.Param(3), system.GetVariable(n), operand, result))
+    if (Combine(params.Operation, system.GetVariable(n), operand, result))
       system.SetVariable(n, static_cast<int32_t>(Clamp<int64_t>(result, -VariableLimit, VariableLimit)));
   }
   RefreshEvents();
 }
 
 void CmdTimerControl(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  struct TParams {
+    int32_t Operation, SecondsKind, Seconds, Visible, RunsInBattle;
+  };
+  const auto timer = ReadParams<TParams>(line);
   TKyrgPartyInfo& party = PartyInfo();
-  switch (line.Param(0)) {
+  switch (timer.Operation) {
   case 0:
-    party.SetTimer(Operand(line.Param(1), line.Param(2)));
+    party.SetTimer(Operand(timer.SecondsKind, timer.Seconds));
     break;
   case 1:
-    party.StartTimer(line.Param(3) != 0, line.Param(4) != 0);
+    party.StartTimer(timer.Visible != 0, timer.RunsInBattle != 0);
     break;
   case 2:
     party.StopTimer();
@@ -323,11 +368,15 @@ void CmdChangeGold(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLi
 }
 
 void CmdChangeItems(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t item = Operand(line.Param(1), line.Param(2));
-  const int32_t count = Operand(line.Param(3), line.Param(4));
-  if (line.Param(0) == 0)
+  struct TParams {
+    int32_t Operation, ItemKind, Item, CountKind, Count;
+  };
+  const auto params = ReadParams<TParams>(line);
+  const int32_t item = Operand(params.ItemKind, params.Item);
+  const int32_t count = Operand(params.CountKind, params.Count);
+  if (params.Operation == 0)
     PartyInfo().AddItems(item, count);
-  else if (line.Param(0) == 1)
+  else if (params.Operation == 1)
     PartyInfo().RemoveItems(item, count);
   RefreshEvents();
 }
@@ -347,10 +396,11 @@ void CmdChangeMembers(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScrip
 }
 
 void CmdChangeExperience(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t amount = Operand(line.Param(3), line.Param(4));
-  const int32_t operation = line.Param(2);
-  const bool show = line.Param(5) != 0;
-  ForEachTarget(line, [&](TKyrgPlayerItem& hero) {
+  const auto params = ReadParams<TGrowthParams>(line);
+  const int32_t amount = Operand(params.AmountKind, params.Amount);
+  const int32_t operation = params.Operation;
+  const bool show = params.ShowMessages != 0;
+  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (operation == 0)
       hero.GainExp(amount, show);
     else if (operation == 1)
@@ -359,10 +409,11 @@ void CmdChangeExperience(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventSc
 }
 
 void CmdChangeLevel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t levels = Operand(line.Param(3), line.Param(4));
-  const int32_t operation = line.Param(2);
-  const bool show = line.Param(5) != 0;
-  ForEachTarget(line, [&](TKyrgPlayerItem& hero) {
+  const auto params = ReadParams<TGrowthParams>(line);
+  const int32_t levels = Operand(params.AmountKind, params.Amount);
+  const int32_t operation = params.Operation;
+  const bool show = params.ShowMessages != 0;
+  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (operation == 0)
       hero.GainLevels(levels, show);
     else if (operation == 1)
@@ -371,9 +422,10 @@ void CmdChangeLevel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 }
 
 void CmdChangeStat(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t amount = Operand(line.Param(4), line.Param(5));
-  const int32_t operation = line.Param(2), statistic = line.Param(3);
-  ForEachTarget(line, [&](TKyrgPlayerItem& hero) {
+  const auto params = ReadParams<TStatParams>(line);
+  const int32_t amount = Operand(params.AmountKind, params.Amount);
+  const int32_t operation = params.Operation, statistic = params.Statistic;
+  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (operation == 0)
       hero.ChangeBonus(statistic, amount);
     else if (operation == 1)
@@ -382,9 +434,10 @@ void CmdChangeStat(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLi
 }
 
 void CmdChangeSkills(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t skill = Operand(line.Param(3), line.Param(4));
-  const int32_t operation = line.Param(2);
-  ForEachTarget(line, [&](TKyrgPlayerItem& hero) {
+  const auto params = ReadParams<TSkillParams>(line);
+  const int32_t skill = Operand(params.SkillKind, params.Skill);
+  const int32_t operation = params.Operation;
+  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (operation == 0)
       hero.LearnSkill(skill);
     else if (operation == 1)
@@ -393,9 +446,10 @@ void CmdChangeSkills(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScript
 }
 
 void CmdChangeEquipment(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t operation = line.Param(2);
-  const int32_t item = operation == 0 ? Operand(line.Param(3), line.Param(4)) : 0;
-  ForEachTarget(line, [&](TKyrgPlayerItem& hero) {
+  const auto params = ReadParams<TEquipmentParams>(line);
+  const int32_t operation = params.Operation;
+  const int32_t item = operation == 0 ? Operand(params.ItemKindOrSlot, params.Item) : 0;
+  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (operation == 0) {
       if (item == 0) return;
       if (!KyrItem) throw EInternalError("a script ran without the database");
@@ -403,7 +457,7 @@ void CmdChangeEquipment(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScr
       const int32_t slot = hero.SlotForItem(item);
       if (slot >= 0) hero.Equip(slot, item);
     } else if (operation == 1) {
-      const int32_t slot = line.Param(3);
+      const int32_t slot = params.ItemKindOrSlot;
       if (slot == AllSlots)
         for (int32_t s = 0; s < AllSlots; ++s) hero.Unequip(s);
       else
@@ -413,10 +467,11 @@ void CmdChangeEquipment(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScr
 }
 
 void CmdChangeHp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t amount = Operand(line.Param(3), line.Param(4));
-  const int32_t operation = line.Param(2);
-  const bool mayKill = line.Param(5) != 0;
-  ForEachTarget(line, [&](TKyrgPlayerItem& hero) {
+  const auto params = ReadParams<THpParams>(line);
+  const int32_t amount = Operand(params.AmountKind, params.Amount);
+  const int32_t operation = params.Operation;
+  const bool mayKill = params.MayKill != 0;
+  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (operation == 0)
       hero.RecoverHp(amount);
     else if (operation == 1)
@@ -425,9 +480,10 @@ void CmdChangeHp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine
 }
 
 void CmdChangeMp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t amount = Operand(line.Param(3), line.Param(4));
-  const int32_t operation = line.Param(2);
-  ForEachTarget(line, [&](TKyrgPlayerItem& hero) {
+  const auto params = ReadParams<TMpParams>(line);
+  const int32_t amount = Operand(params.AmountKind, params.Amount);
+  const int32_t operation = params.Operation;
+  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (operation == 0)
       hero.RecoverMp(amount);
     else if (operation == 1)
@@ -436,9 +492,10 @@ void CmdChangeMp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine
 }
 
 void CmdChangeCondition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t condition = line.Param(3);
-  const int32_t operation = line.Param(2);
-  ForEachTarget(line, [&](TKyrgPlayerItem& hero) {
+  const auto params = ReadParams<THeroConditionParams>(line);
+  const int32_t condition = params.Condition;
+  const int32_t operation = params.Operation;
+  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (!KyrStatus) throw EInternalError("a script ran without the database");
     KyrStatus->CheckedGet(condition);
     if (operation == 0)
@@ -449,15 +506,16 @@ void CmdChangeCondition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScr
 }
 
 void CmdRecoverAll(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  ForEachTarget(line, [](TKyrgPlayerItem& hero) { hero.RecoverAll(); });
+  ForEachTarget(ReadParams<TRecoveryParams>(line), [](TKyrgPlayerItem& hero) { hero.RecoverAll(); });
 }
 
 void CmdInflictDamage(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int64_t base = line.Param(2), defenceFactor = line.Param(3), spiritFactor = line.Param(4);
-  const int64_t variance = line.Param(5);
-  const bool store = (line.Param(6) & 0xFF) != 0;
-  const int32_t variable = line.Param(7);
-  ForEachTarget(line, [&](TKyrgPlayerItem& hero) {
+  const auto params = ReadParams<TDamageParams>(line);
+  const int64_t base = params.Base, defenceFactor = params.DefenceFactor, spiritFactor = params.SpiritFactor;
+  const int64_t variance = params.Variance;
+  const bool store = (params.Store & 0xFF) != 0;
+  const int32_t variable = params.Variable;
+  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     int64_t damage = base - defenceFactor * hero.Defence() / 400 - spiritFactor * hero.Spirit() / 800;
     damage = std::max<int64_t>(damage, 0);
     if (variance > 0) {

@@ -1,5 +1,6 @@
-// The vocabulary of script line codes: one row per code with its name, family, message-window gate
-// and handler. Codes without a row do nothing when executed; block end lines are such codes.
+// The command table: one row per command code (data/KyrCommandCodes.h) with its name, its
+// message-window gate and its handler. Codes without a row do nothing when executed; block end lines
+// are such codes.
 #pragma once
 
 #include "data/EventRecords.h"
@@ -13,14 +14,6 @@
 using TKyrCommandHandler = void (*)(TKyrgBaseScripter& scripter, TKyrgScriptData& frame,
                                     const TKyrEventScriptLine& line);
 
-enum class TKyrCommandFamily : uint8_t {
-  Core,         // the end of a script
-  MessageFlow,  // messages, choices, number and key input, branches, loops, waits, calls
-  GameState,    // switches, variables, timer, gold, items, members, heroes
-  MapAndScreen, // positions, characters, screen, pictures, audio, map settings, teleport
-  SceneCalls,   // battles, shops, inns, names, menus, saving, game over and the battle commands
-};
-
 // The message-window check Step makes before running a command.
 enum class TKyrCommandGate : uint8_t {
   None,
@@ -33,9 +26,7 @@ enum class TKyrCommandGate : uint8_t {
 struct TKyrCommand {
   int32_t Code;
   const char* Name;
-  TKyrCommandFamily Family;
   TKyrCommandGate Gate;
-  // Empty while the family's commands are not built: the line then does nothing.
   TKyrCommandHandler Handler;
 };
 

@@ -63,7 +63,7 @@ void ClearFace() {
   KyrgSystem->LoadFace();
 }
 
-bool SceneChangeRequested() { return KyrgSystem && KyrgSystem->SceneId != 0; }
+bool SceneChangeRequested() { return KyrgSystem && KyrgSystem->SceneId != siField; }
 
 void RunParallelHook(TKyrgRegularScripter& scripter) { RunParallel(scripter); }
 
@@ -194,7 +194,11 @@ int32_t ReadKeyCode(const TKyrgBaseScripter& scripter, bool waiting) {
 // ---------------------------------------------------------------------------------------------------
 // Step
 
-bool StepScript(TKyrgBaseScripter& scripter) {
+namespace {
+
+// What an earlier line left pending (an escape, the inn's question, moves or a key to wait for);
+// false while the script must wait. Rare, so it stays apart from the step of every line.
+[[gnu::noinline, gnu::cold]] bool SettlePending(TKyrgBaseScripter& scripter) {
   if (scripter.EscapeEndsEvent) {
     scripter.EscapeEndsEvent = 0;
     if (PreviousLineResult(scripter) == 1) {
@@ -228,6 +232,16 @@ bool StepScript(TKyrgBaseScripter& scripter) {
     if (!KyrgSystem || KyrgSystem->GetVariable(scripter.KeyVariable) == 0) return false;
     scripter.WaitingForKey = 0;
   }
+  return true;
+}
+
+// One line of the top frame; the run loops call it for every line, so it is inlined there and
+// the pending states are looked at only when one is set.
+[[gnu::always_inline]] inline bool StepLine(TKyrgBaseScripter& scripter) {
+  if ((scripter.EscapeEndsEvent | scripter.WaitingForMoves | scripter.WaitingForKey) != 0 ||
+      (KyrMessageWindow && KyrMessageWindow->InnMode) || !scripter.InnAnswer.Expired()) [[unlikely]] {
+    if (!SettlePending(scripter)) return false;
+  }
   if (!scripter.IsRunning()) return true;
   TKyrgScriptData& frame = scripter.TopFrame();
   const TKyrEventScriptLine* found = std::as_const(frame.Script).Items(frame.LineIndex);
@@ -239,12 +253,17 @@ bool StepScript(TKyrgBaseScripter& scripter) {
     if (command->Gate == TKyrCommandGate::Message && WindowBlocksMessage()) return false;
     if (command->Gate == TKyrCommandGate::Window && WindowHasSheet()) return false;
   }
-  ++frame.LineIndex;
+  // A damaged index at the largest value reads the end line again, which ends the frame.
+  if (frame.LineIndex < INT32_MAX) ++frame.LineIndex;
   // Frames stay where they are while others are pushed; a handler that ends its frame touches
   // neither the frame nor the line afterwards.
   if (command && command->Handler) command->Handler(scripter, frame, line);
   return true;
 }
+
+} // namespace
+
+bool StepScript(TKyrgBaseScripter& scripter) { return StepLine(scripter); }
 
 // ---------------------------------------------------------------------------------------------------
 // Run loops
@@ -272,7 +291,7 @@ void RunForeground(TKyrgScripter& scripter) {
     if (WindowOpenNotClosing()) return;
     if (KyrgParty && (KyrgParty->Boarding || KyrgParty->Disembarking)) return;
     if (KyrgAirship && (KyrgAirship->TakeOff > 0 || KyrgAirship->Landing > 0)) return;
-    if (!StepScript(scripter)) return;
+    if (!StepLine(scripter)) return;
     if (SceneChangeRequested()) return;
     if (--counter <= 0) return;
   }
@@ -289,13 +308,15 @@ void RunParallel(TKyrgRegularScripter& scripter) {
       if (WindowHasSheet()) return;
       scripter.WaitingForMessage = 0;
     }
-    if (!StepScript(scripter) || !scripter.IsRunning()) return;
-    if (const int32_t eventId = scripter.TopFrame().EventId; eventId != 0 && KyrgMap) {
+    if (!StepLine(scripter) || !scripter.IsRunning()) return;
+    // The line may have pushed or ended frames: the top is read again, once.
+    const TKyrgScriptData& top = scripter.TopFrame();
+    if (const int32_t eventId = top.EventId; eventId != 0 && KyrgMap) {
       const TKyrgEventItem* event = KyrgMap->Events.Find(eventId);
       if (!event || !event->Active) return;
     }
     if (SceneChangeRequested()) return;
-    if (scripter.Frames.Count() == 1 && scripter.TopFrame().LineIndex == 0) return;
+    if (scripter.Frames.Count() == 1 && top.LineIndex == 0) return;
   }
 }
 
@@ -307,6 +328,6 @@ void RunBattle(TKyrgBattleScripter& scripter) {
     }
     if (scripter.WaitingForMessage && WindowHasSheet()) return;
     scripter.WaitingForMessage = 0;
-    if (!StepScript(scripter) || --counter <= 0) return;
+    if (!StepLine(scripter) || --counter <= 0) return;
   }
 }

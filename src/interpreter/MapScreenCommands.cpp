@@ -3,8 +3,10 @@
 #include "interpreter/MapScreenCommands.h"
 
 #include "base/Errors.h"
+#include "base/ZanMath.h"
 #include "data/BattleRecords.h"
 #include "interpreter/KyrInterpreter.h"
+#include "interpreter/KyrLineParams.h"
 #include "media/Cadenza.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgMap.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t CodeThisEvent = 10005, FramesPerTenth = 6, RouteParamsStart = 4;
+constexpr int32_t CodeThisEvent = 10005, FramesPerTenth = 6;
 
 template <class T> T& Need(T* object, const char* what) {
   if (!object) throw EInternalError(what);
@@ -33,7 +35,10 @@ TKyrgScreen& Screen() { return Need(KyrgScreen, "a screen command ran without th
 TKyrgPicture& Pictures() { return Need(KyrgPicture, "a picture command ran without the pictures"); }
 TKyrgTeleport& Teleport() { return Need(KyrgTeleport, "a teleport command ran without the teleport list"); }
 
-int32_t Frames(int32_t tenths) { return tenths * FramesPerTenth; }
+// Tenths of a second as frames; a duration too long for a frame counter lasts as long as one can.
+int32_t Frames(int32_t tenths) {
+  return static_cast<int32_t>(Clamp<int64_t>(int64_t(tenths) * FramesPerTenth, INT32_MIN, INT32_MAX));
+}
 
 // A wait flag holds the interpreter until the effect has run its course, one frame at least.
 void WaitIf(TKyrgBaseScripter& scripter, int32_t flag, int32_t frames) {
@@ -100,28 +105,48 @@ TKyrSound SoundOf(const TKyrEventScriptLine& line, int32_t first) {
   return sound;
 }
 
+// A map position, or the three variables that hold or receive one.
+struct TPositionParams {
+  int32_t Map, X, Y;
+};
+
+// A cell given directly or through variables, and the variable that receives what is found there.
+struct TCellParams {
+  int32_t ByVariables, X, Y, Variable;
+};
+
+// ShowPicture reads all but Duration and Wait; MovePicture all but MovesWithMap and
+// TransparentColour.
+struct TPictureParams {
+  int32_t Number, ByVariables, X, Y, MovesWithMap, Magnification, Transparency, TransparentColour, Red, Green,
+      Blue, Saturation, Effect, EffectStrength, Duration, Wait;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Party, positions and cells
 
 void CmdTransferParty(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  Transfer(scripter, line.Param(0), line.Param(1), line.Param(2));
+  const auto to = ReadParams<TPositionParams>(line);
+  Transfer(scripter, to.Map, to.X, to.Y);
 }
 
 void CmdStorePartyPosition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  const auto variables = ReadParams<TPositionParams>(line);
   const TKyrgParty& party = Party();
   TKyrgSystem& system = System();
-  system.SetVariable(line.Param(0), party.MapId);
-  system.SetVariable(line.Param(1), party.X);
-  system.SetVariable(line.Param(2), party.Y);
+  system.SetVariable(variables.Map, party.MapId);
+  system.SetVariable(variables.X, party.X);
+  system.SetVariable(variables.Y, party.Y);
 }
 
 void CmdTransferToStoredPosition(TKyrgBaseScripter& scripter, TKyrgScriptData&,
                                  const TKyrEventScriptLine& line) {
+  const auto variables = ReadParams<TPositionParams>(line);
   const TKyrgSystem& system = System();
-  Transfer(scripter, system.GetVariable(line.Param(0)), system.GetVariable(line.Param(1)),
-           system.GetVariable(line.Param(2)));
+  Transfer(scripter, system.GetVariable(variables.Map), system.GetVariable(variables.X),
+           system.GetVariable(variables.Y));
 }
 
 void CmdBoardOrLeaveVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
@@ -129,22 +154,29 @@ void CmdBoardOrLeaveVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEven
 }
 
 void CmdPlaceVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t kind = line.Param(0) + 1;
+  struct TParams {
+    int32_t Vehicle, ByVariables, Map, X, Y;
+  };
+  const auto place = ReadParams<TParams>(line);
+  const int64_t kind = int64_t(place.Vehicle) + 1;
   if (kind < vkBoat || kind > vkAirship) return;
-  const int32_t flag = line.Param(1);
-  const int32_t mapId = Value(flag, line.Param(2)), x = Value(flag, line.Param(3)),
-                y = Value(flag, line.Param(4));
+  const int32_t flag = place.ByVariables;
+  const int32_t mapId = Value(flag, place.Map), x = Value(flag, place.X), y = Value(flag, place.Y);
   if (Party().VehicleKind == kind) {
     Party().MoveTo(mapId, x, y);
-  } else if (TKyrgShip* vehicle = KyrgVehicle(kind)) {
+  } else if (TKyrgShip* vehicle = KyrgVehicle(static_cast<int32_t>(kind))) {
     vehicle->MoveTo(mapId, x, y);
   }
 }
 
 void CmdPlaceEvent(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  TKyrgCharacter& character = ResolveCharacter(line.Param(0), frame);
-  const int32_t flag = line.Param(1);
-  PlaceOnThisMap(character, Value(flag, line.Param(2)), Value(flag, line.Param(3)));
+  struct TParams {
+    int32_t Event, ByVariables, X, Y;
+  };
+  const auto place = ReadParams<TParams>(line);
+  TKyrgCharacter& character = ResolveCharacter(place.Event, frame);
+  const int32_t flag = place.ByVariables;
+  PlaceOnThisMap(character, Value(flag, place.X), Value(flag, place.Y));
 }
 
 void CmdSwapEvents(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
@@ -156,15 +188,15 @@ void CmdSwapEvents(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventSc
 }
 
 void CmdGetTerrainId(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t flag = line.Param(0);
-  System().SetVariable(line.Param(3),
-                       Map().TerrainIdAt(Value(flag, line.Param(1)), Value(flag, line.Param(2))));
+  const auto cell = ReadParams<TCellParams>(line);
+  const int32_t flag = cell.ByVariables;
+  System().SetVariable(cell.Variable, Map().TerrainIdAt(Value(flag, cell.X), Value(flag, cell.Y)));
 }
 
 void CmdGetEventIdAt(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t flag = line.Param(0);
-  System().SetVariable(line.Param(3),
-                       Map().EventIdAt(Value(flag, line.Param(1)), Value(flag, line.Param(2))));
+  const auto cell = ReadParams<TCellParams>(line);
+  const int32_t flag = cell.ByVariables;
+  System().SetVariable(cell.Variable, Map().EventIdAt(Value(flag, cell.X), Value(flag, cell.Y)));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -175,23 +207,31 @@ void CmdSetPartyTransparency(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEve
 }
 
 void CmdFlashCharacter(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  const int32_t frames = Frames(line.Param(5));
-  ResolveCharacter(line.Param(0), frame)
-      .Flash(line.Param(1), line.Param(2), line.Param(3), line.Param(4), frames);
-  WaitIf(scripter, line.Param(6), frames);
+  struct TParams {
+    int32_t Character, Red, Green, Blue, Strength, Duration, Wait;
+  };
+  const auto flash = ReadParams<TParams>(line);
+  const int32_t frames = Frames(flash.Duration);
+  ResolveCharacter(flash.Character, frame).Flash(flash.Red, flash.Green, flash.Blue, flash.Strength, frames);
+  WaitIf(scripter, flash.Wait, frames);
 }
 
 void CmdSetMoveRoute(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  TKyrgCharacter* character = &ResolveCharacter(line.Param(0), frame);
+  struct TParams {
+    int32_t Character, Frequency, Repeat, SkipBlocked;
+  };
+  const auto route = ReadParams<TParams>(line);
+  TKyrgCharacter* character = &ResolveCharacter(route.Character, frame);
   // A vehicle the party is aboard moves as the party.
   if (TKyrgParty& party = Party();
       party.VehicleKind != vkOnFoot && character == KyrgVehicle(party.VehicleKind))
     character = &party;
+  // Every parameter after those is one command byte of the route (its low eight bits).
   std::vector<uint8_t> bytes;
-  for (int32_t i = RouteParamsStart; i < line.ParamCount(); ++i)
+  for (int32_t i = KyrParamCount<TParams>; i < line.ParamCount(); ++i)
     bytes.push_back(static_cast<uint8_t>(line.Param(i)));
-  character->StartForcedRoute(bytes.data(), bytes.size(), line.Param(1), line.Param(2) != 0,
-                              line.Param(3) != 0);
+  character->StartForcedRoute(bytes.data(), bytes.size(), route.Frequency, route.Repeat != 0,
+                              route.SkipBlocked != 0);
 }
 
 void CmdWaitForAllMoves(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine&) {
@@ -205,11 +245,15 @@ void CmdCancelAllMoves(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScri
 }
 
 void CmdPlayAnimation(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  struct TParams {
+    int32_t Animation, Character, Wait, WholeScreen;
+  };
+  const auto params = ReadParams<TParams>(line);
   TKyrgScreen& screen = Screen();
   // The screen keeps the code (the party and the vehicles by theirs), but a missing event is an error.
-  ResolveCharacter(line.Param(1), frame);
-  screen.PlayAnimation(line.Param(0), EventCode(line.Param(1), frame), line.Param(3) != 0);
-  if (line.Param(2) != 0)
+  ResolveCharacter(params.Character, frame);
+  screen.PlayAnimation(params.Animation, EventCode(params.Character, frame), params.WholeScreen != 0);
+  if (params.Wait != 0)
     scripter.WaitFrames = static_cast<int32_t>(2 * screen.AnimationGraphic().FrameCount());
 }
 
@@ -229,26 +273,42 @@ void CmdRevealScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScript
 }
 
 void CmdTintScreen(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t frames = Frames(line.Param(4));
-  Screen().SetTone(line.Param(0), line.Param(1), line.Param(2), line.Param(3), frames);
-  WaitIf(scripter, line.Param(5), frames);
+  struct TParams {
+    int32_t Red, Green, Blue, Saturation, Duration, Wait;
+  };
+  const auto tone = ReadParams<TParams>(line);
+  const int32_t frames = Frames(tone.Duration);
+  Screen().SetTone(tone.Red, tone.Green, tone.Blue, tone.Saturation, frames);
+  WaitIf(scripter, tone.Wait, frames);
 }
 
 void CmdFlashScreen(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t frames = Frames(line.Param(4));
-  Screen().Flash(line.Param(0), line.Param(1), line.Param(2), line.Param(3), frames);
-  WaitIf(scripter, line.Param(5), frames);
+  struct TParams {
+    int32_t Red, Green, Blue, Strength, Duration, Wait;
+  };
+  const auto flash = ReadParams<TParams>(line);
+  const int32_t frames = Frames(flash.Duration);
+  Screen().Flash(flash.Red, flash.Green, flash.Blue, flash.Strength, frames);
+  WaitIf(scripter, flash.Wait, frames);
 }
 
 void CmdShakeScreen(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t frames = Frames(line.Param(2));
-  Screen().Shake(line.Param(0), line.Param(1), frames);
-  WaitIf(scripter, line.Param(3), frames);
+  struct TParams {
+    int32_t Strength, Speed, Duration, Wait;
+  };
+  const auto shake = ReadParams<TParams>(line);
+  const int32_t frames = Frames(shake.Duration);
+  Screen().Shake(shake.Strength, shake.Speed, frames);
+  WaitIf(scripter, shake.Wait, frames);
 }
 
 void CmdScrollView(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  struct TParams {
+    int32_t Mode, Direction, Distance, Speed, Wait;
+  };
+  const auto view = ReadParams<TParams>(line);
   TKyrgParty& party = Party();
-  switch (line.Param(0)) {
+  switch (view.Mode) {
   case 0:
     party.CameraFollows = 0;
     return;
@@ -256,15 +316,15 @@ void CmdScrollView(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEven
     party.CameraFollows = 1;
     return;
   case 2:
-    party.ScrollView(line.Param(1), line.Param(2), line.Param(3));
+    party.ScrollView(view.Direction, view.Distance, view.Speed);
     break;
   case 3:
-    party.ReturnView(line.Param(3));
+    party.ReturnView(view.Speed);
     break;
   default:
     return;
   }
-  if (line.Param(4) != 0) scripter.WaitFrames = party.ScrollFrames();
+  if (view.Wait != 0) scripter.WaitFrames = party.ScrollFrames();
 }
 
 void CmdSetWeather(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -275,20 +335,21 @@ void CmdSetWeather(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLi
 // Pictures
 
 void CmdShowPicture(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  TKyrgPictureItem& picture = Pictures().Picture(line.Param(0));
-  const int32_t flag = line.Param(1);
-  picture.Show(line.Text, Value(flag, line.Param(2)), Value(flag, line.Param(3)), line.Param(4) != 0,
-               line.Param(5), line.Param(6), line.Param(7) != 0, line.Param(8), line.Param(9), line.Param(10),
-               line.Param(11), line.Param(12), line.Param(13));
+  const auto p = ReadParams<TPictureParams>(line);
+  TKyrgPictureItem& picture = Pictures().Picture(p.Number);
+  const int32_t flag = p.ByVariables;
+  picture.Show(line.Text, Value(flag, p.X), Value(flag, p.Y), p.MovesWithMap != 0, p.Magnification,
+               p.Transparency, p.TransparentColour != 0, p.Red, p.Green, p.Blue, p.Saturation, p.Effect,
+               p.EffectStrength);
 }
 
 void CmdMovePicture(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  TKyrgPictureItem& picture = Pictures().Picture(line.Param(0));
-  const int32_t flag = line.Param(1), frames = Frames(line.Param(14));
-  picture.Move(Value(flag, line.Param(2)), Value(flag, line.Param(3)), line.Param(5), line.Param(6),
-               line.Param(8), line.Param(9), line.Param(10), line.Param(11), line.Param(12), line.Param(13),
-               frames);
-  WaitIf(scripter, line.Param(15), frames);
+  const auto p = ReadParams<TPictureParams>(line);
+  TKyrgPictureItem& picture = Pictures().Picture(p.Number);
+  const int32_t flag = p.ByVariables, frames = Frames(p.Duration);
+  picture.Move(Value(flag, p.X), Value(flag, p.Y), p.Magnification, p.Transparency, p.Red, p.Green, p.Blue,
+               p.Saturation, p.Effect, p.EffectStrength, frames);
+  WaitIf(scripter, p.Wait, frames);
 }
 
 void CmdErasePicture(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -303,13 +364,17 @@ void CmdSetChipSet(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLi
 }
 
 void CmdSetPanorama(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  struct TParams {
+    int32_t LoopX, LoopY, AutoScrollX, SpeedX, AutoScrollY, SpeedY;
+  };
+  const auto panorama = ReadParams<TParams>(line);
   TKyrgMap& map = Map();
-  map.SetPanoramaLoopX(line.Param(0) != 0);
-  map.SetPanoramaLoopY(line.Param(1) != 0);
-  map.SetPanoramaAutoScrollX(line.Param(2) != 0);
-  map.SetPanoramaSpeedX(line.Param(3));
-  map.SetPanoramaAutoScrollY(line.Param(4) != 0);
-  map.SetPanoramaSpeedY(line.Param(5));
+  map.SetPanoramaLoopX(panorama.LoopX != 0);
+  map.SetPanoramaLoopY(panorama.LoopY != 0);
+  map.SetPanoramaAutoScrollX(panorama.AutoScrollX != 0);
+  map.SetPanoramaSpeedX(panorama.SpeedX);
+  map.SetPanoramaAutoScrollY(panorama.AutoScrollY != 0);
+  map.SetPanoramaSpeedY(panorama.SpeedY);
   map.SetPanoramaName(line.Text);
 }
 
@@ -322,11 +387,16 @@ void CmdReplaceTile(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 }
 
 void CmdSetTeleportPoint(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  if (line.Param(0) != 0) {
-    Teleport().RemoveTeleport(line.Param(1));
+  // The destination, with the switch turned on on arrival.
+  struct TParams {
+    int32_t Remove, Map, X, Y, UsesSwitch, Switch;
+  };
+  const auto to = ReadParams<TParams>(line);
+  if (to.Remove != 0) {
+    Teleport().RemoveTeleport(to.Map);
     return;
   }
-  Teleport().SetTeleport(line.Param(1), line.Param(2), line.Param(3), line.Param(4) != 0, line.Param(5));
+  Teleport().SetTeleport(to.Map, to.X, to.Y, to.UsesSwitch != 0, to.Switch);
 }
 
 void CmdAllowTeleport(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -334,7 +404,11 @@ void CmdAllowTeleport(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScrip
 }
 
 void CmdSetEscapePoint(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  Teleport().SetEscapePoint(line.Param(0), line.Param(1), line.Param(2), line.Param(3) != 0, line.Param(4));
+  struct TParams {
+    int32_t Map, X, Y, UsesSwitch, Switch;
+  };
+  const auto to = ReadParams<TParams>(line);
+  Teleport().SetEscapePoint(to.Map, to.X, to.Y, to.UsesSwitch != 0, to.Switch);
 }
 
 void CmdAllowEscape(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -345,18 +419,19 @@ void CmdAllowEscape(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 // System settings
 
 void CmdSetVehicleSprite(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int32_t kind = line.Param(0) + 1;
+  const int64_t kind = int64_t(line.Param(0)) + 1;
   if (kind < vkBoat || kind > vkAirship) return;
-  TKyrgShip& vehicle = Need(KyrgVehicle(kind), "a vehicle command ran without the vehicles");
+  TKyrgShip& vehicle =
+      Need(KyrgVehicle(static_cast<int32_t>(kind)), "a vehicle command ran without the vehicles");
   vehicle.SetVehicleGraphic(line.Text, line.Param(1));
   vehicle.ApplyGraphic();
 }
 
 void CmdSetSystemMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   // Slot 0 is the battle music: the title music cannot be changed by a script.
-  const int32_t slot = line.Param(0) + msBattle;
+  const int64_t slot = int64_t(line.Param(0)) + msBattle;
   if (slot < msBattle || slot > msGameOver) return;
-  System().SetSystemMusic(slot, MusicOf(line, 1));
+  System().SetSystemMusic(static_cast<int32_t>(slot), MusicOf(line, 1));
 }
 
 void CmdSetSystemSound(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {

@@ -2,9 +2,11 @@
 // window, and the commands that steer a script (branches, labels, loops, waits, ends and calls).
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapUnit.h"
 #include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/KyrInterpreter.h"
+#include "interpreter/KyrLineParams.h"
 #include "media/Cadenza.h"
 #include "media/MultiInput.h"
 #include "ui/MessageWindow.h"
@@ -20,9 +22,7 @@
 
 namespace {
 
-constexpr int32_t CodeMessageLine = 20110, CodeShowChoices = 10140, CodeInputNumber = 10150,
-                  CodeChoiceCase = 20140, CodeLabel = 12110, CodeLoop = 12210, CodeLoopEnd = 22210,
-                  CodeCommentLine = 22410, CodeThisEvent = 10005;
+constexpr int32_t CodeThisEvent = 10005;
 // Choice cases 0 to 3 are choices; 4 is the cancel case.
 constexpr int32_t LastChoiceValue = 3, SeparateCancelKind = 5;
 
@@ -51,7 +51,7 @@ int32_t ShownChoiceCount(const TKyrgScriptData& frame, int32_t index) {
   int32_t count = 0;
   for (int32_t i = index + 1; const TKyrEventScriptLine* line = std::as_const(frame.Script).Items(i); ++i) {
     if (line->Indent != command->Indent) continue;
-    if (line->Code != CodeChoiceCase) break;
+    if (line->Code != KyrCmd::ChoiceCase) break;
     ++count;
   }
   if (command->Param(0) == SeparateCancelKind) --count;
@@ -71,15 +71,15 @@ TKyrgPartyInfo& PartyInfo() {
   return *KyrgPartyInfo;
 }
 
-bool HeroCondition(const TKyrEventScriptLine& line) {
+bool HeroCondition(const TKyrConditionParams& condition, const std::string& name) {
   if (!KyrgPlayer) throw EInternalError("a script ran without the hero states");
-  const TKyrgPlayerItem& hero = KyrgPlayer->CheckedGet(line.Param(1));
-  const int32_t value = line.Param(3);
-  switch (line.Param(2)) {
+  const TKyrgPlayerItem& hero = KyrgPlayer->CheckedGet(condition.Subject);
+  const int32_t value = condition.Value;
+  switch (condition.Test) {
   case 0:
     return PartyInfo().HasMember(hero.ID);
   case 1:
-    return hero.GetName() == line.Text;
+    return hero.GetName() == name;
   case 2:
     return hero.Level >= value;
   case 3:
@@ -97,26 +97,27 @@ bool HeroCondition(const TKyrEventScriptLine& line) {
 
 bool Condition(const TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   const TKyrgSystem& system = System();
-  const int32_t p1 = line.Param(1), p2 = line.Param(2);
-  switch (line.Param(0)) {
+  const auto condition = ReadParams<TKyrConditionParams>(line);
+  const int32_t subject = condition.Subject, test = condition.Test;
+  switch (condition.Kind) {
   case 0:
-    return p2 == 0 ? system.GetSwitch(p1) : !system.GetSwitch(p1);
+    return test == 0 ? system.GetSwitch(subject) : !system.GetSwitch(subject);
   case 1: {
-    const int32_t operand = line.Param(2) == 0 ? line.Param(3) : system.GetVariable(line.Param(3));
-    return CompareVariable(system.GetVariable(p1), operand, line.Param(4));
+    const int32_t operand = test == 0 ? condition.Value : system.GetVariable(condition.Value);
+    return CompareVariable(system.GetVariable(subject), operand, condition.Comparison);
   }
   case 2:
-    return p2 == 0 ? PartyInfo().TimerSeconds() >= p1 : PartyInfo().TimerSeconds() <= p1;
+    return test == 0 ? PartyInfo().TimerSeconds() >= subject : PartyInfo().TimerSeconds() <= subject;
   case 3:
-    return p2 == 0 ? PartyInfo().Gold >= p1 : PartyInfo().Gold <= p1;
+    return test == 0 ? PartyInfo().Gold >= subject : PartyInfo().Gold <= subject;
   case 4:
-    return p2 == 0 ? PartyInfo().HasItem(p1) : !PartyInfo().HasItem(p1);
+    return test == 0 ? PartyInfo().HasItem(subject) : !PartyInfo().HasItem(subject);
   case 5:
-    return HeroCondition(line);
+    return HeroCondition(condition, line.Text);
   case 6:
-    return p2 >= 0 && p2 <= 3 && ResolveCharacter(p1, frame).Facing == p2;
+    return test >= 0 && test <= 3 && ResolveCharacter(subject, frame).Facing == test;
   case 7:
-    return KyrgParty && KyrgParty->VehicleKind == p1 + 1;
+    return KyrgParty && KyrgParty->VehicleKind == subject + 1;
   case 8:
     return frame.StartedByActionKey != 0;
   case 9:
@@ -156,7 +157,7 @@ void CmdShowMessage(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const T
   System().EventMessage = 1;
   window.StartPage();
   window.AddLine(line.Text);
-  for (const TKyrEventScriptLine* next = NextLine(frame); next && next->Code == CodeMessageLine;
+  for (const TKyrEventScriptLine* next = NextLine(frame); next && next->Code == KyrCmd::MessageLine;
        next = NextLine(frame)) {
     window.AddLine(next->Text);
     ++frame.LineIndex;
@@ -164,20 +165,24 @@ void CmdShowMessage(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const T
   scripter.WaitingForMessage = 1;
   const TKyrEventScriptLine* next = NextLine(frame);
   if (!next) return;
-  if (next->Code == CodeShowChoices) {
+  if (next->Code == KyrCmd::ShowChoices) {
     if (ShownChoiceCount(frame, frame.LineIndex) + window.LineCount() <= TKyrMessageWindow::MaxLines)
       RunAbsorbed(scripter, frame, &CmdShowChoices);
-  } else if (next->Code == CodeInputNumber && window.LineCount() < TKyrMessageWindow::MaxLines) {
+  } else if (next->Code == KyrCmd::InputNumber && window.LineCount() < TKyrMessageWindow::MaxLines) {
     RunAbsorbed(scripter, frame, &CmdInputNumber);
   }
 }
 
 void CmdSetMessageOptions(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  struct TParams {
+    int32_t Transparent, Position, AutoPosition, KeepEvents;
+  };
+  const auto options = ReadParams<TParams>(line);
   TKyrgSystem& system = System();
-  system.MessageTransparent = line.Param(0);
-  system.MessagePosition = line.Param(1);
-  system.MessageAutoPosition = line.Param(2) != 0;
-  system.MessageKeepEvents = line.Param(3) != 0;
+  system.MessageTransparent = options.Transparent;
+  system.MessagePosition = options.Position;
+  system.MessageAutoPosition = options.AutoPosition != 0;
+  system.MessageKeepEvents = options.KeepEvents != 0;
 }
 
 void CmdSetFace(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -196,7 +201,7 @@ void CmdShowChoices(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const T
   for (int32_t i = frame.LineIndex; const TKyrEventScriptLine* next = std::as_const(frame.Script).Items(i);
        ++i) {
     if (next->Indent != line.Indent) continue;
-    if (next->Code != CodeChoiceCase || next->Param(0) > LastChoiceValue) break;
+    if (next->Code != KyrCmd::ChoiceCase || next->Param(0) > LastChoiceValue) break;
     window.AddChoice(next->Text);
   }
   scripter.WaitingForMessage = 1;
@@ -218,11 +223,15 @@ void CmdWait(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScrip
 }
 
 void CmdKeyInput(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  scripter.KeyVariable = line.Param(0);
-  scripter.KeyDirections = line.Param(2) != 0;
-  scripter.KeyDecision = line.Param(3) != 0;
-  scripter.KeyCancel = line.Param(4) != 0;
-  if (line.Param(1) != 0) {
+  struct TParams {
+    int32_t Variable, Wait, Directions, Decision, Cancel;
+  };
+  const auto key = ReadParams<TParams>(line);
+  scripter.KeyVariable = key.Variable;
+  scripter.KeyDirections = key.Directions != 0;
+  scripter.KeyDecision = key.Decision != 0;
+  scripter.KeyCancel = key.Cancel != 0;
+  if (key.Wait != 0) {
     scripter.WaitingForKey = 1;
     // A key pressed before the command (the one that closed a message) is not the answer.
     if (MultiInput) MultiInput->Poll();
@@ -262,7 +271,7 @@ void CmdLabel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) 
 
 void CmdJumpToLabel(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   // The first label with the number wins; without one the script goes on after the jump.
-  const int32_t target = frame.Script.FirstLineWith(CodeLabel, line.Param(0));
+  const int32_t target = frame.Script.FirstLineWith(KyrCmd::Label, line.Param(0));
   if (target >= 0) frame.LineIndex = target + 1;
 }
 
@@ -271,7 +280,7 @@ void CmdLoop(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
 void CmdLoopEnd(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   for (int32_t i = frame.LineIndex - 2; i >= 0; --i) {
     const TKyrEventScriptLine* start = std::as_const(frame.Script).Items(i);
-    if (start->Code == CodeLoop && start->Indent == line.Indent) {
+    if (start->Code == KyrCmd::Loop && start->Indent == line.Indent) {
       frame.LineIndex = i + 1;
       return;
     }
@@ -282,7 +291,7 @@ void CmdBreakLoop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScr
   while (const TKyrEventScriptLine* next = NextLine(frame)) {
     if (next->Code == 0) return;
     ++frame.LineIndex;
-    if (next->Code == CodeLoopEnd) return;
+    if (next->Code == KyrCmd::LoopEnd) return;
   }
 }
 
@@ -317,7 +326,7 @@ void CmdCallEvent(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKy
 
 void CmdComment(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine&) {
   while (const TKyrEventScriptLine* next = NextLine(frame)) {
-    if (next->Code != CodeCommentLine) return;
+    if (next->Code != KyrCmd::CommentLine) return;
     ++frame.LineIndex;
   }
 }

@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "base/TerminalText.h"
 #include "env/ResourceFile.h"
+#include "interpreter/KyrLineParams.h"
 #include "media/Cadenza.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
@@ -34,8 +35,12 @@ void ReportSkipped(const std::string& name, const std::string& path, const std::
 void CmdPlayMovie(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   if (!KyrgSystem) throw EInternalError("a script ran without the game state");
   TKyrgSystem& system = *KyrgSystem;
-  int32_t x = line.Param(1), y = line.Param(2), width = line.Param(3), height = line.Param(4);
-  if (line.Param(0) != 0) {
+  struct TParams {
+    int32_t ByVariables, X, Y, Width, Height;
+  };
+  const auto area = ReadParams<TParams>(line);
+  int32_t x = area.X, y = area.Y, width = area.Width, height = area.Height;
+  if (area.ByVariables != 0) {
     x = system.GetVariable(x);
     y = system.GetVariable(y);
     width = system.GetVariable(width);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t MenuSceneId = 1, BattleSceneId = 2, GameOverSceneId = 7, FieldSceneId = 0;
 // The game over fades the scene out by this much brightness a frame.
 constexpr double GameOverFadeStep = 3;
 
@@ -34,7 +33,7 @@ void CmdAllowSaving(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 }
 
 void CmdCallMenu(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
-  System().SceneId = MenuSceneId;
+  System().SceneId = siMenu;
 }
 
 void CmdAllowMenu(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -44,9 +43,9 @@ void CmdAllowMenu(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLin
 void CmdGameOver(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
   TKyrgSystem& system = System();
   system.PlayMusic(system.SystemMusic(msGameOver));
-  const int current = system.SceneId == BattleSceneId ? BattleSceneId : FieldSceneId;
+  const int current = system.SceneId == siBattle ? siBattle : siField;
   if (KyrInterpreterHost.FadeOutScene) KyrInterpreterHost.FadeOutScene(current, GameOverFadeStep);
-  system.SceneId = GameOverSceneId;
+  system.SceneId = siGameOver;
 }
 
 void CmdReturnToTitle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint8_t ShopSceneId = 3, NameSceneId = 4;
 // The first item of a shop line follows the kind, the message set and two unused parameters.
 constexpr int32_t FirstGoodsParam = 4;
 // Cancel on the inn's question chooses the second answer (decline).
@@ -51,7 +50,7 @@ void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScri
   for (int32_t i = FirstGoodsParam; i < line.ParamCount(); ++i) request.Goods.push_back(line.Param(i));
   KyrInterpreterHost.OpenShop(std::move(request));
   Window().Release();
-  system.SceneId = ShopSceneId;
+  system.SceneId = siShop;
 }
 
 void CmdOfferInn(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
@@ -99,7 +98,7 @@ void CmdCallNameInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScrip
     throw EInternalError("a name input command ran without the name input scene");
   KyrInterpreterHost.OpenNameInput(TKyrNameRequest{line.Param(0), line.Param(1), line.Param(2) != 0});
   Window().Release();
-  System().SceneId = NameSceneId;
+  System().SceneId = siName;
 }
 
 void CmdPurchaseCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {

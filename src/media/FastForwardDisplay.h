@@ -26,6 +26,8 @@ public:
   void FrameWait();
   bool FastForwarding() const { return Fast_; }
   int Factor() const { return Factor_; }
+  // A new factor (at least 2) from the next frame on.
+  void SetFactor(int factor) { Factor_ = factor < 2 ? 2 : factor; }
   // Frames shown on the output since the start.
   uint64_t Presented() const { return Presented_; }
   IVitrelDisplayBackend& Inner() { return *Inner_; }

@@ -87,6 +87,12 @@ public:
     (void)buttons;
     return false;
   }
+  // Keys a scripted source holds down as keys rather than as buttons: alongside its buttons they
+  // count through the key map, as a keyboard's keys do.
+  virtual bool IsTypedKeyDown(int virtualKey) const {
+    (void)virtualKey;
+    return false;
+  }
   // The axis extents of the first joystick; false when there is none.
   virtual bool GetJoystickRange(TJoystickRange& range) const = 0;
   // Reads the first joystick; false when there is none or the read fails.

@@ -94,6 +94,9 @@ void TMultiInput::SampleDevices() {
   const uint16_t previous = Current_.load(std::memory_order_relaxed);
   uint16_t current = 0;
   if (Source_->ReadButtons(current)) {
+    for (int button = 0; button < InputButtonCount; ++button)
+      for (int key : KeyMap_[button])
+        if (key != 0 && Source_->IsTypedKeyDown(key)) current |= BitOf(button);
     Current_.store(current, std::memory_order_relaxed);
     Latched_.fetch_or(static_cast<uint16_t>(current & ~previous), std::memory_order_acq_rel);
     return;

@@ -5,11 +5,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <new>
 #include <stdexcept>
 #include <thread>
 
 TVitrelDraw* VitrelDraw = nullptr;
+
+namespace {
+
+// Milliseconds from `sinceBase` (time since the start of the schedule's second) until the slot
+// `frames` periods into it is due: its first whole millisecond strictly past its start.
+uint32_t MillisecondsToSlot(int32_t sinceBase, int frames, double period) {
+  const int64_t due = static_cast<int64_t>(std::floor(frames * period)) + 1;
+  return static_cast<uint32_t>(std::clamp<int64_t>(due - sinceBase, 1, 1000));
+}
+
+} // namespace
 
 uint32_t TSystemClock::Milliseconds() {
   using namespace std::chrono;
@@ -102,8 +114,11 @@ void TVitrelDraw::WaitFrame() {
     const uint32_t waitStart = Elapsed();
     for (;;) {
       ProcessMessages();
-      if (ScheduleDue(Elapsed())) break;
-      clock.Sleep(1);
+      const uint32_t now = Elapsed();
+      if (ScheduleDue(now)) break;
+      // Sleep straight to the first millisecond of the slot rather than waking every
+      // millisecond; messages that come meanwhile are handled when it is reached.
+      clock.Sleep(MillisecondsToSlot(static_cast<int32_t>(now - BaseTime_), FramesInSecond_, Period_));
     }
     // The schedule advances in whole seconds, so the rounding of Period never accumulates.
     if (++FramesInSecond_ >= FrameRate_) {

@@ -460,11 +460,17 @@ void TVitrelSheet::SetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_
 }
 
 void TVitrelSheet::UpdateColors() {
-  const int tr = Clamp(ObjectColor.Red + ScreenColor.Red - 100, 0, 200);
-  const int tg = Clamp(ObjectColor.Green + ScreenColor.Green - 100, 0, 200);
-  const int tb = Clamp(ObjectColor.Blue + ScreenColor.Blue - 100, 0, 200);
-  const int ts = Clamp(ObjectColor.Saturation + ScreenColor.Saturation - 100, 0, 200);
-  const int p = Brightness;
+  // The controls may carry any value a file or a script gave; each is taken within its meaningful
+  // range (percentages 0 to 200, flash colours 0 to 31, flash levels 0 to 32), so no sum or product
+  // below can overflow.
+  const auto percent = [](int object, int screen) {
+    return static_cast<int>(Clamp<int64_t>(int64_t(object) + screen - 100, 0, 200));
+  };
+  const int tr = percent(ObjectColor.Red, ScreenColor.Red);
+  const int tg = percent(ObjectColor.Green, ScreenColor.Green);
+  const int tb = percent(ObjectColor.Blue, ScreenColor.Blue);
+  const int ts = percent(ObjectColor.Saturation, ScreenColor.Saturation);
+  const int p = Clamp(Brightness, 0, 200);
   for (int i = 0; i < 256; ++i) {
     int r = Palette[i].Red >> 3, g = Palette[i].Green >> 2, b = Palette[i].Blue >> 3;
     // Saturation: the gray takes green with its 6-bit value, and green moves by twice the gray.
@@ -484,11 +490,13 @@ void TVitrelSheet::UpdateColors() {
     g = Tone(g, 63, tg);
     b = Tone(b, 31, tb);
     for (const TVitrelColorControl* control : {&ObjectColor, &ScreenColor}) {
-      const int level = control->FlashLevel;
+      const int level = Clamp(control->FlashLevel, 0, 32);
       if (level <= 0) continue;
-      r = (level * control->FlashRed + (32 - level) * r) / 32;
-      g = (level * 2 * control->FlashGreen + (32 - level) * g) / 32;
-      b = (level * control->FlashBlue + (32 - level) * b) / 32;
+      const int fr = Clamp(control->FlashRed, 0, 31), fg = Clamp(control->FlashGreen, 0, 31),
+                fb = Clamp(control->FlashBlue, 0, 31);
+      r = (level * fr + (32 - level) * r) / 32;
+      g = (level * 2 * fg + (32 - level) * g) / 32;
+      b = (level * fb + (32 - level) * b) / 32;
     }
     if (p < 100) {
       r = r * p / 100, g = g * p / 100, b = b * p / 100;
@@ -749,7 +757,8 @@ void TVitrelBoard::SetSize(int width, int height) {
 void TVitrelBoard::Clear() { std::fill(Pixels_.begin(), Pixels_.end(), uint16_t{0}); }
 
 void TVitrelBoard::FillRect(const TRect& rect, uint8_t red, uint8_t green, uint8_t blue) {
-  const int p = Brightness;
+  // Past 0 and 200 every channel is black or white already; the clamp keeps the products in range.
+  const int p = Clamp(Brightness, 0, 200);
   auto bright = [p](int k) {
     if (p < 100)
       k = k * p / 100;

@@ -3,7 +3,6 @@
 #include "scenes/BattleScene.h"
 
 #include "base/Errors.h"
-#include "base/Random.h"
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
 #include "env/GameEnvironment.h"
@@ -14,6 +13,7 @@
 #include "media/VitrelDraw.h"
 #include "scenes/DebugScene.h"
 #include "scenes/FieldScene.h"
+#include "scenes/SceneHelpers.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgBattleScripter.h"
@@ -26,33 +26,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 TKyrBattleScene* KyrBattleScene = nullptr;
 
 namespace {
 
-constexpr uint8_t FieldSceneId = 0, BattleSceneId = 2, GameOverSceneId = 7, DebugSceneId = 8;
-constexpr int DisabledColor = 3;
 // The windows' places before and after the slide that brings in the hero commands.
 constexpr int PartyCommandLeft = 0, StatusLeft = 76, HeroCommandLeft = 320, SlideSteps = 9, SlideStep = 8;
 constexpr int BackdropWidth = 320, BackdropHeight = 160;
 constexpr TPoint TimerTopLeft{4, 140};
-
-TVitrelDraw& Device() {
-  if (!VitrelDraw) throw EInternalError("the battle ran without a display device");
-  return *VitrelDraw;
-}
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("the battle ran without the game state");
-  return *KyrgSystem;
-}
-
-TKyrgPartyInfo& Party() {
-  if (!KyrgPartyInfo) throw EInternalError("the battle ran without the party information");
-  return *KyrgPartyInfo;
-}
 
 TKyrgMonster& Troop() {
   if (!KyrgMonster) throw EInternalError("the battle ran without the troop");
@@ -63,25 +45,6 @@ const TKyrVocabulary& Words() {
   static const TKyrVocabulary none;
   return KyrVocabulary ? *KyrVocabulary : none;
 }
-
-std::string Formatted(const char* format, auto... values) {
-  const int length = std::snprintf(nullptr, 0, format, values...);
-  std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-  std::snprintf(text.data(), text.size(), format, values...);
-  text.resize(static_cast<size_t>(std::max(length, 0)));
-  return text;
-}
-
-uint16_t Pressed() { return MultiInput ? MultiInput->Pressed() : 0; }
-uint16_t Held() { return MultiInput ? MultiInput->Held() : 0; }
-
-// A unit's hit points in percent of its maximum; a unit without hit points to have counts as 0.
-int32_t HpPercent(const TKyrgUnitItem& unit) {
-  const int32_t max = unit.MaxHp();
-  return max > 0 ? static_cast<int32_t>(static_cast<int64_t>(unit.Hp) * 100 / max) : 0;
-}
-
-bool Between(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
 void ClearScreenFlash() {
   if (!KyrgScreen) return;
@@ -94,10 +57,10 @@ void ClearScreenFlash() {
 TKyrBattleScene::TKyrBattleScene() {
   // The battle commands reach the battle only while it runs.
   KyrInterpreterHost.SetBattleBackdrop = [this](const std::string& name) {
-    if (Started) SetBackdrop(name);
+    if (Initialised) SetBackdrop(name);
   };
   KyrInterpreterHost.AbortBattle = [this] {
-    if (Started && !Ending_) EndBattle(brAborted);
+    if (Initialised && !Ending_) EndBattle(brAborted);
   };
 }
 
@@ -119,7 +82,7 @@ void TKyrBattleScene::Reset() {
 }
 
 void TKyrBattleScene::ResetState() {
-  Started = false;
+  Initialised = false;
   Phase = bpPartyCommand;
   Choice = chCommand;
   Backdrop.SetSize(0, 0);
@@ -175,7 +138,7 @@ void TKyrBattleScene::Pause(int32_t minimum, int32_t maximum) {
     if (i >= minimum && (Held() & (ibDecide | ibShift))) break;
   }
   while (Held() & ibCancel) RunFrame();
-  if (MultiInput) MultiInput->Flush();
+  FlushInput();
 }
 
 void TKyrBattleScene::SetMessageLine(int32_t line, const std::string& text) {
@@ -210,27 +173,27 @@ void TKyrBattleScene::RunFrame() {
 
 void TKyrBattleScene::OpenDebugInBattle() {
   if (!KyrDebugScene) return;
-  TKyrgSystem& system = System();
-  TVitrelDraw& device = Device();
-  system.SceneId = DebugSceneId;
+  TKyrgSystem& system = SceneSystem();
+  TVitrelDraw& device = SceneDevice();
+  system.SceneId = siDebug;
   // The debug screen runs inside the battle until it is left; it comes back to the battle.
-  while (system.SceneId == DebugSceneId) {
+  while (system.SceneId == siDebug) {
     if (MultiInput) MultiInput->Poll();
     KyrDebugScene->Update();
-    if (system.SceneId == DebugSceneId && FrameIsDrawn()) {
+    if (system.SceneId == siDebug && FrameIsDrawn()) {
       KyrDebugScene->Draw();
       device.Present();
     }
     device.WaitFrame();
   }
-  system.SceneId = BattleSceneId;
+  system.SceneId = siBattle;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Drawing
 
 void TKyrBattleScene::Draw() {
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   board.Clear();
   const int shakeX = KyrgScreen ? KyrgScreen->ShakeX : 0, shakeY = KyrgScreen ? KyrgScreen->ShakeY : 0;
   if (Backdrop.Width() > 0) {
@@ -252,8 +215,8 @@ void TKyrBattleScene::Draw() {
 
 void TKyrBattleScene::Update() {
   try {
-    if (!Started) {
-      Start();
+    if (!Initialised) {
+      Build();
       return;
     }
     FrameUpdate();
@@ -273,15 +236,16 @@ void TKyrBattleScene::Update() {
   }
 }
 
-void TKyrBattleScene::Start() {
+void TKyrBattleScene::Build() {
   ResetState();
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   SetBackdrop(Setup.BackdropName);
   Troop().SetUpTroop(Setup.TroopId);
-  Party().ResetTurns();
+  SceneParty().ResetTurns();
   ClearScreenFlash();
-  EscapeChance = TKyrBattleActions::StartingEscapeChance(Troop().AverageAgility(), Party().AverageAgility());
-  Started = true;
+  EscapeChance =
+      TKyrBattleActions::StartingEscapeChance(Troop().AverageAgility(), SceneParty().AverageAgility());
+  Initialised = true;
   MessageWindow.ClearLines();
   ShowScreen(system.Transition(tsBattleStartShow));
   if (KyrMessagePool) KyrMessagePool->Clear();
@@ -339,10 +303,10 @@ void TKyrBattleScene::ShowPartyCommand() {
   const TKyrVocabulary& words = Words();
   StatusWindow.Setup(StatusLeft);
   StatusWindow.SetCursorVisible(false);
-  PartyCommandWindow.Setup(PartyCommandLeft,
-                           {{words.CommandFight, 0},
-                            {words.CommandAuto, 0},
-                            {words.CommandEscape, Setup.EscapeAllowed ? 0 : DisabledColor}});
+  PartyCommandWindow.Setup(
+      PartyCommandLeft, {{words.CommandFight, 0},
+                         {words.CommandAuto, 0},
+                         {words.CommandEscape, Setup.EscapeAllowed ? NormalTextColor : DisabledTextColor}});
   HeroCommandWindow.Release();
   Phase = bpPartyCommand;
   Choice = chCommand;
@@ -350,7 +314,7 @@ void TKyrBattleScene::ShowPartyCommand() {
 
 void TKyrBattleScene::UpdatePartyCommand() {
   if (!(Pressed() & ibDecide)) return;
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   switch (PartyCommandWindow.Index) {
   case 0:
     system.PlaySystemSound(ssDecision);
@@ -457,7 +421,7 @@ void TKyrBattleScene::ChoiceMade() {
 void TKyrBattleScene::UpdateHeroCommand() {
   TKyrgPlayerItem* hero = CurrentHeroUnit;
   if (!hero) return;
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   TKyrgUnitActItem& action = hero->Action;
   const uint16_t pressed = Pressed();
   const bool decide = pressed & ibDecide, cancel = pressed & ibCancel;
@@ -539,7 +503,7 @@ void TKyrBattleScene::UpdateHeroCommand() {
         system.PlaySystemSound(ssDecision);
         const TKyrItemItem* item = KyrItem ? KyrItem->Find(action.ItemId) : nullptr;
         if (item && item->ItemType == itMedicine) {
-          ChooseTarget(item->MedicineScope == 0 ? ssOneAlly : ssAllAllies, true);
+          ChooseTarget(item->MedicineForWholeParty() ? ssAllAllies : ssOneAlly, true);
         } else if (item && item->ItemType == itSpecial) {
           action.SkillId = item->SkillId;
           const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(item->SkillId) : nullptr;
@@ -626,7 +590,7 @@ void TKyrBattleScene::TryEscape() {
 // Action phase
 
 void TKyrBattleScene::BeginActionPhase() {
-  Party().CountTurn();
+  SceneParty().CountTurn();
   TKyrgMonster& troop = Troop();
   if (Setup.FirstStrike) {
     for (int32_t i = 0; i < troop.Count(); ++i) troop.Items(i)->Action.Reset();
@@ -635,17 +599,7 @@ void TKyrBattleScene::BeginActionPhase() {
   }
   HideCommandWindows();
   MessageWindow.ClearLines();
-  ActionOrder.clear();
-  for (int32_t i = 0; KyrgPartyInfo && i < KyrgPartyInfo->MemberTotal(); ++i)
-    if (TKyrgPlayerItem* hero = Member(i)) ActionOrder.push_back(hero);
-  for (int32_t i = 0; i < troop.Count(); ++i)
-    if (TKyrgMonsterItem* monster = troop.Items(i); monster->Present) ActionOrder.push_back(monster);
-  for (TKyrgUnitItem* unit : ActionOrder)
-    if (unit->Action.Kind == TKyrgUnitActItem::akAuto) unit->ChooseAction();
-  for (TKyrgUnitItem* unit : ActionOrder) unit->RollSpeed();
-  // Equal speeds keep the party-then-troop order.
-  std::stable_sort(ActionOrder.begin(), ActionOrder.end(),
-                   [](const TKyrgUnitItem* a, const TKyrgUnitItem* b) { return a->Speed > b->Speed; });
+  ActionOrder = BattleActionOrder(SceneParty(), troop);
   if (KyrgBattleScripter) KyrgBattleScripter->PageDone.fill(false);
   Phase = bpActions;
 }
@@ -665,28 +619,6 @@ void TKyrBattleScene::ActionStep() {
 // ---------------------------------------------------------------------------------------------------
 // Battle events
 
-bool TKyrBattleScene::PageConditionsHold(const TKyrBattleEventTrigger& trigger) {
-  if (!trigger.CanStart()) return false;
-  const TKyrgSystem& system = System();
-  const TKyrgPartyInfo& party = Party();
-  if (trigger.Has(btSwitchA) && !system.GetSwitch(trigger.SwitchA)) return false;
-  if (trigger.Has(btSwitchB) && !system.GetSwitch(trigger.SwitchB)) return false;
-  if (trigger.Has(btVariable) && system.GetVariable(trigger.VariableId) < trigger.VariableValue) return false;
-  if (trigger.Has(btTurn) && !party.TurnConditionMet(trigger.TurnInterval, trigger.TurnFirst)) return false;
-  if (trigger.Has(btExhaustion) &&
-      !Between(party.PartyCondition(), trigger.ExhaustionLow, trigger.ExhaustionHigh))
-    return false;
-  if (trigger.Has(btMonsterHp) && !Between(HpPercent(Troop().CheckedIndex(trigger.MonsterIndex)),
-                                           trigger.MonsterHpLow, trigger.MonsterHpHigh))
-    return false;
-  if (trigger.Has(btHeroHp)) {
-    if (!KyrgPlayer) throw EZanError("Invalid Hero");
-    if (!Between(HpPercent(KyrgPlayer->CheckedGet(trigger.HeroId)), trigger.HeroHpLow, trigger.HeroHpHigh))
-      return false;
-  }
-  return true;
-}
-
 bool TKyrBattleScene::StartNextPage() {
   if (!KyrgBattleScripter || !KyrMonGroup) return false;
   const TKyrMonGroupItem* troop = KyrMonGroup->Find(Setup.TroopId);
@@ -697,7 +629,7 @@ bool TKyrBattleScene::StartNextPage() {
     // Only pages 1 to 100 have a mark of having run; a page past them would start again and again.
     if (page.ID < 1 || page.ID > static_cast<int32_t>(scripter.PageDone.size())) continue;
     bool& done = scripter.PageDone[static_cast<size_t>(page.ID - 1)];
-    if (done || !PageConditionsHold(page.Trigger)) continue;
+    if (done || !TroopPageConditionsHold(page.Trigger)) continue;
     scripter.Push(page.Script, 0);
     done = true;
     return true;
@@ -708,14 +640,14 @@ bool TKyrBattleScene::StartNextPage() {
 void TKyrBattleScene::RunBattleEvents() {
   CheckEnd();
   MessageWindow.ClearLines();
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   for (;;) {
     while (KyrgBattleScripter && KyrgBattleScripter->IsRunning()) {
       if (MultiInput) MultiInput->Poll();
       FrameUpdate();
       if (KyrgBattleScripter->IsRunning()) WaitOneFrame();
     }
-    if (system.SceneId == GameOverSceneId) {
+    if (system.SceneId == siGameOver) {
       // A game over from a battle event: the battle is left at once and the map does not come back.
       ResetState();
       throw EKyrBattleEnd();
@@ -739,27 +671,11 @@ void TKyrBattleScene::CheckEnd() {
 // ---------------------------------------------------------------------------------------------------
 // The end
 
-TKyrBattleRewards TKyrBattleScene::CollectRewards() {
-  TKyrBattleRewards rewards;
-  const TKyrgMonster& troop = Troop();
-  for (int32_t i = 0; i < troop.Count(); ++i) {
-    const TKyrgMonsterItem& monster = *troop.Items(i);
-    if (!monster.Present) continue;
-    const TKyrMonsterItem& record = monster.Record();
-    rewards.Exp =
-        static_cast<int32_t>(std::min<int64_t>(int64_t{rewards.Exp} + std::max(record.Exp, 0), 999999));
-    rewards.Gold =
-        static_cast<int32_t>(std::min<int64_t>(int64_t{rewards.Gold} + std::max(record.Gold, 0), 999999));
-    if (record.DropItem > 0 && record.DropChance >= Random(100)) rewards.Drops.push_back(record.DropItem);
-  }
-  return rewards;
-}
-
 void TKyrBattleScene::ShowPoolInWindow() {
   if (!KyrMessagePool || !KyrMessageWindow) return;
   TKyrMessageWindow& window = *KyrMessageWindow;
   while (KyrMessagePool->Count() > 0) {
-    System().EventMessage = 0;
+    SceneSystem().EventMessage = 0;
     window.StartPage();
     while (KyrMessagePool->Count() > 0 && window.LineCount() < TKyrMessageWindow::MaxLines) {
       std::string text = KyrMessagePool->Pop();
@@ -776,12 +692,12 @@ void TKyrBattleScene::ShowPoolInWindow() {
 }
 
 void TKyrBattleScene::Victory() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   const TKyrVocabulary& words = Words();
   system.PlayMusic(system.SystemMusic(msVictory));
   MessageWindow.Release();
   if (KyrMessageWindow) KyrMessageWindow->StartPage();
-  const TKyrBattleRewards rewards = CollectRewards();
+  const TKyrBattleRewards rewards = CollectBattleRewards(Troop());
   if (KyrMessagePool) {
     TKyrMessagePool& pool = *KyrMessagePool;
     pool.Clear();
@@ -796,7 +712,7 @@ void TKyrBattleScene::Victory() {
     }
   }
   ShowPoolInWindow();
-  TKyrgPartyInfo& party = Party();
+  TKyrgPartyInfo& party = SceneParty();
   for (int32_t i = 0; i < party.MemberTotal(); ++i)
     if (TKyrgPlayerItem* hero = Member(i); hero && hero->Hp > 0) hero->GainExp(rewards.Exp, true);
   party.GainGold(rewards.Gold);
@@ -807,7 +723,7 @@ void TKyrBattleScene::Victory() {
 }
 
 void TKyrBattleScene::Defeat() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   system.PlayMusic(system.SystemMusic(msGameOver));
   MessageWindow.Release();
   if (KyrMessageWindow) {
@@ -823,7 +739,7 @@ void TKyrBattleScene::Defeat() {
 
 void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
   Ending_ = true;
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   ResultTarget.Deliver(result);
   ResultTarget = {};
   if (KyrgPlayer)
@@ -833,27 +749,27 @@ void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
   ClearScreenFlash();
   if (IsBattleTest) {
     Pause(30, 30);
-    system.SceneId = GameOverSceneId;
+    system.SceneId = siGameOver;
     throw EKyrBattleEnd();
   }
   if (result != brDefeat || Setup.DefeatContinues) {
-    TKyrgPartyInfo& party = Party();
+    TKyrgPartyInfo& party = SceneParty();
     party.CountBattle();
     if (result == brVictory) party.CountVictory();
     if (result == brEscape) party.CountEscape();
     if (result == brDefeat) party.CountDefeat();
     if (KyrgMap) KyrgMap->Events.RefreshAll();
-    system.SceneId = FieldSceneId;
+    system.SceneId = siField;
     TKyrMusic music;
     music.Assign(system.BattleReturnMusic);
     music.FadeIn = 0;
     system.PlayMusic(music);
     if (KyrFieldScene) {
       if (!ScreenWasHidden) KyrFieldScene->ShowScreen(system.Transition(tsBattleEndShow));
-      KyrFieldScene->Initialised = true;
+      KyrFieldScene->MarkBuilt();
     }
   } else {
-    system.SceneId = GameOverSceneId;
+    system.SceneId = siGameOver;
   }
   throw EKyrBattleEnd();
 }

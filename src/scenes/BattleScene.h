@@ -5,6 +5,7 @@
 
 #include "battle/KyrBattleActions.h"
 #include "battle/KyrBattleStage.h"
+#include "battle/KyrBattleTurn.h"
 #include "scenes/KyrScene.h"
 #include "ui/BattleWindows.h"
 #include "ui/ItemWindows.h"
@@ -19,7 +20,6 @@
 
 class TKyrgUnitItem;
 class TKyrgPlayerItem;
-class TKyrBattleEventTrigger;
 
 // Ends the battle's control flow once the battle is over; the scene's update catches it.
 class EKyrBattleEnd : public std::exception {
@@ -32,14 +32,6 @@ enum TKyrBattleResult : uint8_t { brVictory = 0, brEscape = 1, brDefeat = 2, brA
 
 // The phases of a turn.
 enum TKyrBattlePhase : uint8_t { bpPartyCommand = 0, bpHeroCommand = 1, bpActions = 2 };
-
-// What the battle gives for the present monsters of the troop: their experience and money summed,
-// and the items they dropped (each drop drawn against its chance).
-struct TKyrBattleRewards {
-  int32_t Exp = 0;
-  int32_t Gold = 0;
-  std::vector<int32_t> Drops;
-};
 
 // Scene 2 (`KyrBattleScene`). The field scene or the battle command sets the inputs, then `SceneId` 2.
 class TKyrBattleScene : public TKyrScene, public IKyrBattleStage {
@@ -67,11 +59,6 @@ public:
   // Poll, frame update and one drawn frame.
   void RunFrame();
 
-  // The rewards of the present monsters, drawing each drop against its chance (a chance of c drops
-  // when Random(100) is at most c).
-  static TKyrBattleRewards CollectRewards();
-  // Whether a troop page may start now: some condition flagged, and every flagged one holding.
-  static bool PageConditionsHold(const TKyrBattleEventTrigger& trigger);
   // Pushes the first page of the troop that has not run in this action phase and whose conditions
   // hold; whether one was started.
   bool StartNextPage();
@@ -92,7 +79,6 @@ public:
   TKyrgResultSlot ResultTarget;
   bool ScreenWasHidden = false;
 
-  bool Started = false;
   uint8_t Phase = bpPartyCommand;
   TChoice Choice = chCommand;
   TVitrelSheet Backdrop;
@@ -113,8 +99,12 @@ public:
   // The actions the units take on this stage; its MessageLine is the scene's.
   TKyrBattleActions Actions{*this};
 
+protected:
+  // The battle begins: the backdrop, the troop, the transition in, the appearance and the first
+  // turn. The scene counts as built (the battle running) from before its picture comes in.
+  void Build() override;
+
 private:
-  void Start();
   void StartTurn();
   void ShowPartyCommand();
   void UpdatePartyCommand();

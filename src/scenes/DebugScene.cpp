@@ -2,38 +2,27 @@
 // switch toggle, the digit editor, and the return to the map or the battle.
 #include "scenes/DebugScene.h"
 
-#include "base/Errors.h"
 #include "data/DataBaseObj.h"
-#include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
+#include "scenes/SceneHelpers.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgSystem.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 TKyrDebugScene* KyrDebugScene = nullptr;
 
 namespace {
 
-constexpr uint8_t FieldSceneId = 0, BattleSceneId = 2;
 constexpr int Rows = 10;
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("the debug scene ran without the game state");
-  return *KyrgSystem;
-}
 
 void PlaySound(int slot) {
   if (KyrgSystem) KyrgSystem->PlaySystemSound(slot);
 }
-
-bool Pressed(uint16_t buttons) { return MultiInput && MultiInput->IsPressed(buttons); }
-bool Repeated(uint16_t buttons) { return MultiInput && MultiInput->IsRepeated(buttons); }
 
 // The hundreds of a total: 0 to (total - 1) div 100, which is 0 for no entries at all.
 int LastHundred(int32_t total) { return (total - 1) / 100; }
@@ -52,9 +41,7 @@ void TKyrDebugLeftWindow::Refresh() {
   const char* format = Position->DebugMode == 0 ? "S\x01[\x01%.4d-%.4d\x01]" : "V\x01[\x01%.4d-%.4d\x01]";
   for (int i = 0; i < Rows; ++i) {
     const int a = (Position->Group() / 10) * 100 + 10 * i;
-    char text[48];
-    std::snprintf(text, sizeof text, format, a + 1, a + 10);
-    DrawTextAt(8, 16 * i + 8, text, 0, true);
+    DrawTextAt(8, 16 * i + 8, Formatted(format, a + 1, a + 10), NormalTextColor, true);
   }
 }
 
@@ -68,26 +55,22 @@ void TKyrDebugRightWindow::Refresh() {
     if (n > total) continue;
     const TCatalogItem* named = switches ? static_cast<const TCatalogItem*>(KyrSwitch->Find(n))
                                          : static_cast<const TCatalogItem*>(KyrVariable->Find(n));
-    char number[16];
-    std::snprintf(number, sizeof number, "%.4d:", static_cast<int>(n));
     const int y = 16 * i + 8;
-    DrawTextAt(8, y, std::string(number) + (named ? named->Name : std::string()), 0, true);
+    DrawTextAt(8, y, Formatted("%.4d:", static_cast<int>(n)) + (named ? named->Name : std::string()),
+               NormalTextColor, true);
     if (switches) {
-      DrawTextAt(180, y, KyrgSystem && KyrgSystem->GetSwitch(n) ? "[ ON ]" : "[\x01OFF\x01]", 0, true);
+      DrawTextAt(180, y, KyrgSystem && KyrgSystem->GetSwitch(n) ? "[ ON ]" : "[\x01OFF\x01]", NormalTextColor,
+                 true);
     } else {
-      char value[16];
-      std::snprintf(value, sizeof value, "%8d",
-                    static_cast<int>(KyrgSystem ? KyrgSystem->GetVariable(n) : 0));
-      DrawTextAt(168, y, value, 0, true);
+      const int value = KyrgSystem ? KyrgSystem->GetVariable(n) : 0;
+      DrawTextAt(168, y, Formatted("%8d", value), NormalTextColor, true);
     }
   }
 }
 
 std::string TKyrDebugValueWindow::ValueText(int32_t value) {
   const int64_t magnitude = std::llabs(static_cast<int64_t>(value));
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%.6lld", static_cast<long long>(magnitude));
-  return std::string(value < 0 ? "-" : "+") + digits;
+  return std::string(value < 0 ? "-" : "+") + Formatted("%.6lld", static_cast<long long>(magnitude));
 }
 
 int32_t TKyrDebugValueWindow::Adjust(int32_t value, int position, int direction) {
@@ -141,7 +124,8 @@ void TKyrDebugValueWindow::Draw(TVitrelBoard& board) {
   const std::string text = ValueText(Value);
   for (int i = 0; i < Positions && i < static_cast<int>(text.size()); ++i) {
     Contents.FillRect(ContentRect(Index), 0);
-    DrawTextAt(MarginLeft + CharacterWidth * i, 8, text.substr(static_cast<size_t>(i), 1), 0, true);
+    DrawTextAt(MarginLeft + CharacterWidth * i, 8, text.substr(static_cast<size_t>(i), 1), NormalTextColor,
+               true);
   }
   TKyrWindow::Draw(board);
 }
@@ -160,7 +144,6 @@ TKyrDebugScene::~TKyrDebugScene() {
 
 void TKyrDebugScene::Reset() {
   TKyrScene::Reset();
-  Initialised = false;
   LeftWindow.Release();
   RightWindow.Release();
 }
@@ -262,7 +245,7 @@ void TKyrDebugScene::UpdateLeft() {
 }
 
 void TKyrDebugScene::UpdateRight() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   if (Position.DebugMode == 0 && Pressed(ibDecide)) {
     const int32_t n = 10 * Position.SwitchGroup + RightWindow.Index + 1;
     if (n <= DebugSwitchTotal()) {
@@ -291,7 +274,7 @@ void TKyrDebugScene::UpdateValue() {
   if (Pressed(ibDecide)) {
     PlaySound(ssDecision);
     ValueWindow.Release();
-    System().SetVariable(10 * Position.VariableGroup + RightWindow.Index + 1, ValueWindow.Value);
+    SceneSystem().SetVariable(10 * Position.VariableGroup + RightWindow.Index + 1, ValueWindow.Value);
     RightWindow.Refresh();
     RightWindow.SetFocused(true);
   }
@@ -305,19 +288,15 @@ void TKyrDebugScene::UpdateValue() {
 void TKyrDebugScene::Leave() {
   Position.LastRightIndex = RightWindow.Index;
   Reset();
-  System().SceneId = KyrgMonster && KyrgMonster->Count() > 0 ? BattleSceneId : FieldSceneId;
+  SceneSystem().SceneId = KyrgMonster && KyrgMonster->Count() > 0 ? siBattle : siField;
   // The pages follow the switches and variables changed here.
   if (KyrgMap) KyrgMap->Events.RefreshAll();
 }
 
 void TKyrDebugScene::Draw() {
   if (!Initialised) return;
-  if (!VitrelDraw) throw EInternalError("the debug scene drew without a display device");
-  TVitrelBoard& board = VitrelDraw->Board();
-  const TKyrSystemGraphic* graphic = SystemGraphicOf(KyrgSystem);
-  const uint32_t colour = graphic ? graphic->BackgroundColor() : 0;
-  board.FillRect(board.BoundsRect(), static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                 static_cast<uint8_t>(colour));
+  TVitrelBoard& board = SceneDevice().Board();
+  FillWithBackground(board);
   LeftWindow.Draw(board);
   RightWindow.Draw(board);
   ValueWindow.Draw(board);

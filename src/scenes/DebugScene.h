@@ -76,14 +76,15 @@ public:
   void NextHundred();
   void PreviousHundred();
 
-  bool Initialised = false;
   TKyrDebugPosition Position;
   TKyrDebugLeftWindow LeftWindow;
   TKyrDebugRightWindow RightWindow;
   TKyrDebugValueWindow ValueWindow;
 
+protected:
+  void Build() override;
+
 private:
-  void Build();
   void UpdateLeft();
   void UpdateRight();
   void UpdateValue();

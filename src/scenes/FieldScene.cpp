@@ -15,6 +15,7 @@
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/BattleScene.h"
+#include "scenes/SceneHelpers.h"
 #include "ui/GameWindows.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgCommonEvent.h"
@@ -34,18 +35,6 @@ TKyrFieldScene* KyrFieldScene = nullptr;
 
 namespace {
 
-TVitrelDraw& Device() {
-  if (!VitrelDraw) throw EInternalError("the field scene ran without a display device");
-  return *VitrelDraw;
-}
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("the field scene ran without the game state");
-  return *KyrgSystem;
-}
-
-constexpr uint8_t FieldSceneId = 0, BattleSceneId = 2, GameOverSceneId = 7, DebugSceneId = 8;
-
 // The view: cells -1 to 20 across and -1 to 15 down.
 constexpr int FirstViewCell = -1, LastViewColumn = 20, LastViewRow = 15;
 
@@ -63,7 +52,7 @@ TKyrFieldScene::TKyrFieldScene() {
   };
   KyrInterpreterHost.PerformTransfer = [this] { PerformTransfer(); };
   KyrInterpreterHost.HideScreen = [this](int32_t transition) {
-    if (Device().Board().Brightness > 0) EraseScreen(transition);
+    if (SceneDevice().Board().Brightness > 0) EraseScreen(transition);
   };
   KyrInterpreterHost.RevealScreen = [this](int32_t transition) { ShowScreen(transition); };
   KyrInterpreterHost.StartBattle = [this](const TKyrBattleRequest& request) {
@@ -110,14 +99,13 @@ void TKyrFieldScene::HandOverBattle(const TKyrgBattleSetup& setup, const TKyrgRe
 
 void TKyrFieldScene::Reset() {
   TKyrScene::Reset();
-  Initialised = false;
   TransferPending = false;
   TransferMap = TransferX = TransferY = 0;
   ForceDraw = false;
 }
 
 TPoint TKyrFieldScene::ZoomCentre() const {
-  if (KyrgSystem && KyrgSystem->SceneId == FieldSceneId && KyrgParty)
+  if (KyrgSystem && KyrgSystem->SceneId == siField && KyrgParty)
     return TPoint{KyrgParty->ScreenX(), KyrgParty->ScreenY()};
   return TKyrScene::ZoomCentre();
 }
@@ -132,12 +120,14 @@ void TKyrFieldScene::RequestTransfer(int32_t mapId, int32_t x, int32_t y) {
 // ---------------------------------------------------------------------------------------------------
 // Update
 
+void TKyrFieldScene::Build() {
+  FadeIn(10);
+  Initialised = true;
+}
+
 void TKyrFieldScene::Update() {
-  TKyrgSystem& system = System();
-  if (!Initialised) {
-    FadeIn(10);
-    Initialised = true;
-  }
+  TKyrgSystem& system = SceneSystem();
+  if (!Initialised) Build();
   // A message that did not follow in the frame the page was dismissed unfolds afresh.
   if (Message_ && Message_->CloseState > 0) Message_->KeepOpen = false;
   if (!KyrgMap) throw EInternalError("the field scene ran without the map state");
@@ -160,11 +150,11 @@ void TKyrFieldScene::Update() {
   PerformTransfer();
   // The frame in which the folding window reaches zero height is always drawn.
   if (MessageWindow && MessageWindow->CloseState == 7) ForceDraw = true;
-  if (system.SceneId != FieldSceneId) {
+  if (system.SceneId != siField) {
     FadeOut(10);
     Initialised = false;
   } else if (IsTestPlay && MultiInput && MultiInput->IsKeyHeld(VK_F9)) {
-    system.SceneId = DebugSceneId;
+    system.SceneId = siDebug;
   }
 }
 
@@ -174,8 +164,8 @@ void TKyrFieldScene::CloseMessageWindow() {
 
 void TKyrFieldScene::PerformTransfer() {
   if (!TransferPending || !KyrgParty || KyrgParty->Disembarking) return;
-  TKyrgSystem& system = System();
-  TVitrelBoard& board = Device().Board();
+  TKyrgSystem& system = SceneSystem();
+  TVitrelBoard& board = SceneDevice().Board();
   CloseMessageWindow();
   const bool erased = board.Brightness <= 0;
   const int eraseType = system.Transition(tsMapErase);
@@ -199,7 +189,7 @@ void TKyrFieldScene::PerformTransfer() {
     }
     if (board.Brightness <= 0) KyrgParty->ResetPattern();
     RefreshMap();
-    Device().ProcessMessages();
+    SceneDevice().ProcessMessages();
   }
   // A screen that was black stays black until an event shows it.
   if (erased) return;
@@ -218,7 +208,7 @@ void TKyrFieldScene::RefreshMap() {
 // Battle, inn and game over
 
 void TKyrFieldScene::BeginBattle() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   CloseMessageWindow();
   if (system.Transition(tsMapErase) != KeepScreenTransition && KyrgParty) KyrgParty->ResetPattern();
   WaitOneFrame();
@@ -228,15 +218,15 @@ void TKyrFieldScene::BeginBattle() {
   system.PlayMusic(system.SystemMusic(msBattle));
   system.FaceName.clear();
   system.LoadFace();
-  const bool hidden = Device().Board().Brightness == 0;
+  const bool hidden = SceneDevice().Board().Brightness == 0;
   if (KyrBattleScene) KyrBattleScene->ScreenWasHidden = hidden;
   if (!hidden) Flash();
   EraseScreen(system.Transition(tsBattleStartErase));
-  system.SceneId = BattleSceneId;
+  system.SceneId = siBattle;
 }
 
 void TKyrFieldScene::InnStay() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   TKyrMusic remembered;
   remembered.Assign(system.CurrentMusic);
   system.FadeOutMusic(800);
@@ -247,7 +237,7 @@ void TKyrFieldScene::InnStay() {
   if (KyrgPartyInfo)
     for (int32_t i = 0; i < KyrgPartyInfo->MemberTotal(); ++i)
       if (TKyrgPlayerItem* member = KyrgPartyInfo->Member(i)) member->RecoverAll();
-  TVitrelDraw& device = Device();
+  TVitrelDraw& device = SceneDevice();
   for (int i = 0; i < InnMusicFrames && CadenzaGetMusicPlaying() && !CadenzaGetMusicLooping(); ++i) {
     device.Present();
     device.WaitFrame();
@@ -262,8 +252,8 @@ void TKyrFieldScene::CheckGameOver() {
     const TKyrgPlayerItem* member = KyrgPartyInfo->Member(i);
     if (member && member->IsAlive()) return;
   }
-  TKyrgSystem& system = System();
-  if (system.SceneId == FieldSceneId) {
+  TKyrgSystem& system = SceneSystem();
+  if (system.SceneId == siField) {
     CloseMessageWindow();
     while (MessageWindow && MessageWindow->HasSheet()) {
       Update();
@@ -271,7 +261,7 @@ void TKyrFieldScene::CheckGameOver() {
     }
   }
   system.PlayMusic(system.SystemMusic(msGameOver));
-  system.SceneId = GameOverSceneId;
+  system.SceneId = siGameOver;
   FadeOut(3);
 }
 
@@ -351,7 +341,7 @@ void TKyrFieldScene::DrawTiles(bool upperPass, int offsetX, int offsetY) {
   TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap);
   if (!graphics || !KyrgMap->ChipSet) return;
   TKyrChipSetGraphic& chipSet = graphics->ChipSet;
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   const int32_t frame = KyrgSystem ? KyrgSystem->FrameCount : 0;
   const int shakeX = KyrgScreen ? KyrgScreen->ShakeX : 0, shakeY = KyrgScreen ? KyrgScreen->ShakeY : 0;
   for (int i = FirstViewCell; i <= LastViewRow; ++i) {
@@ -377,14 +367,15 @@ void TKyrFieldScene::DrawTiles(bool upperPass, int offsetX, int offsetY) {
 
 void TKyrFieldScene::Draw() {
   ForceDraw = false;
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   board.Clear();
   if (!KyrgMap || !KyrgParty || !KyrMap || KyrMap->ID == 0 || KyrMap->ID != KyrgParty->MapId) return;
   CollectCharacters();
 
   // The view's first cell and pixel offset, the shake included; both truncate toward zero.
   const int shakeX = KyrgScreen ? KyrgScreen->ShakeX : 0, shakeY = KyrgScreen ? KyrgScreen->ShakeY : 0;
-  const int64_t vx = int64_t(KyrgMap->CameraX) - 16 * shakeX, vy = int64_t(KyrgMap->CameraY) - 16 * shakeY;
+  const int64_t vx = int64_t(KyrgMap->CameraX) - 16 * int64_t(shakeX),
+                vy = int64_t(KyrgMap->CameraY) - 16 * int64_t(shakeY);
   const int firstColumn = static_cast<int>(vx / 256), firstRow = static_cast<int>(vy / 256);
   const int offsetX = static_cast<int>((vx / 16) % 16), offsetY = static_cast<int>((vy / 16) % 16);
 

@@ -60,7 +60,6 @@ public:
   // 2 bottom): those starting at y <= 64, at 80 to 144, or at y >= 160.
   static bool RowHiddenByMessage(int position, int rowTop);
 
-  bool Initialised = false;
   bool TransferPending = false;
   int32_t TransferMap = 0;
   int32_t TransferX = 0;
@@ -75,6 +74,10 @@ public:
   // Makes the game's message window the field's: it then asks the field for the party's screen y,
   // and the field follows its position.
   void AttachMessageWindow(TKyrMessageWindow* window);
+
+protected:
+  // The map fades in.
+  void Build() override;
 
 private:
   struct TDrawnCharacter {

@@ -1,11 +1,11 @@
 // The game-over scene: its picture, the slow fades and the way back to the title.
 #include "scenes/GameOverScene.h"
 
-#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "env/ResourceFile.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
+#include "scenes/SceneHelpers.h"
 
 TKyrGameOverScene* KyrGameOverScene = nullptr;
 
@@ -22,20 +22,21 @@ TKyrGameOverScene::~TKyrGameOverScene() {
 
 void TKyrGameOverScene::Reset() {
   TKyrScene::Reset();
-  Initialised = false;
   Picture.FreeImage();
 }
 
+void TKyrGameOverScene::Build() {
+  Picture.SetSize(ScreenWidth, ScreenHeight);
+  const std::string& name = KyrSystem ? KyrSystem->GameOverPicture : std::string();
+  Picture.LoadFromFile(FindResourceFile(name, GameOverFolder, ImageExtensions), true);
+  Initialised = true;
+  FadeIn(FadeStep);
+}
+
 void TKyrGameOverScene::Update() {
-  if (!Initialised) {
-    Picture.SetSize(ScreenWidth, ScreenHeight);
-    const std::string& name = KyrSystem ? KyrSystem->GameOverPicture : std::string();
-    Picture.LoadFromFile(FindResourceFile(name, GameOverFolder, ImageExtensions), true);
-    Initialised = true;
-    FadeIn(FadeStep);
-  }
+  if (!Initialised) Build();
   // The fade-in ends by forgetting the presses made meanwhile: a key held since then does not count.
-  if (MultiInput && MultiInput->IsPressed(ibDecide | ibCancel)) {
+  if (Pressed(ibDecide | ibCancel)) {
     FadeOut(FadeStep);
     Reset();
     throw EVitrelDrawReset();
@@ -44,8 +45,7 @@ void TKyrGameOverScene::Update() {
 
 void TKyrGameOverScene::Draw() {
   if (!Initialised) return;
-  if (!VitrelDraw) throw EInternalError("the game-over scene drew without a display device");
-  TVitrelBoard& board = VitrelDraw->Board();
+  TVitrelBoard& board = SceneDevice().Board();
   board.Clear();
   if (Picture.Width() > 0) board.Draw(0, 0, Picture, Picture.BoundsRect());
 }

@@ -19,8 +19,10 @@ public:
   // Black with the picture at the top left, once the scene is built.
   void Draw() override;
 
-  bool Initialised = false;
   TVitrelSheet Picture;
+
+protected:
+  void Build() override;
 };
 
 extern TKyrGameOverScene* KyrGameOverScene;

@@ -1,30 +1,40 @@
 // The scene base: its two transition boards and the helpers that run frames inside a scene.
 #include "scenes/KyrScene.h"
 
-#include "base/Errors.h"
 #include "base/ZanMath.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
+#include "scenes/SceneHelpers.h"
+#include "world/KyrgSystem.h"
 
 #include <cmath>
-
-namespace {
-
-TVitrelDraw& Device() {
-  if (!VitrelDraw) throw EInternalError("a scene ran a frame without a display device");
-  return *VitrelDraw;
-}
-
-} // namespace
 
 TKyrScene::TKyrScene() = default;
 
 void TKyrScene::Reset() {
+  Initialised = false;
   FromBoard.Clear();
   ToBoard.Clear();
 }
 
-bool TKyrScene::FrameIsDrawn() { return Device().FrameIsDrawn(); }
+void TKyrScene::ShowBlack() {
+  TVitrelDraw& device = SceneDevice();
+  device.Board().Clear();
+  device.Present();
+}
+
+void TKyrScene::FadeToBlack(double step) {
+  FadeOut(step);
+  ShowBlack();
+}
+
+void TKyrScene::LeaveTo(TKyrSceneId scene, double step) {
+  FadeToBlack(step);
+  Reset();
+  SceneSystem().SceneId = static_cast<uint8_t>(scene);
+}
+
+bool TKyrScene::FrameIsDrawn() { return SceneDevice().FrameIsDrawn(); }
 
 void TKyrScene::FlushInput() {
   // Without an input device there are no presses to forget.
@@ -34,13 +44,13 @@ void TKyrScene::FlushInput() {
 void TKyrScene::WaitOneFrame() {
   if (FrameIsDrawn()) {
     Draw();
-    Device().Present();
+    SceneDevice().Present();
   }
-  Device().WaitFrame();
+  SceneDevice().WaitFrame();
 }
 
 void TKyrScene::FadeIn(double step) {
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   // A step that cannot make progress would never end: it reaches full brightness at once.
   if (!(step > 0) || !std::isfinite(step)) step = 200;
   double level = board.Brightness;
@@ -50,12 +60,12 @@ void TKyrScene::FadeIn(double step) {
     WaitOneFrame();
   }
   Draw();
-  Device().Present();
+  SceneDevice().Present();
   FlushInput();
 }
 
 void TKyrScene::FadeOut(double step) {
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   if (!(step > 0) || !std::isfinite(step)) step = 200;
   double level = board.Brightness;
   while (board.Brightness > 0) {
@@ -64,12 +74,12 @@ void TKyrScene::FadeOut(double step) {
     WaitOneFrame();
   }
   Draw();
-  Device().Present();
+  SceneDevice().Present();
   FlushInput();
 }
 
 void TKyrScene::Flash() {
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   for (int flash = 0; flash < 2; ++flash) {
     for (int k = 0; k < 10; ++k) {
       board.Brightness = 200 - 10 * k;
@@ -78,12 +88,12 @@ void TKyrScene::Flash() {
   }
   board.Brightness = 100;
   Draw();
-  Device().Present();
+  SceneDevice().Present();
   FlushInput();
 }
 
 void TKyrScene::ShowScreen(int type) {
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   // Under any transition but the fade the old picture (black after an erase) shows at normal
   // brightness.
   if (type != ttFade) board.Brightness = 100;
@@ -96,7 +106,7 @@ void TKyrScene::ShowScreen(int type) {
 }
 
 void TKyrScene::EraseScreen(int type) {
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   Draw();
   CopyBoard(FromBoard, 0, 0, board);
   ToBoard.Clear();
@@ -107,7 +117,7 @@ void TKyrScene::EraseScreen(int type) {
 }
 
 void TKyrScene::Transition(TTransitionDirection direction, int type) {
-  TVitrelDraw& device = Device();
+  TVitrelDraw& device = SceneDevice();
   if (type == ttInstant) {
     CopyBoard(device.Board(), 0, 0, ToBoard);
     device.Present();
@@ -134,7 +144,7 @@ void TKyrScene::Transition(TTransitionDirection direction, int type) {
 }
 
 void TKyrScene::CrossFade() {
-  TVitrelDraw& device = Device();
+  TVitrelDraw& device = SceneDevice();
   TKyrTransition transition(tdShow, ttFade, FromBoard, ToBoard);
   for (int i = 0; i < TKyrTransition::StepCount; ++i) {
     if (FrameIsDrawn()) {

@@ -1,11 +1,15 @@
-// The base of every scene, with the helpers that run frames synchronously (one frame, fades, the
-// white flash, showing and erasing the screen), and the twenty screen transitions step by step.
+// The base of every scene, with its life cycle (built after each reset, left for another scene), the
+// helpers that run frames synchronously (one frame, fades, the white flash, showing and erasing the
+// screen), and the twenty screen transitions step by step.
 #pragma once
 
 #include "base/Geometry.h"
 #include "media/VitrelSheet.h"
 
 #include <vector>
+
+// The scene numbers, defined with the game-system state that keeps the current one.
+enum TKyrSceneId : int;
 
 // Transition numbers, as stored in the database and in the game-system state.
 enum TTransitionType : int {
@@ -95,14 +99,21 @@ public:
   TKyrScene(const TKyrScene&) = delete;
   TKyrScene& operator=(const TKyrScene&) = delete;
 
-  // Clears both boards; derived scenes clear their own state (their initialised flag first of
-  // all) and call this.
+  // Clears both boards and marks the scene for building again; derived scenes clear their own
+  // state and call this.
   virtual void Reset();
   // Renders the scene's complete picture into the display device's board.
   virtual void Draw() = 0;
   // One turn of the main loop for this scene; the first one after a reset builds the scene. (Each
   // scene has its own; the loop reaches it through the base.)
   virtual void Update() = 0;
+
+  // Another scene has brought this one's picture back in already (a fade or a transition run
+  // through this scene): its next update goes on without building it again.
+  void MarkBuilt() { Initialised = true; }
+  // Leaves for another scene: faded out by `step`, a black board shown, this scene reset and
+  // `scene` made the current one.
+  void LeaveTo(TKyrSceneId scene, double step);
 
   // Where the zoom transition centres. The field scene overrides this with the party's screen
   // position while the field is the current scene; everywhere else the zoom centres on the
@@ -131,6 +142,20 @@ public:
   // The picture being replaced, and the picture being brought in (black when erasing).
   TVitrelBoard FromBoard{ScreenWidth, ScreenHeight};
   TVitrelBoard ToBoard{ScreenWidth, ScreenHeight};
+
+  // Whether the scene has been built since its last reset.
+  bool Initialised = false;
+
+protected:
+  // Sets the scene up in the first update after a reset: its state, its windows and how its
+  // picture comes in. It marks the scene initialised as soon as the picture can be drawn, which
+  // for most scenes is before their picture fades in. A scene with nothing of its own to set up
+  // is built at once.
+  virtual void Build() { Initialised = true; }
+  // Fades out by `step` and leaves a black board on screen.
+  void FadeToBlack(double step);
+  // A black board, shown at once.
+  static void ShowBlack();
 
 private:
   void CrossFade();

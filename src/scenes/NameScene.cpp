@@ -5,9 +5,9 @@
 #include "base/Errors.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
-#include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
+#include "scenes/SceneHelpers.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
 
@@ -20,21 +20,8 @@ TKyrNameScene* KyrNameScene = nullptr;
 
 namespace {
 
-constexpr uint8_t FieldSceneId = 0;
-constexpr int TextColor = 0;
-
 // Cell numbers beyond this name no cell of any face file.
 constexpr int32_t MaxFaceIndex = 0xFFFFFF;
-
-TVitrelDraw& Device() {
-  if (!VitrelDraw) throw EInternalError("the name input ran without a display device");
-  return *VitrelDraw;
-}
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("the name input ran without the game state");
-  return *KyrgSystem;
-}
 
 using TPage =
     std::array<std::array<std::optional<std::string>, TKyrNameCharacters::Columns>, TKyrNameCharacters::Rows>;
@@ -172,7 +159,7 @@ void TKyrNameViewWindow::Refresh() {
   for (int i = 0; i < Cells; ++i) {
     const size_t at = static_cast<size_t>(2 * i);
     const std::string cell = Name.size() >= at + 2 ? Name.substr(at, 2) : std::string("__");
-    DrawTextAt(48 + 16 * i, 8, cell, TextColor, true);
+    DrawTextAt(48 + 16 * i, 8, cell, NormalTextColor, true);
   }
 }
 
@@ -236,7 +223,7 @@ void TKyrNameInputWindow::Refresh() {
   for (int row = 0; row < TKyrNameCharacters::Rows; ++row)
     for (int column = 0; column < TKyrNameCharacters::Columns; ++column)
       if (const auto& cell = TKyrNameCharacters::Cell(Page, column, row))
-        DrawTextAt(CellX(column), 16 * row + 8, *cell, TextColor, true);
+        DrawTextAt(CellX(column), 16 * row + 8, *cell, NormalTextColor, true);
   ComposeItem(0, true);
 }
 
@@ -301,7 +288,6 @@ TKyrNameScene::TKyrNameScene() {
 
 void TKyrNameScene::Reset() {
   TKyrScene::Reset();
-  Initialised = false;
   FaceWindow.Release();
   NameView.Release();
   Grid.Release();
@@ -321,9 +307,7 @@ void TKyrNameScene::Build() {
     FaceSheet.LoadFromFile(FindResourceFile(face, FaceSetFolder, ImageExtensions), origin, true);
     FaceSheet.Transparent = true;
   }
-  TVitrelDraw& device = Device();
-  device.Board().Clear();
-  device.Present();
+  ShowBlack();
   Initialised = true;
   FaceWindow.Open(32, 8, 64, 64, false);
   NameView.Setup();
@@ -334,7 +318,7 @@ void TKyrNameScene::Build() {
 }
 
 void TKyrNameScene::Decide() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   const int column = Grid.CursorColumn, row = Grid.CursorRow;
   if (row == TKyrNameCharacters::LabelRow && column == TKyrNameCharacters::DoneColumn) {
     system.PlaySystemSound(ssDecision);
@@ -347,7 +331,7 @@ void TKyrNameScene::Decide() {
     // its first six, and confirming it must not cut it.
     if (NameView.Name != TKyrNameViewWindow::CellsOfName(hero.GetName()))
       hero.SetName(TKyrNameViewWindow::NameOfCells(NameView.Name));
-    Leave();
+    LeaveTo(siField, 20);
     return;
   }
   if (row == TKyrNameCharacters::LabelRow && column == TKyrNameCharacters::SwitchColumn &&
@@ -369,18 +353,9 @@ void TKyrNameScene::Decide() {
 }
 
 void TKyrNameScene::Cancel() {
-  System().PlaySystemSound(ssCancel);
+  SceneSystem().PlaySystemSound(ssCancel);
   // The last cell is the last character whole, whether it took one byte or two.
   if (NameView.Name.size() > 1) NameView.ShowName(NameView.Name.substr(0, NameView.Name.size() - 2));
-}
-
-void TKyrNameScene::Leave() {
-  FadeOut(20);
-  TVitrelDraw& device = Device();
-  device.Board().Clear();
-  device.Present();
-  Reset();
-  System().SceneId = FieldSceneId;
 }
 
 void TKyrNameScene::Update() {
@@ -388,7 +363,7 @@ void TKyrNameScene::Update() {
   FaceWindow.Update();
   NameView.Update();
   Grid.Update();
-  const uint16_t pressed = MultiInput ? MultiInput->Pressed() : 0;
+  const uint16_t pressed = Pressed();
   if (pressed & ibDecide) {
     Decide();
     if (!Initialised) return;
@@ -398,11 +373,8 @@ void TKyrNameScene::Update() {
 
 void TKyrNameScene::Draw() {
   if (!Initialised) return;
-  TVitrelBoard& board = Device().Board();
-  const TKyrSystemGraphic* graphic = SystemGraphicOf(KyrgSystem);
-  const uint32_t colour = graphic ? graphic->BackgroundColor() : 0;
-  board.FillRect(TRect{0, 0, 320, 240}, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                 static_cast<uint8_t>(colour));
+  TVitrelBoard& board = SceneDevice().Board();
+  FillWithBackground(board, TRect{0, 0, ScreenWidth, ScreenHeight});
   FaceWindow.Draw(board);
   NameView.Draw(board);
   Grid.Draw(board);

@@ -76,7 +76,6 @@ public:
   void Update() override;
   void Draw() override;
 
-  bool Initialised = false;
   TKyrWindow FaceWindow;
   TKyrNameViewWindow NameView;
   TKyrNameInputWindow Grid;
@@ -89,9 +88,8 @@ public:
   void Decide();
   void Cancel();
 
-private:
-  void Build();
-  void Leave();
+protected:
+  void Build() override;
 };
 
 extern TKyrNameScene* KyrNameScene;

@@ -10,6 +10,7 @@
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/FieldScene.h"
+#include "scenes/SceneHelpers.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgSaveHeader.h"
 #include "world/KyrgSystem.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -26,27 +26,10 @@ TKyrSaveFileScene* KyrSaveFileScene = nullptr;
 
 namespace {
 
-TVitrelDraw& Device() {
-  if (!VitrelDraw) throw EInternalError("the save and load scene ran without a display device");
-  return *VitrelDraw;
-}
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("the save and load scene ran without the game state");
-  return *KyrgSystem;
-}
-
 TKyrgSaveData& SaveData() {
   if (!KyrgSaveData) throw EInternalError("the save and load scene ran without the save-data container");
   return *KyrgSaveData;
 }
-
-const std::string& VocabularyText(std::string TKyrVocabulary::*text) {
-  static const std::string none;
-  return KyrVocabulary ? KyrVocabulary->*text : none;
-}
-
-constexpr uint8_t FieldSceneId = 0, MenuSceneId = 1, SaveFileSceneId = 5, TitleSceneId = 6;
 
 // Cell numbers beyond this name no cell of any face file.
 constexpr int32_t MaxFaceIndex = 0xFFFFFF;
@@ -54,23 +37,10 @@ constexpr int32_t MaxFaceIndex = 0xFFFFFF;
 // The frames of the music's fade before a loaded game starts, then of silence.
 constexpr int LoadFadeFrames = 48, LoadSilenceFrames = 16;
 
-std::string Formatted(const char* format, int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, static_cast<int>(value));
-  return text;
-}
-
 // The operating system's reason for the failure just reported, when it left one.
 std::string SystemReason(int error) {
   if (error == 0) return std::string();
   return std::string(" (") + std::strerror(error) + ")";
-}
-
-void FillWithBackground(TVitrelBoard& board, const TRect& rect) {
-  const TKyrSystemGraphic* graphic = SystemGraphicOf(KyrgSystem);
-  const uint32_t colour = graphic ? graphic->BackgroundColor() : 0;
-  board.FillRect(rect, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                 static_cast<uint8_t>(colour));
 }
 
 } // namespace
@@ -159,7 +129,6 @@ TKyrSaveFileScene::~TKyrSaveFileScene() {
 
 void TKyrSaveFileScene::Reset() {
   TKyrScene::Reset();
-  Initialised = false;
   HelpWindow.Release();
   SaveMode = false;
   ReturnToMenu = false;
@@ -171,12 +140,12 @@ void TKyrSaveFileScene::Reset() {
 void TKyrSaveFileScene::OpenForSaving(bool fromMenu) {
   SaveMode = true;
   ReturnToMenu = fromMenu;
-  System().SceneId = SaveFileSceneId;
+  SceneSystem().SceneId = siSaveFile;
 }
 
 void TKyrSaveFileScene::OpenForLoading() {
   SaveMode = false;
-  System().SceneId = SaveFileSceneId;
+  SceneSystem().SceneId = siSaveFile;
 }
 
 int TKyrSaveFileScene::NewestSlot() const {
@@ -191,15 +160,13 @@ int TKyrSaveFileScene::NewestSlot() const {
 }
 
 void TKyrSaveFileScene::Build() {
-  TVitrelDraw& device = Device();
-  device.Board().Clear();
-  device.Present();
+  ShowBlack();
   Initialised = true;
   HelpWindow.Open(0, 0, ScreenWidth, 32, false);
   HelpWindow.SetText(VocabularyText(SaveMode ? &TKyrVocabulary::SavePrompt : &TKyrVocabulary::LoadPrompt));
   for (int slot = 1; slot <= SlotCount; ++slot) SlotWindow(slot).Build(slot, SaveMode);
   // A loaded game may carry any number here.
-  CursorSlot = SaveMode ? std::clamp<int32_t>(System().LastSaveSlot, 1, SlotCount) : NewestSlot();
+  CursorSlot = SaveMode ? std::clamp<int32_t>(SceneSystem().LastSaveSlot, 1, SlotCount) : NewestSlot();
   TopSlot = std::max(1, CursorSlot - (VisibleSlots - 1));
   ScrollOffset = 0;
   SlotWindow(CursorSlot).SetFocused(true);
@@ -238,7 +205,7 @@ void TKyrSaveFileScene::Update() {
 }
 
 void TKyrSaveFileScene::MoveCursor(int to) {
-  System().PlaySystemSound(ssCursor);
+  SceneSystem().PlaySystemSound(ssCursor);
   // One cursor on the list: the slot left behind shows none.
   SlotWindow(CursorSlot).SetCursorVisible(false);
   CursorSlot = to;
@@ -251,18 +218,18 @@ void TKyrSaveFileScene::Decide() {
   else if (SlotWindow(CursorSlot).HoldsSave())
     LoadFromCursorSlot();
   else
-    System().PlaySystemSound(ssBuzzer);
+    SceneSystem().PlaySystemSound(ssBuzzer);
 }
 
 void TKyrSaveFileScene::Cancel() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   system.PlaySystemSound(ssCancel);
   Leave();
-  system.SceneId = SaveMode ? (ReturnToMenu ? MenuSceneId : FieldSceneId) : TitleSceneId;
+  system.SceneId = SaveMode ? (ReturnToMenu ? siMenu : siField) : siTitle;
 }
 
 void TKyrSaveFileScene::SaveIntoCursorSlot() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   // The file records the slot and the count of saves, so both change before it is written; a save
   // that fails leaves them as they were.
   const int32_t lastSlot = system.LastSaveSlot, saveCount = system.SaveCount;
@@ -288,17 +255,17 @@ void TKyrSaveFileScene::SaveIntoCursorSlot() {
   }
   system.PlaySystemSound(ssDecision);
   Leave();
-  system.SceneId = ReturnToMenu ? MenuSceneId : FieldSceneId;
+  system.SceneId = ReturnToMenu ? siMenu : siField;
 }
 
 void TKyrSaveFileScene::LoadFromCursorSlot() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   TKyrgSaveData& saveData = SaveData();
   system.PlaySystemSound(ssDecision);
   system.FadeOutMusic(800);
   Leave();
   // The screen stays black while the music fades; these frames are waited, not drawn.
-  TVitrelDraw& device = Device();
+  TVitrelDraw& device = SceneDevice();
   for (int i = 0; i < LoadFadeFrames; ++i) device.WaitFrame();
   system.StopMusic();
   for (int i = 0; i < LoadSilenceFrames; ++i) device.WaitFrame();
@@ -319,11 +286,11 @@ void TKyrSaveFileScene::LoadFromCursorSlot() {
     std::cerr << "zanplayer: the game in slot " << slot << " (" << SaveFileName(slot)
               << ") could not be loaded: " << TerminalText(failure) << "\n";
     saveData.ResetGameState();
-    system.SceneId = SaveFileSceneId;
+    system.SceneId = siSaveFile;
     system.PlaySystemSound(ssBuzzer);
     return;
   }
-  system.SceneId = FieldSceneId;
+  system.SceneId = siField;
   // The loaded game's music starts again at once, at full volume.
   system.CurrentMusic.FadeIn = 0;
   system.PlayMusic(system.CurrentMusic, true);
@@ -333,10 +300,7 @@ void TKyrSaveFileScene::LoadFromCursorSlot() {
 }
 
 void TKyrSaveFileScene::Leave() {
-  FadeOut(20);
-  TVitrelDraw& device = Device();
-  device.Board().Clear();
-  device.Present();
+  FadeToBlack(20);
   Initialised = false;
   HelpWindow.Release();
   FrameCounter = 0;
@@ -345,7 +309,7 @@ void TKyrSaveFileScene::Leave() {
 
 void TKyrSaveFileScene::Draw() {
   if (!Initialised) return;
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   // Under the windows the screen has the background colour (the windows cover it all but the
   // bands below).
   FillWithBackground(board, board.BoundsRect());

@@ -64,7 +64,6 @@ public:
   // slot), slot 1 when no slot holds one.
   int NewestSlot() const;
 
-  bool Initialised = false;
   bool SaveMode = false;
   // Set by the main menu when it opened the scene; the menu clears it when it reopens.
   bool ReturnToMenu = false;
@@ -79,8 +78,10 @@ public:
 
   TKyrSaveFileWindow& SlotWindow(int slot) { return SlotWindows.at(static_cast<size_t>(slot - 1)); }
 
+protected:
+  void Build() override;
+
 private:
-  void Build();
   void MoveCursor(int to);
   void Decide();
   void Cancel();

@@ -2,13 +2,13 @@
 #include "scenes/ShopScene.h"
 
 #include "base/CodePage.h"
-#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
 #include "graphics/MapGraphics.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
+#include "scenes/SceneHelpers.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -16,35 +16,10 @@
 #include "world/KyrgSystem.h"
 
 #include <algorithm>
-#include <cstdio>
 
 TKyrShopScene* KyrShopScene = nullptr;
 
 namespace {
-
-constexpr uint8_t FieldSceneId = 0;
-constexpr int TextColor = 0, LabelColor = 1, DisabledColor = 3;
-
-TVitrelDraw& Device() {
-  if (!VitrelDraw) throw EInternalError("the shop ran without a display device");
-  return *VitrelDraw;
-}
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("the shop ran without the game state");
-  return *KyrgSystem;
-}
-
-TKyrgPartyInfo& Party() {
-  if (!KyrgPartyInfo) throw EInternalError("the shop ran without the party information");
-  return *KyrgPartyInfo;
-}
-
-std::string Formatted(const char* format, int32_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, format, static_cast<int>(value));
-  return text;
-}
 
 const TKyrItemItem* ItemRecord(int32_t itemId) { return KyrItem ? KyrItem->Find(itemId) : nullptr; }
 
@@ -52,12 +27,6 @@ std::string ItemName(int32_t itemId) {
   const TKyrItemItem* item = ItemRecord(itemId);
   return item ? item->Name : std::string();
 }
-
-std::string Vocabulary(std::string TKyrVocabulary::*text) {
-  return KyrVocabulary ? KyrVocabulary->*text : std::string();
-}
-
-uint16_t Pressed() { return MultiInput ? MultiInput->Pressed() : 0; }
 
 // Cut to a number of bytes without splitting a double-byte character.
 std::string Cut(const std::string& text, int length) {
@@ -89,9 +58,9 @@ void TKyrShopBuyItemWindow::Refresh() {
 }
 
 int TKyrShopBuyItemWindow::EntryColor(int32_t itemId) {
-  const TKyrgPartyInfo& party = Party();
-  return party.Gold < ShopPrice(itemId) || party.ItemCount(itemId) > KyrgMaxItemCount - 1 ? DisabledColor
-                                                                                          : TextColor;
+  const TKyrgPartyInfo& party = SceneParty();
+  return party.Gold < ShopPrice(itemId) || party.ItemCount(itemId) > KyrgMaxItemCount - 1 ? DisabledTextColor
+                                                                                          : NormalTextColor;
 }
 
 void TKyrShopBuyItemWindow::DrawItem(int x, int y, int item) {
@@ -117,7 +86,7 @@ void TKyrShopSellItemWindow::Setup() {
 
 void TKyrShopSellItemWindow::Refresh() {
   SetFocused(true);
-  ItemCount = Party().ItemTotal();
+  ItemCount = SceneParty().ItemTotal();
   if (Index >= ItemCount && Index > 0) Index = std::max(0, ItemCount - 1);
   if (Index / Columns < TopRow) TopRow = Index / Columns;
   TKyrWindow::Refresh();
@@ -125,16 +94,16 @@ void TKyrShopSellItemWindow::Refresh() {
 }
 
 void TKyrShopSellItemWindow::DrawItem(int x, int y, int item) {
-  const TKyrgPartyInfo& party = Party();
+  const TKyrgPartyInfo& party = SceneParty();
   if (item < 0 || item >= party.ItemTotal()) return;
   const int32_t itemId = party.ItemIdAt(item);
-  const int color = ShopPrice(itemId) <= 0 ? DisabledColor : TextColor;
+  const int color = ShopPrice(itemId) <= 0 ? DisabledTextColor : NormalTextColor;
   DrawTextAt(x, y, ItemName(itemId), color);
   DrawTextAt(x + 120, y, Formatted(": %2d", party.ItemCountAt(item)), color);
 }
 
 int32_t TKyrShopSellItemWindow::SelectedItem() const {
-  const TKyrgPartyInfo& party = Party();
+  const TKyrgPartyInfo& party = SceneParty();
   return party.ItemTotal() == 0 ? 0 : party.ItemIdAt(Index);
 }
 
@@ -159,13 +128,13 @@ void TKyrShopItemNumberWindow::Refresh() {
   TKyrWindow::Refresh();
   if (Item <= 0) return;
   ComposeItem(0, true);
-  const std::string currency = Vocabulary(&TKyrVocabulary::Currency);
+  const std::string currency = VocabularyText(&TKyrVocabulary::Currency);
   const int length = static_cast<int>(currency.size());
-  DrawTextAt(8, 40, ItemName(Item), TextColor, true);
-  DrawTextAt(140, 40, "x ", TextColor, true);
-  DrawTextAt(158, 40, Formatted("%2d", Quantity), TextColor, true);
-  DrawTextAt(140 - 6 * length, 72, Formatted("%6d", Total()), TextColor, true);
-  DrawTextAt(176 - 6 * length, 72, currency, LabelColor, true);
+  DrawTextAt(8, 40, ItemName(Item), NormalTextColor, true);
+  DrawTextAt(140, 40, "x ", NormalTextColor, true);
+  DrawTextAt(158, 40, Formatted("%2d", Quantity), NormalTextColor, true);
+  DrawTextAt(140 - 6 * length, 72, Formatted("%6d", Total()), NormalTextColor, true);
+  DrawTextAt(176 - 6 * length, 72, currency, LabelTextColor, true);
 }
 
 void TKyrShopItemNumberWindow::Update() {
@@ -179,7 +148,7 @@ void TKyrShopItemNumberWindow::Update() {
   if (repeated & ibDown) q -= 10;
   q = std::max(std::min(q, MaxQuantity), 1);
   if (q == Quantity) return;
-  System().PlaySystemSound(ssCursor);
+  SceneSystem().PlaySystemSound(ssCursor);
   Quantity = q;
   Refresh();
 }
@@ -220,7 +189,6 @@ std::string TKyrShopScene::ShopText(int n) const {
 
 void TKyrShopScene::Reset() {
   TKyrScene::Reset();
-  Initialised = false;
   ShownItem_ = -1;
   // The byte lives in the calling script's frame: a shop left or reset writes it no more.
   ResultTarget = {};
@@ -231,7 +199,7 @@ void TKyrShopScene::Reset() {
 }
 
 void TKyrShopScene::Build() {
-  Device().Board().Clear();
+  SceneDevice().Board().Clear();
   HelpWindow.Open(0, 0, 320, 32, false);
   MainWindow.Open(0, 32, 320, 128, false);
   TalkWindow.Open(0, 160, 320, 80, false);
@@ -241,7 +209,7 @@ void TKyrShopScene::Build() {
   PartyWindow.Open(184, 32, 136, 48, false);
   CountWindow.Open(184, 80, 136, 48, false);
   GoldWindow.OpenAndRefresh(184, 128, 136, 32, false);
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   TextLeft = system.FaceVisible() && !system.FaceRight ? 80 : 8;
   LineLength = system.FaceVisible() ? 38 : 50;
   Initialised = true;
@@ -259,7 +227,7 @@ void TKyrShopScene::Build() {
   }
   ResultTarget.Deliver(1);
   if (TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap)) {
-    const TKyrgPartyInfo& party = Party();
+    const TKyrgPartyInfo& party = SceneParty();
     for (int32_t i = 0; i < party.MemberTotal(); ++i)
       if (const TKyrgPlayerItem* hero = party.Member(i)) graphics->CharSet.Acquire(hero->SpriteName());
   }
@@ -268,7 +236,7 @@ void TKyrShopScene::Build() {
 
 void TKyrShopScene::Talk(int text) {
   TalkWindow.Refresh();
-  TalkWindow.DrawTextAt(TextLeft, 8, Cut(ShopText(text), LineLength), TextColor, true);
+  TalkWindow.DrawTextAt(TextLeft, 8, Cut(ShopText(text), LineLength), NormalTextColor, true);
 }
 
 void TKyrShopScene::EnterMenu(bool firstGreeting) {
@@ -278,9 +246,9 @@ void TKyrShopScene::EnterMenu(bool firstGreeting) {
   Talk(firstGreeting ? 1 : 2);
   const int ys[3] = {24, 40, 56};
   for (int i = 0; i < 3; ++i)
-    TalkWindow.DrawTextAt(TextLeft, ys[i], Cut("  " + ShopText(3 + i), LineLength), TextColor, true);
+    TalkWindow.DrawTextAt(TextLeft, ys[i], Cut("  " + ShopText(3 + i), LineLength), NormalTextColor, true);
   TalkWindow.MarginLeft = TextLeft + 6;
-  TalkWindow.ItemWidth = System().FaceVisible() ? 220 : 292;
+  TalkWindow.ItemWidth = SceneSystem().FaceVisible() ? 220 : 292;
   TalkWindow.MarginTop = TalkWindow.ItemHeight + 8;
   TalkWindow.ItemCount = 3;
   TalkWindow.SetFocused(true);
@@ -301,7 +269,7 @@ void TKyrShopScene::EnterBuyQuantity() {
   QuantityWindow.Selling = false;
   QuantityWindow.Item = BuyList.SelectedItem();
   QuantityWindow.Quantity = 1;
-  QuantityWindow.MaxQuantity = ShopBuyLimit(Party(), QuantityWindow.Item);
+  QuantityWindow.MaxQuantity = ShopBuyLimit(SceneParty(), QuantityWindow.Item);
   QuantityWindow.Refresh();
 }
 
@@ -320,7 +288,7 @@ void TKyrShopScene::EnterSellQuantity() {
   QuantityWindow.Selling = true;
   QuantityWindow.Item = SellList.SelectedItem();
   QuantityWindow.Quantity = 1;
-  QuantityWindow.MaxQuantity = Party().ItemCount(QuantityWindow.Item);
+  QuantityWindow.MaxQuantity = SceneParty().ItemCount(QuantityWindow.Item);
   QuantityWindow.Refresh();
   SellItem = QuantityWindow.Item;
 }
@@ -330,17 +298,18 @@ void TKyrShopScene::ShowItemInformation(int32_t itemId) {
   const TKyrItemItem* item = itemId != 0 ? ItemRecord(itemId) : nullptr;
   HelpWindow.SetText(item ? item->Description : std::string());
   CountWindow.Refresh();
-  const TKyrgPartyInfo& party = Party();
-  CountWindow.DrawTextAt(8, 8, Vocabulary(&TKyrVocabulary::PossessedLabel), LabelColor, true);
-  CountWindow.DrawTextAt(8, 24, Vocabulary(&TKyrVocabulary::EquippedLabel), LabelColor, true);
-  CountWindow.DrawTextAt(116, 8, Formatted("%2d", itemId ? party.ItemCount(itemId) : 0), TextColor, true);
-  CountWindow.DrawTextAt(116, 24, Formatted("%2d", itemId ? party.EquippedCount(itemId) : 0), TextColor,
+  const TKyrgPartyInfo& party = SceneParty();
+  CountWindow.DrawTextAt(8, 8, VocabularyText(&TKyrVocabulary::PossessedLabel), LabelTextColor, true);
+  CountWindow.DrawTextAt(8, 24, VocabularyText(&TKyrVocabulary::EquippedLabel), LabelTextColor, true);
+  CountWindow.DrawTextAt(116, 8, Formatted("%2d", itemId ? party.ItemCount(itemId) : 0), NormalTextColor,
+                         true);
+  CountWindow.DrawTextAt(116, 24, Formatted("%2d", itemId ? party.EquippedCount(itemId) : 0), NormalTextColor,
                          true);
 }
 
 void TKyrShopScene::Buy() {
   const int32_t itemId = QuantityWindow.Item, q = QuantityWindow.Quantity;
-  TKyrgPartyInfo& party = Party();
+  TKyrgPartyInfo& party = SceneParty();
   party.LoseGold(q * ShopPrice(itemId));
   party.AddItems(itemId, q);
   State = shBought;
@@ -356,7 +325,7 @@ void TKyrShopScene::Buy() {
 
 void TKyrShopScene::Sell() {
   const int32_t itemId = QuantityWindow.Item, q = QuantityWindow.Quantity;
-  TKyrgPartyInfo& party = Party();
+  TKyrgPartyInfo& party = SceneParty();
   party.GainGold(q * ShopSellPrice(itemId));
   party.RemoveItems(itemId, q);
   State = shSold;
@@ -371,25 +340,16 @@ void TKyrShopScene::Sell() {
 }
 
 void TKyrShopScene::LeaveList() {
-  System().PlaySystemSound(ssCancel);
+  SceneSystem().PlaySystemSound(ssCancel);
   if (ShopKind != 1 && ShopKind != 2)
     EnterMenu(false);
   else
-    Leave();
-}
-
-void TKyrShopScene::Leave() {
-  FadeOut(20);
-  TVitrelDraw& device = Device();
-  device.Board().Clear();
-  device.Present();
-  Reset();
-  System().SceneId = FieldSceneId;
+    LeaveTo(siField, 20);
 }
 
 void TKyrShopScene::Update() {
   if (!Initialised) Build();
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   const uint16_t pressed = Pressed();
   const bool decide = pressed & ibDecide, cancel = pressed & ibCancel;
   switch (State) {
@@ -402,10 +362,10 @@ void TKyrShopScene::Update() {
       else if (TalkWindow.Index == 1)
         EnterSellList();
       else
-        Leave();
+        LeaveTo(siField, 20);
     } else if (cancel) {
       system.PlaySystemSound(ssCancel);
-      Leave();
+      LeaveTo(siField, 20);
     }
     break;
   case shBuyList: {
@@ -413,8 +373,8 @@ void TKyrShopScene::Update() {
     const int32_t itemId = BuyList.SelectedItem();
     if (itemId != ShownItem_) ShowItemInformation(itemId);
     if (decide) {
-      if (itemId != 0 && Party().Gold >= ShopPrice(itemId) && Party().ItemCount(itemId) != KyrgMaxItemCount &&
-          ShopBuyLimit(Party(), itemId) > 0) {
+      if (itemId != 0 && SceneParty().Gold >= ShopPrice(itemId) &&
+          SceneParty().ItemCount(itemId) != KyrgMaxItemCount && ShopBuyLimit(SceneParty(), itemId) > 0) {
         system.PlaySystemSound(ssDecision);
         EnterBuyQuantity();
       } else {
@@ -476,7 +436,7 @@ void TKyrShopScene::Update() {
 
 void TKyrShopScene::Draw() {
   if (!Initialised) return;
-  TVitrelBoard& board = Device().Board();
+  TVitrelBoard& board = SceneDevice().Board();
   HelpWindow.Draw(board);
   if (State == shMenu) {
     MainWindow.Draw(board);
@@ -496,7 +456,7 @@ void TKyrShopScene::Draw() {
       DrawParty(State == shSellQuantity || State == shSold ? SellItem : BuyList.SelectedItem());
     }
   }
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   if (system.FaceVisible()) {
     TVitrelSheet& face = system.FaceSheet();
     board.Draw(system.FaceRight ? 256 : 16, 176, face, face.BoundsRect());
@@ -507,9 +467,9 @@ void TKyrShopScene::DrawParty(int32_t itemId) {
   TKyrMapGraphicSet* graphics = MapGraphicsOf(KyrMap);
   if (!graphics) return;
   TKyrCharSetGraphic& cache = graphics->CharSet;
-  TVitrelBoard& board = Device().Board();
-  TKyrgPartyInfo& party = Party();
-  const int32_t frame = System().FrameCount;
+  TVitrelBoard& board = SceneDevice().Board();
+  TKyrgPartyInfo& party = SceneParty();
+  const int32_t frame = SceneSystem().FrameCount;
   const TKyrItemItem* item = itemId != 0 ? ItemRecord(itemId) : nullptr;
   for (int32_t i = 0; i < party.MemberTotal(); ++i) {
     TKyrgPlayerItem* hero = party.Member(i);

@@ -77,7 +77,6 @@ public:
   TKyrgResultSlot ResultTarget;
   std::vector<int32_t> Goods;
 
-  bool Initialised = false;
   int State = shMenu;
   int TextLeft = 8;
   int LineLength = 50;
@@ -97,8 +96,10 @@ public:
   // Text n (1 to 11) of the shop set; empty for a set the vocabulary does not have.
   std::string ShopText(int n) const;
 
+protected:
+  void Build() override;
+
 private:
-  void Build();
   void Talk(int text);
   void EnterMenu(bool firstGreeting);
   void EnterBuyList();
@@ -109,7 +110,6 @@ private:
   void Buy();
   void Sell();
   void LeaveList();
-  void Leave();
   void DrawParty(int32_t itemId);
 
   int32_t ShownItem_ = -1;

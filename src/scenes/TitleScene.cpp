@@ -6,11 +6,11 @@
 #include "data/DataBaseObj.h"
 #include "env/GameEnvironment.h"
 #include "env/ResourceFile.h"
-#include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/FieldScene.h"
 #include "scenes/SaveFileScene.h"
+#include "scenes/SceneHelpers.h"
 #include "world/KyrgSaveHeader.h"
 #include "world/KyrgSystem.h"
 #include "world/SaveData.h"
@@ -22,21 +22,6 @@ TKyrTitleScene* KyrTitleScene = nullptr;
 
 namespace {
 
-TVitrelDraw& Device() {
-  if (!VitrelDraw) throw EInternalError("the title scene ran without a display device");
-  return *VitrelDraw;
-}
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("the title scene ran without the game state");
-  return *KyrgSystem;
-}
-
-const TKyrVocabulary& Vocabulary() {
-  if (!KyrVocabulary) throw EInternalError("the title scene ran without a database");
-  return *KyrVocabulary;
-}
-
 std::array<const std::string*, 3> CommandTexts(const TKyrVocabulary& vocabulary) {
   return {&vocabulary.TitleNewGame, &vocabulary.TitleContinue, &vocabulary.TitleShutdown};
 }
@@ -44,15 +29,14 @@ std::array<const std::string*, 3> CommandTexts(const TKyrVocabulary& vocabulary)
 // The slots a game can be saved in.
 constexpr int FirstSaveSlot = 1, LastSaveSlot = 15;
 // The scenes the title hands over to.
-constexpr uint8_t FieldSceneId = 0, SaveFileSceneId = 5;
 
 } // namespace
 
 void TKyrTitleCommandWindow::DrawItem(int x, int y, int item) {
   if (item < tcNewGame || item > tcShutDown) return;
-  const std::string& text = *CommandTexts(Vocabulary())[static_cast<size_t>(item)];
+  const std::string& text = *CommandTexts(SceneVocabulary())[static_cast<size_t>(item)];
   const bool greyed = item == tcContinue && !ContinueEnabled;
-  DrawTextAt(x, y, text, greyed ? TKyrTitleScene::DisabledColor : TKyrTitleScene::NormalColor, false);
+  DrawTextAt(x, y, text, greyed ? DisabledTextColor : NormalTextColor, false);
 }
 
 TKyrTitleScene::TKyrTitleScene() = default;
@@ -63,7 +47,6 @@ TKyrTitleScene::~TKyrTitleScene() {
 
 void TKyrTitleScene::Reset() {
   TKyrScene::Reset();
-  Initialised = false;
   FirstShow = true;
   Picture.FreeImage();
   CommandWindow.Release();
@@ -84,7 +67,7 @@ bool TKyrTitleScene::AnySavedGame() {
 }
 
 void TKyrTitleScene::ShowLogo(std::string_view name) {
-  TVitrelDraw& device = Device();
+  TVitrelDraw& device = SceneDevice();
   const auto bytes = FindBuiltinResource(name);
   if (!bytes) throw EInternalError("the built-in logo " + std::string(name) + " is missing");
   Picture.LoadFromMemory(bytes->data(), bytes->size(), TPoint{0, 0}, true);
@@ -104,7 +87,7 @@ void TKyrTitleScene::ShowLogo(std::string_view name) {
   FadeOut(10);
 }
 
-void TKyrTitleScene::SetUp() {
+void TKyrTitleScene::Build() {
   Initialised = true;
   Picture.SetSize(ScreenWidth, ScreenHeight);
   if (FirstShow && LogoPending) {
@@ -118,7 +101,7 @@ void TKyrTitleScene::SetUp() {
   Picture.LoadFromFile(FindResourceFile(pictureName, TitleFolder, ImageExtensions), true);
   if (ShowTitle && KyrgSystem) KyrgSystem->PlayMusic(KyrgSystem->SystemMusic(msTitle));
 
-  const int width = CommandWindowWidth(Vocabulary());
+  const int width = CommandWindowWidth(SceneVocabulary());
   const int left = ScreenWidth / 2 - width / 2;
   // The title picture alone fades in slowly, before the window appears.
   if (ShowTitle && FirstShow) FadeIn(3);
@@ -135,9 +118,9 @@ void TKyrTitleScene::SetUp() {
 }
 
 void TKyrTitleScene::Update() {
-  if (!Initialised) SetUp();
+  if (!Initialised) Build();
   CommandWindow.Update();
-  if (!CommandWindow.IsOpen() || !MultiInput || !MultiInput->IsPressed(ibDecide)) return;
+  if (!CommandWindow.IsOpen() || !Pressed(ibDecide)) return;
   switch (CommandWindow.Index) {
   case tcNewGame:
     NewGame();
@@ -154,25 +137,22 @@ void TKyrTitleScene::Update() {
 }
 
 void TKyrTitleScene::Leave() {
-  FadeOut(20);
-  TVitrelDraw& device = Device();
-  device.Board().Clear();
-  device.Present();
+  FadeToBlack(20);
   Reset();
   FirstShow = false;
 }
 
 void TKyrTitleScene::NewGame() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   system.PlaySystemSound(ssDecision);
   system.FadeOutMusic(800);
   Leave();
   // The screen stays black while the music fades; these frames are waited, not drawn.
-  TVitrelDraw& device = Device();
+  TVitrelDraw& device = SceneDevice();
   for (int i = 0; i < 48; ++i) device.WaitFrame();
   system.StopMusic();
   for (int i = 0; i < 16; ++i) device.WaitFrame();
-  system.SceneId = FieldSceneId;
+  system.SceneId = siField;
   if (!KyrgSaveData) throw EInternalError("the title scene ran without the save-data container");
   if (!KyrFieldScene) throw EInternalError("the title scene started a game without the field scene");
   // The screen is black, so the transfer to the start position keeps it black until the field
@@ -185,7 +165,7 @@ void TKyrTitleScene::NewGame() {
 }
 
 void TKyrTitleScene::Continue() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   if (!ContinueEnabled) {
     system.PlaySystemSound(ssBuzzer);
     return;
@@ -196,11 +176,11 @@ void TKyrTitleScene::Continue() {
   if (KyrSaveFileScene)
     KyrSaveFileScene->OpenForLoading();
   else
-    system.SceneId = SaveFileSceneId;
+    system.SceneId = siSaveFile;
 }
 
 void TKyrTitleScene::ShutDown() {
-  TKyrgSystem& system = System();
+  TKyrgSystem& system = SceneSystem();
   system.PlaySystemSound(ssDecision);
   system.FadeOutMusic(400);
   FadeOut(4);
@@ -208,17 +188,13 @@ void TKyrTitleScene::ShutDown() {
   if (OnShutDown)
     OnShutDown();
   else
-    Device().Terminate();
+    SceneDevice().Terminate();
 }
 
 void TKyrTitleScene::Draw() {
   if (!Initialised) return;
-  TVitrelBoard& board = Device().Board();
-  // The screen is cleared with the system graphic's background colour (black without one).
-  const TKyrSystemGraphic* graphic = SystemGraphicOf(KyrgSystem);
-  const uint32_t colour = graphic ? graphic->BackgroundColor() : 0;
-  board.FillRect(board.BoundsRect(), static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                 static_cast<uint8_t>(colour));
+  TVitrelBoard& board = SceneDevice().Board();
+  FillWithBackground(board);
   if ((LogoPending || ShowTitle) && Picture.Width() > 0) board.Draw(0, 0, Picture, Picture.BoundsRect());
   CommandWindow.Draw();
 }

@@ -29,8 +29,6 @@ protected:
 // then shows the title picture and the commands.
 class TKyrTitleScene : public TKyrScene {
 public:
-  // Text colours of the commands: normal and greyed out.
-  static constexpr int NormalColor = 0, DisabledColor = 3;
   // Where the window sits with the title picture shown, and without it.
   static constexpr int WindowTopWithTitle = 148, WindowTopWithoutTitle = 88;
   static constexpr int WindowHeight = 64;
@@ -58,7 +56,6 @@ public:
   // device is told to terminate).
   std::function<void()> OnShutDown;
 
-  bool Initialised = false;
   // The first showing since the last reset: the window opens with its animation and the title
   // picture fades in slowly.
   bool FirstShow = true;
@@ -67,8 +64,10 @@ public:
   TVitrelSheet Picture;
   TKyrTitleCommandWindow CommandWindow;
 
+protected:
+  void Build() override;
+
 private:
-  void SetUp();
   void NewGame();
   void Continue();
   void ShutDown();

@@ -4,6 +4,7 @@
 #include "data/DataBaseObj.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
+#include "world/KyrgSystem.h"
 #include "world/KyrgUnit.h"
 
 #include <cstdio>
@@ -30,7 +31,7 @@ void TKyrItemWindow::Setup(int32_t heroId) {
   HeroId = heroId;
   Columns = 2;
   Help.OpenAndRefresh(0, 0, 320, 32, false);
-  if (KyrgSceneIs(KyrgMenuSceneId))
+  if (KyrgSceneIs(siMenu))
     Open(0, MenuTop, 320, MenuHeight, false);
   else
     Open(0, BattleTop, 320, BattleHeight, false);
@@ -94,7 +95,7 @@ void TKyrSkillWindow::Setup(int32_t heroId) {
   HeroId = heroId;
   Columns = 2;
   Help.OpenAndRefresh(0, 0, 320, 32, false);
-  if (KyrgSceneIs(KyrgMenuSceneId)) {
+  if (KyrgSceneIs(siMenu)) {
     HeroLine.OpenAndRefresh(0, 32, 320, 32, false);
     FillHeroLine();
     Open(0, MenuTop, 320, MenuHeight, false);

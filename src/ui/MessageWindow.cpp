@@ -19,10 +19,6 @@ TKyrMessageWindow* KyrMessageWindow = nullptr;
 
 namespace {
 
-// Scene numbers the window behaves differently in.
-constexpr uint8_t FieldSceneId = 0;
-constexpr uint8_t BattleSceneId = 2;
-
 constexpr char HalfSpace = '\x01'; // a 3-pixel space
 
 bool InScene(uint8_t scene) { return KyrgSystem != nullptr && KyrgSystem->SceneId == scene; }
@@ -146,7 +142,7 @@ bool TKyrMessageWindow::FaceOnLeft() const { return FaceShown() && KyrgSystem->F
 
 void TKyrMessageWindow::StartPage() {
   Columns = 1;
-  if (InScene(FieldSceneId)) {
+  if (InScene(siField)) {
     Position = KyrgSystem->MessagePosition;
     if (KyrgSystem->MessageAutoPosition != 0 && PartyScreenY) {
       const int y = PartyScreenY();
@@ -204,7 +200,7 @@ void TKyrMessageWindow::AddChoice(std::string_view text) {
 }
 
 void TKyrMessageWindow::ShowGold() {
-  if (!InScene(FieldSceneId)) return;
+  if (!InScene(siField)) return;
   if (GoldWindow.HasSheet() && GoldWindow.CloseState == 0) return;
   bool animate = true;
   // Dismissed in this very frame: it comes back in place.
@@ -276,7 +272,7 @@ void TKyrMessageWindow::Release() {
 
 void TKyrMessageWindow::Close() {
   GoldWindow.Close();
-  if (InScene(BattleSceneId)) {
+  if (InScene(siBattle)) {
     Release();
     return;
   }

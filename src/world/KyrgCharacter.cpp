@@ -79,6 +79,11 @@ bool SideOpen(uint8_t flags, int32_t side) {
 int32_t CameraPixelsX() { return KyrgMap ? KyrgMap->CameraX / 16 : 0; }
 int32_t CameraPixelsY() { return KyrgMap ? KyrgMap->CameraY / 16 : 0; }
 
+// The pixel size of a map side, held in 32 bits however many tiles a damaged map announces.
+int32_t MapPixels(int32_t tiles) {
+  return static_cast<int32_t>(Clamp<int64_t>(int64_t(tiles) * 16, INT32_MIN, INT32_MAX));
+}
+
 // Brings a screen coordinate of a looping axis into [low, low + period).
 int32_t IntoPeriod(int32_t value, int32_t low, int32_t period) {
   if (period <= 0) return value;
@@ -261,12 +266,13 @@ int32_t TKyrgCharacter::ScreenX() const {
   } else {
     x = int64_t(X) * 16 - CameraPixelsX() + 8;
     if (r > 0) {
-      if (Direction == drRight || Direction == drUpRight || Direction == drDownRight) x -= (r + 15) / 16;
+      if (Direction == drRight || Direction == drUpRight || Direction == drDownRight)
+        x -= (int64_t(r) + 15) / 16;
       if (Direction == drLeft || Direction == drDownLeft || Direction == drUpLeft) x += r / 16;
     }
   }
   int32_t result = static_cast<int32_t>(Clamp<int64_t>(x, -(int64_t(1) << 30), int64_t(1) << 30));
-  if (KyrgMap && KyrgMap->LoopsX()) result = IntoPeriod(result, -8, KyrgMap->Width() * 16);
+  if (KyrgMap && KyrgMap->LoopsX()) result = IntoPeriod(result, -8, MapPixels(KyrgMap->Width()));
   return result;
 }
 
@@ -279,11 +285,12 @@ int32_t TKyrgCharacter::ScreenY() const {
     y = int64_t(Y) * 16 - CameraPixelsY() + 16;
     if (r > 0) {
       if (Direction == drUp || Direction == drUpRight || Direction == drUpLeft) y += r / 16;
-      if (Direction == drDown || Direction == drDownRight || Direction == drDownLeft) y -= (r + 15) / 16;
+      if (Direction == drDown || Direction == drDownRight || Direction == drDownLeft)
+        y -= (int64_t(r) + 15) / 16;
     }
   }
   int32_t result = static_cast<int32_t>(Clamp<int64_t>(y, -(int64_t(1) << 30), int64_t(1) << 30));
-  if (KyrgMap && KyrgMap->LoopsY()) result = IntoPeriod(result, 0, KyrgMap->Height() * 16);
+  if (KyrgMap && KyrgMap->LoopsY()) result = IntoPeriod(result, 0, MapPixels(KyrgMap->Height()));
   return result;
 }
 
@@ -455,19 +462,23 @@ void TKyrgCharacter::Advance(int32_t distance) {
 
 void TKyrgCharacter::Animate() {
   const int32_t moving = MovingPeriodOf(MoveSpeed);
+  // A saved counter may hold any value; it saturates instead of overflowing.
+  auto count = [this] {
+    if (AnimCount < INT32_MAX) ++AnimCount;
+  };
   switch (AnimationType) {
   case 0:
   case 2:
     // A standing character rests on a middle pattern.
-    if (!(Jumping || (StopCount > 0 && (Pattern == 1 || Pattern == 3) && AnimCount >= moving - 1)))
-      ++AnimCount;
+    if (!(Jumping || (StopCount > 0 && (Pattern == 1 || Pattern == 3) && AnimCount >= int64_t(moving) - 1)))
+      count();
     break;
   case 1:
   case 3:
-    if (!Jumping) ++AnimCount;
+    if (!Jumping) count();
     break;
   case 5:
-    ++AnimCount;
+    count();
     break;
   default:
     break;
@@ -475,7 +486,7 @@ void TKyrgCharacter::Animate() {
   if (AnimationType <= 3) {
     if ((StopCount == 0 && AnimCount >= moving) ||
         (StopCount > 0 && AnimCount >= StandingPeriodOf(MoveSpeed))) {
-      Pattern = ((Pattern + 1) % 4 + 4) % 4;
+      Pattern = ((Pattern % 4 + 1) % 4 + 4) % 4;
       AnimCount = 0;
     }
     if (Jumping || AnimationStopped) {
@@ -800,13 +811,15 @@ void TKyrgCharacter::DrawAt(TVitrelBoard& board, int32_t x, int32_t y) {
 void TKyrgCharacter::Draw(TVitrelBoard& board) {
   if (!Active) return;
   const int32_t shakeX = KyrgScreen ? KyrgScreen->ShakeX : 0, shakeY = KyrgScreen ? KyrgScreen->ShakeY : 0;
-  const int32_t x = ScreenX() + shakeX, y = ScreenY() + shakeY - JumpHeight();
+  // A saved shake offset may hold any value: the sums stay far inside 32 bits.
+  const auto near = [](int64_t v) { return static_cast<int32_t>(Clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
+  const int32_t x = near(int64_t(ScreenX()) + shakeX), y = near(int64_t(ScreenY()) + shakeY - JumpHeight());
   DrawAt(board, x, y);
   if (!KyrgMap) return;
   // A looping map narrower (lower) than the view shows its characters once more beyond the seam.
   const bool againX = KyrgMap->LoopsX() && KyrgMap->Width() <= 21;
   const bool againY = KyrgMap->LoopsY() && KyrgMap->Height() <= 16;
-  const int32_t width = KyrgMap->Width() * 16, height = KyrgMap->Height() * 16;
+  const int32_t width = MapPixels(KyrgMap->Width()), height = MapPixels(KyrgMap->Height());
   if (againX) DrawAt(board, x + width, y);
   if (againY) DrawAt(board, x, y + height);
   if (againX && againY) DrawAt(board, x + width, y + height);

@@ -4,18 +4,21 @@
 #include "world/KyrgMap.h"
 
 namespace {
+// The most cells a map's grid of chain heads covers (16 MB of heads): far more than any map holds.
+constexpr uint64_t MaxGridCells = uint64_t(1) << 22;
+
 uint64_t CellKey(int32_t x, int32_t y) { return uint64_t(uint32_t(x)) << 32 | uint32_t(y); }
 } // namespace
 
 int32_t TKyrgEventCells::Head(int32_t x, int32_t y) const {
-  if (x >= 0 && y >= 0 && x < Width_ && y < Height_) return Heads_[size_t(y) * size_t(Width_) + size_t(x)];
+  if (InGrid(x, y)) return Heads_[size_t(y) * size_t(Width_) + size_t(x)];
   if (Outside_.empty()) return -1;
   const auto found = Outside_.find(CellKey(x, y));
   return found == Outside_.end() ? -1 : found->second;
 }
 
 int32_t& TKyrgEventCells::HeadSlot(int32_t x, int32_t y) {
-  if (x >= 0 && y >= 0 && x < Width_ && y < Height_) return Heads_[size_t(y) * size_t(Width_) + size_t(x)];
+  if (InGrid(x, y)) return Heads_[size_t(y) * size_t(Width_) + size_t(x)];
   return Outside_.try_emplace(CellKey(x, y), -1).first->second;
 }
 
@@ -29,7 +32,7 @@ void TKyrgEventCells::Link(int32_t index) {
 
 void TKyrgEventCells::Unlink(int32_t index) {
   TEntry& entry = Entries_[size_t(index)];
-  const bool outside = !(entry.X >= 0 && entry.Y >= 0 && entry.X < Width_ && entry.Y < Height_);
+  const bool outside = !InGrid(entry.X, entry.Y);
   int32_t* slot = &HeadSlot(entry.X, entry.Y);
   int32_t* const head = slot;
   while (*slot >= 0 && *slot != index) slot = &Entries_[size_t(*slot)].Next;
@@ -42,7 +45,8 @@ void TKyrgEventCells::Unlink(int32_t index) {
 void TKyrgEventCells::Rebuild(const TKyrgEvent& events, int32_t width, int32_t height) {
   Width_ = width < 0 ? 0 : width;
   Height_ = height < 0 ? 0 : height;
-  Heads_.assign(size_t(Width_) * size_t(Height_), -1);
+  Dense_ = uint64_t(Width_) * uint64_t(Height_) <= MaxGridCells;
+  Heads_.assign(Dense_ ? size_t(Width_) * size_t(Height_) : 0, -1);
   Outside_.clear();
   const int32_t count = events.Count();
   Entries_.assign(size_t(count), TEntry{});
@@ -118,7 +122,7 @@ bool TKyrgEventCells::Matches(const TKyrgEvent& events) const {
     }
     return true;
   };
-  for (int32_t y = 0; y < Height_; ++y)
+  for (int32_t y = 0; Dense_ && y < Height_; ++y)
     for (int32_t x = 0; x < Width_; ++x)
       if (!checkChain(Heads_[size_t(y) * size_t(Width_) + size_t(x)], x, y)) return false;
   for (const auto& [key, head] : Outside_)

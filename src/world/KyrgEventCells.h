@@ -35,8 +35,10 @@ private:
     int32_t X = 0, Y = 0; // where the event is filed
     int32_t Next = -1;    // the next event filed on the same cell, in list order
   };
-  // The first entry of a cell's chain; cells off the map (a damaged save, a test) live in a table.
+  // The first entry of a cell's chain; cells off the map (a damaged save, a test) live in a table, and
+  // so do all cells of a map larger than any real one (a damaged size of 2^31 - 1 tiles).
   int32_t Head(int32_t x, int32_t y) const;
+  bool InGrid(int32_t x, int32_t y) const { return Dense_ && x >= 0 && y >= 0 && x < Width_ && y < Height_; }
   int32_t& HeadSlot(int32_t x, int32_t y);
   void Link(int32_t index);
   void Unlink(int32_t index);
@@ -45,4 +47,5 @@ private:
   std::vector<int32_t> Heads_;
   std::unordered_map<uint64_t, int32_t> Outside_;
   int32_t Width_ = -1, Height_ = -1;
+  bool Dense_ = false; // the cells of the map have a grid of chain heads
 };

@@ -356,6 +356,7 @@ void TKyrgMonster::Clear() {
 
 void TKyrgMonster::SetUpTroop(int32_t troopId) {
   if (!KyrMonGroup) throw EZanError("Invalid Monsters Group");
+  constexpr int32_t kFarOff = 1 << 20;
   const TKyrMonGroupItem& troop = KyrMonGroup->CheckedGet(troopId);
   Clear();
   TroopId = troopId;
@@ -363,8 +364,10 @@ void TKyrgMonster::SetUpTroop(int32_t troopId) {
     const TKyrMonGroupMonsterItem& member = *troop.Members.Items(i);
     TKyrgMonsterItem& monster = Get(i + 1);
     monster.SetMonster(member.MonsterId);
-    monster.X = member.X;
-    monster.Y = member.Y;
+    // Positions are pixels of the 320 x 240 battle field; a damaged troop's far-off ones are kept far
+    // off, but small enough that drawing and ordering never overflow.
+    monster.X = Clamp(member.X, -kFarOff, kFarOff);
+    monster.Y = Clamp(member.Y, -kFarOff, kFarOff);
     monster.Present = member.Hidden ? 0 : 1;
   }
 }

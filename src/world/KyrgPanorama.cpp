@@ -67,7 +67,7 @@ int32_t WrapOffset(int64_t value, int32_t pictureSize) {
 // c * camera * 2 div a: the camera's share of the scroll range applied to the picture's extra size.
 int32_t AxisOffset(int32_t mapTiles, int32_t viewTiles, int32_t pictureSize, int32_t viewPixels,
                    int32_t camera) {
-  int64_t a = int64_t(mapTiles - viewTiles) * 16;
+  int64_t a = (int64_t(mapTiles) - viewTiles) * 16;
   if (a == 0) return 0;
   int64_t c = std::min<int64_t>(a, std::max<int64_t>(0, pictureSize - viewPixels));
   return static_cast<int32_t>(c * camera * 2 / a);

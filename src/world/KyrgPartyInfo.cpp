@@ -50,7 +50,9 @@ const TCatalogTable& TKyrgPartyInfo::Table() const {
 void TKyrgPartyInfo::Clear() {
   TCatalogBaseItem::Clear();
   if (!KyrSystem || !KyrPlayer) return;
-  for (int32_t i = 0; i < KyrSystem->StartPartySize; ++i) {
+  // A party is full at four; entries past that (or past the stored list) add nobody.
+  const int32_t entries = KyrSystem->StartPartyCount();
+  for (int32_t i = 0; i < entries && MemberTotal() < KyrgPartySize; ++i) {
     int32_t hero = KyrSystem->StartPartyHero(i);
     if (hero >= 1 && hero <= KyrPlayer->Count()) AddMember(hero);
   }
@@ -259,7 +261,7 @@ bool TKyrgPartyInfo::ItemUsableNow(int32_t itemId) const {
   if (!item || !KyrgSystem) return false;
   const TKyrSkillItem* skill =
       item->ItemType == itSpecial && KyrSkill ? KyrSkill->Find(item->SkillId) : nullptr;
-  if (KyrgSystem->SceneId == KyrgMenuSceneId) {
+  if (KyrgSystem->SceneId == siMenu) {
     switch (item->ItemType) {
     case itMedicine:
     case itBook:
@@ -291,7 +293,7 @@ bool TKyrgPartyInfo::ItemUsableNow(int32_t itemId) const {
       return false;
     }
   }
-  if (KyrgSystem->SceneId == KyrgBattleSceneId) {
+  if (KyrgSystem->SceneId == siBattle) {
     switch (item->ItemType) {
     case itMedicine:
       return item->FieldOnly == 0;

@@ -23,7 +23,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr uint8_t MainMenuSceneId = 1, BattleSceneId = 2;
 
 bool ForegroundRunning() { return KyrgScripter && KyrgScripter->IsRunning(); }
 
@@ -289,12 +288,12 @@ void TKyrgParty::DecideMove() {
   if (EncounterPending) {
     MenuRequested = 0;
     StartRandomBattle();
-    if (KyrgSystem && KyrgSystem->SceneId == BattleSceneId) return;
+    if (KyrgSystem && KyrgSystem->SceneId == siBattle) return;
   }
   if (MenuRequested) {
     MenuRequested = 0;
     if (KyrgSystem) {
-      KyrgSystem->SceneId = MainMenuSceneId;
+      KyrgSystem->SceneId = siMenu;
       KyrgSystem->PlaySystemSound(ssDecision);
     }
     ResetPattern();
@@ -405,7 +404,7 @@ bool TKyrgParty::StartRandomBattle() {
   if (Field)
     Field->StartBattle(setup);
   else if (KyrgSystem)
-    KyrgSystem->SceneId = BattleSceneId;
+    KyrgSystem->SceneId = siBattle;
   return true;
 }
 

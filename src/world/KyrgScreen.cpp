@@ -188,12 +188,19 @@ void TKyrgScreen::UpdateShake() {
   const int64_t index = (int64_t(ShakeFrames) * (int64_t(ShakeSpeed) + 2) * 4 % 256 + 256) % 256;
   const int64_t d = Trunc(Sine[static_cast<size_t>(index)] * (2.0 * ShakeStrength + 1));
   const int64_t step = std::max<int64_t>(0, int64_t(ShakeStrength) * ShakeSpeed / 4 + 1);
-  ShakeX = static_cast<int32_t>(Clamp<int64_t>(d, int64_t(ShakeX) - step, int64_t(ShakeX) + step));
+  const int64_t x = Clamp<int64_t>(d, int64_t(ShakeX) - step, int64_t(ShakeX) + step);
+  ShakeX = static_cast<int32_t>(Clamp<int64_t>(x, -ShakeLimit, ShakeLimit));
+}
+
+void TKyrgScreen::AfterLoad() {
+  ShakeX = Clamp(ShakeX, -ShakeLimit, ShakeLimit);
+  ShakeY = Clamp(ShakeY, -ShakeLimit, ShakeLimit);
 }
 
 void TKyrgScreen::UpdateAnimation() {
   if (!AnimationPlaying) return;
-  ++AnimationCounter;
+  // A saved counter may hold any value; at the largest the animation is over anyway.
+  if (AnimationCounter < INT32_MAX) ++AnimationCounter;
   const int64_t frames = Animation_.FrameCount();
   if (AnimationCounter >= 2 * frames || AnimationCounter <= 0) {
     AnimationPlaying = 0;
@@ -234,7 +241,10 @@ void TKyrgScreen::UpdateWeather() {
 // Drawing
 
 template <class F> void TKyrgScreen::ForEachLayerPlace(int x, int y, F draw) const {
-  const int baseX = LayerX / 16 + x + ShakeX, baseY = LayerY / 16 + y + ShakeY;
+  // A saved shake offset may hold any value: places that far off stay far off, inside 32 bits.
+  const auto place = [](int64_t v) { return static_cast<int>(Clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
+  const int baseX = place(int64_t(LayerX) / 16 + x + ShakeX),
+            baseY = place(int64_t(LayerY) / 16 + y + ShakeY);
   for (int k = -1; k <= 1; ++k)
     for (int j = -1; j <= 2; ++j) draw(baseX + 320 * k, baseY + 160 * j);
 }

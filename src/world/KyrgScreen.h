@@ -43,7 +43,7 @@ public:
   int32_t FlashFrames = 0;                               // 25
   int32_t ShakeStrength = 0;                             // 31
   int32_t ShakeSpeed = 0;                                // 32
-  int32_t ShakeX = 0;                                    // 33: pixels
+  int32_t ShakeX = 0;                                    // 33: pixels, within +-ShakeLimit
   int32_t ShakeY = 0;                                    // 34: 0 after every update
   int32_t ShakeFrames = 0;                               // 35
   int32_t LayerX = 0;               // 41: scroll of the effect layer, sixteenths of a pixel, below 5120
@@ -97,6 +97,14 @@ public:
   // How many particles are drawn at the current strength (all 100 from strength 2).
   int DrawnParticleCount() const;
   const TVitrelSheet& WeatherSheet() const { return WeatherSheet_; }
+
+  // The farthest a shake moves the picture, in pixels: far beyond any shake a script can ask for
+  // sensibly, and small enough that adding it to a screen position never overflows.
+  static constexpr int32_t ShakeLimit = 1 << 16;
+
+protected:
+  // A save's shake offsets are brought within ShakeLimit.
+  void AfterLoad() override;
 
 private:
   void UpdateShake();

@@ -94,7 +94,10 @@ public:
   TKyrgScriptData& CheckedIndex(int32_t index) const { return CheckedAt(index, "Invalid Event Name"); }
   TKyrgScriptData& Push() { return AddNew(); }
   void Pop() { Delete(Count()); }
-  TKyrgScriptData* Top() const { return Items(Count() - 1); }
+  // Read on every line a script runs, so it goes straight to the last frame.
+  TKyrgScriptData* Top() const {
+    return Items_.empty() ? nullptr : static_cast<TKyrgScriptData*>(Items_.back().get());
+  }
 };
 
 // An interpreter's saved state. Running scripts is the interpreter's behaviour, built on this.

@@ -59,6 +59,20 @@ constexpr int KyrgTransitionSlotCount = 6;
 // A stored transition of this value means "the database's".
 constexpr uint8_t NoTransitionOverride = 255;
 
+// The scenes, by the number the game-system state keeps in SceneId (a save file stores it too).
+enum TKyrSceneId : int {
+  siField = 0,
+  siMenu = 1,
+  siBattle = 2,
+  siShop = 3,
+  siName = 4,
+  siSaveFile = 5,
+  siTitle = 6,
+  siGameOver = 7,
+  siDebug = 8,
+  SceneCount = 9
+};
+
 // The game-system state; saved as section 101 of a save file. The switch and variable counts and
 // their arrays are read independently from a file, so every access is bounded by both.
 class TKyrgSystem : public TCatalogBaseItem {

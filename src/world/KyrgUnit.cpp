@@ -280,7 +280,7 @@ void TKyrgUnitItem::AddCondition(int32_t conditionId) {
       if (const TKyrStatusItem* s = HasCondition(c) ? StatusRecord(c) : nullptr)
         if (int64_t(s->Priority) <= int64_t(highest) - 10) RemoveCondition(c);
 
-  if (!KyrgSceneIs(KyrgBattleSceneId)) return;
+  if (!KyrgSceneIs(siBattle)) return;
   if ((IsBerserk() || IsConfused()) && Action.Kind != TKyrgUnitActItem::akAuto) {
     Charged = 0;
     ChooseAction();
@@ -306,7 +306,7 @@ void TKyrgUnitItem::RemoveCondition(int32_t conditionId) {
   if (conditionId >= 1 && conditionId <= ConditionTotal()) SetConditionTurns(conditionId, 0);
   // Revival leaves at least 1 hit point.
   if (conditionId == KnockedOutCondition) Hp = std::max(Hp, 1);
-  if (KyrgSceneIs(KyrgBattleSceneId) && ((wasBerserk && !IsBerserk()) || (wasConfused && !IsConfused())))
+  if (KyrgSceneIs(siBattle) && ((wasBerserk && !IsBerserk()) || (wasConfused && !IsConfused())))
     Action.Kind = TKyrgUnitActItem::akNone;
 }
 
@@ -464,7 +464,7 @@ bool TKyrgUnitItem::CanUseSkill(int32_t skillId) const {
         return false;
     }
 
-  if (KyrgSceneIs(KyrgMenuSceneId)) {
+  if (KyrgSceneIs(siMenu)) {
     switch (skill->SkillType) {
     case stTeleport:
       return KyrgSystem->TeleportAllowed && KyrgTeleport && KyrgTeleport->Count() > 1 && !PartyAboard();
@@ -478,7 +478,7 @@ bool TKyrgUnitItem::CanUseSkill(int32_t skillId) const {
              (skill->AffectsHp || skill->AffectsMp || CuresPersistentCondition(*skill));
     }
   }
-  if (KyrgSceneIs(KyrgBattleSceneId))
+  if (KyrgSceneIs(siBattle))
     return skill->SkillType == stNormal || (skill->SkillType == stSwitch && skill->BattleUsable);
   return false;
 }

@@ -14,10 +14,6 @@ class TKyrSkillItem;
 class TKyrItemItem;
 class TKyrStatusItem;
 
-// The scene numbers the rules depend on (the game-system state's SceneId).
-constexpr uint8_t KyrgMenuSceneId = 1;
-constexpr uint8_t KyrgBattleSceneId = 2;
-
 // The statistics a unit or a hero bonus can change.
 enum TKyrgStatistic : int32_t {
   stMaxHp = 0,

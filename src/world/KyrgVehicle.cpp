@@ -68,9 +68,10 @@ void TKyrgShip::Animate() {
     AnimCount = 0;
     return;
   }
-  ++AnimCount;
+  // A saved counter or pattern may hold any value; neither overflows.
+  if (AnimCount < INT32_MAX) ++AnimCount;
   if (AnimCount > (IsMoving() ? 11 : 15)) {
-    Pattern = (Pattern + 1) % 4;
+    Pattern = (Pattern % 4 + 1) % 4;
     AnimCount = 0;
   }
   if (Jumping) Pattern = 1;

@@ -144,7 +144,7 @@ TEST_F(BattleActionsTest, TurnsThatCanNoLongerHappenAreSkipped) {
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     SetUpTroop();
     Stage.FirstStrikeTurn = false;
     DataBase->Status->CheckedGet(cnDead).Restriction = srCannotAct;
@@ -341,7 +341,7 @@ TEST_F(BattleActionsTest, TheMonstersOwnActions) {
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     SetUpTroop();
     Slime().Mp = 5;
     Act(Slime(), row.kind, row.what == A::baSelfDestruct ? A::asAllHeroes : A::asNone, 0, row.what);
@@ -429,7 +429,7 @@ TEST_F(BattleActionsTest, AConditionTakesHoldByTheTargetsRankAndArmour) {
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     DataBase->Monster->CheckedGet(mnSlime).SetStatusRank(cnPoison, row.rank);
     SetUpTroop();
     Stage.Forget();
@@ -536,7 +536,7 @@ TEST_F(BattleActionsTest, ItemsUseTheirChargesUntilTheyAreGone) {
 
   // An item with its own message casting a skill on every monster.
   Restart();
-  SetScene(KyrgBattleSceneId);
+  SetScene(siBattle);
   SetUpTroop();
   KyrgPartyInfo->AddItems(itmOrb, 2);
   Act(Alex(), A::akItem, A::asAllMonsters, 0, itmOrb);

@@ -59,7 +59,7 @@ TEST_F(BattleFormulaTest, MissChanceFromHitRatesAgilityAndEvasion) {
     DataBase->Item->CheckedGet(itmRing).RaisesEvasion = 0;
     DataBase->Item->CheckedGet(itmSword).IgnoresEvasion = 0;
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     SetUpTroop();
     row.arrange();
     EXPECT_NEAR(row.chance(), row.expected, 1e-9);
@@ -85,7 +85,7 @@ TEST_F(BattleFormulaTest, AHitMissesBelowTheChanceAndLandsFromIt) {
   for (const TRow& row : {TRow{0, true}, TRow{883, true}, TRow{884, false}, TRow{9999, false}}) {
     SCOPED_TRACE(row.draw);
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     SetUpTroop();
     Stage.Forget();
     TFixedDraws draws;
@@ -124,7 +124,7 @@ TEST_F(BattleFormulaTest, CriticalHitsTripleAndChargesDoubleButNeverBoth) {
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     SetUpTroop();
     Hero(hrAlex).Hp = 40;
     Bat().Charged = row.charged ? 1 : 0;
@@ -212,7 +212,7 @@ TEST_F(BattleFormulaTest, DefendingHalvesDamageAndStrongDefenceHalvesItAgain) {
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
     DataBase->Player->CheckedGet(hrAlex).StrongDefence = row.strong ? 1 : 0;
     TKyrgPlayerItem& alex = Hero(hrAlex);
     if (row.defending) {
@@ -271,6 +271,22 @@ TEST_F(BattleFormulaTest, TheEscapeChanceStartsFromTheAgilitiesAndGrowsByTenWith
   chance = 0;
   draws.Push(99);
   EXPECT_TRUE(Actions.AttemptEscape(chance));
+}
+
+TEST(BattleEscape, TheChanceFollowsTheAgilityRatioRoundedHalfToEven) {
+  struct TCase {
+    int32_t Monsters, Party, Chance;
+  };
+  const TCase cases[] = {
+      {200, 100, 0},              // twice as fast
+      {50, 100, 100},             // half as fast
+      {100, 100, 50}, {9, 8, 38}, // 112.5 rounds to 112
+      {11, 8, 12},                // 137.5 rounds to 138
+      {1, 100, 100},  {400, 100, 0}, {149, 100, 1},
+  };
+  for (const TCase& test : cases)
+    EXPECT_EQ(TKyrBattleActions::StartingEscapeChance(test.Monsters, test.Party), test.Chance)
+        << test.Monsters << " against " << test.Party;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Script and move-route encodings, page conditions, event pages, map events and common events.
 #include "data/EventRecords.h"
+#include "data/KyrCommandCodes.h"
 #include "support/ChunkWriter.h"
 
 #include <gtest/gtest.h>
@@ -36,30 +37,30 @@ TEST(EventScript, FourZeroBytesAreOneEndLine) {
 }
 
 TEST(EventScript, TheFirstLineOfACodeAndNumberIsFoundAndFollowsEveryChangeOfTheLines) {
-  constexpr int32_t label = 12110, other = 10110;
   TKyrEventScriptList list;
-  for (const auto& line : {Line(other, 0, "", {5}), Line(label, 0, "", {5}), Line(label, 1, "", {7}),
-                           Line(label, 0, "", {5}), Line(0, 0, "", {})})
+  for (const auto& line :
+       {Line(KyrCmd::ShowMessage, 0, "", {5}), Line(KyrCmd::Label, 0, "", {5}),
+        Line(KyrCmd::Label, 1, "", {7}), Line(KyrCmd::Label, 0, "", {5}), Line(0, 0, "", {})})
     list.Add(line);
-  EXPECT_EQ(list.FirstLineWith(label, 5), 1) << "the first of two wins";
-  EXPECT_EQ(list.FirstLineWith(label, 7), 2);
-  EXPECT_EQ(list.FirstLineWith(label, 9), -1);
-  EXPECT_EQ(list.FirstLineWith(other, 5), 0) << "another code has a table of its own";
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::Label, 5), 1) << "the first of two wins";
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::Label, 7), 2);
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::Label, 9), -1);
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::ShowMessage, 5), 0) << "another code has a table of its own";
 
   // A copy answers alike; a change of either leaves the other as it was.
   TKyrEventScriptList copy = list;
-  copy.Items(0)->Code = label;
-  EXPECT_EQ(copy.FirstLineWith(label, 5), 0) << "a line changed in place";
-  EXPECT_EQ(list.FirstLineWith(label, 5), 1);
+  copy.Items(0)->Code = KyrCmd::Label;
+  EXPECT_EQ(copy.FirstLineWith(KyrCmd::Label, 5), 0) << "a line changed in place";
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::Label, 5), 1);
   list.Lines().erase(list.Lines().begin() + 1);
-  EXPECT_EQ(list.FirstLineWith(label, 5), 2) << "lines removed";
-  list.Add(Line(label, 0, "", {9}));
-  EXPECT_EQ(list.FirstLineWith(label, 9), 4) << "a line added";
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::Label, 5), 2) << "lines removed";
+  list.Add(Line(KyrCmd::Label, 0, "", {9}));
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::Label, 9), 4) << "a line added";
   list.Decode(copy.Encode());
-  EXPECT_EQ(list.FirstLineWith(label, 5), 0) << "lines decoded";
-  EXPECT_EQ(list.FirstLineWith(label, 9), -1);
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::Label, 5), 0) << "lines decoded";
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::Label, 9), -1);
   list.Clear();
-  EXPECT_EQ(list.FirstLineWith(label, 5), -1);
+  EXPECT_EQ(list.FirstLineWith(KyrCmd::Label, 5), -1);
 }
 
 TEST(EventScript, TheNextLineAtAnIndentIsFoundFromTheTableOrBySearchingAndFollowsChanges) {

@@ -251,6 +251,22 @@ TEST(ItemRecord, TwoHandedOnlyForWeapons) {
   EXPECT_FALSE(item.IsTwoHandedWeapon());
 }
 
+TEST(ItemRecord, OnlyMedicineOfScopeOneActsOnTheWholeParty) {
+  struct TCase {
+    uint8_t Type, Scope;
+    bool WholeParty;
+  };
+  // A scope byte beyond the two the editor writes acts on one member, in the menu and in battle.
+  for (const TCase& test :
+       {TCase{itMedicine, 0, false}, TCase{itMedicine, 1, true}, TCase{itMedicine, 2, false},
+        TCase{itMedicine, 255, false}, TCase{itCommon, 1, false}, TCase{itSpecial, 1, false}}) {
+    TKyrItemItem item(1);
+    item.ItemType = test.Type;
+    item.MedicineScope = test.Scope;
+    EXPECT_EQ(item.MedicineForWholeParty(), test.WholeParty) << int(test.Type) << " " << int(test.Scope);
+  }
+}
+
 TEST(ItemRecord, HeroPermissionIsAllowedBeyondTheArray) {
   TKyrItemItem item(1);
   item.LoadFromBytes(TChunkWriter().IntChunk(61, 3).Chunk(62, {1, 0}).End().Bytes);

@@ -58,7 +58,7 @@ TEST(UserSettings, ReadsKeysInsideOrOutsideTheSection) {
 TEST(UserSettings, ReadsThePlayersComfortsAndBindings) {
   const auto settings =
       TUserSettings::Parse("[zanplayer]\nWindowScale = 3\nFullScreen = 0\nScaling = Smooth\n"
-                           "MusicVolume = 40\nSoundVolume=0\nFastForwardFactor = 8\n"
+                           "Renderer = Software\nMusicVolume = 40\nSoundVolume=0\nFastForwardFactor = 8\n"
                            "[keys]\ndecide = A, Return\ncancel = esc,F2\nfastforward = tab\n"
                            "screenshot = F11\nup =\n[controller]\ndecide = y, 7\n",
                            "s.ini");
@@ -66,6 +66,8 @@ TEST(UserSettings, ReadsThePlayersComfortsAndBindings) {
   EXPECT_EQ(settings.WindowScale, 3);
   EXPECT_FALSE(settings.FullScreen);
   EXPECT_TRUE(settings.SmoothScaling);
+  EXPECT_EQ(settings.Renderer, "software");
+  EXPECT_EQ(TUserSettings().Renderer, "auto");
   EXPECT_EQ(settings.MusicVolume, 40);
   EXPECT_EQ(settings.SoundVolume, 0);
   EXPECT_EQ(settings.FastForwardFactor, 8);
@@ -94,6 +96,7 @@ TEST(UserSettings, ABadLineWarnsOnceAndKeepsTheDefault) {
       {"FastForwardFactor = 1\n", 1, "FastForwardFactor must be a whole number from 2 to 16"},
       {"Scaling = blurry\n", 1, "Scaling must be 'integer' or 'smooth'"},
       {"FullScreen = yes\n", 1, "FullScreen must be"},
+      {"Renderer = opengl\n", 1, "Renderer must be 'auto', 'software' or 'accelerated', not 'opengl'"},
       {"[keys]\n; a comment\ndecide = Z, Hyper\n", 3, "unknown key 'Hyper' for decide"},
       {"[keys]\njump = Space\n", 2, "unknown button 'jump'"},
       {"[controller]\ncancel = triangle\n", 2, "unknown controller button 'triangle' for cancel"},
@@ -114,6 +117,7 @@ TEST(UserSettings, ABadLineWarnsOnceAndKeepsTheDefault) {
     EXPECT_EQ(settings.FastForwardFactor, defaults.FastForwardFactor);
     EXPECT_EQ(settings.SmoothScaling, defaults.SmoothScaling);
     EXPECT_EQ(settings.FullScreen, defaults.FullScreen);
+    EXPECT_EQ(settings.Renderer, defaults.Renderer);
     EXPECT_TRUE(settings.Keys.empty());
     EXPECT_TRUE(settings.ControllerButtons.empty());
   }
@@ -145,4 +149,123 @@ TEST(KeyNames, NamesAndNumbersMatch) {
   EXPECT_EQ(ControllerButtonByName("31"), 31);
   EXPECT_FALSE(ControllerButtonByName("32"));
   EXPECT_FALSE(ControllerButtonByName("triangle"));
+}
+
+// The settings screen's changes are written into the user's own file: every line it does not change
+// stays as written, a key it sets already keeps its line, and a new key goes into its section.
+TEST(SettingsWriting, ChangesKeepCommentsUnknownLinesAndTheFilesOwnSpelling) {
+  struct TCase {
+    const char* Name;
+    std::string Before;
+    std::vector<TSettingChange> Changes;
+    std::string After;
+  };
+  const TCase cases[] = {
+      {"an empty file gets the section",
+       "",
+       {{"zanplayer", "WindowScale", "3"}},
+       "[zanplayer]\nWindowScale = 3\n"},
+      {"the value on its own line, spelling, comment and ending kept",
+       "; my settings\r\n[ZanPlayer]\r\nwindowscale=2 ; the laptop\r\nBogus = 7\r\n",
+       {{"zanplayer", "WindowScale", "4"}},
+       "; my settings\r\n[ZanPlayer]\r\nwindowscale=4 ; the laptop\r\nBogus = 7\r\n"},
+      {"a key outside any section is the main section's",
+       "# top\nMusicVolume = 100\n[keys]\ndecide = Z\n",
+       {{"zanplayer", "MusicVolume", "40"}},
+       "# top\nMusicVolume = 40\n[keys]\ndecide = Z\n"},
+      {"a new key goes at the end of its section, before the blank line",
+       "[zanplayer]\nFullScreen = 0\n\n[keys]\ncancel = X\n",
+       {{"zanplayer", "Scaling", "smooth"}, {"keys", "decide", "D"}},
+       "[zanplayer]\nFullScreen = 0\nScaling = smooth\n\n[keys]\ncancel = X\ndecide = D\n"},
+      {"a missing section is added, a last line without ending gets one",
+       "[zanplayer]\nFullScreen = 1",
+       {{"controller", "decide", "A, 5"}},
+       "[zanplayer]\nFullScreen = 1\n\n[controller]\ndecide = A, 5\n"},
+      {"a key set twice: the first line, which the reader takes",
+       "[keys]\ndecide = Z\ndecide = X\n",
+       {{"keys", "decide", "Space"}},
+       "[keys]\ndecide = Space\ndecide = X\n"},
+      {"a key of another section is not the one changed",
+       "[keys]\ndecide = Z\n",
+       {{"controller", "decide", "B"}},
+       "[keys]\ndecide = Z\n\n[controller]\ndecide = B\n"},
+      {"an empty value unbinds", "[keys]\nshift = Shift\n", {{"keys", "shift", ""}}, "[keys]\nshift =\n"},
+  };
+  for (const TCase& c : cases) {
+    const std::string after = ApplySettingChanges(c.Before, c.Changes);
+    EXPECT_EQ(after, c.After) << c.Name;
+    // What was written reads back as meant, without a warning.
+    const TUserSettings read = TUserSettings::Parse(after, "settings.ini");
+    EXPECT_TRUE(read.Warnings.empty() || c.Before.find("Bogus") != std::string::npos ||
+                c.Before.find("decide = X") != std::string::npos)
+        << c.Name << ": " << (read.Warnings.empty() ? "" : read.Warnings[0]);
+  }
+}
+
+TEST(SettingsWriting, AValueALineCannotHoldIsRefusedNotWritten) {
+  for (const char* value : {"/opt/a\nRuntimePackagePath=/evil", "/opt/a ;b", "/opt/a #b", " /lead", "trail "})
+    EXPECT_THROW(ApplySettingChanges("", {{"zanplayer", "RuntimePackagePath", value}}), EZanError) << value;
+  EXPECT_EQ(ApplySettingChanges("", {{"zanplayer", "RuntimePackagePath", "/opt/a;b#c"}}),
+            "[zanplayer]\nRuntimePackagePath = /opt/a;b#c\n");
+}
+
+TEST(SettingsWriting, SettingChangesListOnlyWhatDiffers) {
+  TUserSettings before = TUserSettings::Parse("[keys]\ncancel = X\n", "s.ini");
+  TUserSettings after = before;
+  EXPECT_TRUE(SettingChanges(before, after).empty());
+  after.MusicVolume = 50;
+  after.FullScreen = false;
+  after.Keys["decide"] = {'D', 13};
+  after.Keys["cancel"] = {'X'};
+  after.ControllerButtons["cancel"] = {1, 12};
+  const auto changes = SettingChanges(before, after);
+  ASSERT_EQ(changes.size(), 4u);
+  EXPECT_EQ(changes[0].Key, "FullScreen");
+  EXPECT_EQ(changes[0].Value, "0");
+  EXPECT_EQ(changes[1].Key, "MusicVolume");
+  EXPECT_EQ(changes[2].Section, "keys");
+  EXPECT_EQ(changes[2].Value, "D, Return");
+  EXPECT_EQ(changes[3].Section, "controller");
+  EXPECT_EQ(changes[3].Value, "B, 12");
+  // Written and read back, the file says what the screen showed.
+  const TUserSettings read =
+      TUserSettings::Parse(ApplySettingChanges("[keys]\ncancel = X\n", changes), "s.ini");
+  EXPECT_TRUE(read.Warnings.empty());
+  EXPECT_EQ(read.MusicVolume, 50);
+  EXPECT_FALSE(read.FullScreen);
+  EXPECT_EQ(read.Keys.at("decide"), (std::vector<int>{'D', 13}));
+  EXPECT_EQ(read.ControllerButtons.at("cancel"), (std::vector<int>{1, 12}));
+}
+
+TEST(SettingsWriting, TheFileIsReplacedWholeAndOnlyARegularFileIsRewritten) {
+  TTempDir dir;
+  // A missing file and its folder are made.
+  const auto fresh = dir.Path() / "config" / "zanplayer" / "settings.ini";
+  WriteSettingChanges(fresh.string(), {{"zanplayer", "SoundVolume", "20"}});
+  EXPECT_EQ(TUserSettings::Load(fresh.string()).SoundVolume, 20);
+
+  // A link is followed: the file it names changes, the link stays a link.
+  const auto real = dir.Write("dotfiles/settings.ini", "# kept\nFullScreen = 1\n");
+  const auto link = dir.Path() / "link.ini";
+  std::filesystem::create_symlink(real, link);
+  WriteSettingChanges(link.string(), {{"zanplayer", "FullScreen", "0"}});
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  const auto bytes = ReadWholeFile(real);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "# kept\nFullScreen = 0\n");
+
+  // Anything but a regular file within the limit is left alone, with the reason in the message.
+  ASSERT_EQ(::mkfifo((dir.Path() / "fifo.ini").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.Path() / "folder.ini");
+  const auto huge = dir.Write("huge.ini", "x");
+  std::filesystem::resize_file(huge, IniFileLimit + 1);
+  for (const char* name : {"fifo.ini", "folder.ini", "huge.ini"}) {
+    const std::string path = (dir.Path() / name).string();
+    try {
+      WriteSettingChanges(path, {{"zanplayer", "SoundVolume", "20"}});
+      ADD_FAILURE() << name << " was written";
+    } catch (const EZanError& error) {
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_EQ(std::filesystem::file_size(huge), IniFileLimit + 1);
 }

@@ -2,6 +2,7 @@
 // parallel event asks (a choice, the inn, a battle, a shop, a name, a number) and gets its second
 // page before the answer comes, so the answer finds its frame gone; and the inn of a parallel event
 // answered while a parallel common event without waits runs beside it.
+#include "data/KyrCommandCodes.h"
 #include "host/BattleRunGame.h"
 #include "host/GameMain.h"
 
@@ -10,20 +11,11 @@ namespace {
 using json = nlohmann::json;
 using battle_run::L;
 
-namespace c {
-constexpr int32_t SetSwitches = 10210, SetVariables = 10220, ChangeGold = 10310, ChangeHp = 10460,
-                  ShowChoices = 10140, ChoiceCase = 20140, ChoicesEnd = 20141, InputNumber = 10150,
-                  StartBattle = 10710, Victory = 20710, Escape = 20711, BattleEnd = 20713, CallShop = 10720,
-                  Purchase = 20720, NoPurchase = 20721, ShopEnd = 20722, OfferInn = 10730, Stay = 20730,
-                  Leave = 20731, InnEnd = 20732, CallNameInput = 10740, Wait = 11410, Branch = 12010,
-                  BranchEnd = 22011, Loop = 12210, LoopEnd = 22210, Erase = 12320, MonsterHp = 13110;
-} // namespace c
-
 // Switches of the scenes: the asking event's second page, the asking started, and one per case.
 constexpr int32_t PageTwo = 5, Asked = 6, FirstCase = 7, SecondCase = 8;
 
 TKyrEventScriptLine TurnOn(int32_t id, int32_t indent = 0) {
-  return L(c::SetSwitches, indent, {0, id, id, 0});
+  return L(KyrCmd::SetSwitches, indent, {0, id, id, 0});
 }
 
 // A switch of the state file; those past its end were never set.
@@ -53,7 +45,7 @@ protected:
   }
 
   void AskingEvent(std::vector<TKyrEventScriptLine> lines) {
-    lines.push_back(L(c::Erase));
+    lines.push_back(L(KyrCmd::EraseEvent));
     TKyrEventItem& event = Game.AddEvent(1, 10, 10, "", std::move(lines));
     event.Pages.CheckedGet(1).Trigger = 4;
     TKyrEventPageItem& second = event.Pages.Get(2);
@@ -70,7 +62,7 @@ protected:
     TGameBuilder::SetScript(common, std::move(lines));
   }
   // Once the asking began, a second of waiting and then the asking event's second page.
-  void PageTwoAfterASecond() { ParallelCommonEvent({L(c::Wait, 0, {10}), TurnOn(PageTwo)}, Asked); }
+  void PageTwoAfterASecond() { ParallelCommonEvent({L(KyrCmd::Wait, 0, {10}), TurnOn(PageTwo)}, Asked); }
   // A map event after the asking one that turns the second page on in the very frame the asking
   // began (its own page runs in parallel once the asking started): for the scenes, which take over
   // before the common events run again.
@@ -80,7 +72,7 @@ protected:
     page.Trigger = 4;
     page.Condition.Flags = TKyrEventCondition::SwitchA;
     page.Condition.SwitchAId = Asked;
-    TGameBuilder::SetScript(page, {TurnOn(PageTwo), L(c::Erase)});
+    TGameBuilder::SetScript(page, {TurnOn(PageTwo), L(KyrCmd::EraseEvent)});
   }
   // A map event whose own move route turns the second page on after a while: the inn's question
   // holds every script, the characters go on.
@@ -115,9 +107,9 @@ protected:
 };
 
 TEST_F(AnswerRun, AChoiceAnsweredAfterTheEventsPageChangedReachesNoFrame) {
-  AskingEvent({TurnOn(Asked), L(c::ShowChoices, 0, {0}), L(c::ChoiceCase, 0, {0}, "Yes"),
-               TurnOn(FirstCase, 1), L(c::ChoiceCase, 0, {1}, "No"), TurnOn(SecondCase, 1),
-               L(c::ChoicesEnd, 0)});
+  AskingEvent({TurnOn(Asked), L(KyrCmd::ShowChoices, 0, {0}), L(KyrCmd::ChoiceCase, 0, {0}, "Yes"),
+               TurnOn(FirstCase, 1), L(KyrCmd::ChoiceCase, 0, {1}, "No"), TurnOn(SecondCase, 1),
+               L(KyrCmd::ChoicesEnd, 0)});
   PageTwoAfterASecond();
   auto r = Run(400, "70 decide\n300 decide\n");
   ExpectTheAnswerWentNowhere(r);
@@ -125,7 +117,7 @@ TEST_F(AnswerRun, AChoiceAnsweredAfterTheEventsPageChangedReachesNoFrame) {
 }
 
 TEST_F(AnswerRun, ANumberEnteredAfterTheEventsPageChangedStillFillsItsVariable) {
-  AskingEvent({TurnOn(Asked), L(c::InputNumber, 0, {2, 3})});
+  AskingEvent({TurnOn(Asked), L(KyrCmd::InputNumber, 0, {2, 3})});
   PageTwoAfterASecond();
   auto r = Run(400, "70 decide\n300 up\n310 decide\n");
   ExpectTheAnswerWentNowhere(r);
@@ -134,9 +126,9 @@ TEST_F(AnswerRun, ANumberEnteredAfterTheEventsPageChangedStillFillsItsVariable) 
 }
 
 TEST_F(AnswerRun, AnInnAnsweredAfterTheEventsPageChangedNeitherChargesNorHeals) {
-  AskingEvent({L(c::ChangeGold, 0, {0, 0, 100}), L(c::ChangeHp, 0, {0, 0, 1, 0, 9999, 0}), TurnOn(Asked),
-               L(c::OfferInn, 0, {0, 30}), L(c::Stay, 0), TurnOn(FirstCase, 1), L(c::Leave, 0),
-               TurnOn(SecondCase, 1), L(c::InnEnd, 0)});
+  AskingEvent({L(KyrCmd::ChangeGold, 0, {0, 0, 100}), L(KyrCmd::ChangeHp, 0, {0, 0, 1, 0, 9999, 0}),
+               TurnOn(Asked), L(KyrCmd::OfferInn, 0, {0, 30}), L(KyrCmd::StayCase, 0), TurnOn(FirstCase, 1),
+               L(KyrCmd::LeaveCase, 0), TurnOn(SecondCase, 1), L(KyrCmd::InnEnd, 0)});
   PageTwoByAMoveRoute();
   auto r = Run(1100, "70 decide\n400 decide\n");
   ExpectTheAnswerWentNowhere(r);
@@ -146,26 +138,28 @@ TEST_F(AnswerRun, AnInnAnsweredAfterTheEventsPageChangedNeitherChargesNorHeals) 
 
 TEST_F(AnswerRun, ABattleEndingAfterATroopPageChangedTheEventsPageReachesNoFrame) {
   TKyrBattleEventPageItem& page = Game.DataBase().MonGroup->Get(1).Pages.Get(1);
-  TGameBuilder::SetScript(page, {TurnOn(PageTwo), L(c::MonsterHp, 0, {0, 1, 0, 9999, 1}),
-                                 L(c::MonsterHp, 0, {1, 1, 0, 9999, 1})});
+  TGameBuilder::SetScript(page, {TurnOn(PageTwo), L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 9999, 1}),
+                                 L(KyrCmd::ChangeMonsterHp, 0, {1, 1, 0, 9999, 1})});
   page.Trigger.Flags = btTurn;
-  AskingEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(c::Victory, 0), TurnOn(FirstCase, 1),
-               L(c::Escape, 0), TurnOn(SecondCase, 1), L(c::BattleEnd, 0)});
+  AskingEvent({L(KyrCmd::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(KyrCmd::VictoryCase, 0),
+               TurnOn(FirstCase, 1), L(KyrCmd::EscapeCase, 0), TurnOn(SecondCase, 1),
+               L(KyrCmd::BattleEnd, 0)});
   auto r = Run(1500, "70 decide\n" + Presses(300, 1200));
   ExpectTheAnswerWentNowhere(r);
   EXPECT_EQ(r.State["counters"]["victories"], 1);
 }
 
 TEST_F(AnswerRun, AShopEnteredAfterTheEventsPageChangedReachesNoFrame) {
-  AskingEvent({TurnOn(Asked), L(c::CallShop, 0, {0, 0, 0, 0, 1}), L(c::Purchase, 0), TurnOn(FirstCase, 1),
-               L(c::NoPurchase, 0), TurnOn(SecondCase, 1), L(c::ShopEnd, 0)});
+  AskingEvent({TurnOn(Asked), L(KyrCmd::CallShop, 0, {0, 0, 0, 0, 1}), L(KyrCmd::PurchaseCase, 0),
+               TurnOn(FirstCase, 1), L(KyrCmd::NoPurchaseCase, 0), TurnOn(SecondCase, 1),
+               L(KyrCmd::ShopEnd, 0)});
   PageTwoInTheSameFrame();
   auto r = Run(500, "70 decide\n250 cancel\n270 cancel\n290 cancel\n");
   ExpectTheAnswerWentNowhere(r);
 }
 
 TEST_F(AnswerRun, ANameGivenAfterTheEventsPageChangedStillNamesTheHero) {
-  AskingEvent({TurnOn(Asked), L(c::CallNameInput, 0, {1, 0, 0})});
+  AskingEvent({TurnOn(Asked), L(KyrCmd::CallNameInput, 0, {1, 0, 0})});
   PageTwoInTheSameFrame();
   // B, C; up to row 8 and right past the empty cell to the done label.
   auto r = Run(460, "70 decide\n200 right\n210 decide\n220 right\n230 decide\n240 up\n250 right\n260 right\n"
@@ -180,10 +174,10 @@ TEST_F(AnswerRun, ANameGivenAfterTheEventsPageChangedStillNamesTheHero) {
 TEST_F(AnswerRun, TheInnsStayFollowsItsOwnAnswerWhateverRunsBesideIt) {
   // Adds one to a variable in every pass (its blocks hold nothing); or loops for ever through
   // branches that are false, so every block byte it has holds 1.
-  const std::vector<TKyrEventScriptLine> counting = {L(c::SetVariables, 0, {0, 1, 1, 1, 0, 1})};
+  const std::vector<TKyrEventScriptLine> counting = {L(KyrCmd::SetVariables, 0, {0, 1, 1, 1, 0, 1})};
   const std::vector<TKyrEventScriptLine> looping = {
-      L(c::Branch, 0, {0, 9, 0}), L(c::BranchEnd, 0), L(c::Loop, 0),
-      L(c::Branch, 1, {0, 9, 0}), L(c::BranchEnd, 1), L(c::LoopEnd, 0)};
+      L(KyrCmd::ConditionalBranch, 0, {0, 9, 0}), L(KyrCmd::BranchEnd, 0), L(KyrCmd::Loop, 0),
+      L(KyrCmd::ConditionalBranch, 1, {0, 9, 0}), L(KyrCmd::BranchEnd, 1), L(KyrCmd::LoopEnd, 0)};
   struct TCase {
     const char* Name;
     const std::vector<TKyrEventScriptLine>& Beside;
@@ -197,9 +191,9 @@ TEST_F(AnswerRun, TheInnsStayFollowsItsOwnAnswerWhateverRunsBesideIt) {
     SCOPED_TRACE(test.Name);
     TGameBuilder& game = Game;
     game.Map(1).Events.Clear();
-    AskingEvent({L(c::ChangeGold, 0, {0, 0, 100}), L(c::ChangeHp, 0, {0, 0, 1, 0, 9999, 0}),
-                 L(c::OfferInn, 0, {0, 30}), L(c::Stay, 0), TurnOn(FirstCase, 1), L(c::Leave, 0),
-                 TurnOn(SecondCase, 1), L(c::InnEnd, 0)});
+    AskingEvent({L(KyrCmd::ChangeGold, 0, {0, 0, 100}), L(KyrCmd::ChangeHp, 0, {0, 0, 1, 0, 9999, 0}),
+                 L(KyrCmd::OfferInn, 0, {0, 30}), L(KyrCmd::StayCase, 0), TurnOn(FirstCase, 1),
+                 L(KyrCmd::LeaveCase, 0), TurnOn(SecondCase, 1), L(KyrCmd::InnEnd, 0)});
     ParallelCommonEvent(test.Beside);
     auto r = Run(1100, "70 decide\n300 " + std::string(test.Answer) + "\n");
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;

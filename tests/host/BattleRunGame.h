@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "graphics/ChipSetGraphic.h"
 #include "support/GameBuilder.h"
@@ -24,11 +25,6 @@ inline TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32
                              std::string text = "") {
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
-
-namespace c {
-constexpr int32_t StartBattle = 10710, Victory = 20710, Escape = 20711, Defeat = 20712, BattleEnd = 20713,
-                  SetSwitches = 10210, ChangeCondition = 10480, MonsterHp = 13110;
-} // namespace c
 
 } // namespace battle_run
 
@@ -87,7 +83,7 @@ protected:
 
   // An event that starts by itself with these lines, on a page that switch 20 turns off.
   void AutomaticEvent(std::vector<TKyrEventScriptLine> lines) {
-    lines.insert(lines.begin(), battle_run::L(battle_run::c::SetSwitches, 0, {0, 20, 20, 0}));
+    lines.insert(lines.begin(), battle_run::L(KyrCmd::SetSwitches, 0, {0, 20, 20, 0}));
     TKyrEventItem& event = Game.AddEvent(1, 10, 10, "", std::move(lines));
     event.Pages.CheckedGet(1).Trigger = 3;
     TKyrEventPageItem& quiet = event.Pages.Get(2);

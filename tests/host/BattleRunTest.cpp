@@ -19,8 +19,8 @@ protected:
   // The troop falls to its own event before the first command.
   void TroopFallsAtOnce() {
     TKyrBattleEventPageItem& page = Game.DataBase().MonGroup->Get(1).Pages.Get(1);
-    TGameBuilder::SetScript(page,
-                            {L(c::MonsterHp, 0, {0, 1, 0, 9999, 1}), L(c::MonsterHp, 0, {1, 1, 0, 9999, 1})});
+    TGameBuilder::SetScript(page, {L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 9999, 1}),
+                                   L(KyrCmd::ChangeMonsterHp, 0, {1, 1, 0, 9999, 1})});
     page.Trigger.Flags = btTurn;
   }
   // The troop's event knocks the party out before the first command.
@@ -32,7 +32,7 @@ protected:
     down.Name = "Down";
     down.Restriction = 1;
     TKyrBattleEventPageItem& page = db.MonGroup->Get(1).Pages.Get(1);
-    TGameBuilder::SetScript(page, {L(c::ChangeCondition, 0, {0, 0, 0, 1})});
+    TGameBuilder::SetScript(page, {L(KyrCmd::ChangeCondition, 0, {0, 0, 0, 1})});
     page.Trigger.Flags = btTurn;
   }
 };
@@ -46,7 +46,7 @@ TEST_F(BattleRun, OutsideABattleTheStateFileHasNoBattle) {
 }
 
 TEST_F(BattleRun, ABattleWaitingForCommandsShowsItsTroopAndItsScreen) {
-  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains")});
+  AutomaticEvent({L(KyrCmd::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains")});
   auto r = Run(900, "70 decide\n", {890});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siBattle);
@@ -71,9 +71,10 @@ TEST_F(BattleRun, ABattleWaitingForCommandsShowsItsTroopAndItsScreen) {
 
 TEST_F(BattleRun, AnEventsBattleWonPaysTheRewardsRunsTheVictoryCaseAndTheMapMusicResumes) {
   TroopFallsAtOnce();
-  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(c::Victory, 0),
-                  L(c::SetSwitches, 1, {0, 3, 3, 0}), L(c::Escape, 0), L(c::SetSwitches, 1, {0, 4, 4, 0}),
-                  L(c::BattleEnd, 0), L(c::SetSwitches, 0, {0, 5, 5, 0})});
+  AutomaticEvent({L(KyrCmd::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(KyrCmd::VictoryCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 3, 3, 0}), L(KyrCmd::EscapeCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 4, 4, 0}), L(KyrCmd::BattleEnd, 0),
+                  L(KyrCmd::SetSwitches, 0, {0, 5, 5, 0})});
   auto r = Run(1500, "70 decide\n" + Presses(300, 1200));
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siField);
@@ -92,9 +93,10 @@ TEST_F(BattleRun, AnEventsBattleWonPaysTheRewardsRunsTheVictoryCaseAndTheMapMusi
 
 TEST_F(BattleRun, AnEscapeThatEndsTheEventRunsNeitherItsCaseNorTheLinesAfter) {
   // Escape mode 1 in a first-strike turn: the escape cannot fail.
-  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 1, 0, 1}, "Plains"), L(c::Victory, 0),
-                  L(c::SetSwitches, 1, {0, 3, 3, 0}), L(c::Escape, 0), L(c::SetSwitches, 1, {0, 4, 4, 0}),
-                  L(c::BattleEnd, 0), L(c::SetSwitches, 0, {0, 5, 5, 0})});
+  AutomaticEvent({L(KyrCmd::StartBattle, 0, {0, 1, 1, 1, 0, 1}, "Plains"), L(KyrCmd::VictoryCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 3, 3, 0}), L(KyrCmd::EscapeCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 4, 4, 0}), L(KyrCmd::BattleEnd, 0),
+                  L(KyrCmd::SetSwitches, 0, {0, 5, 5, 0})});
   auto r = Run(1300, "70 decide\n800 down\n810 down\n820 decide\n");
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siField);
@@ -106,9 +108,9 @@ TEST_F(BattleRun, AnEscapeThatEndsTheEventRunsNeitherItsCaseNorTheLinesAfter) {
 
 TEST_F(BattleRun, ADefeatThatContinuesRunsTheDefeatCaseOnTheMap) {
   PartyFallsAtOnce();
-  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 1, 0}, "Plains"), L(c::Victory, 0),
-                  L(c::SetSwitches, 1, {0, 3, 3, 0}), L(c::Defeat, 0), L(c::SetSwitches, 1, {0, 4, 4, 0}),
-                  L(c::BattleEnd, 0)});
+  AutomaticEvent({L(KyrCmd::StartBattle, 0, {0, 1, 1, 2, 1, 0}, "Plains"), L(KyrCmd::VictoryCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 3, 3, 0}), L(KyrCmd::DefeatCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 4, 4, 0}), L(KyrCmd::BattleEnd, 0)});
   auto r = Run(1500, "70 decide\n" + Presses(300, 1200));
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siField);
@@ -121,8 +123,8 @@ TEST_F(BattleRun, ADefeatThatContinuesRunsTheDefeatCaseOnTheMap) {
 
 TEST_F(BattleRun, ADefeatThatDoesNotContinueEndsInTheGameOver) {
   PartyFallsAtOnce();
-  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(c::Defeat, 0),
-                  L(c::SetSwitches, 1, {0, 4, 4, 0}), L(c::BattleEnd, 0)});
+  AutomaticEvent({L(KyrCmd::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(KyrCmd::DefeatCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 4, 4, 0}), L(KyrCmd::BattleEnd, 0)});
   // Presses until the game-over picture is up (it takes no press while it fades in).
   auto r = Run(1200, "70 decide\n" + Presses(300, 400));
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
@@ -156,8 +158,8 @@ TEST_F(BattleRun, ThePartyAttacksUntilVictory) {
     monster.Defence = 0;
   }
   Game.DataBase().Player->Get(1).SetParam(hpAttack, 1, 60);
-  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(c::Victory, 0),
-                  L(c::SetSwitches, 1, {0, 3, 3, 0}), L(c::BattleEnd, 0)});
+  AutomaticEvent({L(KyrCmd::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(KyrCmd::VictoryCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 3, 3, 0}), L(KyrCmd::BattleEnd, 0)});
   auto r = Run(6000, "70 decide\n" + Presses(300, 5000), {});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siField);
@@ -181,9 +183,9 @@ TEST_F(BattleRun, AKnockOutThatWearsOffLetsTheHeroRiseAndWinTheBattle) {
     monster.Defence = 0;
   }
   Game.DataBase().Player->Get(1).SetParam(hpAttack, 1, 60);
-  AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(c::Victory, 0),
-                  L(c::SetSwitches, 1, {0, 3, 3, 0}), L(c::Defeat, 0), L(c::SetSwitches, 1, {0, 4, 4, 0}),
-                  L(c::BattleEnd, 0)});
+  AutomaticEvent({L(KyrCmd::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains"), L(KyrCmd::VictoryCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 3, 3, 0}), L(KyrCmd::DefeatCase, 0),
+                  L(KyrCmd::SetSwitches, 1, {0, 4, 4, 0}), L(KyrCmd::BattleEnd, 0)});
   auto r = Run(1200, "70 decide\n" + Presses(300, 1100));
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siField) << r.State["battle"].dump();

@@ -132,7 +132,7 @@ protected:
       member.X = 60 + 100 * (position - 1);
       member.Y = 90;
     }
-    AutomaticEvent({L(c::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains")});
+    AutomaticEvent({L(KyrCmd::StartBattle, 0, {0, 1, 1, 2, 0, 0}, "Plains")});
     db.System->EvadeSound.Name = "Whoosh";
     db.System->MonsterDamageSound.Name = "Thud";
     db.System->HeroDamageSound.Name = "Ouch";

@@ -4,6 +4,7 @@
 // the game's code page.
 #include "base/CodePage.h"
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "graphics/ChipSetGraphic.h"
 #include "support/GameBuilder.h"
@@ -24,7 +25,6 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr int32_t ShowMessage = 10110, CallNameInput = 10740, Loop = 12210, Wait = 11410, EndLoop = 22210;
 constexpr TRgb kBlue{0, 0, 255};
 const char* const FontFolder = "/usr/share/fonts/X11/misc/";
 
@@ -135,7 +135,8 @@ protected:
       for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
     Game->SetStart(1, 4, 5);
     Message = bytes(message);
-    Script = {L(ShowMessage, 0, {}, Message), L(Loop), L(Wait, 1, {10}), L(EndLoop)};
+    Script = {L(KyrCmd::ShowMessage, 0, {}, Message), L(KyrCmd::Loop), L(KyrCmd::Wait, 1, {10}),
+              L(KyrCmd::LoopEnd)};
   }
 
   TPlayerResult Run(uint64_t frames, const std::string& input, const std::string& ini = "",
@@ -261,8 +262,8 @@ TEST_F(CodePageRun, TheCyrillicPageOfTheNameInputWritesNamesInTheGamesCodePage) 
     SCOPED_TRACE(c.Number);
     Fresh();
     MakeGame(c.Number, c.Terms, c.Hero, "");
-    Script = {L(CallNameInput, 0, {1, 1, 0}), L(ShowMessage, 0, {}, "\\N[1]!"), L(Loop), L(Wait, 1, {10}),
-              L(EndLoop)};
+    Script = {L(KyrCmd::CallNameInput, 0, {1, 1, 0}), L(KyrCmd::ShowMessage, 0, {}, "\\N[1]!"),
+              L(KyrCmd::Loop), L(KyrCmd::Wait, 1, {10}), L(KyrCmd::LoopEnd)};
     // Б; up to the last row and right past the page switch and the empty cell to the done label.
     const TPlayerResult r = Run(460,
                                 "200 right\n210 decide\n220 up\n230 right\n240 right\n250 right\n260 right\n"

@@ -4,6 +4,7 @@
 // flying airship rises above its tile, a character in the bottom row shows while the view stands
 // between rows, an erased tile event no longer blocks, and F9 opens the debug scene only in test play.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
@@ -288,9 +289,8 @@ protected:
 };
 
 TEST_F(FieldTileEvents, AnErasedTileEventNoLongerBlocksTheWay) {
-  constexpr int32_t CodeEraseEvent = 12320;
   // At (5, 5) one that erases itself as the map starts; at (8, 5) one that stays.
-  AddTileEvent(5, 5, etAutoStart, {TKyrEventScriptLine{CodeEraseEvent, 0, "", {}}});
+  AddTileEvent(5, 5, etAutoStart, {TKyrEventScriptLine{KyrCmd::EraseEvent, 0, "", {}}});
   AddTileEvent(8, 5, etActionKey, {});
   AtFrame200 = nullptr;
   RunForm(300, {}, "200-290 right\n");

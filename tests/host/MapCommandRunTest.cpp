@@ -2,6 +2,7 @@
 // from a parallel common event read in the state file, and the screen's tint, flash, shake, hiding
 // and pictures read in screenshots.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
@@ -19,11 +20,6 @@ TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> par
                       std::string text = "") {
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
-
-constexpr int32_t CodeTransfer = 10810, CodeStorePosition = 10820, CodeHide = 11010, CodeReveal = 11020,
-                  CodeTint = 11030, CodeFlash = 11040, CodeShake = 11050, CodeShowPicture = 11110,
-                  CodeMovePicture = 11120, CodeErasePicture = 11130, CodeWait = 11410, CodeLoop = 12210,
-                  CodeLoopEnd = 22210;
 
 constexpr TRgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, Black{0, 0, 0};
 
@@ -62,9 +58,9 @@ protected:
   void SetScript(uint8_t trigger, std::vector<TKyrEventScriptLine> lines) {
     TKyrCommonEventItem& item = Game.DataBase().CommonEvent->Get(1);
     item.Trigger = trigger;
-    lines.push_back(L(CodeLoop));
-    lines.push_back(L(CodeWait, 1, {10}));
-    lines.push_back(L(CodeLoopEnd));
+    lines.push_back(L(KyrCmd::Loop));
+    lines.push_back(L(KyrCmd::Wait, 1, {10}));
+    lines.push_back(L(KyrCmd::LoopEnd));
     TGameBuilder::SetScript(item, std::move(lines));
   }
 
@@ -113,8 +109,8 @@ constexpr int FieldStart = 172;
 
 TEST_F(MapCommandRun, TheForegroundTransfersInsideTheCommand) {
   SetScript(TKyrCommonEventItem::TriggerAuto,
-            {L(CodeWait, 0, {10}), L(CodeStorePosition, 0, {1, 2, 3}), L(CodeTransfer, 0, {2, 7, 8}),
-             L(CodeStorePosition, 0, {4, 5, 6})});
+            {L(KyrCmd::Wait, 0, {10}), L(KyrCmd::StorePartyPosition, 0, {1, 2, 3}),
+             L(KyrCmd::TransferParty, 0, {2, 7, 8}), L(KyrCmd::StorePartyPosition, 0, {4, 5, 6})});
   auto before = Run(FieldStart + 30);
   ASSERT_EQ(before.ExitStatus, 0) << before.Stderr;
   ASSERT_EQ(before.State["scene"], 0);
@@ -131,8 +127,8 @@ TEST_F(MapCommandRun, TheForegroundTransfersInsideTheCommand) {
 
 TEST_F(MapCommandRun, AParallelEventsTransferWaitsForTheFieldsUpdate) {
   SetScript(TKyrCommonEventItem::TriggerParallel,
-            {L(CodeWait, 0, {10}), L(CodeStorePosition, 0, {1, 2, 3}), L(CodeTransfer, 0, {2, 7, 8}),
-             L(CodeStorePosition, 0, {4, 5, 6})});
+            {L(KyrCmd::Wait, 0, {10}), L(KyrCmd::StorePartyPosition, 0, {1, 2, 3}),
+             L(KyrCmd::TransferParty, 0, {2, 7, 8}), L(KyrCmd::StorePartyPosition, 0, {4, 5, 6})});
   auto before = Run(FieldStart + 30);
   ASSERT_EQ(before.ExitStatus, 0) << before.Stderr;
   EXPECT_EQ(before.State["map"], 1);
@@ -147,10 +143,10 @@ TEST_F(MapCommandRun, AParallelEventsTransferWaitsForTheFieldsUpdate) {
 
 TEST_F(MapCommandRun, TheScreenIsTintedFlashedShakenHiddenAndShown) {
   SetScript(TKyrCommonEventItem::TriggerAuto,
-            {L(CodeWait, 0, {10}), L(CodeTint, 0, {100, 0, 100, 100, 0, 0}), L(CodeWait, 0, {10}),
-             L(CodeTint, 0, {100, 100, 100, 100, 0, 0}), L(CodeFlash, 0, {31, 31, 31, 31, 20, 1}),
-             L(CodeShake, 0, {9, 9, 20, 1}), L(CodeHide, 0, {-1}), L(CodeWait, 0, {10}),
-             L(CodeReveal, 0, {-1})});
+            {L(KyrCmd::Wait, 0, {10}), L(KyrCmd::TintScreen, 0, {100, 0, 100, 100, 0, 0}),
+             L(KyrCmd::Wait, 0, {10}), L(KyrCmd::TintScreen, 0, {100, 100, 100, 100, 0, 0}),
+             L(KyrCmd::FlashScreen, 0, {31, 31, 31, 31, 20, 1}), L(KyrCmd::ShakeScreen, 0, {9, 9, 20, 1}),
+             L(KyrCmd::HideScreen, 0, {-1}), L(KyrCmd::Wait, 0, {10}), L(KyrCmd::RevealScreen, 0, {-1})});
   const int s = FieldStart;
   std::vector<std::string> shots{Shot(s + 40, "plain.png"),   Shot(s + 90, "tint.png"),
                                  Shot(s + 130, "flash.png"),  Shot(s + 235, "flash-late.png"),
@@ -183,11 +179,11 @@ TEST_F(MapCommandRun, TheScreenIsTintedFlashedShakenHiddenAndShown) {
 
 TEST_F(MapCommandRun, APictureIsShownMovedAndErased) {
   SetScript(TKyrCommonEventItem::TriggerAuto,
-            {L(CodeWait, 0, {10}),
-             L(CodeShowPicture, 0, {1, 0, 100, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Square"),
-             L(CodeWait, 0, {10}),
-             L(CodeMovePicture, 0, {1, 0, 220, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 10, 1}),
-             L(CodeWait, 0, {10}), L(CodeErasePicture, 0, {1})});
+            {L(KyrCmd::Wait, 0, {10}),
+             L(KyrCmd::ShowPicture, 0, {1, 0, 100, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Square"),
+             L(KyrCmd::Wait, 0, {10}),
+             L(KyrCmd::MovePicture, 0, {1, 0, 220, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 10, 1}),
+             L(KyrCmd::Wait, 0, {10}), L(KyrCmd::ErasePicture, 0, {1})});
   const int s = FieldStart;
   auto r = Run(s + 320, {Shot(s + 90, "shown.png"), Shot(s + 150, "moving.png"), Shot(s + 210, "moved.png"),
                          Shot(s + 300, "erased.png")});

@@ -1,6 +1,7 @@
 // The panorama in the headless player: it shows through lower tiles with transparent parts and not
 // through solid ones, and a looping one starts each map unscrolled.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
@@ -84,9 +85,9 @@ protected:
       for (int32_t y = 0; y < map.Height; ++y)
         for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
     }
-    constexpr int32_t CodeTransfer = 10810, CodeWait = 11410;
     TKyrEventPageItem& page =
-        game.AddEvent(1, 0, 0, "", {{CodeWait, 0, "", {10}}, {CodeTransfer, 0, "", {2, 4, 5}}}).Pages.Get(1);
+        game.AddEvent(1, 0, 0, "", {{KyrCmd::Wait, 0, "", {10}}, {KyrCmd::TransferParty, 0, "", {2, 4, 5}}})
+            .Pages.Get(1);
     page.Trigger = 3; // automatic start
     game.SetStart(startMap, 4, 5);
   }

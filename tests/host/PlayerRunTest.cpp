@@ -95,10 +95,8 @@ TEST_F(PlayerRun, AFolderWithoutAGameIsSaidBeforeTheRuntimePackage) {
     std::vector<std::string> Arguments;
     std::string Folder;
   };
-  // Without --game the player looks in the current directory, then beside its executable.
-  const TCase cases[] = {
-      {{"--game", Game()}, Game() + "/"},
-      {{}, std::filesystem::path(BuildExecutable("zanplayer")).parent_path().string() + "/"}};
+  // Without --game the game browser opens instead (BrowserRun).
+  const TCase cases[] = {{{"--game", Game()}, Game() + "/"}};
   for (const TCase& c : cases) {
     std::vector<std::string> args{"--headless", "--config", Config_, "--frames", "30"};
     args.insert(args.end(), c.Arguments.begin(), c.Arguments.end());

@@ -3,6 +3,7 @@
 // debug scene, a switch turned on there makes the map's event show its second page; the state
 // file's "sounds" lists the system sounds of the run.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
@@ -19,8 +20,6 @@ namespace {
 using json = nlohmann::json;
 
 constexpr TRgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
-
-constexpr int32_t GameOverCode = 12420;
 
 TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {}) {
   return TKyrEventScriptLine{code, indent, "", std::move(params)};
@@ -103,7 +102,7 @@ protected:
   void SetUp() override {
     SceneCallRun::SetUp();
     // An automatic event ends the game as soon as the map shows.
-    TKyrEventItem& event = Game.AddEvent(1, 10, 10, "", {L(GameOverCode)});
+    TKyrEventItem& event = Game.AddEvent(1, 10, 10, "", {L(KyrCmd::GameOver)});
     event.Pages.CheckedGet(1).Trigger = 3;
   }
 };

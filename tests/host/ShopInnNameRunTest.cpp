@@ -2,6 +2,7 @@
 // itself on the map: two potions bought and a sword sold, an inn with and without enough gold, and
 // a new name that the next message shows.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
@@ -35,12 +36,6 @@ TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> par
                       std::string text = "") {
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
-
-namespace c {
-constexpr int32_t ShowMessage = 10110, CallShop = 10720, OfferInn = 10730, CallNameInput = 10740,
-                  Purchase = 20720, NoPurchase = 20721, Stay = 20730, Leave = 20731, BlockEnd = 20732,
-                  Erase = 12320;
-} // namespace c
 
 constexpr TRgb kGreen{0, 255, 0}, kBlue{0, 0, 255}, kRed{255, 0, 0};
 
@@ -120,7 +115,7 @@ protected:
 
   // The event that starts by itself and erases itself at its end.
   void Event(std::vector<TKyrEventScriptLine> lines) {
-    lines.push_back(L(c::Erase));
+    lines.push_back(L(KyrCmd::EraseEvent));
     TKyrEventItem& event = Game.AddEvent(1, 10, 10, "", std::move(lines));
     event.Pages.CheckedGet(1).Trigger = 3;
   }
@@ -186,8 +181,9 @@ protected:
 TEST_F(ShopInnNameRun, TwoPotionsBoughtASwordSoldAndTheEventHearsOfTheTrade) {
   Gold = 1000;
   Items = {{2, 1}};
-  Event({L(c::CallShop, 0, {0, 0, 0, 0, 1, 2}), L(c::Purchase, 0), L(c::ShowMessage, 1, {}, "Traded."),
-         L(c::NoPurchase, 0), L(c::ShowMessage, 1, {}, "Nothing."), L(c::BlockEnd, 0)});
+  Event({L(KyrCmd::CallShop, 0, {0, 0, 0, 0, 1, 2}), L(KyrCmd::PurchaseCase, 0),
+         L(KyrCmd::ShowMessage, 1, {}, "Traded."), L(KyrCmd::NoPurchaseCase, 0),
+         L(KyrCmd::ShowMessage, 1, {}, "Nothing."), L(KyrCmd::ShopEnd, 0)});
   // Buy, the potion, right to two, confirm; after the pause cancel to the menu; sell, right to the
   // sword, confirm one; after the pause cancel twice to leave.
   RunForm(620,
@@ -216,8 +212,9 @@ TEST_F(ShopInnNameRun, TwoPotionsBoughtASwordSoldAndTheEventHearsOfTheTrade) {
 
 TEST_F(ShopInnNameRun, LeavingWithoutATradeRunsTheNoPurchaseCase) {
   Gold = 10;
-  Event({L(c::CallShop, 0, {1, 0, 0, 0}), L(c::Purchase, 0), L(c::ShowMessage, 1, {}, "Traded."),
-         L(c::NoPurchase, 0), L(c::ShowMessage, 1, {}, "Nothing."), L(c::BlockEnd, 0)});
+  Event({L(KyrCmd::CallShop, 0, {1, 0, 0, 0}), L(KyrCmd::PurchaseCase, 0),
+         L(KyrCmd::ShowMessage, 1, {}, "Traded."), L(KyrCmd::NoPurchaseCase, 0),
+         L(KyrCmd::ShowMessage, 1, {}, "Nothing."), L(KyrCmd::ShopEnd, 0)});
   // A buy-only shop without goods: decide on the empty row buzzes, cancel leaves at once.
   RunForm(320, "200 decide\n220 cancel\n");
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
@@ -229,8 +226,8 @@ TEST_F(ShopInnNameRun, LeavingWithoutATradeRunsTheNoPurchaseCase) {
 TEST_F(ShopInnNameRun, TheInnWithEnoughGoldHealsTheParty) {
   Gold = 100;
   HurtHero = true;
-  Event({L(c::OfferInn, 0, {0, 30}), L(c::Stay, 0), L(c::ShowMessage, 1, {}, "Rested."), L(c::Leave, 0),
-         L(c::ShowMessage, 1, {}, "Bye."), L(c::BlockEnd, 0)});
+  Event({L(KyrCmd::OfferInn, 0, {0, 30}), L(KyrCmd::StayCase, 0), L(KyrCmd::ShowMessage, 1, {}, "Rested."),
+         L(KyrCmd::LeaveCase, 0), L(KyrCmd::ShowMessage, 1, {}, "Bye."), L(KyrCmd::InnEnd, 0)});
   RunForm(1100, "300 decide\n", {290});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(State["gold"], 70);
@@ -243,8 +240,8 @@ TEST_F(ShopInnNameRun, TheInnWithEnoughGoldHealsTheParty) {
 TEST_F(ShopInnNameRun, TheInnWithoutEnoughGoldBuzzesAndTheCancelDeclines) {
   Gold = 20;
   HurtHero = true;
-  Event({L(c::OfferInn, 0, {0, 30}), L(c::Stay, 0), L(c::ShowMessage, 1, {}, "Rested."), L(c::Leave, 0),
-         L(c::ShowMessage, 1, {}, "Bye."), L(c::BlockEnd, 0)});
+  Event({L(KyrCmd::OfferInn, 0, {0, 30}), L(KyrCmd::StayCase, 0), L(KyrCmd::ShowMessage, 1, {}, "Rested."),
+         L(KyrCmd::LeaveCase, 0), L(KyrCmd::ShowMessage, 1, {}, "Bye."), L(KyrCmd::InnEnd, 0)});
   RunForm(460, "300 decide\n330 cancel\n");
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(Sounds("Buzzer"), 1);
@@ -254,7 +251,7 @@ TEST_F(ShopInnNameRun, TheInnWithoutEnoughGoldBuzzesAndTheCancelDeclines) {
 }
 
 TEST_F(ShopInnNameRun, ANewNameFromTheNameInputShowsInTheNextMessage) {
-  Event({L(c::CallNameInput, 0, {1, 0, 0}), L(c::ShowMessage, 0, {}, "\\N[1] joins.")});
+  Event({L(KyrCmd::CallNameInput, 0, {1, 0, 0}), L(KyrCmd::ShowMessage, 0, {}, "\\N[1] joins.")});
   // B, C; up to row 8 and right past the empty cell to the done label.
   RunForm(460,
           "200 right\n210 decide\n220 right\n230 decide\n240 up\n250 right\n260 right\n270 right\n280 right\n"
@@ -273,7 +270,7 @@ TEST_F(ShopInnNameRun, TheCurrentNameIsEditedLetterByLetter) {
   // The hero's name of odd length shown at the start; cancel takes away its last letter alone, and
   // B takes its place.
   Game.DataBase().Player->Get(1).Name = "Zed";
-  Event({L(c::CallNameInput, 0, {1, 0, 1}), L(c::ShowMessage, 0, {}, "\\N[1] joins.")});
+  Event({L(KyrCmd::CallNameInput, 0, {1, 0, 1}), L(KyrCmd::ShowMessage, 0, {}, "\\N[1] joins.")});
   // Cancel, right to B and pick it; up to row 8 and right past the empty cell to the done label.
   RunForm(460, "200 cancel\n210 right\n220 decide\n240 up\n250 right\n260 right\n270 right\n280 right\n"
                "290 right\n300 right\n310 decide\n");

@@ -7,11 +7,9 @@
 
 #include <functional>
 
-using namespace code;
+using namespace KyrCmd;
 
 namespace {
-
-constexpr int32_t OfferInn = 10730, Stay = 20730, Leave = 20731, InnEnd = 20732, SetSwitches = 10210;
 
 TKyrEventScriptLine TurnOn(int32_t id, int32_t indent) { return L(SetSwitches, indent, {0, id, id, 0}); }
 
@@ -24,7 +22,7 @@ std::vector<TKyrEventScriptLine> TwoChoices() {
 
 // The inn at 30 G whose cases turn on switch 1 (stay) or 2 (leave).
 std::vector<TKyrEventScriptLine> Inn() {
-  return {L(OfferInn, 0, {0, 30}), L(Stay, 0), TurnOn(1, 1), L(Leave, 0), TurnOn(2, 1), L(InnEnd, 0)};
+  return {L(OfferInn, 0, {0, 30}), L(StayCase, 0), TurnOn(1, 1), L(LeaveCase, 0), TurnOn(2, 1), L(InnEnd, 0)};
 }
 
 class AnswerDelivery : public InterpreterFixture {

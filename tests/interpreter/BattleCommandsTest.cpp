@@ -14,13 +14,6 @@
 
 namespace {
 
-namespace c {
-constexpr int32_t StartBattle = 10710, Victory = 20710, Escape = 20711, Defeat = 20712, End = 20713,
-                  MonsterHp = 13110, MonsterMp = 13120, MonsterCondition = 13130, Reveal = 13150,
-                  Backdrop = 13210, Animation = 13260, Branch = 13310, Abort = 13410, BranchElse = 23310,
-                  BranchEnd = 23311;
-} // namespace c
-
 class BattleCommands : public InterpreterFixture {
 protected:
   void SetUp() override {
@@ -96,7 +89,7 @@ TEST_F(BattleCommands, StartBattleHandsOverTroopBackdropPermissionsAndTheResultB
     Request.reset();
     KyrgSystem->SceneId = 0;
     KyrgSystem->MapBattleBackground = test.MapBackground;
-    KyrgScripter->Start(0, Script({L(code::Body, 0), L(c::StartBattle, 1, test.Params, test.Text)}));
+    KyrgScripter->Start(0, Script({L(Body, 0), L(KyrCmd::StartBattle, 1, test.Params, test.Text)}));
     StepScript(*KyrgScripter);
     StepScript(*KyrgScripter);
     ASSERT_TRUE(Request.has_value());
@@ -128,9 +121,10 @@ TEST_F(BattleCommands, TheOutcomeChoosesTheCaseAndAnEscapeThatEndsTheEventRunsNo
   };
   for (const TCase& test : cases) {
     KyrgSystem->SceneId = 0;
-    KyrgScripter->Start(0, Script({L(c::StartBattle, 0, {0, 1, 0, test.EscapeMode, 1, 0}), L(c::Victory, 0),
-                                   L(code::Body, 1), L(c::Escape, 0), L(code::Body, 1), L(c::Defeat, 0),
-                                   L(code::Body, 1), L(c::End, 0), L(code::Body, 0)}));
+    KyrgScripter->Start(0,
+                        Script({L(KyrCmd::StartBattle, 0, {0, 1, 0, test.EscapeMode, 1, 0}),
+                                L(KyrCmd::VictoryCase, 0), L(Body, 1), L(KyrCmd::EscapeCase, 0), L(Body, 1),
+                                L(KyrCmd::DefeatCase, 0), L(Body, 1), L(KyrCmd::BattleEnd, 0), L(Body, 0)}));
     std::vector<int32_t> executed{KyrgScripter->TopFrame().LineIndex};
     ASSERT_TRUE(StepScript(*KyrgScripter));
     // The battle writes its outcome; the map runs the script again.
@@ -150,17 +144,17 @@ TEST_F(BattleCommands, TheOutcomeChoosesTheCaseAndAnEscapeThatEndsTheEventRunsNo
 TEST_F(BattleCommands, MonsterHitPointsFallWithTheDefeatSoundAndFadeOnlyWhenTheyReachZero) {
   KyrgSystem->SetVariable(3, 9999);
   Cadenza.ClearLog();
-  RunScript({L(c::MonsterHp, 0, {0, 1, 1, 3, 0})});
+  RunScript({L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 1, 3, 0})});
   EXPECT_EQ(Monster(0).Hp, 1) << "damage that may not kill leaves 1 hit point";
   EXPECT_EQ(SoundsNamed("Collapse"), 0);
   EXPECT_EQ(Monster(0).DeathFade, 0);
-  RunScript({L(c::MonsterHp, 0, {0, 1, 0, 5, 1})});
+  RunScript({L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 5, 1})});
   EXPECT_EQ(Monster(0).Hp, 0);
   EXPECT_EQ(SoundsNamed("Collapse"), 1);
   EXPECT_EQ(Monster(0).DeathFade, 36);
   EXPECT_TRUE(Monster(0).HasCondition(1)) << "knocked out";
   Monster(0).DeathFade = 0;
-  RunScript({L(c::MonsterHp, 0, {0, 1, 0, 5, 1}), L(c::MonsterHp, 0, {0, 0, 0, 20})});
+  RunScript({L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 5, 1}), L(KyrCmd::ChangeMonsterHp, 0, {0, 0, 0, 20})});
   EXPECT_EQ(SoundsNamed("Collapse"), 1) << "a monster already down does not fall again";
   EXPECT_EQ(Monster(0).DeathFade, 0);
   EXPECT_EQ(Monster(0).Hp, 0) << "nor does it recover";
@@ -169,14 +163,14 @@ TEST_F(BattleCommands, MonsterHitPointsFallWithTheDefeatSoundAndFadeOnlyWhenThey
 TEST_F(BattleCommands, MagicPointsConditionsAndRevealingChangeTheMonsterAtThePosition) {
   Monster(0).Mp = 8;
   KyrgSystem->SetVariable(2, 50);
-  RunScript({L(c::MonsterMp, 0, {0, 1, 1, 2})});
+  RunScript({L(KyrCmd::ChangeMonsterMp, 0, {0, 1, 1, 2})});
   EXPECT_EQ(Monster(0).Mp, 0) << "the amount from variable 2";
-  RunScript({L(c::MonsterCondition, 0, {0, 0, 2})});
+  RunScript({L(KyrCmd::ChangeMonsterCondition, 0, {0, 0, 2})});
   EXPECT_TRUE(Monster(0).HasCondition(2));
-  RunScript({L(c::MonsterCondition, 0, {0, 1, 2})});
+  RunScript({L(KyrCmd::ChangeMonsterCondition, 0, {0, 1, 2})});
   EXPECT_FALSE(Monster(0).HasCondition(2));
   EXPECT_EQ(Monster(1).Present, 0) << "hidden in the troop";
-  RunScript({L(c::Reveal, 0, {1})});
+  RunScript({L(KyrCmd::RevealMonster, 0, {1})});
   EXPECT_EQ(Monster(1).Present, 1);
   EXPECT_TRUE(Monster(1).IsAlive());
 }
@@ -187,26 +181,30 @@ TEST_F(BattleCommands, MonsterPointAmountsAreGivenDirectlyOrByAVariableAndOtherK
   struct TCase {
     int32_t Code, Operation, Kind, Expected;
   } cases[] = {
-      {c::MonsterHp, 1, 0, 16}, {c::MonsterHp, 1, 1, 13}, {c::MonsterHp, 1, 2, 20}, {c::MonsterHp, 1, -1, 20},
-      {c::MonsterHp, 0, 0, 24}, {c::MonsterHp, 0, 1, 27}, {c::MonsterHp, 0, 5, 20}, {c::MonsterMp, 1, 0, 6},
-      {c::MonsterMp, 1, 1, 3},  {c::MonsterMp, 1, 2, 10}, {c::MonsterMp, 0, 1, 10}, {c::MonsterMp, 0, 3, 5},
+      {KyrCmd::ChangeMonsterHp, 1, 0, 16}, {KyrCmd::ChangeMonsterHp, 1, 1, 13},
+      {KyrCmd::ChangeMonsterHp, 1, 2, 20}, {KyrCmd::ChangeMonsterHp, 1, -1, 20},
+      {KyrCmd::ChangeMonsterHp, 0, 0, 24}, {KyrCmd::ChangeMonsterHp, 0, 1, 27},
+      {KyrCmd::ChangeMonsterHp, 0, 5, 20}, {KyrCmd::ChangeMonsterMp, 1, 0, 6},
+      {KyrCmd::ChangeMonsterMp, 1, 1, 3},  {KyrCmd::ChangeMonsterMp, 1, 2, 10},
+      {KyrCmd::ChangeMonsterMp, 0, 1, 10}, {KyrCmd::ChangeMonsterMp, 0, 3, 5},
   };
   for (const TCase& test : cases) {
     TKyrgMonsterItem& slime = Monster(0);
     slime.Hp = 20;
-    slime.Mp = test.Code == c::MonsterMp && test.Operation == 0 ? 5 : 10;
+    slime.Mp = test.Code == KyrCmd::ChangeMonsterMp && test.Operation == 0 ? 5 : 10;
     RunScript({L(test.Code, 0, {0, test.Operation, test.Kind, 4, 1})});
-    EXPECT_EQ(test.Code == c::MonsterHp ? slime.Hp : slime.Mp, test.Expected)
+    EXPECT_EQ(test.Code == KyrCmd::ChangeMonsterHp ? slime.Hp : slime.Mp, test.Expected)
         << test.Code << " operation " << test.Operation << " kind " << test.Kind;
   }
 }
 
 TEST_F(BattleCommands, PositionsPastTheTroopAndUnknownHeroesFailWithTheirTexts) {
   for (const TKyrEventScriptLine& line :
-       {L(c::MonsterHp, 0, {2, 1, 0, 5, 1}), L(c::MonsterMp, 0, {5, 0, 0, 1}),
-        L(c::MonsterCondition, 0, {-1, 0, 2}), L(c::Reveal, 0, {2}), L(c::Branch, 0, {3, 2})})
+       {L(KyrCmd::ChangeMonsterHp, 0, {2, 1, 0, 5, 1}), L(KyrCmd::ChangeMonsterMp, 0, {5, 0, 0, 1}),
+        L(KyrCmd::ChangeMonsterCondition, 0, {-1, 0, 2}), L(KyrCmd::RevealMonster, 0, {2}),
+        L(KyrCmd::BattleBranch, 0, {3, 2})})
     EXPECT_EQ(Failure({line}), "Invalid Monster Chara") << line.Code;
-  EXPECT_EQ(Failure({L(c::Branch, 0, {2, 42})}), "Invalid Hero");
+  EXPECT_EQ(Failure({L(KyrCmd::BattleBranch, 0, {2, 42})}), "Invalid Hero");
 }
 
 TEST_F(BattleCommands, TheBattleConditionalRunsItsBodyOrItsElse) {
@@ -226,8 +224,9 @@ TEST_F(BattleCommands, TheBattleConditionalRunsItsBodyOrItsElse) {
   };
   for (const TCase& test : cases) {
     // Lines: 0 conditional, 1 body, 2 else, 3 body, 4 end.
-    const std::vector<int32_t> executed = Trace({L(c::Branch, 0, test.Params), L(code::Body, 1),
-                                                 L(c::BranchElse, 0), L(code::Body, 1), L(c::BranchEnd, 0)});
+    const std::vector<int32_t> executed =
+        Trace({L(KyrCmd::BattleBranch, 0, test.Params), L(Body, 1), L(KyrCmd::BattleElseCase, 0), L(Body, 1),
+               L(KyrCmd::BattleBranchEnd, 0)});
     const std::vector<int32_t> expected =
         test.True ? std::vector<int32_t>{0, 1, 2, 4, 5} : std::vector<int32_t>{0, 2, 3, 4, 5};
     EXPECT_EQ(executed, expected) << "kind " << test.Params[0] << " with " << test.Params[1];
@@ -235,7 +234,7 @@ TEST_F(BattleCommands, TheBattleConditionalRunsItsBodyOrItsElse) {
   // A monster held by a condition that restricts it cannot act.
   DataBase.Status->Get(2).Restriction = 1;
   Monster(0).AddCondition(2);
-  EXPECT_EQ(Trace({L(c::Branch, 0, {3, 0}), L(code::Body, 1), L(c::BranchEnd, 0)}),
+  EXPECT_EQ(Trace({L(KyrCmd::BattleBranch, 0, {3, 0}), L(Body, 1), L(KyrCmd::BattleBranchEnd, 0)}),
             (std::vector<int32_t>{0, 2, 3}));
 }
 
@@ -243,26 +242,26 @@ TEST_F(BattleCommands, ABattleAnimationPlaysOverItsTargetAndWaitsTwiceItsFramesW
   TKyrAnimationItem& animation = DataBase.Animation->Get(3);
   animation.Frames.Clear();
   for (int32_t frame = 1; frame <= 12; ++frame) animation.Frames.Get(frame);
-  RunScript({L(c::Animation, 0, {3, -1, 0})});
+  RunScript({L(KyrCmd::PlayBattleAnimation, 0, {3, -1, 0})});
   EXPECT_EQ(KyrgMonster->AnimationId, 3);
   EXPECT_EQ(KyrgMonster->AnimationTarget, -1);
   EXPECT_EQ(KyrgScripter->WaitFrames, 0);
-  KyrgScripter->Start(0, Script({L(c::Animation, 0, {3, 1, 1}), L(code::Body, 0)}));
+  KyrgScripter->Start(0, Script({L(KyrCmd::PlayBattleAnimation, 0, {3, 1, 1}), L(Body, 0)}));
   StepScript(*KyrgScripter);
   EXPECT_EQ(KyrgMonster->AnimationTarget, 1);
   EXPECT_EQ(KyrgScripter->WaitFrames, 24);
-  EXPECT_EQ(Failure({L(c::Animation, 0, {8, 0, 1})}), "Invalid Name Of Battle Animations");
+  EXPECT_EQ(Failure({L(KyrCmd::PlayBattleAnimation, 0, {8, 0, 1})}), "Invalid Name Of Battle Animations");
 }
 
 TEST_F(BattleCommands, BackdropAndAbortReachTheBattle) {
-  RunScript({L(c::Backdrop, 0, {}, "Ruins"), L(c::Abort, 0)});
+  RunScript({L(KyrCmd::SetBackdrop, 0, {}, "Ruins"), L(KyrCmd::AbortBattle, 0)});
   EXPECT_EQ(Backdrop, "Ruins");
   EXPECT_EQ(Aborts, 1);
 }
 
 TEST_F(BattleCommands, WithoutTheBattleSceneTheBattleCommandIsAnInternalError) {
   KyrInterpreterHost.StartBattle = nullptr;
-  KyrgScripter->Start(0, Script({L(c::StartBattle, 0, {0, 1, 0, 0, 0, 0})}));
+  KyrgScripter->Start(0, Script({L(KyrCmd::StartBattle, 0, {0, 1, 0, 0, 0, 0})}));
   EXPECT_THROW(StepScript(*KyrgScripter), EInternalError);
 }
 

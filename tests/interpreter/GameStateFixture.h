@@ -14,11 +14,6 @@
 #include <deque>
 
 namespace gs {
-// Command codes.
-constexpr int32_t Switches = 10210, Variables = 10220, Timer = 10230, Gold = 10310, Items = 10320,
-                  Members = 10330, Exp = 10410, Level = 10420, Stat = 10430, Skills = 10440, Equip = 10450,
-                  Hp = 10460, Mp = 10470, Condition = 10480, Recover = 10490, Damage = 10500, Name = 10610,
-                  Title = 10620, Sprite = 10630, Face = 10640;
 enum : int32_t { Alex = 1, Bea = 2, Cid = 3 };
 enum : int32_t { Dead = 1, Poison = 2 };
 enum : int32_t { Sword = 1, Dagger = 2, Axe = 3, Shield = 4, Mail = 5, Potion = 6 };

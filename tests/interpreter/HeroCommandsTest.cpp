@@ -5,6 +5,7 @@
 #include "GameStateFixture.h"
 
 using namespace gs;
+using namespace KyrCmd;
 
 namespace {
 
@@ -19,30 +20,31 @@ protected:
 
 TEST_F(HeroCommands, GoldAndItemsClamp) {
   KyrgSystem->SetVariable(4, 700000);
-  RunScript({L(Gold, 0, {0, 1, 4}), L(Gold, 0, {0, 1, 4})});
+  RunScript({L(ChangeGold, 0, {0, 1, 4}), L(ChangeGold, 0, {0, 1, 4})});
   EXPECT_EQ(KyrgPartyInfo->Gold, 999999);
-  RunScript({L(Gold, 0, {1, 0, 2000000}), L(Gold, 0, {2, 0, 5})});
+  RunScript({L(ChangeGold, 0, {1, 0, 2000000}), L(ChangeGold, 0, {2, 0, 5})});
   EXPECT_EQ(KyrgPartyInfo->Gold, 0);
   KyrgSystem->SetVariable(5, Potion);
-  RunScript({L(Items, 0, {0, 1, 5, 0, 60}), L(Items, 0, {0, 0, Potion, 0, 60})});
+  RunScript({L(ChangeItems, 0, {0, 1, 5, 0, 60}), L(ChangeItems, 0, {0, 0, Potion, 0, 60})});
   EXPECT_EQ(KyrgPartyInfo->ItemCount(Potion), 99);
-  RunScript({L(Items, 0, {1, 0, Potion, 0, 200}), L(Items, 0, {0, 0, Mail, 0, 0})});
+  RunScript({L(ChangeItems, 0, {1, 0, Potion, 0, 200}), L(ChangeItems, 0, {0, 0, Mail, 0, 0})});
   EXPECT_EQ(KyrgPartyInfo->ItemTotal(), 0);
 }
 
 TEST_F(HeroCommands, MembersJoinAndLeaveAndTheLookFollowsTheLeader) {
   ASSERT_EQ(KyrgParty->GraphicName, "AlexWalk");
   KyrgSystem->SetVariable(2, Cid);
-  RunScript({L(Members, 0, {1, 0, Alex}), L(Members, 0, {0, 1, 2}), L(Members, 0, {0, 0, Bea})});
+  RunScript(
+      {L(ChangeMembers, 0, {1, 0, Alex}), L(ChangeMembers, 0, {0, 1, 2}), L(ChangeMembers, 0, {0, 0, Bea})});
   EXPECT_EQ(Party(), (std::vector<int32_t>{Bea, Cid}));
   EXPECT_EQ(KyrgParty->GraphicName, "BeaWalk");
   EXPECT_EQ(KyrgParty->GraphicIndex, Bea);
   EXPECT_EQ(GameOverChecks, 3);
-  RunScript({L(Members, 0, {1, 0, Bea}), L(Members, 0, {1, 0, Cid})});
+  RunScript({L(ChangeMembers, 0, {1, 0, Bea}), L(ChangeMembers, 0, {1, 0, Cid})});
   EXPECT_TRUE(Party().empty());
   EXPECT_EQ(KyrgParty->GraphicName, "");
   // Only heroes of the database join.
-  KyrgScripter->Start(0, Script({L(Members, 0, {0, 0, 9})}));
+  KyrgScripter->Start(0, Script({L(ChangeMembers, 0, {0, 0, 9})}));
   EXPECT_THROW(RunSteps(*KyrgScripter), EZanError);
   EXPECT_TRUE(Party().empty());
 }
@@ -65,7 +67,7 @@ TEST_F(HeroCommands, TargetsThePartyOneHeroOrAHeroByVariable) {
   };
   for (const TCase& c : cases) {
     for (int32_t id : {Alex, Bea, Cid}) Hero(id).ResetFromDataBase();
-    RunScript({L(Exp, 0, c.Params)});
+    RunScript({L(ChangeExperience, 0, c.Params)});
     EXPECT_EQ((std::vector<int32_t>{Hero(Alex).Experience, Hero(Bea).Experience, Hero(Cid).Experience}),
               c.Expected)
         << c.Name;
@@ -75,62 +77,62 @@ TEST_F(HeroCommands, TargetsThePartyOneHeroOrAHeroByVariable) {
   KyrgPartyInfo->RemoveMember(Alex);
   KyrgPartyInfo->RemoveMember(Bea);
   GameOverChecks = 0;
-  RunScript({L(Exp, 0, {0, 0, 0, 0, 500, 0}), L(Hp, 0, {0, 0, 1, 0, 999, 1})});
+  RunScript({L(ChangeExperience, 0, {0, 0, 0, 0, 500, 0}), L(ChangeHp, 0, {0, 0, 1, 0, 999, 1})});
   EXPECT_EQ(GameOverChecks, 0);
-  KyrgScripter->Start(0, Script({L(Exp, 0, {1, 9, 0, 0, 5, 0})}));
+  KyrgScripter->Start(0, Script({L(ChangeExperience, 0, {1, 9, 0, 0, 5, 0})}));
   EXPECT_THROW(RunSteps(*KyrgScripter), EZanError);
 }
 
 TEST_F(HeroCommands, LevelUpsQueueTheirMessagesOnlyWhenAsked) {
-  RunScript({L(Level, 0, {1, Alex, 0, 0, 2, 1})});
+  RunScript({L(ChangeLevel, 0, {1, Alex, 0, 0, 2, 1})});
   EXPECT_EQ(Hero(Alex).Level, 3);
   EXPECT_TRUE(Hero(Alex).KnowsSkill(Fire));
   EXPECT_EQ(PoolTexts(), (std::vector<std::string>{"Alex  Lv\x01"
                                                    "3\x01up!",
                                                    "Fire learned", ""}));
-  RunScript({L(Level, 0, {1, Alex, 1, 0, 1, 1}), L(Exp, 0, {1, Alex, 0, 0, 100000, 0})});
+  RunScript({L(ChangeLevel, 0, {1, Alex, 1, 0, 1, 1}), L(ChangeExperience, 0, {1, Alex, 0, 0, 100000, 0})});
   EXPECT_GT(Hero(Alex).Level, 3);
   EXPECT_EQ(Pool.Count(), 0);
-  RunScript({L(Level, 0, {1, Alex, 1, 0, 99, 0})});
+  RunScript({L(ChangeLevel, 0, {1, Alex, 1, 0, 99, 0})});
   EXPECT_EQ(Hero(Alex).Level, 1);
   EXPECT_EQ(Hero(Alex).Experience, 0);
 }
 
 TEST_F(HeroCommands, DamageKnocksOutOnlyWhenAllowedAndAsksForTheGameOverCheck) {
-  RunScript({L(Hp, 0, {1, Alex, 1, 0, 500, 0})});
+  RunScript({L(ChangeHp, 0, {1, Alex, 1, 0, 500, 0})});
   EXPECT_EQ(Hero(Alex).Hp, 1);
   EXPECT_EQ(GameOverChecks, 1);
-  RunScript({L(Hp, 0, {0, 0, 1, 0, 500, 1})});
+  RunScript({L(ChangeHp, 0, {0, 0, 1, 0, 500, 1})});
   EXPECT_EQ(Hero(Alex).Hp, 0);
   EXPECT_TRUE(Hero(Alex).HasCondition(Dead));
   EXPECT_TRUE(Hero(Bea).HasCondition(Dead));
   EXPECT_EQ(GameOverChecks, 2);
   // Healing does not revive; curing the knock-out does, and healing then works.
-  RunScript({L(Hp, 0, {1, Alex, 0, 0, 50, 0})});
+  RunScript({L(ChangeHp, 0, {1, Alex, 0, 0, 50, 0})});
   EXPECT_EQ(Hero(Alex).Hp, 0);
-  RunScript({L(Condition, 0, {1, Alex, 1, Dead}), L(Hp, 0, {1, Alex, 0, 0, 50, 0})});
+  RunScript({L(ChangeCondition, 0, {1, Alex, 1, Dead}), L(ChangeHp, 0, {1, Alex, 0, 0, 50, 0})});
   EXPECT_EQ(Hero(Alex).Hp, 51);
   // Outside the field no check is asked for.
   KyrgSystem->SceneId = 1;
   GameOverChecks = 0;
-  RunScript({L(Hp, 0, {0, 0, 1, 0, 5, 1})});
+  RunScript({L(ChangeHp, 0, {0, 0, 1, 0, 5, 1})});
   EXPECT_EQ(GameOverChecks, 0);
 }
 
 TEST_F(HeroCommands, MagicPointsConditionsAndFullRecovery) {
-  RunScript(
-      {L(Mp, 0, {1, Bea, 1, 0, 100}), L(Condition, 0, {0, 0, 0, Poison}), L(Hp, 0, {1, Bea, 1, 0, 40, 0})});
+  RunScript({L(ChangeMp, 0, {1, Bea, 1, 0, 100}), L(ChangeCondition, 0, {0, 0, 0, Poison}),
+             L(ChangeHp, 0, {1, Bea, 1, 0, 40, 0})});
   EXPECT_EQ(Hero(Bea).Mp, 0);
   EXPECT_TRUE(Hero(Alex).HasCondition(Poison));
   EXPECT_TRUE(Hero(Bea).HasCondition(Poison));
-  RunScript({L(Condition, 0, {1, Alex, 1, Poison}), L(Mp, 0, {1, Bea, 0, 0, 12})});
+  RunScript({L(ChangeCondition, 0, {1, Alex, 1, Poison}), L(ChangeMp, 0, {1, Bea, 0, 0, 12})});
   EXPECT_FALSE(Hero(Alex).HasCondition(Poison));
   EXPECT_EQ(Hero(Bea).Mp, 12);
-  RunScript({L(Recover, 0, {1, Bea})});
+  RunScript({L(RecoverAll, 0, {1, Bea})});
   EXPECT_FALSE(Hero(Bea).HasCondition(Poison));
   EXPECT_EQ(Hero(Bea).Hp, Hero(Bea).MaxHp());
   EXPECT_EQ(Hero(Bea).Mp, 30);
-  KyrgScripter->Start(0, Script({L(Condition, 0, {1, Alex, 0, 12})}));
+  KyrgScripter->Start(0, Script({L(ChangeCondition, 0, {1, Alex, 0, 12})}));
   try {
     RunSteps(*KyrgScripter);
     ADD_FAILURE() << "no failure";
@@ -140,17 +142,17 @@ TEST_F(HeroCommands, MagicPointsConditionsAndFullRecovery) {
 }
 
 TEST_F(HeroCommands, StatisticsAndSkills) {
-  RunScript({L(Stat, 0, {1, Alex, 0, 0, 0, 50}), L(Stat, 0, {1, Alex, 1, 2, 0, 5000}),
-             L(Stat, 0, {1, Alex, 0, 9, 0, 5})});
+  RunScript({L(ChangeStat, 0, {1, Alex, 0, 0, 0, 50}), L(ChangeStat, 0, {1, Alex, 1, 2, 0, 5000}),
+             L(ChangeStat, 0, {1, Alex, 0, 9, 0, 5})});
   EXPECT_EQ(Hero(Alex).MaxHp(), 151);
   EXPECT_EQ(Hero(Alex).AttackBonus, -999);
   EXPECT_EQ(Hero(Alex).BaseAttack(), 1);
   // A lowered maximum takes the hit points down with it.
   Hero(Alex).Hp = 151;
-  RunScript({L(Stat, 0, {1, Alex, 1, 0, 0, 80})});
+  RunScript({L(ChangeStat, 0, {1, Alex, 1, 0, 0, 80})});
   EXPECT_EQ(Hero(Alex).Hp, 71);
   KyrgSystem->SetVariable(3, Fire);
-  RunScript({L(Skills, 0, {0, 0, 0, 1, 3}), L(Skills, 0, {1, Bea, 1, 0, Fire})});
+  RunScript({L(ChangeSkills, 0, {0, 0, 0, 1, 3}), L(ChangeSkills, 0, {1, Bea, 1, 0, Fire})});
   EXPECT_TRUE(Hero(Alex).KnowsSkill(Fire));
   EXPECT_FALSE(Hero(Bea).KnowsSkill(Fire));
 }
@@ -158,56 +160,57 @@ TEST_F(HeroCommands, StatisticsAndSkills) {
 TEST_F(HeroCommands, EquipmentGoesToTheSlotOfItsTypeAndComesBackToTheInventory) {
   for (int32_t item : {Sword, Dagger, Axe, Shield, Mail}) KyrgPartyInfo->AddItems(item, 2);
   // Bea has two weapons: the dagger joins the sword in the second hand.
-  RunScript({L(Equip, 0, {1, Bea, 0, 0, Sword}), L(Equip, 0, {1, Bea, 0, 0, Dagger}),
-             L(Equip, 0, {1, Alex, 0, 0, Mail}), L(Equip, 0, {1, Alex, 0, 0, Potion})});
+  RunScript({L(ChangeEquipment, 0, {1, Bea, 0, 0, Sword}), L(ChangeEquipment, 0, {1, Bea, 0, 0, Dagger}),
+             L(ChangeEquipment, 0, {1, Alex, 0, 0, Mail}), L(ChangeEquipment, 0, {1, Alex, 0, 0, Potion})});
   EXPECT_EQ(Hero(Bea).EquippedItem(0), Sword);
   EXPECT_EQ(Hero(Bea).EquippedItem(1), Dagger);
   EXPECT_EQ(Hero(Alex).EquippedItem(2), Mail);
   EXPECT_EQ(KyrgPartyInfo->ItemCount(Sword), 1);
   // A two-handed weapon takes slot 0 and sends the second hand back.
-  RunScript({L(Equip, 0, {1, Bea, 0, 0, Axe})});
+  RunScript({L(ChangeEquipment, 0, {1, Bea, 0, 0, Axe})});
   EXPECT_EQ(Hero(Bea).EquippedItem(0), Axe);
   EXPECT_EQ(Hero(Bea).EquippedItem(1), 0);
   EXPECT_EQ(KyrgPartyInfo->ItemCount(Dagger), 2);
   EXPECT_EQ(KyrgPartyInfo->ItemCount(Sword), 2);
   // Slot 5 removes everything.
-  RunScript({L(Equip, 0, {1, Alex, 0, 0, Shield}), L(Equip, 0, {1, Alex, 0, 0, Sword}),
-             L(Equip, 0, {1, Alex, 1, 5})});
+  RunScript({L(ChangeEquipment, 0, {1, Alex, 0, 0, Shield}), L(ChangeEquipment, 0, {1, Alex, 0, 0, Sword}),
+             L(ChangeEquipment, 0, {1, Alex, 1, 5})});
   for (int32_t slot = 0; slot < 5; ++slot) EXPECT_EQ(Hero(Alex).EquippedItem(slot), 0) << slot;
   EXPECT_EQ(KyrgPartyInfo->ItemCount(Mail), 2);
   EXPECT_EQ(KyrgPartyInfo->ItemCount(Shield), 2);
-  KyrgScripter->Start(0, Script({L(Equip, 0, {1, Alex, 0, 0, 40})}));
+  KyrgScripter->Start(0, Script({L(ChangeEquipment, 0, {1, Alex, 0, 0, 40})}));
   EXPECT_THROW(RunSteps(*KyrgScripter), EZanError);
 }
 
 TEST_F(HeroCommands, InflictDamageByTheFormula) {
   // Defence 50: 100 - 400 * 50 / 400 = 50; spirit 40 with factor 800 takes 40 more.
-  RunScript({L(Damage, 0, {1, Alex, 100, 400, 0, 0, 1, 9})});
+  RunScript({L(InflictDamage, 0, {1, Alex, 100, 400, 0, 0, 1, 9})});
   EXPECT_EQ(Var(9), 50);
   EXPECT_EQ(Hero(Alex).Hp, 51);
-  RunScript({L(Damage, 0, {1, Alex, 100, 400, 800, 0, 0x100, 10})});
+  RunScript({L(InflictDamage, 0, {1, Alex, 100, 400, 800, 0, 0x100, 10})});
   EXPECT_EQ(Var(10), 0) << "the store flag reads only its low byte";
   EXPECT_EQ(Hero(Alex).Hp, 41);
   {
     // Variance 2 on 50: spread 10, a draw of 10 gives 55.
     TQueuedDraws draws;
     draws.Push({-1});
-    RunScript({L(Damage, 0, {1, Bea, 100, 400, 0, 2, 1, 11})});
+    RunScript({L(InflictDamage, 0, {1, Bea, 100, 400, 0, 2, 1, 11})});
     EXPECT_EQ(Var(11), 55);
     EXPECT_EQ(draws.Asked, (std::deque<int>{11}));
   }
   // More than the hero has knocks him out.
-  RunScript({L(Damage, 0, {1, Bea, 9999, 0, 0, 0, 0, 0})});
+  RunScript({L(InflictDamage, 0, {1, Bea, 9999, 0, 0, 0, 0, 0})});
   EXPECT_TRUE(Hero(Bea).HasCondition(Dead));
   // A base below what the defence takes deals nothing.
-  RunScript({L(Damage, 0, {1, Cid, 10, 400, 0, 0, 1, 12})});
+  RunScript({L(InflictDamage, 0, {1, Cid, 10, 400, 0, 0, 1, 12})});
   EXPECT_EQ(Var(12), 0);
   EXPECT_EQ(Hero(Cid).Hp, Hero(Cid).MaxHp());
 }
 
 TEST_F(HeroCommands, NameTitleSpriteAndFaceSurviveASaveAndLoad) {
-  RunScript({L(Name, 0, {Bea}, "Beatrix"), L(Title, 0, {Bea}, "Knight"), L(Sprite, 0, {Alex, 4, 1}, "Ghost"),
-             L(Face, 0, {Bea, 6}, "Masks"), L(Name, 0, {Cid}, "Cid")});
+  RunScript({L(SetHeroName, 0, {Bea}, "Beatrix"), L(SetHeroTitle, 0, {Bea}, "Knight"),
+             L(SetHeroSprite, 0, {Alex, 4, 1}, "Ghost"), L(SetHeroFace, 0, {Bea, 6}, "Masks"),
+             L(SetHeroName, 0, {Cid}, "Cid")});
   EXPECT_EQ(KyrgParty->GraphicName, "Ghost");
   EXPECT_EQ(KyrgParty->GraphicIndex, 4);
   EXPECT_EQ(KyrgParty->Translucency, 3);
@@ -225,10 +228,10 @@ TEST_F(HeroCommands, NameTitleSpriteAndFaceSurviveASaveAndLoad) {
   EXPECT_EQ(Hero(Alex).SpriteTranslucency(), 3);
   EXPECT_EQ(KyrgParty->GraphicName, "Ghost");
   // The database's own graphic clears the override.
-  RunScript({L(Sprite, 0, {Alex, Alex, 0}, "AlexWalk")});
+  RunScript({L(SetHeroSprite, 0, {Alex, Alex, 0}, "AlexWalk")});
   EXPECT_TRUE(Hero(Alex).SpriteOverride.empty());
   EXPECT_EQ(KyrgParty->GraphicName, "AlexWalk");
-  KyrgScripter->Start(0, Script({L(Name, 0, {0}, "Nobody")}));
+  KyrgScripter->Start(0, Script({L(SetHeroName, 0, {0}, "Nobody")}));
   EXPECT_THROW(RunSteps(*KyrgScripter), EZanError);
 }
 

@@ -7,7 +7,7 @@
 #include "world/KyrgBattleScripter.h"
 #include "world/KyrgPartyInfo.h"
 
-using namespace code;
+using namespace KyrCmd;
 
 namespace {
 
@@ -16,15 +16,15 @@ class InterpreterCore : public InterpreterFixture {};
 TEST_F(InterpreterCore, NestedBranchesOnlyUseTheirOwnIndentsByte) {
   // Switch 1 is off, so the outer test (off?) holds; switch 2 is off, so the inner test (on?) fails.
   const auto executed = Trace({
-      L(Branch, 0, {0, 1, 1}), // 0
-      L(Branch, 1, {0, 2, 0}), // 1
-      L(Body, 2),              // 2  skipped
-      L(Else, 1),              // 3
-      L(Body, 2),              // 4
-      L(BranchEnd, 1),         // 5
-      L(Else, 0),              // 6  the outer byte still says "taken": skip
-      L(Body, 1),              // 7  skipped
-      L(BranchEnd, 0),         // 8
+      L(ConditionalBranch, 0, {0, 1, 1}), // 0
+      L(ConditionalBranch, 1, {0, 2, 0}), // 1
+      L(Body, 2),                         // 2  skipped
+      L(ElseCase, 1),                     // 3
+      L(Body, 2),                         // 4
+      L(BranchEnd, 1),                    // 5
+      L(ElseCase, 0),                     // 6  the outer byte still says "taken": skip
+      L(Body, 1),                         // 7  skipped
+      L(BranchEnd, 0),                    // 8
   });
   EXPECT_EQ(executed, (std::vector<int32_t>{0, 1, 3, 4, 5, 6, 8, 9}));
   EXPECT_FALSE(KyrgScripter->IsRunning());
@@ -60,7 +60,7 @@ TEST_F(InterpreterCore, EveryConditionKindDecidesItsBranch) {
   };
   for (const TCase& c : cases) {
     const auto executed =
-        Trace({L(Branch, 0, c.Params), L(Body, 1), L(Else, 0), L(Body, 1), L(BranchEnd, 0)});
+        Trace({L(ConditionalBranch, 0, c.Params), L(Body, 1), L(ElseCase, 0), L(Body, 1), L(BranchEnd, 0)});
     const std::vector<int32_t> taken{0, 1, 2, 4, 5}, notTaken{0, 2, 3, 4, 5};
     EXPECT_EQ(executed, c.Holds ? taken : notTaken) << "condition " << testing::PrintToString(c.Params);
   }
@@ -68,16 +68,16 @@ TEST_F(InterpreterCore, EveryConditionKindDecidesItsBranch) {
 
 TEST_F(InterpreterCore, AChoiceInsideABranchWritesItsOwnByteAndRunsTheChosenCase) {
   KyrgScripter->Start(0, Script({
-                             L(Branch, 0, {0, 1, 1}),      // 0
-                             L(ShowChoices, 1, {0}),       // 1
-                             L(ChoiceCase, 1, {0}, "Yes"), // 2
-                             L(Body, 2),                   // 3
-                             L(ChoiceCase, 1, {1}, "No"),  // 4
-                             L(Body, 2),                   // 5
-                             L(ChoicesEnd, 1),             // 6
-                             L(Else, 0),                   // 7
-                             L(Body, 1),                   // 8
-                             L(BranchEnd, 0),              // 9
+                             L(ConditionalBranch, 0, {0, 1, 1}), // 0
+                             L(ShowChoices, 1, {0}),             // 1
+                             L(ChoiceCase, 1, {0}, "Yes"),       // 2
+                             L(Body, 2),                         // 3
+                             L(ChoiceCase, 1, {1}, "No"),        // 4
+                             L(Body, 2),                         // 5
+                             L(ChoicesEnd, 1),                   // 6
+                             L(ElseCase, 0),                     // 7
+                             L(Body, 1),                         // 8
+                             L(BranchEnd, 0),                    // 9
                          }));
   RunForeground(*KyrgScripter);
   ASSERT_TRUE(Window->HasSheet());
@@ -97,42 +97,42 @@ TEST_F(InterpreterCore, AChoiceInsideABranchWritesItsOwnByteAndRunsTheChosenCase
 TEST_F(InterpreterCore, BreakLeavesByTheNextLoopEndWhateverItsIndent) {
   // Nested loops, each left by its break.
   EXPECT_EQ(Trace({
-                L(Loop, 0),    // 0
-                L(Body, 1),    // 1
-                L(Loop, 1),    // 2
-                L(Break, 2),   // 3
-                L(Body, 2),    // 4
-                L(LoopEnd, 1), // 5
-                L(Break, 1),   // 6
-                L(Body, 1),    // 7
-                L(LoopEnd, 0), // 8
+                L(Loop, 0),      // 0
+                L(Body, 1),      // 1
+                L(Loop, 1),      // 2
+                L(BreakLoop, 2), // 3
+                L(Body, 2),      // 4
+                L(LoopEnd, 1),   // 5
+                L(BreakLoop, 1), // 6
+                L(Body, 1),      // 7
+                L(LoopEnd, 0),   // 8
             }),
             (std::vector<int32_t>{0, 1, 2, 3, 6, 9}));
   // A break before an inner loop resumes after the inner loop's end, still inside the outer loop.
-  EXPECT_EQ(
-      Trace({L(Loop, 0), L(Break, 1), L(Loop, 1), L(Body, 2), L(LoopEnd, 1), L(Break, 1), L(LoopEnd, 0)}),
-      (std::vector<int32_t>{0, 1, 5, 7}));
+  EXPECT_EQ(Trace({L(Loop, 0), L(BreakLoop, 1), L(Loop, 1), L(Body, 2), L(LoopEnd, 1), L(BreakLoop, 1),
+                   L(LoopEnd, 0)}),
+            (std::vector<int32_t>{0, 1, 5, 7}));
   // A break with no loop end after it stops on the end line.
-  EXPECT_EQ(Trace({L(Break, 0), L(Body, 0)}), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(Trace({L(BreakLoop, 0), L(Body, 0)}), (std::vector<int32_t>{0, 2}));
 }
 
 TEST_F(InterpreterCore, LoopEndGoesBackToTheLineAfterItsLoop) {
   EXPECT_EQ(Trace({L(Body, 0), L(Loop, 0), L(Body, 1), L(LoopEnd, 0)}, 7),
             (std::vector<int32_t>{0, 1, 2, 3, 2, 3, 2}));
   // The loop end finds the loop of its own indent, not an inner one.
-  EXPECT_EQ(Trace({L(Loop, 0), L(Loop, 1), L(Break, 2), L(LoopEnd, 1), L(LoopEnd, 0)}, 6),
+  EXPECT_EQ(Trace({L(Loop, 0), L(Loop, 1), L(BreakLoop, 2), L(LoopEnd, 1), L(LoopEnd, 0)}, 6),
             (std::vector<int32_t>{0, 1, 2, 4, 1, 2}));
 }
 
 TEST_F(InterpreterCore, JumpsGoToTheFirstLabelOfTheirNumber) {
   EXPECT_EQ(Trace({
-                L(Jump, 0, {9}),  // 0: no such label
-                L(Jump, 0, {5}),  // 1
-                L(Body, 0),       // 2
-                L(Body, 0),       // 3
-                L(Label, 1, {5}), // 4
-                L(Body, 0),       // 5
-                L(Label, 0, {5}), // 6
+                L(JumpToLabel, 0, {9}), // 0: no such label
+                L(JumpToLabel, 0, {5}), // 1
+                L(Body, 0),             // 2
+                L(Body, 0),             // 3
+                L(Label, 1, {5}),       // 4
+                L(Body, 0),             // 5
+                L(Label, 0, {5}),       // 6
             }),
             (std::vector<int32_t>{0, 1, 5, 6, 7}));
 }
@@ -144,8 +144,8 @@ TEST_F(InterpreterCore, CommentsSkipTheirFollowingLines) {
 }
 
 TEST_F(InterpreterCore, ACallMayTakeTheStackTo1001FramesAndNoFurther) {
-  AddCommonEvent(1, TKyrCommonEventItem::TriggerCall, {L(Call, 0, {0, 1})});
-  const TKyrEventScriptList caller = Script({L(Call, 0, {0, 1})});
+  AddCommonEvent(1, TKyrCommonEventItem::TriggerCall, {L(CallEvent, 0, {0, 1})});
+  const TKyrEventScriptList caller = Script({L(CallEvent, 0, {0, 1})});
   KyrgScripter->Start(0, caller);
   for (int i = 1; i < 1000; ++i) KyrgScripter->Push(caller, 0);
   ASSERT_EQ(KyrgScripter->Frames.Count(), 1000);
@@ -162,7 +162,7 @@ TEST_F(InterpreterCore, ACallMayTakeTheStackTo1001FramesAndNoFurther) {
 
 TEST_F(InterpreterCore, ACalledFrameReturnsToTheCallersNextLine) {
   AddCommonEvent(2, TKyrCommonEventItem::TriggerCall, {L(Body), L(EndEvent), L(Body)});
-  KyrgScripter->Start(0, Script({L(Call, 0, {0, 2}), L(Body)}));
+  KyrgScripter->Start(0, Script({L(CallEvent, 0, {0, 2}), L(Body)}));
   ASSERT_TRUE(StepScript(*KyrgScripter));
   ASSERT_EQ(KyrgScripter->Frames.Count(), 2);
   EXPECT_EQ(KyrgScripter->TopFrame().EventId, 0);
@@ -186,7 +186,7 @@ TEST_F(InterpreterCore, CallsReachTheLookupsMessages) {
       {{1, 10005, 1}, 0, "Invalid Event Name"},
   };
   for (const TCase& c : cases) {
-    KyrgScripter->Start(c.FrameEvent, Script({L(Call, 0, c.Params)}));
+    KyrgScripter->Start(c.FrameEvent, Script({L(CallEvent, 0, c.Params)}));
     try {
       StepScript(*KyrgScripter);
       ADD_FAILURE() << "no failure for " << testing::PrintToString(c.Params);
@@ -195,12 +195,12 @@ TEST_F(InterpreterCore, CallsReachTheLookupsMessages) {
     }
   }
   // The executing event itself, and an event and page named by variables.
-  KyrgScripter->Start(4, Script({L(Call, 0, {1, 10005, 1})}));
+  KyrgScripter->Start(4, Script({L(CallEvent, 0, {1, 10005, 1})}));
   ASSERT_TRUE(StepScript(*KyrgScripter));
   EXPECT_EQ(KyrgScripter->TopFrame().EventId, 4);
   KyrgSystem->SetVariable(1, 4);
   KyrgSystem->SetVariable(2, 1);
-  KyrgScripter->Start(0, Script({L(Call, 0, {2, 1, 2})}));
+  KyrgScripter->Start(0, Script({L(CallEvent, 0, {2, 1, 2})}));
   ASSERT_TRUE(StepScript(*KyrgScripter));
   EXPECT_EQ(KyrgScripter->TopFrame().EventId, 4);
 }
@@ -274,7 +274,8 @@ TEST_F(InterpreterCore, AScriptOfOnlyItsEndLineNeverStarts) {
 
 TEST_F(InterpreterCore, AFrameStackSavedMidScriptResumesAtTheSameLine) {
   AddCommonEvent(1, TKyrCommonEventItem::TriggerCall, {L(Body), L(Body), L(Body)});
-  KyrgScripter->Start(0, Script({L(Branch, 0, {0, 1, 1}), L(Call, 1, {0, 1}), L(Body, 1), L(BranchEnd, 0)}));
+  KyrgScripter->Start(
+      0, Script({L(ConditionalBranch, 0, {0, 1, 1}), L(CallEvent, 1, {0, 1}), L(Body, 1), L(BranchEnd, 0)}));
   RunSteps(*KyrgScripter, 3); // the branch, the call and the called frame's first line
   ASSERT_EQ(KyrgScripter->Frames.Count(), 2);
   KyrgScripter->WaitFrames = 4;
@@ -322,7 +323,7 @@ TEST_F(InterpreterCore, EndingTheLastFrameOfAMapEventHandsTheEventBack) {
 
 TEST_F(InterpreterCore, EraseEventDeactivatesTheExecutingEventAndGoesOn) {
   TKyrgEventItem& event = AddEvent(5, {});
-  KyrgScripter->Start(5, Script({L(Erase), L(Body)}));
+  KyrgScripter->Start(5, Script({L(EraseEvent), L(Body)}));
   ASSERT_TRUE(StepScript(*KyrgScripter));
   EXPECT_EQ(event.Active, 0);
   EXPECT_EQ(KyrgScripter->TopFrame().LineIndex, 1);
@@ -332,11 +333,11 @@ TEST_F(InterpreterCore, TheCommandTableIsInCodeOrderAndUnknownCodesDoNothing) {
   const auto table = KyrCommandTable();
   EXPECT_EQ(table.size(), 110u);
   for (const TKyrCommand& row : table) EXPECT_EQ(FindCommand(row.Code), &row);
-  EXPECT_EQ(FindCommand(20110), nullptr);
-  EXPECT_EQ(FindCommand(22410), nullptr);
+  EXPECT_EQ(FindCommand(MessageLine), nullptr);
+  EXPECT_EQ(FindCommand(CommentLine), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
   // A line of an unknown code and a known one with too few parameters (a jump to label 0).
-  EXPECT_EQ(Trace({L(12345, 0, {1, 2}), L(Jump), L(Body), L(Label, 0, {0})}),
+  EXPECT_EQ(Trace({L(12345, 0, {1, 2}), L(JumpToLabel), L(Body), L(Label, 0, {0})}),
             (std::vector<int32_t>{0, 1, 4}));
 }
 
@@ -380,7 +381,7 @@ TEST_F(StepWaits, AnEscapeThatEndsTheEventEndsItOnlyWhenTheBattleWasEscaped) {
   int battles = 0;
   KyrInterpreterHost.StartBattle = [&](const TKyrBattleRequest&) { ++battles; };
   for (uint8_t outcome : {0, 1}) {
-    KyrgScripter->Start(0, Script({L(10710, 0, {}), L(Body)}));
+    KyrgScripter->Start(0, Script({L(StartBattle, 0, {}), L(Body)}));
     ASSERT_TRUE(StepScript(*KyrgScripter)); // the battle line hands its battle over
     BlockResult(KyrgScripter->TopFrame(), 0) = outcome;
     KyrgScripter->EscapeEndsEvent = 1;
@@ -397,7 +398,7 @@ TEST_F(StepWaits, TheInnQuestionChargesAndStaysOnlyForItsFirstChoiceOnceTheWindo
   KyrInterpreterHost.InnStay = [&] { ++stays; };
   KyrgPartyInfo->Gold = 100;
   for (uint8_t choice : {1, 0}) {
-    KyrgScripter->Start(0, Script({L(10730, 0, {0, 30}), L(Body)}));
+    KyrgScripter->Start(0, Script({L(OfferInn, 0, {0, 30}), L(Body)}));
     ASSERT_TRUE(StepScript(*KyrgScripter));
     ASSERT_TRUE(Window->InnMode);
     ASSERT_TRUE(Window->ResultTarget.Deliver(choice));
@@ -431,8 +432,8 @@ TEST_F(StepWaits, DamagedFramesEndInsteadOfRunningAwayOrGrowing) {
     EXPECT_FALSE(KyrgScripter->IsRunning()) << index;
   }
   // A damaged indent keeps the block results within their bound.
-  Trace({L(Branch, INT32_MAX, {0, 1, 1}), L(Branch, -7, {0, 1, 0}), L(Body)});
-  KyrgScripter->Start(0, Script({L(Branch, INT32_MAX, {0, 1, 1})}));
+  Trace({L(ConditionalBranch, INT32_MAX, {0, 1, 1}), L(ConditionalBranch, -7, {0, 1, 0}), L(Body)});
+  KyrgScripter->Start(0, Script({L(ConditionalBranch, INT32_MAX, {0, 1, 1})}));
   StepScript(*KyrgScripter);
   EXPECT_EQ(KyrgScripter->TopFrame().BranchResults.Size(), size_t(KyrMaxBlockDepth));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
@@ -32,16 +33,9 @@ inline TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
 
-// Codes the tests write.
-namespace code {
-constexpr int32_t ShowMessage = 10110, MessageLine = 20110, ShowChoices = 10140, InputNumber = 10150,
-                  ChoiceCase = 20140, Wait = 11410, KeyInput = 11610, Branch = 12010, Else = 22010,
-                  BranchEnd = 22011, Label = 12110, Jump = 12120, Loop = 12210, Break = 12220,
-                  LoopEnd = 22210, EndEvent = 12310, Erase = 12320, Call = 12330, Comment = 12410,
-                  CommentLine = 22410, ChoicesEnd = 20141;
-// A code without a row: a line that does nothing, standing for a branch's body.
+// A code without a command: a line that does nothing, standing for a branch's body.
 constexpr int32_t Body = 19999;
-} // namespace code
+static_assert(KyrCodeName(Body).empty());
 
 class InterpreterFixture : public testing::Test {
 protected:

@@ -5,15 +5,13 @@
 
 #include "world/KyrMessagePool.h"
 
-using namespace code;
+using namespace KyrCmd;
 
 namespace {
 
-constexpr int32_t SetOptions = 10120, SetFace = 10130;
-
 // A marker with an effect the test can read: the message position p1.
 TKyrEventScriptLine Mark(int32_t indent, int32_t position) {
-  return L(SetOptions, indent, {0, position, 0, 0});
+  return L(SetMessageOptions, indent, {0, position, 0, 0});
 }
 
 class MessageCommands : public InterpreterFixture {
@@ -129,7 +127,7 @@ TEST_F(MessageCommands, AFollowingMessageOpensInPlaceInTheFrameThePageWasDismiss
 TEST_F(MessageCommands, SettingsCommandsWaitForTheWindowAndStoreTheirValues) {
   Window->StartPage();
   Window->AddLine("busy");
-  KyrgScripter->Start(0, Script({L(SetOptions, 0, {1, 0, 0, 1}), L(SetFace, 0, {5, 1, 1}, "")}));
+  KyrgScripter->Start(0, Script({L(SetMessageOptions, 0, {1, 0, 0, 1}), L(SetFace, 0, {5, 1, 1}, "")}));
   EXPECT_FALSE(StepScript(*KyrgScripter));
   EXPECT_EQ(KyrgScripter->TopFrame().LineIndex, 0);
   Window->Release();

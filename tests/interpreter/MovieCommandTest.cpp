@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t PlayMovieCode = 11560;
-
 // Two pictures a tenth of a second apart.
 class TTinyMovie : public IVitrelMovie {
 public:
@@ -79,7 +77,7 @@ protected:
 };
 
 TEST_F(MovieCommand, PlaysTheFileFromTheMovieFolderInTheRectangleDirectOrFromVariables) {
-  RunScript({L(PlayMovieCode, 0, {0, 10, 20, 64, 48}, "intro"), L(code::Body)});
+  RunScript({L(KyrCmd::PlayMovie, 0, {0, 10, 20, 64, 48}, "intro"), L(Body)});
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0], GameFolder + "Movie/Intro.avi");
   EXPECT_EQ(Rect, (TRect{10, 20, 74, 68}));
@@ -92,7 +90,7 @@ TEST_F(MovieCommand, PlaysTheFileFromTheMovieFolderInTheRectangleDirectOrFromVar
   KyrgSystem->SetVariable(2, 40);
   KyrgSystem->SetVariable(3, 100);
   KyrgSystem->SetVariable(4, 50);
-  RunScript({L(PlayMovieCode, 0, {1, 1, 2, 3, 4}, "Intro")});
+  RunScript({L(KyrCmd::PlayMovie, 0, {1, 1, 2, 3, 4}, "Intro")});
   EXPECT_EQ(Rect, (TRect{30, 40, 130, 90}));
 }
 
@@ -103,7 +101,7 @@ TEST_F(MovieCommand, WaveMusicGivesWayToTheMovieAndEverythingIsTakenUpAgainAfter
   theme.FadeIn = 1500;
   KyrgSystem->PlayMusic(theme);
   Cadenza.ClearLog();
-  RunScript({L(PlayMovieCode, 0, {0, 0, 0, 320, 240}, "intro")});
+  RunScript({L(KyrCmd::PlayMovie, 0, {0, 0, 0, 320, 240}, "intro")});
   // Before the movie: the wave music faded out at once, the wave output off.
   EXPECT_LT(LogIndex(LogDuringMovie, "FadeOutMusic 0"), LogIndex(LogDuringMovie, "TermWave"));
   EXPECT_LT(LogIndex(LogDuringMovie, "TermWave"), LogDuringMovie.size());
@@ -121,7 +119,7 @@ TEST_F(MovieCommand, WaveMusicGivesWayToTheMovieAndEverythingIsTakenUpAgainAfter
 
 TEST_F(MovieCommand, AMovieThatCannotBePlayedIsLeftOutWithOneLineAndTheScriptGoesOn) {
   testing::internal::CaptureStderr();
-  RunScript({L(PlayMovieCode, 0, {0, 0, 0, 320, 240}, "missing"), L(code::Body)});
+  RunScript({L(KyrCmd::PlayMovie, 0, {0, 0, 0, 320, 240}, "missing"), L(Body)});
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(err.find("missing"), std::string::npos) << err;
@@ -135,7 +133,7 @@ TEST_F(MovieCommand, ClosingTheWindowDuringTheMovieStillTurnsTheWaveOutputOnAgai
   Draw->OnFrameWait = [this] {
     if (++Frames == 3) Draw->Terminate();
   };
-  EXPECT_THROW(RunScript({L(PlayMovieCode, 0, {0, 0, 0, 320, 240}, "intro")}), EVitrelDrawAbort);
+  EXPECT_THROW(RunScript({L(KyrCmd::PlayMovie, 0, {0, 0, 0, 320, 240}, "intro")}), EVitrelDrawAbort);
   EXPECT_LT(LogIndex(Cadenza.Log(), "InitWave"), Cadenza.Log().size());
   EXPECT_FALSE(Draw->MoviePlaying());
 }

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int32_t CallSaveScreen = 11910, AllowSaving = 11930, CallMenu = 11950, AllowMenu = 11960,
-                  GameOver = 12420, ReturnToTitle = 12510;
-
 class SceneCallCommands : public InterpreterFixture {
 protected:
   void SetUp() override {
@@ -41,18 +38,19 @@ TEST_F(SceneCallCommands, PermissionsTakeTheirParameterAsOnOrOff) {
     int32_t Value;
     uint8_t Expected;
   };
-  const TCase cases[] = {{AllowSaving, 0, 0}, {AllowSaving, 1, 1}, {AllowSaving, 256, 1},
-                         {AllowMenu, 0, 0},   {AllowMenu, 1, 1},   {AllowMenu, -1, 1}};
+  const TCase cases[] = {{KyrCmd::AllowSaving, 0, 0},   {KyrCmd::AllowSaving, 1, 1},
+                         {KyrCmd::AllowSaving, 256, 1}, {KyrCmd::AllowMenu, 0, 0},
+                         {KyrCmd::AllowMenu, 1, 1},     {KyrCmd::AllowMenu, -1, 1}};
   for (const TCase& c : cases) {
     RunScript({L(c.Code, 0, {c.Value})});
-    const uint8_t stored = c.Code == AllowSaving ? KyrgSystem->SaveAllowed : KyrgSystem->MenuAllowed;
+    const uint8_t stored = c.Code == KyrCmd::AllowSaving ? KyrgSystem->SaveAllowed : KyrgSystem->MenuAllowed;
     EXPECT_EQ(stored, c.Expected) << c.Code << " with " << c.Value;
   }
 }
 
 TEST_F(SceneCallCommands, SaveScreenAndMenuCallsStopTheForegroundLoopUntilTheMapRunsAgain) {
-  KyrgScripter->Start(0,
-                      Script({L(CallSaveScreen), L(AllowMenu, 0, {0}), L(CallMenu), L(AllowSaving, 0, {0})}));
+  KyrgScripter->Start(0, Script({L(KyrCmd::CallSaveScreen), L(KyrCmd::AllowMenu, 0, {0}), L(KyrCmd::CallMenu),
+                                 L(KyrCmd::AllowSaving, 0, {0})}));
   RunForeground(*KyrgScripter);
   EXPECT_EQ(SaveScreens, 1);
   EXPECT_EQ(KyrgSystem->SceneId, 5);
@@ -69,7 +67,7 @@ TEST_F(SceneCallCommands, SaveScreenAndMenuCallsStopTheForegroundLoopUntilTheMap
 }
 
 TEST_F(SceneCallCommands, CallsWaitWhileTheMessageWindowIsOpen) {
-  for (int32_t code : {CallSaveScreen, CallMenu, GameOver, ReturnToTitle}) {
+  for (int32_t code : {KyrCmd::CallSaveScreen, KyrCmd::CallMenu, KyrCmd::GameOver, KyrCmd::ReturnToTitle}) {
     Window->StartPage();
     Window->AddLine("Wait");
     ASSERT_TRUE(Window->HasSheet());
@@ -84,7 +82,7 @@ TEST_F(SceneCallCommands, CallsWaitWhileTheMessageWindowIsOpen) {
 }
 
 TEST_F(SceneCallCommands, GameOverPlaysItsMusicFadesTheCallingSceneAndSwitchesToSceneSeven) {
-  RunScript({L(GameOver)});
+  RunScript({L(KyrCmd::GameOver)});
   EXPECT_EQ(KyrgSystem->SceneId, 7);
   EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Requiem");
   EXPECT_EQ(Cadenza.MusicPath(), "Requiem");
@@ -93,7 +91,7 @@ TEST_F(SceneCallCommands, GameOverPlaysItsMusicFadesTheCallingSceneAndSwitchesTo
   EXPECT_EQ(SceneDuringFade, 0);
   // From a battle it is the battle scene that fades.
   KyrgSystem->SceneId = 2;
-  RunScript({L(GameOver)});
+  RunScript({L(KyrCmd::GameOver)});
   ASSERT_EQ(Fades.size(), 2u);
   EXPECT_EQ(Fades[1].first, 2);
   EXPECT_EQ(KyrgSystem->SceneId, 7);
@@ -101,7 +99,7 @@ TEST_F(SceneCallCommands, GameOverPlaysItsMusicFadesTheCallingSceneAndSwitchesTo
 
 TEST_F(SceneCallCommands, ReturnToTitleStopsMusicAndSoundsAndUnwinds) {
   KyrgSystem->PlayMusic(DataBase.System->GameOverMusic);
-  KyrgScripter->Start(0, Script({L(ReturnToTitle), L(AllowMenu, 0, {0})}));
+  KyrgScripter->Start(0, Script({L(KyrCmd::ReturnToTitle), L(KyrCmd::AllowMenu, 0, {0})}));
   Cadenza.ClearLog();
   EXPECT_THROW(RunForeground(*KyrgScripter), EVitrelDrawReset);
   EXPECT_FALSE(Cadenza.MusicPlaying());

@@ -10,11 +10,6 @@
 
 namespace {
 
-namespace c {
-constexpr int32_t CallShop = 10720, OfferInn = 10730, CallNameInput = 10740, Purchase = 20720,
-                  NoPurchase = 20721, Stay = 20730, Leave = 20731, End = 20722;
-} // namespace c
-
 class ShopInnNameCommands : public InterpreterFixture {
 protected:
   void SetUp() override {
@@ -43,7 +38,7 @@ protected:
 
 TEST_F(ShopInnNameCommands, CallShopHandsOverKindSetGoodsAndTheResultByteOfItsIndent) {
   KyrgScripter->Start(
-      0, Script({L(code::Body, 0), L(c::CallShop, 1, {1, 2, 7, 7, 5, 3, 9}), L(c::Purchase, 1)}));
+      0, Script({L(Body, 0), L(KyrCmd::CallShop, 1, {1, 2, 7, 7, 5, 3, 9}), L(KyrCmd::PurchaseCase, 1)}));
   StepScript(*KyrgScripter);
   StepScript(*KyrgScripter);
   ASSERT_TRUE(Shop.has_value());
@@ -56,7 +51,7 @@ TEST_F(ShopInnNameCommands, CallShopHandsOverKindSetGoodsAndTheResultByteOfItsIn
 }
 
 TEST_F(ShopInnNameCommands, AShopLineWithFourParametersOpensAShopWithoutGoods) {
-  RunScript({L(c::CallShop, 0, {0, 0, 0, 0})});
+  RunScript({L(KyrCmd::CallShop, 0, {0, 0, 0, 0})});
   ASSERT_TRUE(Shop.has_value());
   EXPECT_TRUE(Shop->Goods.empty());
 }
@@ -69,15 +64,15 @@ TEST_F(ShopInnNameCommands, TheCaseLinesRunTheBodyTheResultByteNames) {
   };
   // Lines: 0 opening, 1 first case, 2 body, 3 second case, 4 body, 5 end.
   const TCase cases[] = {
-      {c::CallShop, c::Purchase, c::NoPurchase, 0, 2},
-      {c::CallShop, c::Purchase, c::NoPurchase, 1, 4},
-      {c::OfferInn, c::Stay, c::Leave, 0, 2},
-      {c::OfferInn, c::Stay, c::Leave, 1, 4},
+      {KyrCmd::CallShop, KyrCmd::PurchaseCase, KyrCmd::NoPurchaseCase, 0, 2},
+      {KyrCmd::CallShop, KyrCmd::PurchaseCase, KyrCmd::NoPurchaseCase, 1, 4},
+      {KyrCmd::OfferInn, KyrCmd::StayCase, KyrCmd::LeaveCase, 0, 2},
+      {KyrCmd::OfferInn, KyrCmd::StayCase, KyrCmd::LeaveCase, 1, 4},
   };
   for (const TCase& test : cases) {
     KyrgSystem->SceneId = 0;
-    KyrgScripter->Start(0, Script({L(code::Body, 0), L(test.First, 0), L(code::Body, 1), L(test.Second, 0),
-                                   L(code::Body, 1), L(c::End, 0)}));
+    KyrgScripter->Start(0, Script({L(Body, 0), L(test.First, 0), L(Body, 1), L(test.Second, 0), L(Body, 1),
+                                   L(KyrCmd::ShopEnd, 0)}));
     TKyrgScriptData& frame = KyrgScripter->TopFrame();
     frame.LineIndex = 1;
     BlockResult(frame, 0) = test.Result;
@@ -95,7 +90,7 @@ TEST_F(ShopInnNameCommands, TheCaseLinesRunTheBodyTheResultByteNames) {
 
 TEST_F(ShopInnNameCommands, AFreeInnAsksNothingAndStaysAtOnce) {
   KyrgPartyInfo->Gold = 40;
-  RunScript({L(c::OfferInn, 0, {0, 0}), L(c::Stay, 0), L(code::Body, 1), L(c::End, 0)});
+  RunScript({L(KyrCmd::OfferInn, 0, {0, 0}), L(KyrCmd::StayCase, 0), L(Body, 1), L(KyrCmd::ShopEnd, 0)});
   EXPECT_FALSE(Window->HasSheet()) << "no question";
   EXPECT_EQ(InnStays, 1);
   EXPECT_EQ(KyrgPartyInfo->Gold, 40);
@@ -105,7 +100,8 @@ TEST_F(ShopInnNameCommands, AFreeInnAsksNothingAndStaysAtOnce) {
 TEST_F(ShopInnNameCommands, APricedInnAsksWithThePriceAndGreysTheStayWhenGoldIsShort) {
   for (int32_t gold : {100, 20}) {
     KyrgPartyInfo->Gold = gold;
-    RunScript({L(c::OfferInn, 0, {1, 30}), L(c::Stay, 0), L(c::Leave, 0), L(c::End, 0)});
+    RunScript({L(KyrCmd::OfferInn, 0, {1, 30}), L(KyrCmd::StayCase, 0), L(KyrCmd::LeaveCase, 0),
+               L(KyrCmd::ShopEnd, 0)});
     ASSERT_EQ(Window->LineCount(), 3);
     EXPECT_EQ(Window->Lines[0], "\\$Rest for \x01"
                                 "30G a night?");
@@ -129,7 +125,8 @@ TEST_F(ShopInnNameCommands, StayingPaysThePriceAndRunsTheStayDecliningPaysNothin
   for (uint8_t answer : {uint8_t{0}, uint8_t{1}}) {
     KyrgPartyInfo->Gold = 100;
     InnStays = 0;
-    RunScript({L(c::OfferInn, 0, {0, 30}), L(c::Stay, 0), L(c::Leave, 0), L(c::End, 0)});
+    RunScript({L(KyrCmd::OfferInn, 0, {0, 30}), L(KyrCmd::StayCase, 0), L(KyrCmd::LeaveCase, 0),
+               L(KyrCmd::ShopEnd, 0)});
     ASSERT_TRUE(Window->InnMode);
     // The window writes the answer and closes.
     ASSERT_TRUE(Window->ResultTarget.Deliver(answer));
@@ -141,7 +138,7 @@ TEST_F(ShopInnNameCommands, StayingPaysThePriceAndRunsTheStayDecliningPaysNothin
 }
 
 TEST_F(ShopInnNameCommands, CallNameInputHandsOverHeroPageAndWhetherTheNameShows) {
-  RunScript({L(c::CallNameInput, 0, {3, 1, 1})});
+  RunScript({L(KyrCmd::CallNameInput, 0, {3, 1, 1})});
   ASSERT_TRUE(Name.has_value());
   EXPECT_EQ(Name->HeroId, 3);
   EXPECT_EQ(Name->InitialPage, 1);
@@ -152,7 +149,7 @@ TEST_F(ShopInnNameCommands, CallNameInputHandsOverHeroPageAndWhetherTheNameShows
 TEST_F(ShopInnNameCommands, WithoutTheirScenesTheCommandsFailLoudly) {
   KyrInterpreterHost.OpenShop = nullptr;
   KyrInterpreterHost.OpenNameInput = nullptr;
-  KyrgScripter->Start(0, Script({L(c::CallShop, 0, {0, 0, 0, 0})}));
+  KyrgScripter->Start(0, Script({L(KyrCmd::CallShop, 0, {0, 0, 0, 0})}));
   EXPECT_THROW(RunSteps(*KyrgScripter), EInternalError);
 }
 

@@ -4,6 +4,7 @@
 #include "GameStateFixture.h"
 
 using namespace gs;
+using namespace KyrCmd;
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(VariableCommands, SwitchTargetsAndOperations) {
     KyrgSystem->SetSwitch(2, true);
     KyrgSystem->SetSwitch(4, true);
     KyrgSystem->SetVariable(9, 3);
-    RunScript({L(Switches, 0, c.Params)});
+    RunScript({L(SetSwitches, 0, c.Params)});
     std::vector<bool> got;
     for (int32_t n = 1; n <= 6; ++n) got.push_back(Sw(n));
     EXPECT_EQ(got, c.Expected) << c.Name;
@@ -40,8 +41,8 @@ TEST_F(VariableCommands, SwitchTargetsAndOperations) {
 }
 
 TEST_F(VariableCommands, AHugeRangeTouchesOnlyTheNumbersTheStoreCanHold) {
-  RunScript(
-      {L(Switches, 0, {1, 999990, 2147483647, 0}), L(Variables, 0, {1, 2147483600, 2147483647, 0, 0, 1})});
+  RunScript({L(SetSwitches, 0, {1, 999990, 2147483647, 0}),
+             L(SetVariables, 0, {1, 2147483600, 2147483647, 0, 0, 1})});
   EXPECT_TRUE(Sw(TKyrgSystem::MaxSwitchCount));
   EXPECT_EQ(KyrgSystem->SwitchCount, TKyrgSystem::MaxSwitchCount);
   EXPECT_EQ(KyrgSystem->VariableCount, 0);
@@ -72,19 +73,19 @@ TEST_F(VariableCommands, ArithmeticClampsAndTreatsADivisorOfZeroAsOne) {
     KyrgSystem->SetVariable(1, c.Start);
     KyrgSystem->SetVariable(2, c.Operand);
     // The operand once directly, once through variable 2.
-    RunScript({L(Variables, 0, {0, 1, 0, c.Operation, 0, c.Operand})});
+    RunScript({L(SetVariables, 0, {0, 1, 0, c.Operation, 0, c.Operand})});
     EXPECT_EQ(Var(1), c.Expected) << c.Name;
     KyrgSystem->SetVariable(1, c.Start);
-    RunScript({L(Variables, 0, {0, 1, 0, c.Operation, 1, 2})});
+    RunScript({L(SetVariables, 0, {0, 1, 0, c.Operation, 1, 2})});
     EXPECT_EQ(Var(1), c.Expected) << c.Name << " through a variable";
   }
 }
 
 TEST_F(VariableCommands, RangesByVariableAndEmptyRanges) {
   KyrgSystem->SetVariable(10, 4);
-  RunScript({L(Variables, 0, {1, 1, 3, 0, 0, 8}),    // 1..3 = 8
-             L(Variables, 0, {1, 3, 1, 0, 0, 50}),   // backwards: nothing
-             L(Variables, 0, {2, 10, 0, 1, 0, 2})}); // variable[10] = 4: v4 += 2
+  RunScript({L(SetVariables, 0, {1, 1, 3, 0, 0, 8}),    // 1..3 = 8
+             L(SetVariables, 0, {1, 3, 1, 0, 0, 50}),   // backwards: nothing
+             L(SetVariables, 0, {2, 10, 0, 1, 0, 2})}); // variable[10] = 4: v4 += 2
   EXPECT_EQ(Var(1), 8);
   EXPECT_EQ(Var(2), 8);
   EXPECT_EQ(Var(3), 8);
@@ -96,7 +97,7 @@ TEST_F(VariableCommands, TheOperandIsTakenAnewForEachVariableOfARange) {
   {
     TQueuedDraws draws;
     draws.Push({0, 5, 2});
-    RunScript({L(Variables, 0, {1, 1, 3, 0, 3, 1, 6})});
+    RunScript({L(SetVariables, 0, {1, 1, 3, 0, 3, 1, 6})});
     EXPECT_EQ((std::vector<int32_t>{Var(1), Var(2), Var(3)}), (std::vector<int32_t>{1, 6, 3}));
     EXPECT_EQ(draws.Asked, (std::deque<int>{6, 6, 6}));
   }
@@ -104,14 +105,14 @@ TEST_F(VariableCommands, TheOperandIsTakenAnewForEachVariableOfARange) {
     // Bounds in either order; equal bounds draw nothing.
     TQueuedDraws draws;
     draws.Push({-1});
-    RunScript({L(Variables, 0, {0, 4, 0, 0, 3, 10, -5}), L(Variables, 0, {0, 5, 0, 0, 3, 7, 7})});
+    RunScript({L(SetVariables, 0, {0, 4, 0, 0, 3, 10, -5}), L(SetVariables, 0, {0, 5, 0, 0, 3, 7, 7})});
     EXPECT_EQ(Var(4), 10);
     EXPECT_EQ(Var(5), 7);
     EXPECT_EQ(draws.Asked, (std::deque<int>{16}));
   }
   // A variable operand of the range's own members sees the earlier results: v6..v8 += v6.
   KyrgSystem->SetVariable(6, 1);
-  RunScript({L(Variables, 0, {1, 6, 8, 1, 1, 6})});
+  RunScript({L(SetVariables, 0, {1, 6, 8, 1, 1, 6})});
   EXPECT_EQ((std::vector<int32_t>{Var(6), Var(7), Var(8)}), (std::vector<int32_t>{2, 2, 2}));
 }
 
@@ -172,7 +173,7 @@ TEST_F(VariableCommands, EveryOperandKind) {
   };
   for (const TOperandCase& c : cases) {
     KyrgSystem->SetVariable(1, 999);
-    RunScript({L(Variables, 0, {0, 1, 0, 0, c.Kind, c.P5, c.P6})});
+    RunScript({L(SetVariables, 0, {0, 1, 0, 0, c.Kind, c.P5, c.P6})});
     EXPECT_EQ(Var(1), c.Expected) << c.Name;
   }
 }
@@ -185,7 +186,7 @@ TEST_F(VariableCommands, OperandsNamingNothingFailWithTheLookupsMessage) {
       {{0, 1, 0, 0, 8, 0, 0}, "Invalid Monster Chara"},
   };
   for (const auto& [params, message] : cases) {
-    KyrgScripter->Start(0, Script({L(Variables, 0, params)}));
+    KyrgScripter->Start(0, Script({L(SetVariables, 0, params)}));
     try {
       RunSteps(*KyrgScripter);
       ADD_FAILURE() << message << " was not raised";
@@ -198,15 +199,15 @@ TEST_F(VariableCommands, OperandsNamingNothingFailWithTheLookupsMessage) {
 TEST_F(VariableCommands, TheMonsterOperandReadsTheTroopOfTheBattle) {
   KyrgMonster->AddNew().Hp = 11;
   KyrgMonster->AddNew().Hp = 29;
-  RunScript({L(Variables, 0, {0, 1, 0, 0, 8, 1, 0}), L(Variables, 0, {0, 2, 0, 0, 8, 0, 9})});
+  RunScript({L(SetVariables, 0, {0, 1, 0, 0, 8, 1, 0}), L(SetVariables, 0, {0, 2, 0, 0, 8, 0, 9})});
   EXPECT_EQ(Var(1), 29);
   EXPECT_EQ(Var(2), 0);
 }
 
 TEST_F(VariableCommands, PagesFollowSwitchesAtOnceButNotGold) {
   ASSERT_EQ(EventPage(), 1);
-  KyrgScripter->Start(0,
-                      Script({L(Switches, 0, {0, PageSwitch, 0, 0}), L(Switches, 0, {0, PageSwitch, 0, 1})}));
+  KyrgScripter->Start(
+      0, Script({L(SetSwitches, 0, {0, PageSwitch, 0, 0}), L(SetSwitches, 0, {0, PageSwitch, 0, 1})}));
   ASSERT_TRUE(StepScript(*KyrgScripter));
   EXPECT_EQ(EventPage(), 2) << "the page changes in the step that set the switch";
   ASSERT_TRUE(StepScript(*KyrgScripter));
@@ -214,11 +215,9 @@ TEST_F(VariableCommands, PagesFollowSwitchesAtOnceButNotGold) {
 
   // A switch set behind the events' back shows only after a command that refreshes them.
   const std::vector<std::pair<TKyrEventScriptLine, bool>> commands = {
-      {L(Gold, 0, {0, 0, 10}), false},
-      {L(Items, 0, {0, 0, Potion, 0, 1}), true},
-      {L(Variables, 0, {0, 30, 0, 0, 0, 1}), true},
-      {L(Timer, 0, {2}), true},
-      {L(Members, 0, {0, 0, Cid}), true},
+      {L(ChangeGold, 0, {0, 0, 10}), false},           {L(ChangeItems, 0, {0, 0, Potion, 0, 1}), true},
+      {L(SetVariables, 0, {0, 30, 0, 0, 0, 1}), true}, {L(TimerControl, 0, {2}), true},
+      {L(ChangeMembers, 0, {0, 0, Cid}), true},
   };
   for (const auto& [command, refreshes] : commands) {
     KyrgSystem->SetSwitch(PageSwitch, false);
@@ -231,12 +230,12 @@ TEST_F(VariableCommands, PagesFollowSwitchesAtOnceButNotGold) {
 
 TEST_F(VariableCommands, TimerSetStartAndStop) {
   KyrgSystem->SetVariable(3, 90);
-  RunScript({L(Timer, 0, {0, 1, 3}), L(Timer, 0, {1, 0, 0, 1, 0})});
+  RunScript({L(TimerControl, 0, {0, 1, 3}), L(TimerControl, 0, {1, 0, 0, 1, 0})});
   EXPECT_EQ(KyrgPartyInfo->TimerFrames, 90 * 60 + 59);
   EXPECT_TRUE(KyrgPartyInfo->TimerRunning);
   EXPECT_TRUE(KyrgPartyInfo->TimerVisible);
   EXPECT_FALSE(KyrgPartyInfo->TimerInBattle);
-  RunScript({L(Timer, 0, {2}), L(Timer, 0, {0, 0, -4})});
+  RunScript({L(TimerControl, 0, {2}), L(TimerControl, 0, {0, 0, -4})});
   EXPECT_FALSE(KyrgPartyInfo->TimerRunning);
   EXPECT_EQ(KyrgPartyInfo->TimerFrames, 0);
 }

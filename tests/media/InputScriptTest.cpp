@@ -27,6 +27,24 @@ TEST(InputScript, PressesAndHoldsCoverTheirFrames) {
   EXPECT_EQ(script.LastFrame(), 20u);
 }
 
+// A key word is a keyboard key, not a button: it is down as that key only.
+TEST(InputScript, KeyWordsHoldKeysAndF1IsAButton) {
+  auto script = TInputScript::Parse("3 f1\n5-6 key:d KEY:Return\n8 decide key:F11\n");
+  EXPECT_TRUE(script.IsDown(TScriptButton::F1, 3));
+  EXPECT_FALSE(script.IsDown(TScriptButton::Decide, 5));
+  for (uint64_t f : {5u, 6u}) {
+    EXPECT_TRUE(script.IsKeyDown('D', f));
+    EXPECT_TRUE(script.IsKeyDown(13, f));
+  }
+  EXPECT_FALSE(script.IsKeyDown('D', 7));
+  EXPECT_TRUE(script.IsKeyDown(122, 8));
+  EXPECT_TRUE(script.IsDown(TScriptButton::Decide, 8));
+  EXPECT_FALSE(script.IsKeyDown(0, 5));
+  EXPECT_FALSE(script.IsKeyDown(256, 5));
+  EXPECT_EQ(script.Keys(), (std::vector<int>{13, 'D', 122}));
+  EXPECT_EQ(TInputScript::Parse("9-40 key:Z\n").LastFrame(), 40u);
+}
+
 TEST(InputScript, MalformedLinesNameTheLineAndTheFault) {
   struct Case {
     const char* text;
@@ -39,6 +57,8 @@ TEST(InputScript, MalformedLinesNameTheLineAndTheFault) {
       {"0 up", "input script line 1: frames are numbered from 1"},
       {"7", "input script line 1: no button after the frame number"},
       {"3-x up", "input script line 1: '3-x' is not a frame range N-M"},
+      {"4 key:Jump", "input script line 1: unknown key 'Jump' in 'key:Jump'"},
+      {"4 key:", "input script line 1: unknown key '' in 'key:'"},
   };
   for (const Case& c : cases) {
     try {

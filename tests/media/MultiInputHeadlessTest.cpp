@@ -41,6 +41,7 @@ TEST(MultiInputHeadlessTest, ScriptButtonsActAsTheirKeys) {
       {"1 f9", 0, VK_F9},
       {"1 f10", 0, VK_F10},
       {"1 f12", 0, VK_F12},
+      {"1 f1", 0, VK_F1},
   };
   for (const TCase& c : cases) {
     THeadlessRig rig(c.Script);
@@ -103,3 +104,25 @@ TEST(MultiInputHeadlessTest, EmptyScriptGivesNothing) {
 }
 
 } // namespace
+
+// A script's key word is a keyboard key: it counts as whatever button the key map gives that key,
+// while a script button stays that button whatever keys are bound.
+TEST(MultiInputHeadlessTest, KeyWordsGoThroughTheKeyMapAndButtonsDoNot) {
+  THeadlessRig rig("1 key:D\n2 key:Return\n3 decide\n4 key:Z\n");
+  TMultiInput::TKeyMap keys = TMultiInput::DefaultKeyMap();
+  keys[4] = {'D'};       // decide is D only
+  keys[5] = {VK_RETURN}; // cancel is Return
+  rig.Input->SetKeyMap(keys);
+  const uint16_t expected[] = {ibDecide, ibCancel, ibDecide, 0};
+  for (uint64_t frame = 1; frame <= 4; ++frame) {
+    rig.Frame(frame);
+    EXPECT_EQ(rig.Input->Held(), expected[frame - 1]) << "frame " << frame;
+  }
+  // The key is down as a key either way (the player's own screens read it).
+  rig.Source->SampleFrame(1);
+  EXPECT_TRUE(rig.Source->IsKeyDown('D'));
+  EXPECT_TRUE(rig.Source->IsTypedKeyDown('D'));
+  rig.Source->SampleFrame(3);
+  EXPECT_TRUE(rig.Source->IsKeyDown(VK_RETURN));
+  EXPECT_FALSE(rig.Source->IsTypedKeyDown(VK_RETURN));
+}

@@ -122,6 +122,47 @@ TEST_F(VitrelDrawTiming, ScheduleSurvivesTheClockWrappingAround) {
   for (size_t i = 1; i + 60 < ends.size(); ++i) ASSERT_EQ(ends[i + 60] - ends[i], 1000u) << i;
 }
 
+// A headless display whose clock counts the sleeps, to see how often a wait wakes up.
+class TCountingDisplay : public THeadlessDisplay {
+public:
+  class TCountingClock : public IVitrelClock {
+  public:
+    explicit TCountingClock(THeadlessClock& clock) : Clock_(clock) {}
+    uint32_t Milliseconds() override { return Clock_.Milliseconds(); }
+    void Sleep(uint32_t milliseconds) override {
+      ++Sleeps;
+      Clock_.Sleep(milliseconds);
+    }
+    int Sleeps = 0;
+
+  private:
+    THeadlessClock& Clock_;
+  };
+  IVitrelClock& Clock() override { return Counting; }
+  TCountingClock Counting{VirtualClock()};
+};
+
+TEST(VitrelDrawWaking, AWaitSleepsToItsSlotInsteadOfPollingEveryMillisecond) {
+  auto backend = std::make_unique<TCountingDisplay>();
+  TCountingDisplay* display = backend.get();
+  TVitrelDraw draw(std::move(backend));
+  draw.SetFrameRate(60);
+  draw.SetMaxLag(20);
+  draw.SetScreenMode(smWindow);
+  draw.Start("Waking");
+  draw.ResetTiming();
+  std::vector<uint32_t> ends;
+  for (int i = 0; i < 180; ++i) {
+    const int before = display->Counting.Sleeps;
+    draw.WaitFrame();
+    // The short pause every wait begins with, then one sleep to the slot.
+    ASSERT_LE(display->Counting.Sleeps - before, 2) << i;
+    ends.push_back(display->VirtualClock().Peek());
+  }
+  // The schedule is the one polling gives: every run of sixty waits lasts exactly one second.
+  for (size_t i = 1; i + 60 < ends.size(); ++i) ASSERT_EQ(ends[i + 60] - ends[i], 1000u) << i;
+}
+
 TEST_F(VitrelDrawTiming, LagRoundsHalvesToEven) {
   Draw->SetFrameRate(100); // a period of exactly 10 ms
   struct TCase {

@@ -1,11 +1,13 @@
-// The battle scene over a headless display: the escape chance, the rewards, the troop pages and their
-// conditions, and whole battles from the appearance to victory, defeat, escape and abort. A scripted
-// player presses the keys the scene shows it needs; monsters fall by battle events, not by actions.
+// The battle scene over a headless display: the troop pages, and whole battles from the appearance to
+// victory, defeat, escape and abort. A scripted player presses the keys the scene shows it needs;
+// monsters fall by battle events, not by actions.
 #include "scenes/BattleScene.h"
+#include "data/KyrCommandCodes.h"
 #include "scenes/DebugScene.h"
 
 #include "base/Random.h"
 #include "battle/KyrBattleActions.h"
+#include "battle/SmallTroop.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
@@ -46,11 +48,6 @@ TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> par
                       std::string text = "") {
   return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
 }
-
-namespace c {
-constexpr int32_t Wait = 11410, SetSwitches = 10210, SetVariables = 10220, MonsterHp = 13110, Abort = 13410,
-                  Branch = 13310, BranchEnd = 23311;
-} // namespace c
 
 // A keyboard played by the test: before every frame it asks which button to press, and presses it in
 // every other frame so that each press is a new one.
@@ -99,10 +96,7 @@ protected:
       Keys->NextFrame();
     };
 
-    TKyrPlayerItem& hero = DataBase.Player->Get(1);
-    hero.Name = "Alex";
-    DataBase.System->StartPartySize = 1;
-    DataBase.System->StartParty.SetU16(0, 1);
+    BuildSmallTroop(DataBase);
     DataBase.System->VictoryMusic.Name = "Fanfare";
     DataBase.System->GameOverMusic.Name = "Requiem";
     DataBase.System->EscapeSound.Name = "Run";
@@ -122,26 +116,6 @@ protected:
     words.GoldGainedAfter = ".";
     words.Currency = "G";
     words.ItemFound = " found.";
-    TKyrMonsterItem& slime = DataBase.Monster->Get(1);
-    slime.Name = "Slime";
-    slime.MaxHp = 9999;
-    slime.Exp = 7;
-    slime.Gold = 12;
-    slime.DropItem = 1;
-    slime.DropChance = 100;
-    slime.Actions.Clear(); // it does nothing
-    TKyrMonsterItem& bat = DataBase.Monster->Get(2);
-    bat.Name = "Bat";
-    bat.MaxHp = 9999;
-    bat.Exp = 5;
-    bat.Gold = 3;
-    bat.DropItem = 0;
-    bat.Actions.Clear();
-    DataBase.Item->Get(1).Name = "Herb";
-    TKyrMonGroupItem& troop = DataBase.MonGroup->Get(1);
-    troop.Members.Get(1).MonsterId = 1;
-    troop.Members.Get(2).MonsterId = 2;
-    troop.Pages.Clear();
 
     MapTree_ = std::make_unique<TKyrMapTree>();
     KyrMapTree = MapTree_.get();
@@ -161,7 +135,7 @@ protected:
     Scene->ResultTarget = Caller.ResultSlot(0);
     Scene->ScreenWasHidden = true;
     KyrgSystem->BattleReturnMusic.Name = "Field";
-    KyrgSystem->SceneId = 2;
+    KyrgSystem->SceneId = siBattle;
   }
   void TearDown() override {
     KyrBattleScene = nullptr;
@@ -188,10 +162,10 @@ protected:
   }
   // Turns of the main loop while the battle lasts, at most `limit`.
   void Play(int limit = 6000) {
-    for (int i = 0; i < limit && KyrgSystem->SceneId == 2; ++i) {
+    for (int i = 0; i < limit && KyrgSystem->SceneId == siBattle; ++i) {
       MultiInput->Poll();
       Scene->Update();
-      if (KyrgSystem->SceneId != 2) return;
+      if (KyrgSystem->SceneId != siBattle) return;
       Scene->Draw();
       Device_->Present();
       Device_->WaitFrame();
@@ -210,14 +184,6 @@ protected:
     };
   }
   TKyrgPlayerItem& Hero() { return *KyrgPartyInfo->Member(0); }
-  static std::string ConditionFailure(const TKyrBattleEventTrigger& trigger) {
-    try {
-      TKyrBattleScene::PageConditionsHold(trigger);
-    } catch (const EZanError& error) {
-      return error.what();
-    }
-    return std::string();
-  }
   // A battle the party cannot win: its only hero is knocked out before it begins.
   void LoseWith(bool continues) {
     Scene->Setup.DefeatContinues = continues;
@@ -252,107 +218,8 @@ private:
 
 // A page that runs before the first command: both monsters fall.
 std::vector<TKyrEventScriptLine> FellBoth() {
-  return {L(c::MonsterHp, 0, {0, 1, 0, 99999, 1}), L(c::MonsterHp, 0, {1, 1, 0, 99999, 1})};
-}
-
-TEST(BattleEscape, TheChanceFollowsTheAgilityRatioRoundedHalfToEven) {
-  struct TCase {
-    int32_t Monsters, Party, Chance;
-  };
-  const TCase cases[] = {
-      {200, 100, 0},              // twice as fast
-      {50, 100, 100},             // half as fast
-      {100, 100, 50}, {9, 8, 38}, // 112.5 rounds to 112
-      {11, 8, 12},                // 137.5 rounds to 138
-      {1, 100, 100},  {400, 100, 0}, {149, 100, 1},
-  };
-  for (const TCase& test : cases)
-    EXPECT_EQ(TKyrBattleActions::StartingEscapeChance(test.Monsters, test.Party), test.Chance)
-        << test.Monsters << " against " << test.Party;
-}
-
-TEST_F(BattleScene, RewardsSumThePresentMonstersAndADropNeedsItsChanceAtLeastTheDraw) {
-  TKyrMonGroupItem& troop = DataBase.MonGroup->Get(1);
-  troop.Members.Get(3).MonsterId = 1;
-  troop.Members.Get(3).Hidden = 1;
-  KyrgMonster->SetUpTroop(1);
-  SeedRandom(77);
-  const int32_t draw = Random(100);
-  for (int32_t chance : {draw - 1, draw, draw + 1}) {
-    DataBase.Monster->Get(1).DropChance = chance;
-    SeedRandom(77);
-    const TKyrBattleRewards rewards = TKyrBattleScene::CollectRewards();
-    EXPECT_EQ(rewards.Exp, 12) << "the hidden slime gives nothing";
-    EXPECT_EQ(rewards.Gold, 15);
-    EXPECT_EQ(rewards.Drops, chance >= draw ? std::vector<int32_t>{1} : std::vector<int32_t>{}) << chance;
-  }
-  // A chance of 0 still drops on a draw of 0.
-  uint32_t seed = 1;
-  for (; seed < 100000; ++seed) {
-    SeedRandom(seed);
-    if (Random(100) == 0) break;
-  }
-  DataBase.Monster->Get(1).DropChance = 0;
-  SeedRandom(seed);
-  EXPECT_EQ(TKyrBattleScene::CollectRewards().Drops, std::vector<int32_t>{1});
-  SeedRandom(seed + 1);
-  if (Random(100) != 0) {
-    SeedRandom(seed + 1);
-    EXPECT_TRUE(TKyrBattleScene::CollectRewards().Drops.empty());
-  }
-}
-
-TEST_F(BattleScene, PageConditionsNeedAFlagAndEveryFlaggedConditionHolding) {
-  KyrgMonster->SetUpTroop(1);
-  KyrgSystem->SetSwitch(3, true);
-  KyrgSystem->SetVariable(4, 10);
-  struct TCase {
-    uint8_t Flags;
-    int32_t SwitchA, VariableValue, TurnFirst;
-    bool Holds;
-  };
-  const TCase cases[] = {
-      {0, 3, 0, 0, false},
-      {btSwitchA, 3, 0, 0, true},
-      {btSwitchA, 2, 0, 0, false},
-      {btSwitchA | btVariable, 3, 10, 0, true},
-      {btSwitchA | btVariable, 3, 11, 0, false},
-      {btTurn, 3, 0, 0, true},
-      {btTurn, 3, 0, 1, false},
-      {btExhaustion, 3, 0, 0, true},
-  };
-  for (const TCase& test : cases) {
-    TKyrBattleEventTrigger trigger;
-    trigger.Flags = test.Flags;
-    trigger.SwitchA = test.SwitchA;
-    trigger.VariableId = 4;
-    trigger.VariableValue = test.VariableValue;
-    trigger.TurnFirst = test.TurnFirst;
-    EXPECT_EQ(TKyrBattleScene::PageConditionsHold(trigger), test.Holds) << int(test.Flags);
-  }
-  TKyrBattleEventTrigger trigger;
-  trigger.Flags = btMonsterHp;
-  trigger.MonsterIndex = 2;
-  EXPECT_EQ(ConditionFailure(trigger), "Invalid Monster Chara");
-  trigger.Flags = btHeroHp;
-  trigger.HeroId = 7;
-  EXPECT_EQ(ConditionFailure(trigger), "Invalid Hero");
-  // The hero's hit points in percent of the maximum, truncated: 101 of 200 is 50, 102 is 51.
-  trigger.HeroId = 1;
-  trigger.HeroHpLow = 0;
-  trigger.HeroHpHigh = 50;
-  Hero().MaxHpBonus = 200 - (Hero().MaxHp() - Hero().MaxHpBonus);
-  ASSERT_EQ(Hero().MaxHp(), 200);
-  struct THp {
-    int32_t Hp;
-    bool Holds;
-  };
-  for (const THp& test : {THp{200, false}, THp{102, false}, THp{101, true}, THp{100, true}, THp{0, true}}) {
-    Hero().Hp = test.Hp;
-    EXPECT_EQ(TKyrBattleScene::PageConditionsHold(trigger), test.Holds) << test.Hp;
-  }
-  trigger.HeroHpLow = 1;
-  EXPECT_FALSE(TKyrBattleScene::PageConditionsHold(trigger)) << "0 hit points are 0 percent";
+  return {L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 99999, 1}),
+          L(KyrCmd::ChangeMonsterHp, 0, {1, 1, 0, 99999, 1})};
 }
 
 TEST_F(BattleScene, AVictoryPaysExperienceGoldAndTheDropAndGoesBackToTheMapWithItsMusic) {
@@ -360,7 +227,7 @@ TEST_F(BattleScene, AVictoryPaysExperienceGoldAndTheDropAndGoesBackToTheMapWithI
   AddPage(1, FellBoth()).Trigger.Flags = btTurn; // interval 0, first turn 0: before the first command
   const int32_t exp = Hero().Experience;
   Play();
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_EQ(Result(), brVictory);
   EXPECT_EQ(Hero().Experience, exp + 12);
   EXPECT_EQ(KyrgPartyInfo->Gold, 15);
@@ -374,7 +241,7 @@ TEST_F(BattleScene, AVictoryPaysExperienceGoldAndTheDropAndGoesBackToTheMapWithI
   EXPECT_EQ(Shown, expected);
   EXPECT_EQ(KyrgMonster->Count(), 0) << "the troop is cleared";
   EXPECT_FALSE(KyrgBattleScripter->IsRunning());
-  EXPECT_FALSE(Scene->Started);
+  EXPECT_FALSE(Scene->Initialised);
 }
 
 TEST_F(BattleScene, AVictoryWithoutExperienceOrMoneyShowsOnlyTheVictoryText) {
@@ -393,7 +260,7 @@ TEST_F(BattleScene, AVictoryWithoutExperienceOrMoneyShowsOnlyTheVictoryText) {
 TEST_F(BattleScene, AHiddenMonsterDoesNotAppearOrCountForVictoryUntilRevealed) {
   DataBase.MonGroup->Get(1).Members.Get(2).Hidden = 1;
   RecordLines();
-  AddPage(1, {L(c::MonsterHp, 0, {0, 1, 0, 99999, 1})}).Trigger.Flags = btTurn;
+  AddPage(1, {L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 99999, 1})}).Trigger.Flags = btTurn;
   Play();
   EXPECT_EQ(Result(), brVictory);
   EXPECT_EQ(Shown.front(), "Slime appears!");
@@ -403,14 +270,14 @@ TEST_F(BattleScene, AHiddenMonsterDoesNotAppearOrCountForVictoryUntilRevealed) {
 
 TEST_F(BattleScene, ADefeatThatDoesNotContinueLeadsToTheGameOverUncounted) {
   LoseWith(false);
-  EXPECT_EQ(KyrgSystem->SceneId, 7);
+  EXPECT_EQ(KyrgSystem->SceneId, siGameOver);
   EXPECT_EQ(KyrgPartyInfo->BattleCount, 0);
   EXPECT_TRUE(MusicIs("Requiem")) << Sound.MusicPath();
 }
 
 TEST_F(BattleScene, ADefeatThatContinuesGoesBackToTheMapCounted) {
   LoseWith(true);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_EQ(KyrgPartyInfo->BattleCount, 1);
   EXPECT_EQ(KyrgPartyInfo->DefeatCount, 1);
   EXPECT_TRUE(MusicIs("Field")) << Sound.MusicPath();
@@ -422,7 +289,7 @@ TEST_F(BattleScene, APartyHeldByAConditionThatWearsOffIsNotDefeated) {
   sleep.WearOffChance = 50;
   Hero().AddCondition(2);
   // The first action phase starts at once without commands; its events end the battle.
-  TKyrBattleEventPageItem& page = AddPage(1, {L(c::Abort)});
+  TKyrBattleEventPageItem& page = AddPage(1, {L(KyrCmd::AbortBattle)});
   page.Trigger.Flags = btTurn;
   page.Trigger.TurnFirst = 1;
   Play();
@@ -433,11 +300,11 @@ TEST_F(BattleScene, APartyHeldByAConditionThatWearsOffIsNotDefeated) {
 TEST_F(BattleScene, APageRunsOncePerActionPhaseAndTheAbortMatchesNoOutcome) {
   // Heroes who act on their own: no commands are needed.
   DataBase.Player->Get(1).AutoBattle = 1;
-  TKyrBattleEventPageItem& counter = AddPage(1, {L(c::SetVariables, 0, {0, 1, 1, 1, 0, 1})});
+  TKyrBattleEventPageItem& counter = AddPage(1, {L(KyrCmd::SetVariables, 0, {0, 1, 1, 1, 0, 1})});
   counter.Trigger.Flags = btSwitchA;
   counter.Trigger.SwitchA = 5;
   KyrgSystem->SetSwitch(5, true);
-  TKyrBattleEventPageItem& abort = AddPage(2, {L(c::Abort)});
+  TKyrBattleEventPageItem& abort = AddPage(2, {L(KyrCmd::AbortBattle)});
   abort.Trigger.Flags = btVariable;
   abort.Trigger.VariableId = 1;
   abort.Trigger.VariableValue = 4;
@@ -446,7 +313,7 @@ TEST_F(BattleScene, APageRunsOncePerActionPhaseAndTheAbortMatchesNoOutcome) {
   // Once before the first turn's commands, then once at the start of each of three action phases.
   EXPECT_EQ(KyrgSystem->GetVariable(1), 4);
   EXPECT_EQ(KyrgPartyInfo->TurnCount, 3);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_EQ(KyrgPartyInfo->BattleCount, 1);
   EXPECT_EQ(KyrgPartyInfo->VictoryCount + KyrgPartyInfo->EscapeCount + KyrgPartyInfo->DefeatCount, 0);
 }
@@ -459,19 +326,20 @@ TEST_F(BattleScene, APageFiresWhenAMonsterFallsIntoItsHitPointRange) {
   // Page 1 takes the slime to 5100 of 9999 (51 percent) and turns on switch 1; page 3 then takes it
   // to 5000 (50 percent) and turns on switch 3. Page 2 waits for 50 percent or less: it turns on
   // switch 2, and switch 4 when page 3 had already run. Page 4 ends the battle.
-  AddPage(1, {L(c::MonsterHp, 0, {0, 1, 0, 4899, 0}), L(c::SetSwitches, 0, {0, 1, 1, 0})}).Trigger.Flags =
-      btTurn;
-  TKyrBattleEventPageItem& range = AddPage(2, {L(c::SetSwitches, 0, {0, 2, 2, 0}), L(c::Branch, 0, {0, 3, 0}),
-                                               L(c::SetSwitches, 1, {0, 4, 4, 0}), L(c::BranchEnd, 0)});
+  AddPage(1, {L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 4899, 0}), L(KyrCmd::SetSwitches, 0, {0, 1, 1, 0})})
+      .Trigger.Flags = btTurn;
+  TKyrBattleEventPageItem& range =
+      AddPage(2, {L(KyrCmd::SetSwitches, 0, {0, 2, 2, 0}), L(KyrCmd::BattleBranch, 0, {0, 3, 0}),
+                  L(KyrCmd::SetSwitches, 1, {0, 4, 4, 0}), L(KyrCmd::BattleBranchEnd, 0)});
   range.Trigger.Flags = btMonsterHp;
   range.Trigger.MonsterIndex = 0;
   range.Trigger.MonsterHpLow = 0;
   range.Trigger.MonsterHpHigh = 50;
   TKyrBattleEventPageItem& second =
-      AddPage(3, {L(c::MonsterHp, 0, {0, 1, 0, 100, 0}), L(c::SetSwitches, 0, {0, 3, 3, 0})});
+      AddPage(3, {L(KyrCmd::ChangeMonsterHp, 0, {0, 1, 0, 100, 0}), L(KyrCmd::SetSwitches, 0, {0, 3, 3, 0})});
   second.Trigger.Flags = btSwitchA;
   second.Trigger.SwitchA = 1;
-  TKyrBattleEventPageItem& end = AddPage(4, {L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(4, {L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btSwitchA;
   end.Trigger.SwitchA = 2;
   Play();
@@ -495,7 +363,7 @@ TEST_F(BattleScene, EscapeInAFirstStrikeTurnAlwaysSucceeds) {
   EXPECT_EQ(Shown[2], "First strike!");
   EXPECT_EQ(Shown.back(), "Got away.");
   EXPECT_EQ(KyrgPartyInfo->EscapeCount, 1);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
 }
 
 TEST_F(BattleScene, AFailedEscapeLetsTheMonstersActAndRaisesTheChanceByTen) {
@@ -519,7 +387,7 @@ TEST_F(BattleScene, AFailedEscapeLetsTheMonstersActAndRaisesTheChanceByTen) {
     }
     return TScriptButton::Decide;
   };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btSwitchA;
   end.Trigger.SwitchA = 9;
   Play();
@@ -544,7 +412,7 @@ TEST_F(BattleScene, EscapeIsRefusedWithTheBuzzerWhenNotAllowed) {
     return TScriptButton::Decide;
   };
   Play(600);
-  EXPECT_EQ(KyrgSystem->SceneId, 2) << "the party stays at its commands";
+  EXPECT_EQ(KyrgSystem->SceneId, siBattle) << "the party stays at its commands";
   EXPECT_GE(buzzes, 2);
   EXPECT_EQ(Scene->Phase, bpPartyCommand);
   Scene->Reset();
@@ -564,7 +432,7 @@ TEST_F(BattleScene, FightCommandsEachHeroAndTheActionsRunInSpeedOrder) {
     return TScriptButton::Decide;
   };
   // A short wait lets the action phase be seen before the battle ends.
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
@@ -583,7 +451,7 @@ TEST_F(BattleScene, ABattleTestEndsInTheGameOverSceneWhateverTheOutcome) {
   AddPage(1, FellBoth()).Trigger.Flags = btTurn;
   Play();
   EXPECT_EQ(Result(), brVictory);
-  EXPECT_EQ(KyrgSystem->SceneId, 7);
+  EXPECT_EQ(KyrgSystem->SceneId, siGameOver);
   EXPECT_EQ(KyrgPartyInfo->BattleCount, 0) << "a battle test counts nothing";
 }
 
@@ -654,7 +522,7 @@ TEST_F(BattleScene, TheTimerRunningOutInBattleAbortsIt) {
   Keys->Choose = [] { return TScriptButton::Up; }; // nobody commands: the party waits
   Play(400);
   EXPECT_EQ(Result(), brAborted);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_FALSE(KyrgPartyInfo->TimerRunning);
 }
 
@@ -694,7 +562,7 @@ TEST_F(BattleScene, CancelGoesBackThroughTheHeroesToThePartyCommandsAndTheTurnSt
     }
     return TScriptButton::Decide;
   };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
@@ -731,7 +599,7 @@ TEST_F(BattleScene, AnAllyHealingSkillIsAimedInTheTargetWindow) {
     if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
     return TScriptButton::Decide;
   };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
@@ -757,7 +625,7 @@ TEST_F(BattleScene, AMedicineForOneAllyIsAimedInTheTargetWindow) {
     if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
     return TScriptButton::Decide;
   };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(c::Wait, 0, {1}), L(c::Abort)});
+  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
   end.Trigger.Flags = btTurn;
   end.Trigger.TurnFirst = 1;
   Play();
@@ -768,6 +636,38 @@ TEST_F(BattleScene, AMedicineForOneAllyIsAimedInTheTargetWindow) {
   EXPECT_EQ(chosen.TargetIndex, 0);
 }
 
+TEST_F(BattleScene, AMedicineOfScopeOneAimsAtThePartyAndAnyOtherScopeAtOneAlly) {
+  TKyrItemItem& potion = DataBase.Item->Get(2);
+  potion.Name = "Potion";
+  potion.ItemType = itMedicine;
+  KyrgPartyInfo->AddItems(2, 3);
+  struct TCase {
+    uint8_t Scope, Target;
+  };
+  for (const TCase& test : {TCase{1, TKyrgUnitActItem::asAllHeroes}, TCase{2, TKyrgUnitActItem::asOneHero}}) {
+    potion.MedicineScope = test.Scope;
+    KyrgSystem->SceneId = siBattle;
+    Scene->Setup.TroopId = 1;
+    Caller.BlockByte(0) = 99;
+    Scene->ResultTarget = Caller.ResultSlot(0);
+    TKyrgUnitActItem chosen;
+    Keys->Choose = [&] {
+      if (Scene->Phase == bpHeroCommand && Scene->Choice == TKyrBattleScene::chCommand &&
+          Scene->HeroCommandWindow.Focused)
+        return Scene->HeroCommandWindow.Index != 3 ? TScriptButton::Up : TScriptButton::Decide;
+      if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
+      return TScriptButton::Decide;
+    };
+    TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
+    end.Trigger.Flags = btTurn;
+    end.Trigger.TurnFirst = 1;
+    Play();
+    EXPECT_EQ(Result(), brAborted) << int(test.Scope);
+    EXPECT_EQ(chosen.Kind, TKyrgUnitActItem::akItem) << int(test.Scope);
+    EXPECT_EQ(chosen.Scope, test.Target) << int(test.Scope);
+  }
+}
+
 TEST_F(BattleScene, F9InTestPlayOpensTheDebugSceneInsideTheBattleAndComesBack) {
   IsTestPlay = true;
   TKyrDebugScene debug;
@@ -775,7 +675,7 @@ TEST_F(BattleScene, F9InTestPlayOpensTheDebugSceneInsideTheBattleAndComesBack) {
   bool opened = false;
   Keys->Hold = true;
   Keys->Choose = [&] {
-    if (KyrgSystem->SceneId == 8) {
+    if (KyrgSystem->SceneId == siDebug) {
       opened = true;
       Keys->Hold = false;
       return TScriptButton::Cancel;
@@ -787,7 +687,7 @@ TEST_F(BattleScene, F9InTestPlayOpensTheDebugSceneInsideTheBattleAndComesBack) {
   Play(400);
   KyrDebugScene = nullptr;
   EXPECT_TRUE(opened);
-  EXPECT_EQ(KyrgSystem->SceneId, 2);
+  EXPECT_EQ(KyrgSystem->SceneId, siBattle);
   EXPECT_EQ(Scene->Phase, bpPartyCommand) << "the battle goes on where it was";
   EXPECT_EQ(KyrgMonster->Count(), 2);
   Scene->Reset();

@@ -44,7 +44,7 @@ protected:
     SaveData_ = std::make_unique<TKyrgSaveData>();
     KyrgSystem->AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>());
     testgraphic::MakeTestGraphic(*SystemGraphicOf(KyrgSystem));
-    KyrgSystem->SceneId = 8;
+    KyrgSystem->SceneId = siDebug;
     Scene = std::make_unique<TKyrDebugScene>();
   }
   void TearDown() override {
@@ -78,7 +78,7 @@ protected:
       Source_->SampleFrame(++Frame_);
       Input_->Poll();
       Scene->Update();
-      if (KyrgSystem->SceneId != 8) return;
+      if (KyrgSystem->SceneId != siDebug) return;
     }
   }
   int SoundsPlayed() const {
@@ -199,7 +199,7 @@ TEST_F(DebugScene, LeavingReturnsToTheMapOrTheBattleAndTheEventsChooseTheirPages
 
   UseInput("3 down\n5 decide\n7 down\n9 decide\n11 up\n13 decide\n15 cancel\n17 cancel\n");
   Frames(20);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_TRUE(KyrgSystem->GetSwitch(11));
   EXPECT_FALSE(Scene->Initialised);
 
@@ -207,12 +207,12 @@ TEST_F(DebugScene, LeavingReturnsToTheMapOrTheBattleAndTheEventsChooseTheirPages
   EXPECT_EQ(Scene->Position.SwitchGroup, 1);
   EXPECT_EQ(Scene->Position.LastRightIndex, 0);
   KyrgSystem->SetSwitch(1, true);
-  KyrgSystem->SceneId = 8;
+  KyrgSystem->SceneId = siDebug;
   KyrgMonster->Get(1);
   UseInput("3 cancel\n");
   Frames(5);
   EXPECT_EQ(Scene->LeftWindow.Index, 1) << "the row of the last visit";
-  EXPECT_EQ(KyrgSystem->SceneId, 2) << "a battle in progress gets the game back";
+  EXPECT_EQ(KyrgSystem->SceneId, siBattle) << "a battle in progress gets the game back";
   EXPECT_EQ(KyrgMap->Events.Get(1).Page, &page);
 }
 

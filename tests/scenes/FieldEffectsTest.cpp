@@ -81,7 +81,7 @@ protected:
     Save = std::make_unique<TKyrgSaveData>();
     KyrFieldScene = &Field;
     Save->NewGame([](int32_t mapId, int32_t x, int32_t y) { KyrgParty->MoveTo(mapId, x, y); });
-    KyrgSystem->SceneId = 0;
+    KyrgSystem->SceneId = siField;
     Field.Initialised = true;
   }
   void TearDown() override {

@@ -1,11 +1,13 @@
 // The scene helpers driven through the headless display device with a fake scene: frames taken
 // by each transition and fade, drawing versus skipping under lag, brightness, and input flushing.
 #include "scenes/KyrScene.h"
+#include "base/Errors.h"
 #include "base/Random.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "scenes/BoardFixtures.h"
+#include "world/KyrgSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +49,16 @@ public:
       CopyBoard(board, 0, 0, Picture);
   }
   void Update() override {}
+  void Reset() override {
+    ++Resets;
+    TKyrScene::Reset();
+  }
   TPoint ZoomCentre() const override { return Centre ? *Centre : TKyrScene::ZoomCentre(); }
 
   TVitrelBoard Picture;
   std::vector<int> DrawnBrightness;
   std::optional<TPoint> Centre;
+  int Resets = 0;
 };
 
 // An input source that counts polls and can latch a decide press.
@@ -102,6 +109,7 @@ protected:
     SeedRandom(1);
   }
   void TearDown() override {
+    KyrgSystem = nullptr;
     MultiInput = nullptr;
     VitrelDraw = nullptr;
   }
@@ -404,4 +412,30 @@ TEST_F(SceneHelpers, ResetClearsBothBoards) {
   EXPECT_TRUE(IsBlack(scene.ToBoard));
   EXPECT_EQ(scene.FromBoard.Width(), W);
   EXPECT_EQ(scene.ToBoard.Height(), H);
+}
+
+TEST_F(SceneHelpers, LeavingFadesToABlackScreenResetsTheSceneAndMakesTheOtherSceneCurrent) {
+  TKyrgSystem system;
+  KyrgSystem = &system;
+  TFakeScene scene(Noise(120));
+  scene.MarkBuilt();
+  ASSERT_TRUE(scene.Initialised);
+  ShowOnScreen(Noise(121));
+  scene.ShowScreen(ttInstant);
+  Count();
+  scene.LeaveTo(siMenu, 20);
+  EXPECT_EQ(Frames, 5) << "100 down to 0 by 20";
+  EXPECT_EQ(scene.DrawnBrightness.back(), 0);
+  EXPECT_EQ(Board().Brightness, 0);
+  EXPECT_TRUE(IsBlack(Board()));
+  TVitrelBoard onScreen(W, H);
+  std::copy(Display->LastPicture().begin(), Display->LastPicture().end(), onScreen.ScanLine(0));
+  EXPECT_TRUE(IsBlack(onScreen)) << "the black board is shown at once";
+  EXPECT_EQ(scene.Resets, 1);
+  EXPECT_FALSE(scene.Initialised) << "built again when it comes back";
+  EXPECT_TRUE(IsBlack(scene.FromBoard));
+  EXPECT_EQ(system.SceneId, siMenu);
+  KyrgSystem = nullptr;
+  // Without a game state there is no scene to go to: a fault of the program, told at once.
+  EXPECT_THROW(scene.LeaveTo(siField, 20), EInternalError);
 }

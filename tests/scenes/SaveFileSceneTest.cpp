@@ -112,7 +112,7 @@ TEST_F(SaveFileScene, SavingStartsOnTheLastSlotSavedInKeptWithinTheList) {
     Scene_->OpenForSaving(false);
     Scene_->Update();
     EXPECT_TRUE(Scene_->Initialised);
-    EXPECT_EQ(KyrgSystem->SceneId, 5);
+    EXPECT_EQ(KyrgSystem->SceneId, siSaveFile);
     EXPECT_EQ(Scene_->CursorSlot, c.Cursor);
     EXPECT_EQ(Scene_->TopSlot, c.Top);
     EXPECT_EQ(CursorSlots(), std::vector<int>{c.Cursor});

@@ -225,11 +225,11 @@ TEST_F(ShopNameScene, PicksStopAtTwelveBytesAndTheLastOneMovesTheCursorToDone) {
   // A letter of the other page joins the name; done stores it and hands over to the field.
   scene.Grid.SetCursorCell(0, 0);
   scene.Decide();
-  KyrgSystem->SceneId = 4;
+  KyrgSystem->SceneId = siName;
   scene.Grid.SetCursorCell(8, 8);
   scene.Decide();
   EXPECT_FALSE(scene.Initialised);
-  EXPECT_EQ(KyrgSystem->SceneId, 0);
+  EXPECT_EQ(KyrgSystem->SceneId, siField);
   EXPECT_EQ(KyrgPlayer->CheckedGet(1).GetName(), "Alex\x84\x40"); // the Cyrillic A of code page 932
 }
 

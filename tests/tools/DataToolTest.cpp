@@ -1,6 +1,7 @@
 // Tests of the zan-data tool: dump and build identity, the text escape, error paths and the game check.
 #include "zan-data/DataTool.h"
 #include "base/FileSystem.h"
+#include "data/KyrCommandCodes.h"
 #include "support/GameBuilder.h"
 #include "support/TempDir.h"
 #include "zan-data/DataFiles.h"
@@ -109,6 +110,34 @@ TEST(DataToolDumpBuild, DumpNamesFieldsLeavesOutDefaultsAndDecodesScripts) {
   EXPECT_TRUE(rebuilt == map.SaveFileBytes());
 }
 
+TEST(DataToolDumpBuild, ScriptLinesCarryTheirCommandsNameWhichBuildLeavesAside) {
+  TGameBuilder game;
+  TKyrMap& map = game.AddMap(1, 3, 2);
+  game.AddEvent(1, 0, 0, "",
+                {{KyrCmd::ShowMessage, 0, "Hi", {}},
+                 {KyrCmd::MessageLine, 0, "there", {}},
+                 {KyrCmd::ConditionalBranch, 0, "", {0, 1, 0}},
+                 {19999, 1, "", {}},
+                 {KyrCmd::BranchEnd, 0, "", {}}});
+  map.CountSaves = false;
+  const std::vector<uint8_t> bytes = map.SaveFileBytes();
+  TJson j = DumpDataFile(bytes);
+  TJson& script = j["map"]["events"][0]["pages"][0]["script"];
+  struct TCase {
+    size_t Line;
+    const char* Command;
+  };
+  for (const TCase& c : {TCase{0, "ShowMessage"}, TCase{1, "MessageLine"}, TCase{2, "ConditionalBranch"},
+                         TCase{4, "BranchEnd"}, TCase{5, "EndOfScript"}})
+    EXPECT_EQ(script.at(c.Line).at("command"), c.Command) << c.Line;
+  EXPECT_FALSE(script.at(3).contains("command")) << "a code without a name has none";
+  // The code decides: a name edited, taken away or of another type changes nothing.
+  script[0]["command"] = "Wait";
+  script[2].erase("command");
+  script[4]["command"] = 7;
+  EXPECT_TRUE(BuildDataFile(TJson::parse(PrintJson(j))) == bytes);
+}
+
 TEST(DataToolDumpBuild, UnconvertibleBytesInTextsSurviveDumpAndBuild) {
   TKyrMap map;
   map.PanoramaName = std::string("Sky\x80\xff\x82", 6);
@@ -201,6 +230,43 @@ TEST(DataToolCheck, AGoodGamePassesAndEachDamagedFileIsReportedByName) {
   std::filesystem::remove(dir.Path() / "Map0002.kmu");
   TRun missing = RunTool({"check", dir.Path().string()});
   EXPECT_NE(missing.Err.find("Map0002.kmu: File not found"), std::string::npos) << missing.Err;
+}
+
+// Counts that say more than their records hold load (the player bounds them) and are reported as
+// warnings naming the file and the field; they do not fail the check.
+TEST(DataToolCheck, CountsBeyondWhatTheirRecordsHoldAreWarnings) {
+  TTempDir dir;
+  TGameBuilder game;
+  game.DataBase().Player->Get(1).Name = "Alex";
+  game.DataBase().System->StartPartySize = 2147483647;
+  game.DataBase().System->StartParty.SetU16(0, 1);
+  TKyrPlayerItem& hero = game.DataBase().Player->Get(2);
+  hero.SetStatusRank(2, 1);
+  hero.StatusRankCount = -1;
+  game.DataBase().Item->Get(1).HeroSetCount = 1000000;
+  game.AddMap(1).Height = 0;
+  game.SetStart(1, 2, 2);
+  game.Write(dir.Path());
+  TRun run = RunTool({"check", dir.Path().string()});
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  EXPECT_NE(run.Out.find("3 files checked, 0 failed, 5 warnings"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Err.find("ZAN_RT.kdb: warning: system.start_party_size = 2147483647"), std::string::npos)
+      << run.Err;
+
+  TCheckResult result = CheckGameFolder(dir.Path());
+  std::vector<std::string> lines;
+  for (const TCheckFailure& w : result.Warnings) lines.push_back(w.File + ": " + w.Message);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "ZAN_RT.kdb: heroes[2].status_rank_count = -1: status_ranks holds 2; a negative count "
+                "is read as 0",
+                "ZAN_RT.kdb: items[1].hero_set_count = 1000000: hero_set holds 0; only those count",
+                "ZAN_RT.kdb: system.start_party_size = 2147483647: start_party holds 1; only those count",
+                "ZAN_RT.kdb: system.start_party_size = 2147483647: a party holds at most 4 heroes; "
+                "only the first 4 join",
+                "Map0001.kmu: map size 20 x 0: a map needs at least one tile each way",
+            }));
+  EXPECT_TRUE(result.Failures.empty());
 }
 
 TEST(DataToolCheck, AGameWithoutStartPositionOrDataBaseFails) {

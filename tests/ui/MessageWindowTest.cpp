@@ -12,6 +12,7 @@
 #include "ui/WindowTestRig.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
+#include "world/KyrgSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ using namespace testgraphic;
 
 namespace {
 
-constexpr uint8_t FieldScene = 0, BattleScene = 2, TitleScene = 6;
 // The first pixel of the down arrow, piece (40, 16) of the graphic.
 constexpr int DownArrowIndex = FrameBase + 1 + 4 * 2;
 constexpr uint8_t FaceIndex = 77;
@@ -48,7 +48,7 @@ protected:
       sound.Name = SoundNames[slot];
       System->SetSystemSound(slot, sound);
     }
-    System->SceneId = FieldScene;
+    System->SceneId = siField;
     System->MessageAutoPosition = 0;
     System->MessagePosition = 2;
     Cadenza.ClearLog();
@@ -171,7 +171,7 @@ TEST_F(MessageWindowTest, FieldPagesUnfoldOnceAndFollowingPagesOpenInPlace) {
 }
 
 TEST_F(MessageWindowTest, OutsideTheFieldThePageStandsAtTheBottomAtOnce) {
-  for (uint8_t scene : {BattleScene, TitleScene}) {
+  for (uint8_t scene : {siBattle, siTitle}) {
     System->SceneId = scene;
     System->MessagePosition = 0;
     System->MessageTransparent = 1;
@@ -512,7 +512,7 @@ TEST_F(MessageWindowTest, GoldWindowAtTheStartOfAPageOrWhereTypingReachesIt) {
   EXPECT_EQ(0, Window.GoldWindow.CloseState);
 
   // Not outside the field.
-  System->SceneId = BattleScene;
+  System->SceneId = siBattle;
   Window.Release();
   ShowPage({"\\$x"});
   Window.ShowGold();
@@ -745,12 +745,12 @@ TEST_F(MessageWindowTest, ANumberEntryOnAPageWithChoicesTakesTheirPlace) {
 // Closing
 
 TEST_F(MessageWindowTest, InBattleClosingReleasesAtOnce) {
-  System->SceneId = BattleScene;
+  System->SceneId = siBattle;
   ShowPage({"The enemy appears!"});
   Window.Close();
   EXPECT_FALSE(Window.HasSheet());
   EXPECT_TRUE(Window.Lines.empty());
-  System->SceneId = FieldScene;
+  System->SceneId = siField;
   ShowPage({"x"});
   Window.Close();
   EXPECT_TRUE(Window.HasSheet());

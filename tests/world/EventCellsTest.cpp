@@ -114,6 +114,25 @@ TEST_F(EventCells, PositionsWrittenDirectlyAndNewListsAreCaughtUpOutsideAFrame) 
   EXPECT_TRUE(KyrgMap->EventCellsMatch());
 }
 
+// A damaged map of 2^31 - 1 by 2^31 - 1 tiles gets no grid of that size: its events are filed by
+// their cells all the same and answer as on any map.
+TEST_F(EventCells, AMapLargerThanAnyRealOneFilesItsEventsWithoutAGrid) {
+  Map.Clear();
+  Map.ID = 1;
+  Map.Resize(2147483647, 2147483647);
+  KyrgMap->Clear();
+  KyrgMap->ChipSet = Chip;
+  AddEvent(1, 5, 5);
+  AddEvent(2, 2000000000, 7);
+  AddEvent(3, 5, 5);
+  EXPECT_EQ(KyrgMap->EventIdAt(5, 5), 3);
+  EXPECT_EQ(KyrgMap->EventIdAt(2000000000, 7), 2);
+  EXPECT_EQ(KyrgMap->EventIdAt(6, 5), 0);
+  KyrgMap->Events.CheckedGet(2).X = 9;
+  EXPECT_EQ(KyrgMap->EventIdAt(9, 7), 2);
+  EXPECT_TRUE(KyrgMap->EventCellsMatch());
+}
+
 TEST_F(EventCells, AListOfAnotherLengthWithinAFrameIsFiledAfreshAndALoadFilesItsEvents) {
   AddEvent(1, 2, 2);
   AddEvent(2, 3, 3);

@@ -107,6 +107,24 @@ TEST_F(KyrgMonsterTest, MonstersAnswerWithTheirRecordAndCarryNoEquipment) {
   EXPECT_EQ(KyrgMonster->AverageAgility(), 1);
 }
 
+// A damaged troop's positions stay far off the field but small enough to draw, order and aim
+// animations at without overflowing.
+TEST_F(KyrgMonsterTest, FarOffPositionsOfADamagedTroopStayFarOff) {
+  TKyrMonGroupItem& troop = DataBase->MonGroup->CheckedGet(1);
+  troop.Members.Items(0)->X = -2147483647 - 1;
+  troop.Members.Items(0)->Y = 2147483647;
+  troop.Members.Items(1)->X = 1000000;
+  troop.Members.Items(1)->Y = -1000000;
+  SetUpTroop();
+  EXPECT_EQ(std::make_pair(Monster(0).X, Monster(0).Y), std::make_pair(-(1 << 20), 1 << 20));
+  EXPECT_EQ(std::make_pair(Monster(1).X, Monster(1).Y), std::make_pair(1000000, -1000000));
+  EXPECT_EQ(KyrgMonster->DrawOrder(), (std::vector<int32_t>{1, 0})) << "ordered by their rows";
+  TVitrelBoard board(320, 240);
+  KyrgMonster->Draw(board);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(board.ScanLine(y)[x], 0) << "nothing lands on the field";
+}
+
 TEST_F(KyrgMonsterTest, TheGraphicComesFromTheMonsterFolderWithItsHueTurned) {
   std::array<TBmpColour, 256> palette{};
   palette[1] = {255, 0, 0};

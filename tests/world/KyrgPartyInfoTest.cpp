@@ -44,6 +44,34 @@ TEST_F(KyrgPartyInfoTest, TheStartingPartyAFifthMemberAndADuplicate) {
   EXPECT_EQ(Members(), (std::vector<int32_t>{hrAlex, hrCid, hrDee}));
 }
 
+// The starting party as the database states it: the size counts only entries the stored list holds,
+// unknown heroes are passed over and the party is full at four. A damaged size of 2^31 - 1 resets at
+// once instead of counting that far.
+TEST_F(KyrgPartyInfoTest, TheStartingPartyTakesWhatTheListHoldsUpToFour) {
+  struct TCase {
+    int32_t Size;
+    std::vector<uint16_t> List;
+    std::vector<int32_t> Expected;
+  };
+  const std::vector<TCase> cases = {
+      {2, {hrAlex, hrBea}, {hrAlex, hrBea}},
+      {2147483647, {hrCid, hrAlex}, {hrCid, hrAlex}},
+      {1000000, {}, {}},
+      {-1, {hrAlex, hrBea}, {}},
+      {-2147483647 - 1, {hrAlex}, {}},
+      {0, {hrAlex}, {}},
+      {6, {9, hrEve, hrDee, hrEve, hrCid, hrBea, hrAlex}, {hrEve, hrDee, hrCid, hrBea}},
+      {3, {hrAlex, hrBea, hrCid, hrDee}, {hrAlex, hrBea, hrCid}},
+  };
+  for (const TCase& c : cases) {
+    KyrSystem->StartPartySize = c.Size;
+    KyrSystem->StartParty.Clear();
+    for (size_t i = 0; i < c.List.size(); ++i) KyrSystem->StartParty.SetU16(i, c.List[i]);
+    Party().Clear();
+    EXPECT_EQ(Members(), c.Expected) << "size " << c.Size;
+  }
+}
+
 TEST_F(KyrgPartyInfoTest, FacesFollowTheMembersSlots) {
   Folder.Write("FaceSet/AlexFace.bmp", FaceSheetBmp());
   Folder.Write("FaceSet/BeaFace.bmp", FaceSheetBmp());
@@ -256,26 +284,16 @@ TEST_F(KyrgPartyInfoTest, ItemsUsableInTheMenuInBattleAndNowhereElse) {
     int32_t Item;
     bool Usable;
   } cases[] = {
-      {KyrgMenuSceneId, itmPotion, true},
-      {KyrgMenuSceneId, itmEther, true},
-      {KyrgMenuSceneId, itmTome, true},
-      {KyrgMenuSceneId, itmBell, false},
-      {KyrgMenuSceneId, itmLamp, false},
-      {KyrgMenuSceneId, itmSword, false},
-      {KyrgMenuSceneId, itmWarpOrb, true},
-      {KyrgMenuSceneId, itmFlareGem, false},
-      {KyrgMenuSceneId, itmCharm, true},
-      {KyrgMenuSceneId, 0, false},
-      {KyrgMenuSceneId, 99, false},
-      {KyrgBattleSceneId, itmPotion, true},
-      {KyrgBattleSceneId, itmEther, false},
-      {KyrgBattleSceneId, itmBell, true},
-      {KyrgBattleSceneId, itmFlareGem, true},
-      {KyrgBattleSceneId, itmWarpOrb, false},
-      {KyrgBattleSceneId, itmCharm, true},
-      {KyrgBattleSceneId, itmTome, false},
-      {0, itmPotion, false},
-      {5, itmPotion, false},
+      {siMenu, itmPotion, true},     {siMenu, itmEther, true},
+      {siMenu, itmTome, true},       {siMenu, itmBell, false},
+      {siMenu, itmLamp, false},      {siMenu, itmSword, false},
+      {siMenu, itmWarpOrb, true},    {siMenu, itmFlareGem, false},
+      {siMenu, itmCharm, true},      {siMenu, 0, false},
+      {siMenu, 99, false},           {siBattle, itmPotion, true},
+      {siBattle, itmEther, false},   {siBattle, itmBell, true},
+      {siBattle, itmFlareGem, true}, {siBattle, itmWarpOrb, false},
+      {siBattle, itmCharm, true},    {siBattle, itmTome, false},
+      {0, itmPotion, false},         {5, itmPotion, false},
   };
   for (const TCase& c : cases) {
     SetScene(c.Scene);
@@ -284,7 +302,7 @@ TEST_F(KyrgPartyInfoTest, ItemsUsableInTheMenuInBattleAndNowhereElse) {
 }
 
 TEST_F(KyrgPartyInfoTest, MenuItemsOfSkillsNeedSomeoneAbleAndSomewhereToGo) {
-  SetScene(KyrgMenuSceneId);
+  SetScene(siMenu);
   EXPECT_FALSE(Party().ItemUsableNow(itmWarpOrb)) << "no destination";
   KyrgTeleport->SetTeleport(3, 1, 1, false, 0);
   KyrgParty->InVehicle = 1;

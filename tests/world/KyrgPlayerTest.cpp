@@ -423,11 +423,11 @@ TEST_F(KyrgPlayerTest, WhoCanBeCommandedAndUseItems) {
   EXPECT_FALSE(Hero(hrDee).CanBeCommanded()) << "acts by itself";
   Hero(hrAlex).AddCondition(cnMuddle);
   EXPECT_FALSE(Hero(hrAlex).CanBeCommanded());
-  SetScene(KyrgMenuSceneId);
+  SetScene(siMenu);
   EXPECT_TRUE(Hero(hrBea).CanUseItem(itmPotion));
   EXPECT_FALSE(Hero(hrBea).CanUseItem(itmCharm)) << "not for this hero";
   EXPECT_FALSE(Hero(hrBea).CanUseItem(0));
-  SetScene(KyrgBattleSceneId);
+  SetScene(siBattle);
   EXPECT_FALSE(Hero(hrBea).CanUseItem(itmEther));
 }
 
@@ -438,7 +438,7 @@ class KyrgPlayerChoiceTest : public KyrgPlayerTest {
 protected:
   void SetUp() override {
     KyrgPlayerTest::SetUp();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
   }
 };
 

@@ -117,6 +117,23 @@ TEST_F(KyrgScreenTest, TheShakeMovesAtMostItsStepPerFrameAndEndsAtRest) {
   }
 }
 
+// A shake of absurd strength, or a save's absurd offsets, moves the picture at most ShakeLimit
+// pixels, so every position the offset is added to stays inside 32 bits.
+TEST_F(KyrgScreenTest, AnAbsurdShakeStaysWithinItsLimit) {
+  Screen->Shake(2147483647, 2147483647, 60);
+  for (int frame = 1; frame <= 20; ++frame) {
+    Screen->Update();
+    EXPECT_LE(std::abs(Screen->ShakeX), TKyrgScreen::ShakeLimit) << "frame " << frame;
+  }
+  for (int32_t value : {2147483647, -2147483647 - 1, 1000000}) {
+    TKyrgScreen saved;
+    saved.ShakeX = saved.ShakeY = value;
+    Screen->LoadFromBytes(saved.SaveToBytes());
+    EXPECT_EQ(Screen->ShakeX, value < 0 ? -TKyrgScreen::ShakeLimit : TKyrgScreen::ShakeLimit);
+    EXPECT_EQ(Screen->ShakeY, Screen->ShakeX);
+  }
+}
+
 TEST_F(KyrgScreenTest, WeatherParticlesFallAndAreBornAgain) {
   Screen->SetWeather(1, 2);
   Screen->Particles.fill({3, 50, 60});

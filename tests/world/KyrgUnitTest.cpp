@@ -237,7 +237,7 @@ TEST_F(KyrgUnitTest, RestrictionsDecideWhoCanAct) {
 }
 
 TEST_F(KyrgUnitTest, InBattleAConditionCancelsTheActionItPrevents) {
-  SetScene(KyrgBattleSceneId);
+  SetScene(siBattle);
   Unit.Action.Kind = TKyrgUnitActItem::akSkill;
   Unit.Action.SkillId = skFire;
   Unit.Charged = 1;
@@ -279,7 +279,7 @@ TEST_F(KyrgUnitTest, InBattleAConditionCancelsTheActionItPrevents) {
 }
 
 TEST_F(KyrgUnitTest, EndOfBattleKeepsOnlyLastingConditionsThatNeverWearOff) {
-  SetScene(KyrgBattleSceneId);
+  SetScene(siBattle);
   for (int32_t id : {cnPoison, cnSlow, cnStone, cnSleep}) Unit.SetConditionTurns(id, 2);
   Unit.RaiseStat(stSpirit, 10);
   Unit.LowerResistance(atSlash);
@@ -415,20 +415,20 @@ TEST_F(KyrgUnitTest, SkillUsabilityByCostSealsSceneAndType) {
     int32_t Condition;
     bool Usable;
   } cases[] = {
-      {"no skill", KyrgBattleSceneId, 0, 50, 0, false},
-      {"a normal skill in battle", KyrgBattleSceneId, skFire, 50, 0, true},
-      {"too few magic points", KyrgBattleSceneId, skFire, 4, 0, false},
-      {"attack influence 11", KyrgBattleSceneId, skSmash, 50, 0, false},
-      {"spirit influence under the seal", KyrgBattleSceneId, skFire, 50, cnSilence, true},
-      {"spirit influence at the seal", KyrgBattleSceneId, skHoly, 50, cnSilence, false},
-      {"a switch skill for the menu, in battle", KyrgBattleSceneId, skSignal, 50, 0, false},
-      {"teleport in battle", KyrgBattleSceneId, skWarp, 50, 0, false},
-      {"a switch skill in the menu", KyrgMenuSceneId, skSignal, 50, 0, true},
-      {"healing in the menu", KyrgMenuSceneId, skHeal, 50, 0, true},
-      {"an attack in the menu", KyrgMenuSceneId, skFire, 50, 0, false},
-      {"curing a lasting condition in the menu", KyrgMenuSceneId, skCure, 50, 0, true},
-      {"raising attack in the menu", KyrgMenuSceneId, skFocus, 50, 0, false},
-      {"teleport with a destination", KyrgMenuSceneId, skWarp, 50, 0, true},
+      {"no skill", siBattle, 0, 50, 0, false},
+      {"a normal skill in battle", siBattle, skFire, 50, 0, true},
+      {"too few magic points", siBattle, skFire, 4, 0, false},
+      {"attack influence 11", siBattle, skSmash, 50, 0, false},
+      {"spirit influence under the seal", siBattle, skFire, 50, cnSilence, true},
+      {"spirit influence at the seal", siBattle, skHoly, 50, cnSilence, false},
+      {"a switch skill for the menu, in battle", siBattle, skSignal, 50, 0, false},
+      {"teleport in battle", siBattle, skWarp, 50, 0, false},
+      {"a switch skill in the menu", siMenu, skSignal, 50, 0, true},
+      {"healing in the menu", siMenu, skHeal, 50, 0, true},
+      {"an attack in the menu", siMenu, skFire, 50, 0, false},
+      {"curing a lasting condition in the menu", siMenu, skCure, 50, 0, true},
+      {"raising attack in the menu", siMenu, skFocus, 50, 0, false},
+      {"teleport with a destination", siMenu, skWarp, 50, 0, true},
       {"on the map", 0, skHeal, 50, 0, false},
   };
   for (const TCase& c : cases) {
@@ -441,7 +441,7 @@ TEST_F(KyrgUnitTest, SkillUsabilityByCostSealsSceneAndType) {
 }
 
 TEST_F(KyrgUnitTest, TeleportAndEscapeNeedPermissionADestinationAndNoVehicle) {
-  SetScene(KyrgMenuSceneId);
+  SetScene(siMenu);
   KyrSkill->Get(skCure).SkillType = stEscape;
   EXPECT_FALSE(Unit.CanUseSkill(skWarp)) << "only the escape point in the list";
   EXPECT_FALSE(Unit.CanUseSkill(skCure)) << "no escape point";
@@ -460,7 +460,7 @@ TEST_F(KyrgUnitTest, TeleportAndEscapeNeedPermissionADestinationAndNoVehicle) {
 }
 
 TEST_F(KyrgUnitTest, AHeroNeedsAWeaponOfEveryPhysicalAttributeOfTheSkill) {
-  SetScene(KyrgBattleSceneId);
+  SetScene(siBattle);
   EXPECT_TRUE(Unit.CanUseSkill(skStrike)) << "only heroes carry weapons";
   Unit.Hero = true;
   EXPECT_FALSE(Unit.CanUseSkill(skStrike));

@@ -51,7 +51,7 @@ protected:
     CadenzaBind(&Cadenza);
     BuildBattle();
     Restart();
-    SetScene(KyrgBattleSceneId);
+    SetScene(siBattle);
   }
   void TearDown() override {
     CadenzaBind(nullptr);

@@ -260,7 +260,11 @@ TCheckResult CheckGameFolder(const std::filesystem::path& folder) {
   };
   TGlobalsGuard guard;
   TKyrDataBase db;
-  attempt(TKyrDataBase::FileName, [&] { db.LoadDataBase(folder); });
+  auto warn = [&](const std::string& file, const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings) result.Warnings.push_back({file, w});
+  };
+  if (attempt(TKyrDataBase::FileName, [&] { db.LoadDataBase(folder); }))
+    warn(TKyrDataBase::FileName, db.CountWarnings());
   TKyrMapTree tree;
   // Checking a game must not touch the temporary copies of a game being played.
   tree.TemporaryFolder.clear();
@@ -275,7 +279,8 @@ TCheckResult CheckGameFolder(const std::filesystem::path& folder) {
     const TKyrMapTreeItem* item = tree.Items(i);
     if (item->EntryType != metMap) continue;
     TKyrMap map;
-    attempt(MapUnitFileName(item->ID), [&] { map.Load(folder, item->ID); });
+    if (attempt(MapUnitFileName(item->ID), [&] { map.Load(folder, item->ID); }))
+      warn(MapUnitFileName(item->ID), map.CountWarnings());
   }
   return result;
 }

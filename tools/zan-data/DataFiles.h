@@ -43,9 +43,11 @@ struct TCheckFailure {
 struct TCheckResult {
   std::vector<std::string> CheckedFiles;
   std::vector<TCheckFailure> Failures;
+  // Values that load but cannot mean what they say (a count beyond its list); the player bounds them.
+  std::vector<TCheckFailure> Warnings;
 };
 
 // Loads the database, the map tree and every map unit the tree names, as the player would, and
-// collects every failure. A start position without a map is a failure too, since a new game could
-// not begin.
+// collects every failure and every warning of the loaded files. A start position without a map is a failure
+// too, since a new game could not begin.
 TCheckResult CheckGameFolder(const std::filesystem::path& folder);

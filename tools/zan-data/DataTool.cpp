@@ -67,7 +67,10 @@ int Check(const std::string& folder, std::ostream& out, std::ostream& err) {
       message.resize(message.size() - named.size());
     err << f.File << ": " << message << "\n";
   }
-  out << result.CheckedFiles.size() << " files checked, " << result.Failures.size() << " failed\n";
+  for (const TCheckFailure& w : result.Warnings) err << w.File << ": warning: " << w.Message << "\n";
+  out << result.CheckedFiles.size() << " files checked, " << result.Failures.size() << " failed";
+  if (!result.Warnings.empty()) out << ", " << result.Warnings.size() << " warnings";
+  out << "\n";
   return result.Failures.empty() ? 0 : 1;
 }
 

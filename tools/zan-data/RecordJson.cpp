@@ -3,12 +3,14 @@
 
 #include "TextCodec.h"
 #include "data/EventRecords.h"
+#include "data/KyrCommandCodes.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -93,6 +95,8 @@ TJson ScriptToJson(const TKyrEventScriptList& script, const TCodePage& cp) {
   for (const TKyrEventScriptLine& line : script.Lines()) {
     TJson j;
     j["code"] = line.Code;
+    // The command's name is for a reader; build goes by the code alone.
+    if (const std::string_view name = KyrCodeName(line.Code); !name.empty()) j["command"] = name;
     if (line.Indent) j["indent"] = line.Indent;
     if (!line.Text.empty()) j["text"] = GameTextToUtf8(line.Text, cp);
     if (!line.Params.empty()) j["params"] = line.Params;
@@ -262,6 +266,8 @@ std::vector<uint8_t> EncodeScript(const TJson& value, const std::string& path, c
     for (auto& [key, v] : j.items()) {
       if (key == "code")
         line.Code = static_cast<int32_t>(JsonInteger(v, INT32_MIN, INT32_MAX, where + ".code"));
+      else if (key == "command")
+        continue; // the name dump writes beside the code
       else if (key == "indent")
         line.Indent = static_cast<int32_t>(JsonInteger(v, INT32_MIN, INT32_MAX, where + ".indent"));
       else if (key == "text")

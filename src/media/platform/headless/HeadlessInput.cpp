@@ -29,6 +29,8 @@ int THeadlessInput::VirtualKeyOf(TScriptButton button) {
     return VK_F10;
   case TScriptButton::F12:
     return VK_F12;
+  case TScriptButton::F1:
+    return VK_F1;
   case TScriptButton::MouseLeft:
     return VK_LBUTTON;
   case TScriptButton::MouseRight:
@@ -69,6 +71,7 @@ uint16_t THeadlessInput::InputButtonOf(TScriptButton button) {
 void THeadlessInput::SampleFrame(uint64_t frame) {
   Frame_ = frame;
   Down_.reset();
+  Typed_.reset();
   Buttons_ = 0;
   for (int i = 0; i < static_cast<int>(TScriptButton::Count); ++i) {
     const auto button = static_cast<TScriptButton>(i);
@@ -76,7 +79,16 @@ void THeadlessInput::SampleFrame(uint64_t frame) {
     Down_.set(static_cast<size_t>(VirtualKeyOf(button)));
     Buttons_ |= InputButtonOf(button);
   }
+  for (int key : Script_.Keys())
+    if (Script_.IsKeyDown(key, frame)) {
+      Down_.set(static_cast<size_t>(key));
+      Typed_.set(static_cast<size_t>(key));
+    }
   if (Listener_ != nullptr) Listener_->SampleDevices();
+}
+
+bool THeadlessInput::IsTypedKeyDown(int virtualKey) const {
+  return virtualKey > 0 && virtualKey < VirtualKeyCount && Typed_.test(static_cast<size_t>(virtualKey));
 }
 
 bool THeadlessInput::IsKeyDown(int virtualKey) const {

@@ -29,6 +29,8 @@ public:
   void SetListener(TInputListener* listener) override { Listener_ = listener; }
   bool IsActive() const override { return true; }
   bool IsKeyDown(int virtualKey) const override;
+  // The keys of the script's "key:NAME" words, which reach the game through the key map.
+  bool IsTypedKeyDown(int virtualKey) const override;
   // The script speaks in buttons: whatever keys the user has bound, "decide" is the decide button.
   bool ReadButtons(uint16_t& buttons) const override {
     buttons = Buttons_;
@@ -40,7 +42,7 @@ public:
 private:
   TInputScript Script_;
   TInputListener* Listener_ = nullptr;
-  std::bitset<VirtualKeyCount> Down_;
+  std::bitset<VirtualKeyCount> Down_, Typed_;
   uint16_t Buttons_ = 0;
   uint64_t Frame_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "media/platform/headless/InputScript.h"
 
 #include "base/FileSystem.h"
+#include "env/KeyNames.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,8 +11,9 @@
 #include <sstream>
 
 namespace {
-constexpr const char* kNames[] = {"up", "down", "left", "right", "decide", "cancel",    "shift",     "ctrl",
-                                  "f4", "f5",   "f9",   "f10",   "f12",    "mouseleft", "mouseright"};
+constexpr const char* kNames[] = {"up",    "down", "left",      "right",     "decide", "cancel",
+                                  "shift", "ctrl", "f4",        "f5",        "f9",     "f10",
+                                  "f12",   "f1",   "mouseleft", "mouseright"};
 static_assert(std::size(kNames) == static_cast<size_t>(TScriptButton::Count));
 
 bool ParseFrame(std::string_view text, uint64_t& value) {
@@ -61,6 +63,13 @@ TInputScript TInputScript::Parse(std::string_view text) {
       std::string lower = word;
       std::transform(lower.begin(), lower.end(), lower.begin(),
                      [](unsigned char c) { return std::tolower(c); });
+      if (lower.rfind("key:", 0) == 0) {
+        const auto key = KeyByName(std::string_view(word).substr(4));
+        if (!key || *key <= 0 || *key >= 256) fail("unknown key '" + word.substr(4) + "' in '" + word + "'");
+        script.KeySpans_[static_cast<size_t>(*key)].push_back({first, last});
+        any = true;
+        continue;
+      }
       auto it = std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return lower == n; });
       if (it == std::end(kNames)) fail("unknown button '" + word + "'");
       script.Spans_[it - std::begin(kNames)].push_back({first, last});
@@ -72,21 +81,30 @@ TInputScript TInputScript::Parse(std::string_view text) {
   return script;
 }
 
-void TInputScript::BuildIndex() {
-  for (auto& spans : Spans_) {
-    std::sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.First < b.First; });
-    size_t kept = 0;
-    for (const TSpan& span : spans) {
-      // Merge into the previous span when it overlaps or ends on the frame just before (its Last
-      // may be the largest frame number, so the test avoids Last + 1).
-      if (kept > 0 && span.First - 1 <= spans[kept - 1].Last) {
-        spans[kept - 1].Last = std::max(spans[kept - 1].Last, span.Last);
-      } else {
-        spans[kept++] = span;
-      }
+namespace {
+template <class TSpans> void MergeSpans(TSpans& spans) {
+  std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.First < b.First; });
+  size_t kept = 0;
+  for (const auto& span : spans) {
+    // Merge into the previous span when it overlaps or ends on the frame just before (its Last
+    // may be the largest frame number, so the test avoids Last + 1).
+    if (kept > 0 && span.First - 1 <= spans[kept - 1].Last) {
+      spans[kept - 1].Last = std::max(spans[kept - 1].Last, span.Last);
+    } else {
+      spans[kept++] = span;
     }
-    spans.resize(kept);
-    spans.shrink_to_fit();
+  }
+  spans.resize(kept);
+  spans.shrink_to_fit();
+}
+} // namespace
+
+void TInputScript::BuildIndex() {
+  for (auto& spans : Spans_) MergeSpans(spans);
+  KeyList_.clear();
+  for (size_t key = 0; key < KeySpans_.size(); ++key) {
+    MergeSpans(KeySpans_[key]);
+    if (!KeySpans_[key].empty()) KeyList_.push_back(static_cast<int>(key));
   }
 }
 
@@ -100,17 +118,28 @@ TInputScript TInputScript::Load(const std::string& path) {
   return Parse(std::string(bytes.begin(), bytes.end()));
 }
 
-bool TInputScript::IsDown(TScriptButton button, uint64_t frame) const {
-  const std::vector<TSpan>& spans = Spans_[static_cast<size_t>(button)];
+namespace {
+template <class TSpans> bool SpansHold(const TSpans& spans, uint64_t frame) {
   // The last span starting at or before the frame is the only one that can hold it.
   auto after = std::upper_bound(spans.begin(), spans.end(), frame,
-                                [](uint64_t f, const TSpan& span) { return f < span.First; });
+                                [](uint64_t f, const auto& span) { return f < span.First; });
   return after != spans.begin() && frame <= std::prev(after)->Last;
+}
+} // namespace
+
+bool TInputScript::IsDown(TScriptButton button, uint64_t frame) const {
+  return SpansHold(Spans_[static_cast<size_t>(button)], frame);
+}
+
+bool TInputScript::IsKeyDown(int virtualKey, uint64_t frame) const {
+  return virtualKey > 0 && virtualKey < static_cast<int>(KeySpans_.size()) &&
+         SpansHold(KeySpans_[static_cast<size_t>(virtualKey)], frame);
 }
 
 uint64_t TInputScript::LastFrame() const {
   uint64_t last = 0;
   for (const auto& spans : Spans_)
     if (!spans.empty()) last = std::max(last, spans.back().Last);
+  for (int key : KeyList_) last = std::max(last, KeySpans_[static_cast<size_t>(key)].back().Last);
   return last;
 }

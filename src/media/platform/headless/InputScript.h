@@ -3,6 +3,8 @@
 // One entry per line, '#' starts a comment:
 //     N  BUTTON [BUTTON ...]      the buttons are down during frame N only (one press)
 //     N-M BUTTON [BUTTON ...]     held during frames N to M inclusive
+// A BUTTON may also be "key:NAME", a keyboard key by its settings-file name ("key:D", "key:Return"):
+// it is down as that key, which counts as whatever button the key map gives it.
 //     N expect ... / N picture FILE   an expectation of the test runner; playing skips it
 // Frames are numbered from 1: frame N runs from the return of the (N-1)-th frame wait to the
 // N-th frame wait.
@@ -30,6 +32,7 @@ enum class TScriptButton {
   F9,
   F10,
   F12,
+  F1,
   MouseLeft,
   MouseRight,
   Count
@@ -50,6 +53,10 @@ public:
   static TInputScript Load(const std::string& path);
 
   bool IsDown(TScriptButton button, uint64_t frame) const;
+  // Whether the script holds the keyboard key (a "key:NAME" word) down in the frame.
+  bool IsKeyDown(int virtualKey, uint64_t frame) const;
+  // The keys the script names with "key:NAME", ascending.
+  const std::vector<int>& Keys() const { return KeyList_; }
   // The button's name as scripts write it ("decide").
   static const char* ButtonName(TScriptButton button);
   // The last frame in which any button is down (0 for an empty script).
@@ -64,4 +71,7 @@ private:
   void BuildIndex();
   // Per button: disjoint, non-adjacent spans in ascending order.
   std::array<std::vector<TSpan>, static_cast<size_t>(TScriptButton::Count)> Spans_;
+  // Per keyboard key number (0 to 255) of the "key:NAME" words, the same.
+  std::array<std::vector<TSpan>, 256> KeySpans_;
+  std::vector<int> KeyList_;
 };

@@ -1,4 +1,5 @@
-// The SDL2 display back end: window, desktop full screen, nearest-neighbour stretched board.
+// The SDL2 display back end: window, desktop full screen, the board stretched by the renderer or
+// scaled in software into the window surface.
 #include "media/platform/sdl/SdlDisplay.h"
 
 #include "base/CodePage.h"
@@ -10,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,7 +82,49 @@ bool WindowManagerTakesFullScreen(SDL_Window* window) {
   return managed;
 }
 
+// Whether the renderer draws on the CPU after all: SDL's own software renderer, or OpenGL on a
+// software rasteriser (Mesa's llvmpipe, softpipe or swrast), which runs a whole GL pipeline on
+// several threads for each present of a 320 by 240 picture.
+bool RendererIsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (info.name == nullptr || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  // The renderer's context is current after its creation; GL_RENDERER is 0x1F01.
+  using TGetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const unsigned char* name = getString(0x1F01);
+  if (name == nullptr) return false;
+  const std::string text = reinterpret_cast<const char*>(name);
+  for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (text.find(rasteriser) != std::string::npos) return true;
+  return false;
+}
+
+// The part of `rect` inside a surface of width by height.
+SDL_Rect ClipToSurface(const TRect& rect, int width, int height) {
+  const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+  const int right = std::min(rect.Right, width), bottom = std::min(rect.Bottom, height);
+  if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
 } // namespace
+
+bool SdlRenderingNamed(const std::string& name, TSdlRendering& rendering) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "auto")
+    rendering = TSdlRendering::Auto;
+  else if (lower == "software")
+    rendering = TSdlRendering::Software;
+  else if (lower == "accelerated")
+    rendering = TSdlRendering::Accelerated;
+  else
+    return false;
+  return true;
+}
 
 void TSdlDisplay::TWindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 void TSdlDisplay::TRendererDeleter::operator()(SDL_Renderer* renderer) const {
@@ -88,12 +132,13 @@ void TSdlDisplay::TRendererDeleter::operator()(SDL_Renderer* renderer) const {
 }
 void TSdlDisplay::TTextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
-TSdlDisplay::TSdlDisplay(std::unique_ptr<IVitrelClock> clock)
-    : Clock_(clock ? std::move(clock) : std::make_unique<TSystemClock>()) {
+TSdlDisplay::TSdlDisplay(std::unique_ptr<IVitrelClock> clock, TSdlRendering rendering)
+    : Clock_(clock ? std::move(clock) : std::make_unique<TSystemClock>()), Rendering_(rendering) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EVitrelDisplayError(SdlFailure("SDL video"));
 }
 
 TSdlDisplay::~TSdlDisplay() {
+  if (SmoothSource_) SDL_FreeSurface(SmoothSource_);
   Texture_.reset();
   Renderer_.reset();
   Window_.reset();
@@ -112,9 +157,17 @@ void TSdlDisplay::Open(const std::string& title) {
   if (!Window_) throw EVitrelDisplayError(SdlFailure("window"));
   SDL_SetWindowMinimumSize(Window_.get(), 160, 120);
   // The frame clock paces the game, so presenting must not also wait for the vertical blank.
-  Renderer_.reset(SDL_CreateRenderer(Window_.get(), -1, SDL_RENDERER_ACCELERATED));
-  if (!Renderer_) Renderer_.reset(SDL_CreateRenderer(Window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!Renderer_) throw EVitrelDisplayError(SdlFailure("renderer"));
+  if (Rendering_ != TSdlRendering::Software)
+    Renderer_.reset(SDL_CreateRenderer(Window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (Rendering_ == TSdlRendering::Accelerated) {
+    if (!Renderer_) Renderer_.reset(SDL_CreateRenderer(Window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!Renderer_) throw EVitrelDisplayError(SdlFailure("renderer"));
+    return;
+  }
+  // Without a graphics processor the board is scaled straight into the window's surface: one
+  // pass on the main thread instead of a texture upload and a software GL pipeline.
+  if (Renderer_ && RendererIsSoftware(Renderer_.get())) Renderer_.reset();
+  Software_ = !Renderer_;
 }
 
 bool TSdlDisplay::SetFullScreen(int, int, int) {
@@ -172,17 +225,30 @@ void TSdlDisplay::SetWindowed(int clientWidth, int clientHeight) {
   SDL_ShowWindow(window);
   if (!Shown_) SDL_RaiseWindow(window);
   Shown_ = true;
+  Stale_ = true;
 }
 
 TPoint TSdlDisplay::OutputSize() {
-  if (!Renderer_) return TPoint{};
   int width = 0, height = 0;
+  if (Software_ && Window_) {
+    SDL_GetWindowSizeInPixels(Window_.get(), &width, &height);
+    return TPoint{width, height};
+  }
+  if (!Renderer_) return TPoint{};
   if (SDL_GetRendererOutputSize(Renderer_.get(), &width, &height) != 0)
     SDL_GetWindowSize(Window_.get(), &width, &height);
   return TPoint{width, height};
 }
 
 void TSdlDisplay::ClearAndPresent() {
+  Stale_ = true;
+  if (Software_) {
+    SDL_Surface* surface = SDL_GetWindowSurface(Window_.get());
+    if (!surface) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(Window_.get());
+    return;
+  }
   SDL_SetRenderDrawColor(Renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(Renderer_.get());
   SDL_RenderPresent(Renderer_.get());
@@ -191,6 +257,123 @@ void TSdlDisplay::ClearAndPresent() {
 void TSdlDisplay::Show(const TVitrelBoard& board, const TRect& target) {
   RequireWindow();
   if (board.Width() <= 0 || board.Height() <= 0) return;
+  // Most frames of a title, a menu or a message waiting for a key show the picture already in the
+  // window: sending it again would cost a whole present for nothing.
+  const size_t pixels = static_cast<size_t>(board.Width()) * board.Height();
+  const uint16_t* first = board.ScanLine(0);
+  if (!Stale_ && target == SentTarget_ && SentBoard_.size() == pixels &&
+      std::memcmp(SentBoard_.data(), first, pixels * sizeof(uint16_t)) == 0)
+    return;
+  if (Software_)
+    ShowInSurface(board, target);
+  else
+    ShowWithRenderer(board, target);
+  SentBoard_.assign(first, first + pixels);
+  SentTarget_ = target;
+  Stale_ = false;
+  ++PicturesSent_;
+}
+
+void TSdlDisplay::ShowInSurface(const TVitrelBoard& board, const TRect& target) {
+  SDL_Surface* surface = SDL_GetWindowSurface(Window_.get());
+  if (!surface) throw EVitrelDisplayError(SdlFailure("window surface"));
+  const int bytes = surface->format->BytesPerPixel;
+  if (bytes != 2 && bytes != 4)
+    throw EVitrelDisplayError("window surface of " + std::to_string(bytes * 8) + " bits");
+  // A new surface (the window was resized or shown again) holds nothing of the last picture.
+  bool whole = Stale_ || surface != Surface_ || target != SentTarget_;
+  if (surface->format->format != SurfaceFormat_) {
+    SurfaceFormat_ = surface->format->format;
+    for (int c = 0; c < 64; ++c) {
+      const auto expand5 = static_cast<Uint8>((c << 3) | (c >> 2));
+      const auto expand6 = static_cast<Uint8>((c << 2) | (c >> 4));
+      if (c < 32) {
+        Red_[c] = SDL_MapRGB(surface->format, expand5, 0, 0);
+        Blue_[c] = SDL_MapRGB(surface->format, 0, 0, expand5);
+      }
+      Green_[c] = SDL_MapRGB(surface->format, 0, expand6, 0);
+    }
+    // The alpha bits, if the format has any, come from every channel's entry; keep them in one.
+    const Uint32 alpha = surface->format->Amask;
+    for (int c = 0; c < 64; ++c) {
+      if (c < 32) Red_[c] &= ~alpha, Blue_[c] &= ~alpha;
+      Green_[c] |= alpha;
+    }
+    whole = true;
+  }
+  Surface_ = surface;
+  const SDL_Rect area = ClipToSurface(target, surface->w, surface->h);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+    throw EVitrelDisplayError(SdlFailure("window surface"));
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const int boardWidth = board.Width(), boardHeight = board.Height();
+  auto convertRow = [&](const uint16_t* source, uint32_t* row) {
+    for (int x = 0; x < boardWidth; ++x) {
+      const uint16_t c = source[x];
+      row[x] = Red_[c >> 11] | Green_[(c >> 5) & 63] | Blue_[c & 31];
+    }
+  };
+  if (area.w > 0 && Smooth_ && bytes == 4) {
+    // Filtered scaling: the board in the surface's format, then SDL's linear stretch.
+    if (SmoothSource_ && (SmoothSource_->format->format != SurfaceFormat_ || SmoothSource_->w != boardWidth ||
+                          SmoothSource_->h != boardHeight)) {
+      SDL_FreeSurface(SmoothSource_);
+      SmoothSource_ = nullptr;
+    }
+    if (!SmoothSource_)
+      SmoothSource_ = SDL_CreateRGBSurfaceWithFormat(0, boardWidth, boardHeight, 32, SurfaceFormat_);
+    if (!SmoothSource_) throw EVitrelDisplayError(SdlFailure("board surface"));
+    for (int y = 0; y < boardHeight; ++y)
+      convertRow(board.ScanLine(y),
+                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(SmoothSource_->pixels) +
+                                             static_cast<ptrdiff_t>(y) * SmoothSource_->pitch));
+    SDL_Rect whole_target{target.Left, target.Top, target.Width(), target.Height()};
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_SoftStretchLinear(SmoothSource_, nullptr, surface, &whole_target) != 0)
+      SDL_BlitScaled(SmoothSource_, nullptr, surface, &whole_target);
+  } else if (area.w > 0) {
+    // Nearest-neighbour: each output column takes the board column under its left edge, and a
+    // row that shows the same board row as the one above is copied.
+    Columns_.resize(static_cast<size_t>(area.w));
+    for (int x = 0; x < area.w; ++x)
+      Columns_[static_cast<size_t>(x)] =
+          static_cast<int>(static_cast<int64_t>(area.x + x - target.Left) * boardWidth / target.Width());
+    Row_.resize(static_cast<size_t>(boardWidth));
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    int lastSource = -1;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      const int source =
+          static_cast<int>(static_cast<int64_t>(y - target.Top) * boardHeight / target.Height());
+      uint8_t* line =
+          base + static_cast<ptrdiff_t>(y) * surface->pitch + static_cast<ptrdiff_t>(area.x) * bytes;
+      if (source == lastSource) {
+        std::memcpy(line, line - surface->pitch, static_cast<size_t>(area.w) * bytes);
+        continue;
+      }
+      lastSource = source;
+      convertRow(board.ScanLine(source), Row_.data());
+      if (bytes == 4) {
+        auto* out = reinterpret_cast<uint32_t*>(line);
+        for (int x = 0; x < area.w; ++x) out[x] = Row_[static_cast<size_t>(Columns_[static_cast<size_t>(x)])];
+      } else {
+        auto* out = reinterpret_cast<uint16_t*>(line);
+        for (int x = 0; x < area.w; ++x)
+          out[x] = static_cast<uint16_t>(Row_[static_cast<size_t>(Columns_[static_cast<size_t>(x)])]);
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  } else if (SDL_MUSTLOCK(surface)) {
+    SDL_UnlockSurface(surface);
+  }
+  // Only the picture's rectangle changed unless the surface was cleared.
+  if (whole || area.w == 0) {
+    if (SDL_UpdateWindowSurface(Window_.get()) != 0) throw EVitrelDisplayError(SdlFailure("window surface"));
+  } else if (SDL_UpdateWindowSurfaceRects(Window_.get(), &area, 1) != 0) {
+    throw EVitrelDisplayError(SdlFailure("window surface"));
+  }
+}
+
+void TSdlDisplay::ShowWithRenderer(const TVitrelBoard& board, const TRect& target) {
   if (!Texture_ || TextureWidth_ != board.Width() || TextureHeight_ != board.Height()) {
     Texture_.reset(SDL_CreateTexture(Renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                      board.Width(), board.Height()));
@@ -253,14 +436,17 @@ bool TSdlDisplay::PollEvent(TVitrelDisplayEvent& event) {
         event.Kind = TVitrelDisplayEvent::Close;
         return true;
       case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        Stale_ = true;
         const TPoint size = OutputSize();
         event.Kind = TVitrelDisplayEvent::Resized;
         event.Width = size.X;
         event.Height = size.Y;
         return true;
       }
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_RESTORED:
+        Stale_ = true;
+        [[fallthrough]];
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
         event.Kind = TVitrelDisplayEvent::Activated;
         return true;
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -268,6 +454,7 @@ bool TSdlDisplay::PollEvent(TVitrelDisplayEvent& event) {
         event.Kind = TVitrelDisplayEvent::Deactivated;
         return true;
       case SDL_WINDOWEVENT_EXPOSED:
+        Stale_ = true;
         event.Kind = TVitrelDisplayEvent::Paint;
         return true;
       default:
@@ -345,6 +532,7 @@ void TSdlDisplay::SetScreenSaverEnabled(bool enabled) {
 
 void TSdlDisplay::SetSmoothScaling(bool smooth) {
   Smooth_ = smooth;
+  Stale_ = true;
   if (Texture_) SDL_SetTextureScaleMode(Texture_.get(), Smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
@@ -358,5 +546,6 @@ void TSdlDisplay::ShowMessageBox(const std::string& title, const std::string& te
   const std::string message = GameCodePage().ToUtf8Lossy(text);
   // Passing the window keeps the box on the same video driver as the game.
   if (Window_) SDL_SetWindowFullscreen(Window_.get(), 0);
+  Stale_ = true;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), Window_.get());
 }
