@@ -47,7 +47,7 @@ struct TPlayerOptions {
   TUserSettings Settings;                   // the rest of the user's settings
   // The process ends with the form: the sound device is silenced at the close, not waited for.
   bool EndsProcess = false;
-  std::string SettingsPath;                 // the file the settings screen writes (empty: none)
+  std::string SettingsPath; // the file the settings screen writes (empty: none)
   // Not empty: the player opens the game browser on these folders instead of a game.
   std::vector<std::string> BrowserFolders;
   // Makes the frame clock of a run in a window; unset, the system's clock (a test's window run gives
