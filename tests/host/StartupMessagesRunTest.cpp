@@ -62,8 +62,9 @@ protected:
                 MakeIndexedBmp(chipset ? 480 : 160, chipset ? 256 : 80, palette, [](int, int) { return 1; }));
     }
   }
-  void TearDown() override {
-    // What a case locked must be removable again.
+  void TearDown() override { Unlock(); }
+  // What a case locked is opened again, for the next case and for the clean-up.
+  void Unlock() {
     std::error_code ec;
     std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all, ec);
     std::filesystem::permissions(Folder() / "ZAN_RT.kdb", std::filesystem::perms::owner_all, ec);
@@ -167,7 +168,7 @@ TEST_F(StartupMessages, EachFailureSaysWhatIsTrueOfItsFolderOrFile) {
     }
     const TPlayerResult r =
         RunPlayer(args, true, {}, c.NeedsPermissions ? *locked : std::vector<std::string>{});
-    TearDown();
+    Unlock();
     EXPECT_EQ(r.ExitStatus, c.ExitStatus) << r.Stderr;
     EXPECT_NE(r.Stderr.find(c.Says), std::string::npos) << r.Stderr;
     // Every line is the player's own: no game title, no other name in front.
