@@ -484,7 +484,8 @@ void TKyrShopScene::DrawParty(int32_t itemId) {
       cache.Draw(board, 200 + 32 * i, 68, sheet, hero->SpriteIndex(), 2, pattern, 0);
     }
     if (item && mayUse && item->ItemType >= itWeapon && item->ItemType <= itAccessory)
-      WindowGraphic().DrawMark(board, 208 + 32 * i, 60, ShopEquipMark(*hero, itemId), (frame / 8) % 4);
+      WindowGraphic().DrawMark(board, 208 + 32 * i, 60, static_cast<int>(ShopEquipMark(*hero, itemId)),
+                               (frame / 8) % 4);
   }
   cache.Grayscale = false;
 }
