@@ -247,7 +247,7 @@ void TKyrBattleScene::Build() {
       TKyrBattleActions::StartingEscapeChance(Troop().AverageAgility(), SceneParty().AverageAgility());
   Initialised = true;
   MessageWindow.ClearLines();
-  ShowScreen(system.Transition(tsBattleStartShow));
+  ShowScreen(system.Transition(TKyrgTransitionSlot::BattleStartShow));
   if (KyrMessagePool) KyrMessagePool->Clear();
   ShowAppearance();
   if (Setup.FirstStrike) {
@@ -744,7 +744,7 @@ void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
   ResultTarget = {};
   if (KyrgPlayer)
     for (int32_t i = 0; i < KyrgPlayer->Count(); ++i) KyrgPlayer->Items(i)->EndBattle();
-  EraseScreen(system.Transition(tsBattleEndErase));
+  EraseScreen(system.Transition(TKyrgTransitionSlot::BattleEndErase));
   ResetState();
   ClearScreenFlash();
   if (IsBattleTest) {
@@ -765,7 +765,7 @@ void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
     music.FadeIn = 0;
     system.PlayMusic(music);
     if (KyrFieldScene) {
-      if (!ScreenWasHidden) KyrFieldScene->ShowScreen(system.Transition(tsBattleEndShow));
+      if (!ScreenWasHidden) KyrFieldScene->ShowScreen(system.Transition(TKyrgTransitionSlot::BattleEndShow));
       KyrFieldScene->MarkBuilt();
     }
   } else {

@@ -206,13 +206,15 @@ void TKyrgSystem::SetSystemSound(int slot, const TKyrSound& sound) {
   if (slot < KyrgReservedSoundCount) UpdateReservation(slot);
 }
 
-uint8_t TKyrgSystem::Transition(int slot) const {
+uint8_t TKyrgSystem::Transition(TKyrgTransitionSlot which) const {
+  const int slot = static_cast<int>(which);
   if (!IsTransitionSlot(slot)) throw EInternalError("transition slot out of range");
   const uint8_t stored = Transitions[slot];
   return stored == NoTransitionOverride ? DataBaseSystem().*DataBaseTransition[slot] : stored;
 }
 
-void TKyrgSystem::SetTransition(int slot, uint8_t transition) {
+void TKyrgSystem::SetTransition(TKyrgTransitionSlot which, uint8_t transition) {
+  const int slot = static_cast<int>(which);
   if (!IsTransitionSlot(slot)) throw EInternalError("transition slot out of range");
   Transitions[slot] =
       transition == DataBaseSystem().*DataBaseTransition[slot] ? NoTransitionOverride : transition;

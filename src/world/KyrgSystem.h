@@ -47,13 +47,13 @@ constexpr int KyrgSoundSlotCount = 12;
 constexpr int KyrgReservedSoundCount = 4;
 
 // The screen transition slots, in the order of the database's system record.
-enum TKyrgTransitionSlot : int {
-  tsMapErase,
-  tsMapShow,
-  tsBattleStartErase,
-  tsBattleStartShow,
-  tsBattleEndErase,
-  tsBattleEndShow,
+enum class TKyrgTransitionSlot : int {
+  MapErase,
+  MapShow,
+  BattleStartErase,
+  BattleStartShow,
+  BattleEndErase,
+  BattleEndShow,
 };
 constexpr int KyrgTransitionSlotCount = 6;
 // A stored transition of this value means "the database's".
@@ -146,8 +146,8 @@ public:
   // Stores the choice as SetSystemMusic does; for the four reserved sounds the old file's
   // reservation is cancelled and the new file reserved.
   void SetSystemSound(int slot, const TKyrSound& sound);
-  uint8_t Transition(int slot) const;
-  void SetTransition(int slot, uint8_t transition);
+  uint8_t Transition(TKyrgTransitionSlot which) const;
+  void SetTransition(TKyrgTransitionSlot which, uint8_t transition);
   // The override record of a slot itself (none outside the slots).
   TKyrMusic* MusicOverride(int slot);
   TKyrSound* SoundOverride(int slot);

@@ -365,7 +365,7 @@ TEST_F(MapScreenCommands, SystemSlotsTakeTheirOverridesAndIgnoreOthers) {
   EXPECT_EQ(KyrgSystem->SystemSound(ssItem).Name, "Chime");
   EXPECT_EQ(KyrgSystem->SystemSound(ssItem).Volume, 70);
   RunScript({L(KyrCmd::SetTransition, 0, {1, 7}), L(KyrCmd::SetTransition, 0, {6, 3})});
-  EXPECT_EQ(KyrgSystem->Transition(tsMapShow), 7);
+  EXPECT_EQ(KyrgSystem->Transition(TKyrgTransitionSlot::MapShow), 7);
 }
 
 TEST_F(MapScreenCommands, TeleportAndEscapePointsWithTheirPermissions) {

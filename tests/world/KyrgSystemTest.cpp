@@ -169,7 +169,7 @@ TEST_F(KyrgSystemTest, SaveSectionRoundTripsByteForByte) {
   s.SetSystemMusic(msAirship, Music("Sky", 0, 60));
   s.SetSystemSound(ssItem, Sound("Heal", 90, 120, 40));
   s.SetSystemSound(ssCursor, Sound("Tick"));
-  s.SetTransition(tsBattleStartErase, 12);
+  s.SetTransition(TKyrgTransitionSlot::BattleStartErase, 12);
   s.TeleportAllowed = 0;
   s.SaveAllowed = 0;
   s.MapBattleBackground = "Grass";
@@ -194,8 +194,8 @@ TEST_F(KyrgSystemTest, SaveSectionRoundTripsByteForByte) {
   EXPECT_EQ("Fanfare", loaded.SystemMusic(msVictory).Name);
   EXPECT_EQ("Battle1", loaded.SystemMusic(msBattle).Name);
   EXPECT_EQ(Sound("Heal", 90, 120, 40), loaded.SystemSound(ssItem));
-  EXPECT_EQ(12, loaded.Transition(tsBattleStartErase));
-  EXPECT_EQ(3, loaded.Transition(tsMapErase));
+  EXPECT_EQ(12, loaded.Transition(TKyrgTransitionSlot::BattleStartErase));
+  EXPECT_EQ(3, loaded.Transition(TKyrgTransitionSlot::MapErase));
   EXPECT_EQ(0, loaded.TeleportAllowed);
   EXPECT_EQ(1, loaded.EscapeAllowed);
   EXPECT_EQ("Grass", loaded.MapBattleBackground);
@@ -335,20 +335,21 @@ TEST_F(KyrgSystemTest, EveryMusicSlotHasItsOwnOverride) {
 
 TEST_F(KyrgSystemTest, TransitionOverrideNeverStores255) {
   struct TCase {
-    int Slot;
+    TKyrgTransitionSlot Slot;
     uint8_t Set, Stored, Effective;
   };
   const TCase cases[] = {
-      {tsMapErase, 3, 255, 3}, // the database's own value
-      {tsMapErase, 4, 4, 4},   // another value
-      {tsMapErase, 0, 0, 0},   // 0 differs from the database's 3
-      {tsMapShow, 0, 255, 0},  // the database's 0
-      {tsBattleEndShow, 7, 255, 7}, {tsBattleEndShow, 19, 19, 19},
+      {TKyrgTransitionSlot::MapErase, 3, 255, 3}, // the database's own value
+      {TKyrgTransitionSlot::MapErase, 4, 4, 4},   // another value
+      {TKyrgTransitionSlot::MapErase, 0, 0, 0},   // 0 differs from the database's 3
+      {TKyrgTransitionSlot::MapShow, 0, 255, 0},  // the database's 0
+      {TKyrgTransitionSlot::BattleEndShow, 7, 255, 7}, {TKyrgTransitionSlot::BattleEndShow, 19, 19, 19},
   };
   for (const TCase& c : cases) {
     System->SetTransition(c.Slot, c.Set);
-    EXPECT_EQ(c.Stored, System->Transitions[c.Slot]) << c.Slot << " " << int(c.Set);
-    EXPECT_EQ(c.Effective, System->Transition(c.Slot)) << c.Slot << " " << int(c.Set);
+    const int slot = static_cast<int>(c.Slot);
+    EXPECT_EQ(c.Stored, System->Transitions[slot]) << slot << " " << int(c.Set);
+    EXPECT_EQ(c.Effective, System->Transition(c.Slot)) << slot << " " << int(c.Set);
   }
 }
 
@@ -579,9 +580,9 @@ TEST(KyrgSystemNoDataBaseTest, WorksWithTheDefaultsOfAnEmptyDataBase) {
   TKyrgSystem system;
   system.Reset();
   EXPECT_EQ("(OFF)", system.SystemMusic(msTitle).Name);
-  EXPECT_EQ(0, system.Transition(tsMapShow));
-  system.SetTransition(tsMapShow, 0);
-  EXPECT_EQ(255, system.Transitions[tsMapShow]);
+  EXPECT_EQ(0, system.Transition(TKyrgTransitionSlot::MapShow));
+  system.SetTransition(TKyrgTransitionSlot::MapShow, 0);
+  EXPECT_EQ(255, system.Transitions[static_cast<int>(TKyrgTransitionSlot::MapShow)]);
 }
 
 // ---------------------------------------------------------------------------------------------------
