@@ -58,7 +58,7 @@ void TKyrMenuScene::FillBoard() { FillWithBackground(SceneDevice().Board()); }
 void TKyrMenuScene::Build() {
   Reset();
   ShowBlack();
-  Page = mpMain;
+  Page = TKyrMenuPage::Main;
   Initialised = true;
   CommandWindow.OpenAndRefresh(0, 0, 88, 96, false);
   CommandWindow.ItemCount = 5;
@@ -71,13 +71,13 @@ void TKyrMenuScene::Build() {
 
 void TKyrMenuScene::BackToMain() {
   FadeOut(PageFadeStep);
-  Page = mpMain;
+  Page = TKyrMenuPage::Main;
   StatusWindow2.Release();
   StatusWindow1.Setup();
   FadeIn(PageFadeStep);
 }
 
-void TKyrMenuScene::OpenPage(int page) {
+void TKyrMenuScene::OpenPage(TKyrMenuPage page) {
   FadeOut(PageFadeStep);
   FillBoard();
   SceneDevice().Present();
@@ -86,15 +86,15 @@ void TKyrMenuScene::OpenPage(int page) {
   FadeIn(PageFadeStep);
 }
 
-void TKyrMenuScene::ReturnToList(int page) {
+void TKyrMenuScene::ReturnToList(TKyrMenuPage page) {
   RestoreList_ = true;
   OpenPage(page);
   RestoreList_ = false;
 }
 
-void TKyrMenuScene::BuildPage(int page) {
+void TKyrMenuScene::BuildPage(TKyrMenuPage page) {
   switch (page) {
-  case mpItemList:
+  case TKyrMenuPage::ItemList:
     StatusWindow2.Release();
     ItemWindow.Setup(0);
     if (RestoreList_ && ItemWindow.ItemCount > 0) {
@@ -104,9 +104,9 @@ void TKyrMenuScene::BuildPage(int page) {
       ItemWindow.ShowHelp();
     }
     break;
-  case mpItemTarget:
-  case mpSkillTarget: {
-    if (page == mpItemTarget) {
+  case TKyrMenuPage::ItemTarget:
+  case TKyrMenuPage::SkillTarget: {
+    if (page == TKyrMenuPage::ItemTarget) {
       ItemTopRow = ItemWindow.TopRow;
       ItemIndex = ItemWindow.Index;
       ItemWindow.Release();
@@ -119,18 +119,18 @@ void TKyrMenuScene::BuildPage(int page) {
     const TKyrItemItem* item = MenuItemRecord(UsedItem);
     const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
     const bool special = item && item->ItemType == itSpecial;
-    const bool throughSkill = page == mpSkillTarget || special;
+    const bool throughSkill = page == TKyrMenuPage::SkillTarget || special;
     const bool wholeParty =
         throughSkill ? (skill && skill->Scope == ssAllAllies) : (item && item->MedicineForWholeParty());
     const bool onUser = throughSkill && skill && skill->Scope == ssSelf;
     ShapeTargetCursor(wholeParty, onUser);
-    if (page == mpItemTarget)
+    if (page == TKyrMenuPage::ItemTarget)
       ShowItemInfo();
     else
       ShowSkillInfo();
     break;
   }
-  case mpSkillList:
+  case TKyrMenuPage::SkillList:
     StatusWindow2.Release();
     if (const TKyrgPlayerItem* hero = ChosenHero()) SkillWindow.Setup(hero->ID);
     if (RestoreList_ && SkillWindow.ItemCount > 0) {
@@ -140,7 +140,7 @@ void TKyrMenuScene::BuildPage(int page) {
       SkillWindow.ShowHelp();
     }
     break;
-  case mpTeleport:
+  case TKyrMenuPage::Teleport:
     ItemTopRow = ItemWindow.TopRow;
     ItemIndex = ItemWindow.Index;
     SkillTopRow = SkillWindow.TopRow;
@@ -149,10 +149,10 @@ void TKyrMenuScene::BuildPage(int page) {
     SkillWindow.Release();
     TeleportWindow.Setup();
     break;
-  case mpEquipment:
+  case TKyrMenuPage::Equipment:
     if (const TKyrgPlayerItem* hero = ChosenHero()) EquipWindow.Setup(hero->ID);
     break;
-  case mpQuit:
+  case TKyrMenuPage::Quit:
     EndWindow.Setup();
     break;
   default:
@@ -198,28 +198,28 @@ void TKyrMenuScene::ShowSkillInfo() {
 void TKyrMenuScene::Update() {
   if (!Initialised) Build();
   switch (Page) {
-  case mpMain:
+  case TKyrMenuPage::Main:
     UpdateMain();
     break;
-  case mpItemList:
+  case TKyrMenuPage::ItemList:
     UpdateItemList();
     break;
-  case mpItemTarget:
+  case TKyrMenuPage::ItemTarget:
     UpdateItemTarget();
     break;
-  case mpSkillList:
+  case TKyrMenuPage::SkillList:
     UpdateSkillList();
     break;
-  case mpSkillTarget:
+  case TKyrMenuPage::SkillTarget:
     UpdateSkillTarget();
     break;
-  case mpTeleport:
+  case TKyrMenuPage::Teleport:
     UpdateTeleport();
     break;
-  case mpEquipment:
+  case TKyrMenuPage::Equipment:
     UpdateEquipment();
     break;
-  case mpQuit:
+  case TKyrMenuPage::Quit:
     UpdateQuit();
     break;
   default:
@@ -244,7 +244,7 @@ void TKyrMenuScene::UpdateMain() {
     case mcItem:
       if (!party) break;
       SceneSound(ssDecision);
-      OpenPage(mpItemList);
+      OpenPage(TKyrMenuPage::ItemList);
       return;
     case mcSkill:
     case mcEquipment:
@@ -264,7 +264,7 @@ void TKyrMenuScene::UpdateMain() {
       return;
     case mcQuit:
       SceneSound(ssDecision);
-      OpenPage(mpQuit);
+      OpenPage(TKyrMenuPage::Quit);
       return;
     default:
       return;
@@ -291,7 +291,7 @@ void TKyrMenuScene::UpdateMain() {
   }
   SceneSound(ssDecision);
   ChosenMember = member;
-  OpenPage(command == mcSkill ? mpSkillList : mpEquipment);
+  OpenPage(command == mcSkill ? TKyrMenuPage::SkillList : TKyrMenuPage::Equipment);
 }
 
 void TKyrMenuScene::UpdateItemList() {
@@ -315,7 +315,7 @@ void TKyrMenuScene::UpdateItemList() {
   case itMedicine:
   case itBook:
   case itSeed:
-    OpenPage(mpItemTarget);
+    OpenPage(TKyrMenuPage::ItemTarget);
     break;
   case itSpecial: {
     UsedSkill = item->SkillId;
@@ -323,7 +323,7 @@ void TKyrMenuScene::UpdateItemList() {
     if (skill && skill->SkillType != stNormal)
       UseSkillByType();
     else
-      OpenPage(mpItemTarget);
+      OpenPage(TKyrMenuPage::ItemTarget);
     break;
   }
   case itSwitch:
@@ -343,7 +343,7 @@ void TKyrMenuScene::UpdateItemTarget() {
     UseItem();
   } else if (Pressed(ibCancel)) {
     SceneSound(ssCancel);
-    ReturnToList(mpItemList);
+    ReturnToList(TKyrMenuPage::ItemList);
   }
 }
 
@@ -430,10 +430,10 @@ void TKyrMenuScene::UseSkillByType() {
   }
   switch (skill->SkillType) {
   case stNormal:
-    OpenPage(mpSkillTarget);
+    OpenPage(TKyrMenuPage::SkillTarget);
     break;
   case stTeleport:
-    OpenPage(mpTeleport);
+    OpenPage(TKyrMenuPage::Teleport);
     break;
   case stEscape:
     SceneSystem().PlaySound(skill->Sound);
@@ -460,7 +460,7 @@ void TKyrMenuScene::UpdateSkillTarget() {
     UseSkill();
   } else if (Pressed(ibCancel)) {
     SceneSound(ssCancel);
-    ReturnToList(mpSkillList);
+    ReturnToList(TKyrMenuPage::SkillList);
   }
 }
 
@@ -542,7 +542,7 @@ void TKyrMenuScene::UpdateTeleport() {
   } else if (Pressed(ibCancel)) {
     SceneSound(ssCancel);
     TeleportWindow.Release();
-    ReturnToList(UsedItem > 0 ? mpItemList : mpSkillList);
+    ReturnToList(UsedItem > 0 ? TKyrMenuPage::ItemList : TKyrMenuPage::SkillList);
   }
 }
 
@@ -576,28 +576,28 @@ void TKyrMenuScene::Draw() {
   FillBoard();
   TVitrelBoard& board = SceneDevice().Board();
   switch (Page) {
-  case mpMain:
+  case TKyrMenuPage::Main:
     CommandWindow.Draw(board);
     GoldWindow.Draw(board);
     StatusWindow1.Draw(board);
     break;
-  case mpItemList:
+  case TKyrMenuPage::ItemList:
     ItemWindow.Draw(board);
     break;
-  case mpItemTarget:
-  case mpSkillTarget:
+  case TKyrMenuPage::ItemTarget:
+  case TKyrMenuPage::SkillTarget:
     StatusWindow2.Draw(board);
     break;
-  case mpSkillList:
+  case TKyrMenuPage::SkillList:
     SkillWindow.Draw(board);
     break;
-  case mpTeleport:
+  case TKyrMenuPage::Teleport:
     TeleportWindow.Draw(board);
     break;
-  case mpEquipment:
+  case TKyrMenuPage::Equipment:
     EquipWindow.Draw(board);
     break;
-  case mpQuit:
+  case TKyrMenuPage::Quit:
     EndWindow.Draw(board);
     break;
   default:
