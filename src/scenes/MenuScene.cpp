@@ -65,7 +65,7 @@ void TKyrMenuScene::Build() {
   GoldWindow.OpenAndRefresh(0, 208, 88, 32, false);
   StatusWindow1.Setup();
   CommandWindow.SetFocused(true);
-  if (TakeSaveReturn && TakeSaveReturn()) CommandWindow.SetIndex(mcSave);
+  if (TakeSaveReturn && TakeSaveReturn()) CommandWindow.SetIndex(static_cast<int>(TKyrMenuCommand::Save));
   FadeIn(PageFadeStep);
 }
 
@@ -240,14 +240,14 @@ void TKyrMenuScene::UpdateMain() {
     }
     if (!Pressed(ibDecide)) return;
     const bool party = PartySize() > 0;
-    switch (CommandWindow.Index) {
-    case mcItem:
+    switch (static_cast<TKyrMenuCommand>(CommandWindow.Index)) {
+    case TKyrMenuCommand::Item:
       if (!party) break;
       SceneSound(ssDecision);
       OpenPage(TKyrMenuPage::ItemList);
       return;
-    case mcSkill:
-    case mcEquipment:
+    case TKyrMenuCommand::Skill:
+    case TKyrMenuCommand::Equipment:
       if (!party) break;
       SceneSound(ssDecision);
       ChoosingMember = true;
@@ -255,14 +255,14 @@ void TKyrMenuScene::UpdateMain() {
       StatusWindow1.SetIndex(0);
       StatusWindow1.SetFocused(true);
       return;
-    case mcSave:
+    case TKyrMenuCommand::Save:
       if (!system.SaveAllowed) break;
       SceneSound(ssDecision);
       LeaveTo(siField, PageFadeStep);
       if (OpenSaveScene) OpenSaveScene();
       system.SceneId = siSaveFile;
       return;
-    case mcQuit:
+    case TKyrMenuCommand::Quit:
       SceneSound(ssDecision);
       OpenPage(TKyrMenuPage::Quit);
       return;
@@ -275,7 +275,7 @@ void TKyrMenuScene::UpdateMain() {
   // Choosing the member for the skill or equipment command.
   const bool decide = Pressed(ibDecide), cancel = Pressed(ibCancel);
   if (!decide && !cancel) return;
-  const int command = CommandWindow.Index;
+  const auto command = static_cast<TKyrMenuCommand>(CommandWindow.Index);
   const int member = StatusWindow1.Index;
   ChoosingMember = false;
   StatusWindow1.SetCursorVisible(false);
@@ -285,13 +285,13 @@ void TKyrMenuScene::UpdateMain() {
     return;
   }
   const TKyrgPlayerItem* hero = PartyMember(member);
-  if (!hero || (command == mcSkill && !hero->NotRestrained())) {
+  if (!hero || (command == TKyrMenuCommand::Skill && !hero->NotRestrained())) {
     SceneSound(ssBuzzer);
     return;
   }
   SceneSound(ssDecision);
   ChosenMember = member;
-  OpenPage(command == mcSkill ? TKyrMenuPage::SkillList : TKyrMenuPage::Equipment);
+  OpenPage(command == TKyrMenuCommand::Skill ? TKyrMenuPage::SkillList : TKyrMenuPage::Equipment);
 }
 
 void TKyrMenuScene::UpdateItemList() {

@@ -33,20 +33,20 @@ const TKyrSkillItem* MenuSkillRecord(int32_t id) { return id > 0 && KyrSkill ? K
 void TKyrMenuCommandWindow::DrawItem(int x, int y, int item) {
   const TKyrVocabulary& words = SceneVocabulary();
   const bool party = PartySize() > 0;
-  switch (item) {
-  case mcItem:
+  switch (static_cast<TKyrMenuCommand>(item)) {
+  case TKyrMenuCommand::Item:
     DrawTextAt(x, y, words.CommandItem, party ? NormalTextColor : DisabledTextColor);
     break;
-  case mcSkill:
+  case TKyrMenuCommand::Skill:
     DrawTextAt(x, y, words.CommandSkill, party ? NormalTextColor : DisabledTextColor);
     break;
-  case mcEquipment:
+  case TKyrMenuCommand::Equipment:
     DrawTextAt(x, y, words.MenuEquipment, party ? NormalTextColor : DisabledTextColor);
     break;
-  case mcSave:
+  case TKyrMenuCommand::Save:
     DrawTextAt(x, y, words.MenuSave, SceneSystem().SaveAllowed ? NormalTextColor : DisabledTextColor);
     break;
-  case mcQuit:
+  case TKyrMenuCommand::Quit:
     DrawTextAt(x, y, words.MenuQuit, NormalTextColor);
     break;
   default:

@@ -355,7 +355,7 @@ TEST_F(MenuRun, WithoutAPartyOrPermissionTheCommandsGiveTheBuzzer) {
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(State["scene"], siMenu);
   EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::Main);
-  EXPECT_EQ(KyrMenuScene->CommandWindow.Index, mcSave);
+  EXPECT_EQ(KyrMenuScene->CommandWindow.Index, static_cast<int>(TKyrMenuCommand::Save));
   EXPECT_EQ(Sounds("Buzzer"), 4);
 }
 
@@ -369,7 +369,8 @@ TEST_F(MenuRun, SavingHandsOverToTheSaveSceneAndTheMenuComesBackOnTheSaveLine) {
   Hooks[230] = [&] { indexOnReturn = KyrMenuScene->CommandWindow.Index; };
   RunForm(300, "240 decide\n");
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
-  EXPECT_EQ(indexOnReturn, mcSave) << "the save scene asked to come back to the save command";
+  EXPECT_EQ(indexOnReturn, static_cast<int>(TKyrMenuCommand::Save))
+      << "the save scene asked to come back to the save command";
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(State["scene"], siSaveFile);
