@@ -57,16 +57,16 @@ std::string DrainText(const std::string& name, const std::string& word, int64_t 
 }
 
 // The term of statistic 1 (magic points) to 5 (agility).
-const std::string& StatisticWord(int32_t statistic) {
+const std::string& StatisticWord(TKyrgStatistic statistic) {
   const TKyrVocabulary& w = Words();
   switch (statistic) {
-  case stAttack:
+  case TKyrgStatistic::Attack:
     return w.Attack;
-  case stDefence:
+  case TKyrgStatistic::Defence:
     return w.Defense;
-  case stSpirit:
+  case TKyrgStatistic::Spirit:
     return w.Spirit;
-  case stAgility:
+  case TKyrgStatistic::Agility:
     return w.Agility;
   default:
     return w.MpWord;
@@ -518,11 +518,12 @@ bool TKyrBattleActions::HealHp(TKyrgUnitItem& target, int32_t amount, int32_t ch
   return true;
 }
 
-bool TKyrBattleActions::Raise(TKyrgUnitItem& target, int32_t statistic, int32_t chance, int32_t amount) {
+bool TKyrBattleActions::Raise(TKyrgUnitItem& target, TKyrgStatistic statistic, int32_t chance,
+                              int32_t amount) {
   if (Random(100) >= chance) return false;
   const int32_t capped = std::min(DamageCap, amount);
   int32_t changed = 0;
-  if (statistic == stMaxMp) {
+  if (statistic == TKyrgStatistic::MaxMp) {
     // Shown even when nothing was gained.
     changed = target.RecoverMp(capped);
   } else {
@@ -533,15 +534,17 @@ bool TKyrBattleActions::Raise(TKyrgUnitItem& target, int32_t statistic, int32_t 
   Stage_.Pause(4, 4);
   const TKyrVocabulary& w = Words();
   Show(MessageLine, ChangeText(target.GetName(), StatisticWord(statistic), changed,
-                               statistic == stMaxMp ? w.Recovered : w.ParameterRaised));
+                               statistic == TKyrgStatistic::MaxMp ? w.Recovered : w.ParameterRaised));
   Stage_.Pause(20, 60);
   return true;
 }
 
-bool TKyrBattleActions::Lower(TKyrgUnitItem& target, int32_t statistic, int32_t chance, int32_t amount) {
+bool TKyrBattleActions::Lower(TKyrgUnitItem& target, TKyrgStatistic statistic, int32_t chance,
+                              int32_t amount) {
   if (Random(100) >= chance) return false;
   const int32_t capped = std::min(DamageCap, amount);
-  const int32_t changed = statistic == stMaxMp ? target.LoseMp(capped) : target.LowerStat(statistic, capped);
+  const int32_t changed =
+      statistic == TKyrgStatistic::MaxMp ? target.LoseMp(capped) : target.LowerStat(statistic, capped);
   if (changed == 0) return false;
   ClearFrom(MessageLine);
   Stage_.Pause(4, 4);
@@ -682,11 +685,11 @@ void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& 
     ClearFrom(MessageLine);
     const bool wasKnockedOut = target.Hp <= 0;
     if (skill.AffectsHp) succeeded |= HealHp(target, effect, rate);
-    if (skill.AffectsMp) succeeded |= Raise(target, stMaxMp, rate, effect);
-    if (skill.AffectsAttack) succeeded |= Raise(target, stAttack, rate, effect);
-    if (skill.AffectsDefence) succeeded |= Raise(target, stDefence, rate, effect);
-    if (skill.AffectsSpirit) succeeded |= Raise(target, stSpirit, rate, effect);
-    if (skill.AffectsAgility) succeeded |= Raise(target, stAgility, rate, effect);
+    if (skill.AffectsMp) succeeded |= Raise(target, TKyrgStatistic::MaxMp, rate, effect);
+    if (skill.AffectsAttack) succeeded |= Raise(target, TKyrgStatistic::Attack, rate, effect);
+    if (skill.AffectsDefence) succeeded |= Raise(target, TKyrgStatistic::Defence, rate, effect);
+    if (skill.AffectsSpirit) succeeded |= Raise(target, TKyrgStatistic::Spirit, rate, effect);
+    if (skill.AffectsAgility) succeeded |= Raise(target, TKyrgStatistic::Agility, rate, effect);
     for (int32_t c = 1; c <= StatusCount(); ++c)
       if (skill.HasStatus(c)) succeeded |= Cure(target, c, rate);
     if (skill.ChangesResistance)
@@ -708,12 +711,12 @@ void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& 
       succeeded |= DealDamage(target, effect, rate, skill.AttackInfluence);
       if (target.Hp <= 0) return;
     }
-    if (skill.AffectsMp && !skill.Absorbs) succeeded |= Lower(target, stMaxMp, rate, effect);
+    if (skill.AffectsMp && !skill.Absorbs) succeeded |= Lower(target, TKyrgStatistic::MaxMp, rate, effect);
     if (succeeded || (!skill.AffectsHp && !skill.AffectsMp)) {
-      if (skill.AffectsAttack) succeeded |= Lower(target, stAttack, rate, effect);
-      if (skill.AffectsDefence) succeeded |= Lower(target, stDefence, rate, effect);
-      if (skill.AffectsSpirit) succeeded |= Lower(target, stSpirit, rate, effect);
-      if (skill.AffectsAgility) succeeded |= Lower(target, stAgility, rate, effect);
+      if (skill.AffectsAttack) succeeded |= Lower(target, TKyrgStatistic::Attack, rate, effect);
+      if (skill.AffectsDefence) succeeded |= Lower(target, TKyrgStatistic::Defence, rate, effect);
+      if (skill.AffectsSpirit) succeeded |= Lower(target, TKyrgStatistic::Spirit, rate, effect);
+      if (skill.AffectsAgility) succeeded |= Lower(target, TKyrgStatistic::Agility, rate, effect);
       for (int32_t c = 1; c <= StatusCount(); ++c)
         if (skill.HasStatus(c)) succeeded |= InflictCondition(target, c, rate);
       if (target.Hp <= 0) return;
@@ -783,7 +786,7 @@ void TKyrBattleActions::Medicine(const TKyrItemItem& item, TKyrgUnitItem& target
   const int64_t mp = int64_t(target.MaxMp()) * item.MpRecoveryRate / 100 + item.MpRecovery;
   if (item.HpRecoveryRate > 0 || item.HpRecovery > 0) HealHp(target, Cap(hp, INT32_MIN, INT32_MAX), 100);
   if (item.MpRecoveryRate > 0 || item.MpRecovery > 0)
-    Raise(target, stMaxMp, 100, Cap(mp, INT32_MIN, INT32_MAX));
+    Raise(target, TKyrgStatistic::MaxMp, 100, Cap(mp, INT32_MIN, INT32_MAX));
   for (int32_t c = 1; c <= StatusCount(); ++c)
     if (item.HasStatus(c)) Cure(target, c, 100);
   if (before <= 0 && target.Hp > 0) target.RecoverHp(Cap(std::max<int64_t>(0, hp - 1), 0, INT32_MAX));
