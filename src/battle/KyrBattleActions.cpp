@@ -25,7 +25,7 @@ const TKyrVocabulary& Words() {
   return KyrVocabulary ? *KyrVocabulary : empty;
 }
 
-void PlaySound(int slot) {
+void PlaySound(TKyrgSoundSlot slot) {
   if (KyrgSystem) KyrgSystem->PlaySystemSound(slot);
 }
 
@@ -153,7 +153,7 @@ void TKyrBattleActions::ShowKnockOut(TKyrgUnitItem& target, int32_t line) {
   if (const TKyrStatusItem* knockOut = Status(KnockedOutCondition))
     Show(line, InflictedText(target, *knockOut));
   if (TKyrgMonsterItem* monster = AsMonster(target)) {
-    PlaySound(ssMonsterDefeat);
+    PlaySound(TKyrgSoundSlot::MonsterDefeat);
     monster->DeathFade = 36;
   }
   Stage_.Pause(36, 40);
@@ -386,7 +386,7 @@ void TKyrBattleActions::ResolveHit(TKyrgUnitItem& attacker, TKyrgUnitItem& targe
     ClearFrom(MessageLine);
     Stage_.Pause(4, 4);
     Show(MessageLine, target.GetName() + Words().SkillFailureD);
-    PlaySound(ssEvade);
+    PlaySound(TKyrgSoundSlot::Evade);
     Stage_.Pause(20, 60);
     return;
   }
@@ -409,7 +409,7 @@ void TKyrBattleActions::ResolveHit(TKyrgUnitItem& attacker, TKyrgUnitItem& targe
 void TKyrBattleActions::SelfDestruct(TKyrgMonsterItem& monster) {
   Show(0, monster.GetName() + Words().MonsterSelfDestructs);
   monster.Present = 0;
-  PlaySound(ssMonsterDefeat);
+  PlaySound(TKyrgSoundSlot::MonsterDefeat);
   monster.Vanish = 20;
   Stage_.Pause(20, 40);
   for (int32_t i = 0; i < PartySize(); ++i) {
@@ -426,7 +426,7 @@ void TKyrBattleActions::SelfDestruct(TKyrgMonsterItem& monster) {
 void TKyrBattleActions::RunAway(TKyrgMonsterItem& monster) {
   Show(0, monster.GetName() + Words().MonsterEscapes);
   monster.Present = 0;
-  PlaySound(ssEscape);
+  PlaySound(TKyrgSoundSlot::Escape);
   monster.DeathFade = 36;
   Stage_.Pause(36, 60);
 }
@@ -452,12 +452,12 @@ bool TKyrBattleActions::DealDamage(TKyrgUnitItem& target, int32_t amount, int32_
   if (TKyrgMonsterItem* monster = AsMonster(target)) {
     Show(MessageLine, damage > 0 ? AmountText(target.GetName(), damage, w.MonsterDamaged)
                                  : target.GetName() + w.MonsterUndamaged);
-    PlaySound(ssMonsterDamage);
+    PlaySound(TKyrgSoundSlot::MonsterDamage);
     monster->DamageBlink = 20;
   } else {
     Show(MessageLine, damage > 0 ? AmountText(target.GetName(), damage, w.HeroDamaged)
                                  : target.GetName() + w.HeroUndamaged);
-    PlaySound(ssHeroDamage);
+    PlaySound(TKyrgSoundSlot::HeroDamage);
     if (damage > 0 && KyrgScreen) KyrgScreen->Shake(3, 5, 8);
   }
   Stage_.Pause(20, 40);
@@ -731,7 +731,7 @@ void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& 
   ClearFrom(MessageLine);
   Stage_.Pause(4, 4);
   Show(MessageLine, target.GetName() + *failures[std::clamp(skill.FailureMessage, 0, 3)]);
-  if (skill.CanBeEvaded()) PlaySound(ssEvade);
+  if (skill.CanBeEvaded()) PlaySound(TKyrgSoundSlot::Evade);
   Stage_.Pause(20, 60);
 }
 
@@ -758,7 +758,7 @@ void TKyrBattleActions::UseItem(TKyrgUnitItem& user) {
     break;
   }
   case itMedicine:
-    PlaySound(ssItem);
+    PlaySound(TKyrgSoundSlot::Item);
     Stage_.Pause(20, 60);
     if (user.Action.Scope == A::asOneHero) {
       if (TKyrgUnitItem* target = TargetOf(A::asOneHero, user.Action.TargetIndex)) Medicine(item, *target);
@@ -768,7 +768,7 @@ void TKyrBattleActions::UseItem(TKyrgUnitItem& user) {
     }
     break;
   case itSwitch:
-    PlaySound(ssItem);
+    PlaySound(TKyrgSoundSlot::Item);
     if (KyrgSystem) KyrgSystem->SetSwitch(item.SwitchId, true);
     Stage_.Pause(20, 60);
     break;
@@ -808,7 +808,7 @@ bool TKyrBattleActions::AttemptEscape(int32_t& escapeChance) {
   if (Random(100) < escapeChance || Stage_.FirstStrike()) {
     Show(0, Words().EscapeSuccess);
     Stage_.Pause(10, 40);
-    PlaySound(ssEscape);
+    PlaySound(TKyrgSoundSlot::Escape);
     return true;
   }
   Show(0, Words().EscapeFailure);

@@ -437,7 +437,7 @@ void CmdSetSystemMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScri
 void CmdSetSystemSound(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   const int32_t slot = line.Param(0);
   if (slot < 0 || slot >= KyrgSoundSlotCount) return;
-  System().SetSystemSound(slot, SoundOf(line, 1));
+  System().SetSystemSound(static_cast<TKyrgSoundSlot>(slot), SoundOf(line, 1));
 }
 
 void CmdSetSystemGraphic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {

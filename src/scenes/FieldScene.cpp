@@ -215,7 +215,7 @@ void TKyrFieldScene::BeginBattle() {
   WaitOneFrame();
   system.BattleReturnMusic.Assign(system.CurrentMusic);
   CadenzaStopSound();
-  system.PlaySystemSound(ssBattleStart);
+  system.PlaySystemSound(TKyrgSoundSlot::BattleStart);
   system.PlayMusic(system.SystemMusic(msBattle));
   system.FaceName.clear();
   system.LoadFace();

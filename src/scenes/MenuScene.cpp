@@ -234,7 +234,7 @@ void TKyrMenuScene::UpdateMain() {
   TKyrgSystem& system = SceneSystem();
   if (!ChoosingMember) {
     if (Pressed(ibCancel)) {
-      SceneSound(ssCancel);
+      SceneSound(TKyrgSoundSlot::Cancel);
       LeaveTo(siField, PageFadeStep);
       return;
     }
@@ -243,13 +243,13 @@ void TKyrMenuScene::UpdateMain() {
     switch (static_cast<TKyrMenuCommand>(CommandWindow.Index)) {
     case TKyrMenuCommand::Item:
       if (!party) break;
-      SceneSound(ssDecision);
+      SceneSound(TKyrgSoundSlot::Decision);
       OpenPage(TKyrMenuPage::ItemList);
       return;
     case TKyrMenuCommand::Skill:
     case TKyrMenuCommand::Equipment:
       if (!party) break;
-      SceneSound(ssDecision);
+      SceneSound(TKyrgSoundSlot::Decision);
       ChoosingMember = true;
       CommandWindow.SetFocused(false);
       StatusWindow1.SetIndex(0);
@@ -257,19 +257,19 @@ void TKyrMenuScene::UpdateMain() {
       return;
     case TKyrMenuCommand::Save:
       if (!system.SaveAllowed) break;
-      SceneSound(ssDecision);
+      SceneSound(TKyrgSoundSlot::Decision);
       LeaveTo(siField, PageFadeStep);
       if (OpenSaveScene) OpenSaveScene();
       system.SceneId = siSaveFile;
       return;
     case TKyrMenuCommand::Quit:
-      SceneSound(ssDecision);
+      SceneSound(TKyrgSoundSlot::Decision);
       OpenPage(TKyrMenuPage::Quit);
       return;
     default:
       return;
     }
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   // Choosing the member for the skill or equipment command.
@@ -281,15 +281,15 @@ void TKyrMenuScene::UpdateMain() {
   StatusWindow1.SetCursorVisible(false);
   CommandWindow.SetFocused(true);
   if (cancel) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     return;
   }
   const TKyrgPlayerItem* hero = PartyMember(member);
   if (!hero || (command == TKyrMenuCommand::Skill && !hero->NotRestrained())) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
-  SceneSound(ssDecision);
+  SceneSound(TKyrgSoundSlot::Decision);
   ChosenMember = member;
   OpenPage(command == TKyrMenuCommand::Skill ? TKyrMenuPage::SkillList : TKyrMenuPage::Equipment);
 }
@@ -297,7 +297,7 @@ void TKyrMenuScene::UpdateMain() {
 void TKyrMenuScene::UpdateItemList() {
   ItemWindow.Update();
   if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     ItemWindow.Release();
     BackToMain();
     return;
@@ -306,11 +306,11 @@ void TKyrMenuScene::UpdateItemList() {
   const int32_t itemId = TKyrItemWindow::ItemAt(ItemWindow.Index);
   const TKyrItemItem* item = MenuItemRecord(itemId);
   if (!item || !KyrgPartyInfo || !KyrgPartyInfo->ItemUsableNow(itemId)) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   UsedItem = itemId;
-  SceneSound(ssDecision);
+  SceneSound(TKyrgSoundSlot::Decision);
   switch (item->ItemType) {
   case itMedicine:
   case itBook:
@@ -342,7 +342,7 @@ void TKyrMenuScene::UpdateItemTarget() {
   if (Pressed(ibDecide)) {
     UseItem();
   } else if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     ReturnToList(TKyrMenuPage::ItemList);
   }
 }
@@ -350,7 +350,7 @@ void TKyrMenuScene::UpdateItemTarget() {
 void TKyrMenuScene::UseItem() {
   const TKyrItemItem* item = MenuItemRecord(UsedItem);
   if (!item || !KyrgPartyInfo || KyrgPartyInfo->ItemCount(UsedItem) <= 0) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   if (item->ItemType == itSpecial) {
@@ -378,10 +378,10 @@ void TKyrMenuScene::UseItem() {
     break;
   }
   if (!effect) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
-  SceneSound(ssItem);
+  SceneSound(TKyrgSoundSlot::Item);
   KyrgPartyInfo->UseItemCharge(UsedItem);
   ShowItemInfo();
 }
@@ -389,19 +389,19 @@ void TKyrMenuScene::UseItem() {
 void TKyrMenuScene::UpdateSkillList() {
   SkillWindow.Update();
   if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     SkillWindow.Release();
     BackToMain();
     return;
   }
   if (!Pressed(ibDecide)) return;
   if (!SkillWindow.Usable(SkillWindow.Index)) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   UsedItem = 0;
   UsedSkill = SkillWindow.SkillAt(SkillWindow.Index);
-  SceneSound(ssDecision);
+  SceneSound(TKyrgSoundSlot::Decision);
   UseSkillByType();
 }
 
@@ -425,7 +425,7 @@ void TKyrMenuScene::ArriveOnField() {
 void TKyrMenuScene::UseSkillByType() {
   const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
   if (!skill) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   switch (skill->SkillType) {
@@ -459,7 +459,7 @@ void TKyrMenuScene::UpdateSkillTarget() {
   if (Pressed(ibDecide)) {
     UseSkill();
   } else if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     ReturnToList(TKyrMenuPage::SkillList);
   }
 }
@@ -486,7 +486,7 @@ void TKyrMenuScene::UseSkill() {
     if (user && !user->CanUseSkill(UsedSkill)) user = nullptr;
   }
   if (!skill || !user) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   bool effect = false;
@@ -507,7 +507,7 @@ void TKyrMenuScene::UseSkill() {
     break;
   }
   if (!effect) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   if (const TKyrAnimationItem* animation = KyrAnimation ? KyrAnimation->Find(skill->AnimationId) : nullptr)
@@ -530,7 +530,7 @@ void TKyrMenuScene::UpdateTeleport() {
   if (Pressed(ibDecide)) {
     const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
     if (!KyrgTeleport || TeleportWindow.Index + 1 >= KyrgTeleport->Count() || !skill) {
-      SceneSound(ssBuzzer);
+      SceneSound(TKyrgSoundSlot::Buzzer);
       return;
     }
     SceneSystem().PlaySound(skill->Sound);
@@ -540,7 +540,7 @@ void TKyrMenuScene::UpdateTeleport() {
     TKyrgTeleport::TeleportTo(*KyrgTeleport->Items(destination));
     ArriveOnField();
   } else if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     TeleportWindow.Release();
     ReturnToList(UsedItem > 0 ? TKyrMenuPage::ItemList : TKyrMenuPage::SkillList);
   }
@@ -554,7 +554,7 @@ void TKyrMenuScene::UpdateEquipment() {
 void TKyrMenuScene::UpdateQuit() {
   EndWindow.Update();
   if (Pressed(ibDecide)) {
-    SceneSound(ssDecision);
+    SceneSound(TKyrgSoundSlot::Decision);
     if (EndWindow.Index == 1) {
       EndWindow.Release();
       BackToMain();
@@ -565,7 +565,7 @@ void TKyrMenuScene::UpdateQuit() {
     throw EVitrelDrawReset();
   }
   if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     EndWindow.Release();
     BackToMain();
   }

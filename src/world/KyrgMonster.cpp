@@ -428,7 +428,7 @@ void TKyrgMonster::UpdateGroup() {
   const int32_t length = AnimationLength();
   if (AnimationId <= 0) {
     // A monster's plain attack: its sound, then a pause.
-    if (AnimationFrame == 1 && KyrgSystem) KyrgSystem->PlaySystemSound(ssMonsterAttack);
+    if (AnimationFrame == 1 && KyrgSystem) KyrgSystem->PlaySystemSound(TKyrgSoundSlot::MonsterAttack);
   } else if (AnimationFrame < length) {
     const int frame = AnimationFrame / 2;
     // Frames without a flash leave the flashes that are running alone.

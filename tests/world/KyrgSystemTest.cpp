@@ -167,8 +167,8 @@ TEST_F(KyrgSystemTest, SaveSectionRoundTripsByteForByte) {
   s.MemorizedMusic = Music("Cave", 0, 70);
   s.SetSystemMusic(msVictory, Music("Fanfare"));
   s.SetSystemMusic(msAirship, Music("Sky", 0, 60));
-  s.SetSystemSound(ssItem, Sound("Heal", 90, 120, 40));
-  s.SetSystemSound(ssCursor, Sound("Tick"));
+  s.SetSystemSound(TKyrgSoundSlot::Item, Sound("Heal", 90, 120, 40));
+  s.SetSystemSound(TKyrgSoundSlot::Cursor, Sound("Tick"));
   s.SetTransition(TKyrgTransitionSlot::BattleStartErase, 12);
   s.TeleportAllowed = 0;
   s.SaveAllowed = 0;
@@ -193,7 +193,7 @@ TEST_F(KyrgSystemTest, SaveSectionRoundTripsByteForByte) {
   EXPECT_EQ("(OFF)", loaded.BattleReturnMusic.Name);
   EXPECT_EQ("Fanfare", loaded.SystemMusic(msVictory).Name);
   EXPECT_EQ("Battle1", loaded.SystemMusic(msBattle).Name);
-  EXPECT_EQ(Sound("Heal", 90, 120, 40), loaded.SystemSound(ssItem));
+  EXPECT_EQ(Sound("Heal", 90, 120, 40), loaded.SystemSound(TKyrgSoundSlot::Item));
   EXPECT_EQ(12, loaded.Transition(TKyrgTransitionSlot::BattleStartErase));
   EXPECT_EQ(3, loaded.Transition(TKyrgTransitionSlot::MapErase));
   EXPECT_EQ(0, loaded.TeleportAllowed);
@@ -358,28 +358,28 @@ TEST_F(KyrgSystemTest, ReservedSystemSoundsFollowTheirOverride) {
   EXPECT_EQ((std::set<std::string>{"Cursor1", "Decide1", "Cancel1", "Buzzer1"}), Cadenza.ReservedSounds());
   Cadenza.ClearLog();
 
-  System->SetSystemSound(ssCursor, Sound("Tick"));
+  System->SetSystemSound(TKyrgSoundSlot::Cursor, Sound("Tick"));
   EXPECT_EQ((std::vector<std::string>{"CancelSound Cursor1", "ReserveSound Tick"}), Cadenza.Log());
   EXPECT_EQ((std::set<std::string>{"Tick", "Decide1", "Cancel1", "Buzzer1"}), Cadenza.ReservedSounds());
 
   // Sounds beyond the first four are not reserved.
   Cadenza.ClearLog();
-  System->SetSystemSound(ssBattleStart, Sound("Alarm"));
+  System->SetSystemSound(TKyrgSoundSlot::BattleStart, Sound("Alarm"));
   EXPECT_TRUE(Cadenza.Log().empty());
-  EXPECT_EQ("Alarm", System->SystemSound(ssBattleStart).Name);
+  EXPECT_EQ("Alarm", System->SystemSound(TKyrgSoundSlot::BattleStart).Name);
 
   // Back to the database's: no override, and the reservation follows.
   Cadenza.ClearLog();
-  System->SetSystemSound(ssCursor, Sound("Cursor1"));
-  EXPECT_EQ("", System->SystemSounds[ssCursor].Name);
+  System->SetSystemSound(TKyrgSoundSlot::Cursor, Sound("Cursor1"));
+  EXPECT_EQ("", System->SystemSounds[static_cast<int>(TKyrgSoundSlot::Cursor)].Name);
   EXPECT_EQ((std::vector<std::string>{"CancelSound Tick", "ReserveSound Cursor1"}), Cadenza.Log());
 }
 
 TEST_F(KyrgSystemTest, SharedReservedFileStaysReservedWhileUsed) {
   System->Reset();
-  System->SetSystemSound(ssCancel, Sound("Decide1"));
+  System->SetSystemSound(TKyrgSoundSlot::Cancel, Sound("Decide1"));
   Cadenza.ClearLog();
-  System->SetSystemSound(ssDecision, Sound("Other"));
+  System->SetSystemSound(TKyrgSoundSlot::Decision, Sound("Other"));
   // The cancel sound still uses Decide1.
   EXPECT_EQ((std::vector<std::string>{"ReserveSound Other"}), Cadenza.Log());
   EXPECT_EQ(1u, Cadenza.ReservedSounds().count("Decide1"));
@@ -387,7 +387,7 @@ TEST_F(KyrgSystemTest, SharedReservedFileStaysReservedWhileUsed) {
 
 TEST_F(KyrgSystemTest, ResetDropsReservationsOfTheGameBefore) {
   System->Reset();
-  System->SetSystemSound(ssBuzzer, Sound("Honk"));
+  System->SetSystemSound(TKyrgSoundSlot::Buzzer, Sound("Honk"));
   System->Reset();
   EXPECT_EQ((std::set<std::string>{"Cursor1", "Decide1", "Cancel1", "Buzzer1"}), Cadenza.ReservedSounds());
 }
@@ -513,7 +513,7 @@ TEST_F(KyrgSystemTest, PlaySoundPassesPathVolumeTempoAndBalance) {
                                       "PlaySoundEx Bell 100 100 50"}),
             Cadenza.Log());
   Cadenza.ClearLog();
-  System->PlaySystemSound(ssBattleStart);
+  System->PlaySystemSound(TKyrgSoundSlot::BattleStart);
   EXPECT_EQ((std::vector<std::string>{"PlaySoundEx Encounter1 100 100 50"}), Cadenza.Log());
 }
 
