@@ -18,10 +18,10 @@ int32_t PartyExhaustion(int64_t hpSum, int64_t maxHpSum, int64_t mpSum, int64_t 
 // ---------------------------------------------------------------------------------------------------
 // Monsters
 
-enum TKyrMonsterActKind : uint8_t {
-  akBasic = 0,
-  akSkill = 1,
-  akTransform = 2,
+enum class TKyrMonsterActKind : uint8_t {
+  Basic = 0,
+  Skill = 1,
+  Transform = 2,
 };
 
 enum TKyrMonsterBasicAct : uint8_t {
@@ -50,7 +50,7 @@ class TKyrMonsterActItem : public TCatalogItem {
 public:
   explicit TKyrMonsterActItem(int32_t id = 0) : TCatalogItem(id) { Clear(); }
 
-  uint8_t Kind = akBasic;
+  TKyrMonsterActKind Kind = TKyrMonsterActKind::Basic;
   uint8_t Basic = baAttack;
   int32_t SkillId = 1;
   int32_t TransformInto = 1;
