@@ -256,11 +256,12 @@ void TKyrgMonsterItem::TakeAction(const TKyrMonsterActItem& entry) {
   switch (entry.Kind) {
   case TKyrMonsterActKind::Basic:
     Action.Kind = A::akBasic;
-    Action.Basic = entry.Basic;
-    if (entry.Basic == baAttack || entry.Basic == baDoubleAttack) {
+    // The record's basic acts carry the same numbers as a unit's.
+    Action.Basic = static_cast<uint8_t>(entry.Basic);
+    if (entry.Basic == TKyrMonsterBasicAct::Attack || entry.Basic == TKyrMonsterBasicAct::DoubleAttack) {
       AttackRandomHero();
-      Action.Basic = entry.Basic;
-    } else if (entry.Basic == baSelfDestruct) {
+      Action.Basic = static_cast<uint8_t>(entry.Basic);
+    } else if (entry.Basic == TKyrMonsterBasicAct::SelfDestruct) {
       Action.Scope = A::asAllHeroes;
     }
     break;

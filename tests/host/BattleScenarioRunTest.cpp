@@ -144,7 +144,7 @@ protected:
                           int32_t skill = 1) {
     TKyrMonsterActItem& action = monster.Actions.AddNew();
     action.Kind = kind;
-    action.Basic = baAttack;
+    action.Basic = TKyrMonsterBasicAct::Attack;
     action.SkillId = skill;
     action.Condition = mcTurn;
     action.Param1 = 0;

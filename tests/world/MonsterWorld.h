@@ -256,9 +256,13 @@ protected:
     else if (kind == TKyrMonsterActKind::Transform)
       action.TransformInto = what;
     else
-      action.Basic = static_cast<uint8_t>(what);
+      action.Basic = static_cast<TKyrMonsterBasicAct>(what);
     action.Rating = rating;
     return action;
+  }
+  TKyrMonsterActItem& AddAction(int32_t monsterId, TKyrMonsterActKind kind, TKyrMonsterBasicAct basic,
+                                int32_t rating) {
+    return AddAction(monsterId, kind, static_cast<int32_t>(basic), rating);
   }
 
   TRecordingCadenza Cadenza;
