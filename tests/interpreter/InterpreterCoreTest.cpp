@@ -378,8 +378,7 @@ namespace {
 class StepWaits : public InterpreterFixture {};
 
 TEST_F(StepWaits, AnEscapeThatEndsTheEventEndsItOnlyWhenTheBattleWasEscaped) {
-  int battles = 0;
-  KyrInterpreterHost.StartBattle = [&](const TKyrBattleRequest&) { ++battles; };
+  const int& battles = Host.Battles;
   for (uint8_t outcome : {0, 1}) {
     KyrgScripter->Start(0, Script({L(StartBattle, 0, {}), L(Body)}));
     ASSERT_TRUE(StepScript(*KyrgScripter)); // the battle line hands its battle over
@@ -389,13 +388,11 @@ TEST_F(StepWaits, AnEscapeThatEndsTheEventEndsItOnlyWhenTheBattleWasEscaped) {
     EXPECT_EQ(KyrgScripter->EscapeEndsEvent, 0);
     EXPECT_EQ(KyrgScripter->IsRunning(), outcome == 0);
   }
-  KyrInterpreterHost.StartBattle = nullptr;
   EXPECT_EQ(battles, 2);
 }
 
 TEST_F(StepWaits, TheInnQuestionChargesAndStaysOnlyForItsFirstChoiceOnceTheWindowIsClosed) {
-  int stays = 0;
-  KyrInterpreterHost.InnStay = [&] { ++stays; };
+  const int& stays = Host.InnStays;
   KyrgPartyInfo->Gold = 100;
   for (uint8_t choice : {1, 0}) {
     KyrgScripter->Start(0, Script({L(OfferInn, 0, {0, 30}), L(Body)}));
@@ -407,7 +404,6 @@ TEST_F(StepWaits, TheInnQuestionChargesAndStaysOnlyForItsFirstChoiceOnceTheWindo
     EXPECT_TRUE(StepScript(*KyrgScripter));
     EXPECT_FALSE(Window->InnMode);
   }
-  KyrInterpreterHost.InnStay = nullptr;
   EXPECT_EQ(stays, 1);
   EXPECT_EQ(KyrgPartyInfo->Gold, 70);
 }
