@@ -435,3 +435,58 @@ TEST_F(StepWaits, DamagedFramesEndInsteadOfRunningAwayOrGrowing) {
 }
 
 } // namespace
+
+namespace {
+
+class InterpreterHostCalls : public InterpreterFixture {};
+
+// Each command that asks something of the scenes, with the call it makes.
+struct THostCallCase {
+  TKyrEventScriptLine Line;
+  const char* Call;
+};
+
+std::vector<THostCallCase> HostCallCases() {
+  return {
+      {L(KyrCmd::HideScreen, 0, {3}), "HideScreen"},
+      {L(KyrCmd::RevealScreen, 0, {3}), "RevealScreen"},
+      {L(KyrCmd::TransferParty, 0, {1, 2, 3}), "RequestTransfer"},
+      {L(KyrCmd::CallSaveScreen), "OpenSaveScreen"},
+      {L(KyrCmd::GameOver), "FadeOutScene"},
+      {L(KyrCmd::CallShop, 0, {0, 0, 0, 0}), "OpenShop"},
+      {L(KyrCmd::CallNameInput, 0, {1, 0, 0}), "OpenNameInput"},
+      {L(KyrCmd::StartBattle, 0, {0, 1, 0, 0, 0, 0}), "StartBattle"},
+      {L(KyrCmd::SetBackdrop, 0, {}, "Ruins"), "SetBattleBackdrop"},
+      {L(KyrCmd::AbortBattle), "AbortBattle"},
+  };
+}
+
+TEST_F(InterpreterHostCalls, ACommandWhoseCallReachesNoHostIsAnInternalErrorNamingTheCall) {
+  TNoInterpreterHost none;
+  for (const THostCallCase& c : HostCallCases()) {
+    KyrgScripter->Start(0, Script({c.Line, L(Body)}));
+    try {
+      StepScript(*KyrgScripter);
+      ADD_FAILURE() << c.Call << " ran without a host";
+    } catch (const EInternalError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.Call), std::string::npos) << error.what();
+    }
+    KyrgScripter->Clear();
+  }
+}
+
+TEST_F(InterpreterHostCalls, EachCommandReachesTheInstalledHostAndTheOneBeforeComesBack) {
+  {
+    TTestInterpreterHost inner;
+    RunScript(
+        {L(KyrCmd::HideScreen, 0, {3}), L(KyrCmd::SetBackdrop, 0, {}, "Ruins"), L(KyrCmd::AbortBattle)});
+    EXPECT_EQ(inner.ScreenCalls, (std::vector<std::pair<char, int32_t>>{{'h', 3}}));
+    EXPECT_EQ(inner.Backdrops, std::vector<std::string>{"Ruins"});
+    EXPECT_EQ(inner.Aborts, 1);
+  }
+  EXPECT_TRUE(Host.ScreenCalls.empty());
+  RunScript({L(KyrCmd::RevealScreen, 0, {4})});
+  EXPECT_EQ(Host.ScreenCalls, (std::vector<std::pair<char, int32_t>>{{'r', 4}}));
+}
+
+} // namespace
