@@ -549,6 +549,10 @@ void TFormKyrGameMain::RunSettingsScreen() {
   } guard{SettingsShown_};
   SettingsShown_ = true;
   TSettingsScreen screen(Settings_, SettingsPath_);
+  if (DataBase_) {
+    screen.GameFolderName = GameFolderName;
+    screen.GameCodePage = GameCodePageNumber;
+  }
   screen.OnChange = [this](const TUserSettings& settings) { ApplySettings(settings); };
   MultiInput->Flush();
   int frame = 0;
@@ -590,6 +594,13 @@ void TFormKyrGameMain::ApplySettings(const TUserSettings& settings) {
     RuntimePackagePath = AbsoluteFolder(settings.RuntimePackagePath);
   Comforts_->UpdateSettings(settings);
   if (Input_) Comforts_->ApplyBindings(*Input_);
+  // A code page chosen for the game being played: its text is read in it from now on.
+  if (DataBase_ && settings.GameEncodings != Settings_.GameEncodings) {
+    GameEncodings_ = settings.GameEncodings;
+    if (const auto found = settings.GameEncodings.find(GameEncodingKey(GameFolderName));
+        found != settings.GameEncodings.end())
+      GameCodePageNumber = found->second;
+  }
   Settings_ = settings;
 }
 
