@@ -17,14 +17,6 @@ bool ShowTitle = true;
 bool ExeReadOnly = false;
 std::string RuntimePackagePath;
 
-namespace {
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-} // namespace
-
 TCodePageChoice ChooseGameCodePage(std::optional<int> commandLine, const std::string& gameFolder,
                                    const TUserSettings& settings,
                                    const std::function<std::vector<std::string>()>& texts) {
@@ -46,7 +38,8 @@ TCodePageChoice ChooseGameCodePage(std::optional<int> commandLine, const std::st
   }
   std::filesystem::path folder(gameFolder);
   std::string name = (folder.has_filename() ? folder : folder.parent_path()).filename().string();
-  if (auto found = settings.GameEncodings.find(LowerAscii(name)); found != settings.GameEncodings.end()) {
+  if (auto found = settings.GameEncodings.find(GameEncodingKey(name));
+      found != settings.GameEncodings.end()) {
     choice.Number = found->second;
     choice.Source = TCodePageSource::UserSettings;
     return choice;

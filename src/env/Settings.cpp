@@ -339,7 +339,22 @@ std::vector<TSettingChange> SettingChanges(const TUserSettings& before, const TU
   bindings("keys", kKeyBindingNames, before.Keys, after.Keys, KeyListText);
   bindings("controller", kControllerBindingNames, before.ControllerButtons, after.ControllerButtons,
            ControllerListText);
+  // A game's code page, by the game folder's name.
+  for (const auto& [folder, number] : after.GameEncodings) {
+    const auto was = before.GameEncodings.find(folder);
+    if (IsSettingsKey(folder) && (was == before.GameEncodings.end() || was->second != number))
+      changes.push_back({"encoding", folder, std::to_string(number)});
+  }
   return changes;
+}
+
+std::string GameEncodingKey(std::string_view folderName) { return Lower(std::string(folderName)); }
+
+bool IsSettingsKey(std::string_view text) {
+  if (text.empty() || text.front() == ' ' || text.back() == ' ' || text.front() == '\t' ||
+      text.back() == '\t')
+    return false;
+  return text.find_first_of("=;#[]\r\n") == std::string_view::npos;
 }
 
 namespace {

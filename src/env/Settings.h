@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The values of one ini file, looked up by section and key without regard to letter case
@@ -83,8 +84,16 @@ extern const char* const kControllerBindingNames[5];
 // $XDG_CONFIG_HOME/zanplayer/settings.ini, or ~/.config/zanplayer/settings.ini.
 std::string DefaultSettingsPath();
 
-// One entry the settings screen changes: its section ("zanplayer", "keys" or "controller"), its key
-// as the file spells it ("WindowScale", "decide") and the new value's text.
+// The key of a game folder's name in GameEncodings: the settings file's keys are read without
+// regard to the case of ASCII letters.
+std::string GameEncodingKey(std::string_view folderName);
+
+// Whether a text can stand as a key of the settings file and be read back the same (a game folder's
+// name in [encoding]): not empty, no line break, none of = ; # [ ], no space at either end.
+bool IsSettingsKey(std::string_view text);
+
+// One entry the settings screen changes: its section ("zanplayer", "keys", "controller" or "encoding"), its
+// key as the file spells it ("WindowScale", "decide") and the new value's text.
 struct TSettingChange {
   std::string Section, Key, Value;
 };

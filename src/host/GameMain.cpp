@@ -42,6 +42,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/NameScene.h"
 #include "scenes/SaveFileScene.h"
+#include "scenes/SceneHost.h"
 #include "scenes/ShopScene.h"
 #include "scenes/TitleScene.h"
 #include "ui/MessageWindow.h"
@@ -66,6 +67,26 @@ public:
   EGameShutDown() : EAbort("Game shut down") {}
 };
 } // namespace
+
+// The scenes' host for the commands, whose game over fades the scene in the form's slot.
+class TFormKyrGameMain::TFormSceneHost final : public TKyrSceneHost {
+public:
+  explicit TFormSceneHost(const TFormKyrGameMain& form) : Form_(form) {}
+
+protected:
+  TKyrScene* SceneOf(int sceneId) const override { return Form_.Scene(sceneId); }
+
+private:
+  const TFormKyrGameMain& Form_;
+};
+
+void TFormKyrGameMain::WithdrawInterpreterHost() {
+  if (!InterpreterHost_) return;
+  // Only this form's host goes; one a test installed over it stays.
+  IKyrInterpreterHost* installed = InstallInterpreterHost(nullptr);
+  if (installed != InterpreterHost_.get()) InstallInterpreterHost(installed);
+  InterpreterHost_.reset();
+}
 
 // What a headless run adds to the frame waits: the input script, the frame limit and screenshots.
 struct TFormKyrGameMain::THeadlessRun {
@@ -166,6 +187,7 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   // The game goes first (its scenes use everything else), then the input; the sound back end and
   // the display device, which the others may still call while going, last.
   CloseGame();
+  WithdrawInterpreterHost();
   for (auto& scene : Scenes_) scene.reset();
   Look_.reset();
   if (MultiInput == Input_.get()) MultiInput = nullptr;
@@ -254,10 +276,7 @@ void TFormKyrGameMain::CloseGame() {
   GameOpen_ = false;
   CadenzaStopMusic();
   CadenzaStopSound();
-  KyrInterpreterHost.OpenSaveScreen = nullptr;
-  KyrInterpreterHost.FadeOutScene = nullptr;
-  KyrInterpreterHost.OpenShop = nullptr;
-  KyrInterpreterHost.OpenNameInput = nullptr;
+  WithdrawInterpreterHost();
   for (auto& scene : Scenes_) scene.reset();
   KyrShopScene = nullptr;
   KyrNameScene = nullptr;
@@ -330,29 +349,11 @@ void TFormKyrGameMain::CreateScenes() {
     KyrNameScene = name.get();
     Scenes_[siName] = std::move(name);
   }
-  // The shop and name-input commands hand their inputs to the scenes in these slots.
-  KyrInterpreterHost.OpenShop = [](TKyrShopRequest request) {
-    if (!KyrShopScene) throw EInternalError("a shop command ran without the shop scene");
-    KyrShopScene->ShopKind = request.Kind;
-    KyrShopScene->ShopMessageSet = request.MessageSet;
-    KyrShopScene->ResultTarget = request.ResultTarget;
-    KyrShopScene->Goods = std::move(request.Goods);
-  };
-  KyrInterpreterHost.OpenNameInput = [](const TKyrNameRequest& request) {
-    if (!KyrNameScene) throw EInternalError("a name input command ran without the name input scene");
-    KyrNameScene->HeroId = request.HeroId;
-    KyrNameScene->InitialPage = request.InitialPage;
-    KyrNameScene->ShowCurrentName = request.ShowCurrentName;
-  };
   if (!Scenes_[siSaveFile]) {
     auto saveFile = std::make_unique<TKyrSaveFileScene>();
     KyrSaveFileScene = saveFile.get();
     Scenes_[siSaveFile] = std::move(saveFile);
   }
-  // The event command's save screen comes back to the map.
-  KyrInterpreterHost.OpenSaveScreen = [] {
-    if (KyrSaveFileScene) KyrSaveFileScene->OpenForSaving(false);
-  };
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();
     title->OnShutDown = [this] {
@@ -374,10 +375,10 @@ void TFormKyrGameMain::CreateScenes() {
     KyrDebugScene = debug.get();
     Scenes_[siDebug] = std::move(debug);
   }
-  // The game over fades out the scene it is called from.
-  KyrInterpreterHost.FadeOutScene = [this](int sceneId, double step) {
-    if (TKyrScene* scene = Scene(sceneId)) scene->FadeOut(step);
-  };
+  // The commands reach the scenes through one host; the game over fades out the scene of the form's
+  // slot it is called from.
+  if (!InterpreterHost_) InterpreterHost_ = std::make_unique<TFormSceneHost>(*this);
+  InstallInterpreterHost(InterpreterHost_.get());
 }
 
 bool TFormKyrGameMain::FormCloseQuery() {
@@ -548,6 +549,10 @@ void TFormKyrGameMain::RunSettingsScreen() {
   } guard{SettingsShown_};
   SettingsShown_ = true;
   TSettingsScreen screen(Settings_, SettingsPath_);
+  if (DataBase_) {
+    screen.GameFolderName = GameFolderName;
+    screen.GameCodePage = GameCodePageNumber;
+  }
   screen.OnChange = [this](const TUserSettings& settings) { ApplySettings(settings); };
   MultiInput->Flush();
   int frame = 0;
@@ -589,6 +594,13 @@ void TFormKyrGameMain::ApplySettings(const TUserSettings& settings) {
     RuntimePackagePath = AbsoluteFolder(settings.RuntimePackagePath);
   Comforts_->UpdateSettings(settings);
   if (Input_) Comforts_->ApplyBindings(*Input_);
+  // A code page chosen for the game being played: its text is read in it from now on.
+  if (DataBase_ && settings.GameEncodings != Settings_.GameEncodings) {
+    GameEncodings_ = settings.GameEncodings;
+    if (const auto found = settings.GameEncodings.find(GameEncodingKey(GameFolderName));
+        found != settings.GameEncodings.end())
+      GameCodePageNumber = found->second;
+  }
   Settings_ = settings;
 }
 

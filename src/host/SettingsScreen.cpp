@@ -1,6 +1,7 @@
 // The settings screen: its list, the editing of each entry and the writing of the file.
 #include "host/SettingsScreen.h"
 
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "env/KeyNames.h"
 #include "host/PlayerLook.h"
@@ -124,6 +125,19 @@ void TSettingsScreen::Change(int step) {
   case seFastForward:
     clampStep(Settings_.FastForwardFactor, 1, 2, 16);
     break;
+  case seCodePage: {
+    // Only a game has a code page; the list goes round.
+    if (GameFolderName.empty() || !IsSettingsKey(GameFolderName)) return;
+    const auto& numbers = TCodePage::Supported;
+    const std::string key = GameEncodingKey(GameFolderName);
+    const auto found = Settings_.GameEncodings.find(key);
+    const int current = found != Settings_.GameEncodings.end() ? found->second : GameCodePage;
+    const auto at = std::find(numbers.begin(), numbers.end(), current);
+    const int index = at == numbers.end() ? 0 : static_cast<int>(at - numbers.begin());
+    const int count = static_cast<int>(numbers.size());
+    Settings_.GameEncodings[key] = numbers[static_cast<size_t>(((index + step) % count + count) % count)];
+    break;
+  }
   default:
     return;
   }
@@ -282,6 +296,11 @@ std::string TSettingsScreen::ValueText(int entry) const {
   case seRuntimePackage:
     return Settings_.RuntimePackagePath.empty() ? "none"
                                                 : TPlayerLook::Utf8Text(Settings_.RuntimePackagePath);
+  case seCodePage: {
+    if (GameFolderName.empty()) return "no game";
+    const auto found = Settings_.GameEncodings.find(GameEncodingKey(GameFolderName));
+    return std::to_string(found != Settings_.GameEncodings.end() ? found->second : GameCodePage);
+  }
   default:
     break;
   }
@@ -328,6 +347,7 @@ void TSettingsScreen::Draw(TPlayerLook& look, int frame) const {
                         : entry == seSoundVolume    ? "Sound volume"
                         : entry == seFastForward    ? "Fast-forward"
                         : entry == seRuntimePackage ? "Runtime package"
+                        : entry == seCodePage       ? "Game code page"
                         : entry < seFirstButton     ? kKeyLabels[entry - seFirstKey]
                                                     : kButtonLabels[entry - seFirstButton];
     look.Text(16, y + 2, label);

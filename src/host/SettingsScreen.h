@@ -1,5 +1,6 @@
 // The settings screen the player draws over the browser or a game (F1): the window, the sound, the
-// fast-forward factor, the key and controller bindings and the runtime package folder, written into
+// fast-forward factor, the key and controller bindings, the runtime package folder and the game's
+// code page, written into
 // the user's settings file when it is left.
 #pragma once
 
@@ -29,6 +30,11 @@ public:
   // and the next Escape leaves without them.
   bool Done() const { return Done_; }
 
+  // The folder name of the game being played (empty in the browser) and the code page its text is
+  // read in now: the code page entry chooses the game's own, kept in the settings by folder name.
+  std::string GameFolderName;
+  int GameCodePage = 932;
+
   // Called after every change, with the settings as they now stand.
   std::function<void(const TUserSettings&)> OnChange;
 
@@ -53,6 +59,7 @@ public:
     seFirstKey,
     seFirstButton = seFirstKey + 10,
     seRuntimePackage = seFirstButton + 5,
+    seCodePage,
     seEntryCount
   };
   static constexpr int VisibleRows = 10;

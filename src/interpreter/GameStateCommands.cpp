@@ -61,7 +61,7 @@ void RefreshPartyGraphic() {
 }
 
 void CheckGameOverOnField() {
-  if (System().SceneId == siField && KyrInterpreterHost.CheckGameOver) KyrInterpreterHost.CheckGameOver();
+  if (System().SceneId == siField) InterpreterHost("CheckGameOver").CheckGameOver();
 }
 
 // The switch or variable numbers a command names: one number, a range (empty when it runs backwards)

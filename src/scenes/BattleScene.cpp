@@ -54,20 +54,18 @@ void ClearScreenFlash() {
 
 } // namespace
 
-TKyrBattleScene::TKyrBattleScene() {
-  // The battle commands reach the battle only while it runs.
-  KyrInterpreterHost.SetBattleBackdrop = [this](const std::string& name) {
-    if (Initialised) SetBackdrop(name);
-  };
-  KyrInterpreterHost.AbortBattle = [this] {
-    if (Initialised && !Ending_) EndBattle(brAborted);
-  };
+TKyrBattleScene::TKyrBattleScene() = default;
+
+void TKyrBattleScene::CommandBackdrop(const std::string& name) {
+  if (Initialised) SetBackdrop(name);
+}
+
+void TKyrBattleScene::CommandAbort() {
+  if (Initialised && !Ending_) EndBattle(brAborted);
 }
 
 TKyrBattleScene::~TKyrBattleScene() {
   if (KyrBattleScene == this) KyrBattleScene = nullptr;
-  KyrInterpreterHost.SetBattleBackdrop = nullptr;
-  KyrInterpreterHost.AbortBattle = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -43,35 +43,20 @@ constexpr int InnMusicFrames = 600;
 
 } // namespace
 
-TKyrFieldScene::TKyrFieldScene() {
-  InstallInterpreter();
-  KyrInterpreterHost.InnStay = [this] { InnStay(); };
-  KyrInterpreterHost.CheckGameOver = [this] { CheckGameOver(); };
-  KyrInterpreterHost.RequestTransfer = [this](int32_t mapId, int32_t x, int32_t y) {
-    RequestTransfer(mapId, x, y);
-  };
-  KyrInterpreterHost.PerformTransfer = [this] { PerformTransfer(); };
-  KyrInterpreterHost.HideScreen = [this](int32_t transition) {
-    if (SceneDevice().Board().Brightness > 0) EraseScreen(transition);
-  };
-  KyrInterpreterHost.RevealScreen = [this](int32_t transition) { ShowScreen(transition); };
-  KyrInterpreterHost.StartBattle = [this](const TKyrBattleRequest& request) {
-    if (!KyrBattleScene) throw EInternalError("a battle command ran without the battle scene");
-    HandOverBattle(request.Setup, request.ResultTarget);
-    BeginBattle();
-  };
+TKyrFieldScene::TKyrFieldScene() { InstallInterpreter(); }
+
+void TKyrFieldScene::HideScreen(int32_t transition) {
+  if (SceneDevice().Board().Brightness > 0) EraseScreen(transition);
+}
+
+void TKyrFieldScene::StartCommandBattle(const TKyrBattleRequest& request) {
+  if (!KyrBattleScene) throw EInternalError("a battle command ran without the battle scene");
+  HandOverBattle(request.Setup, request.ResultTarget);
+  BeginBattle();
 }
 
 TKyrFieldScene::~TKyrFieldScene() {
   if (KyrFieldScene == this) KyrFieldScene = nullptr;
-  // Only the hooks this scene installed: the main form keeps its own.
-  KyrInterpreterHost.InnStay = nullptr;
-  KyrInterpreterHost.CheckGameOver = nullptr;
-  KyrInterpreterHost.RequestTransfer = nullptr;
-  KyrInterpreterHost.PerformTransfer = nullptr;
-  KyrInterpreterHost.HideScreen = nullptr;
-  KyrInterpreterHost.RevealScreen = nullptr;
-  KyrInterpreterHost.StartBattle = nullptr;
   if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
   if (Message_) Message_->PartyScreenY = nullptr;
 }

@@ -189,6 +189,43 @@ TEST_F(SettingsScreen, LeavingWritesTheChangesAndAFailureIsSaidBeforeLeavingWith
   }
 }
 
+// The game's code page is chosen by the game folder's name, starting from the one the game is read
+// in, applied at once and written into [encoding]; in the browser there is no game to choose for.
+TEST_F(SettingsScreen, TheGamesCodePageIsChosenByItsFolderNameAndWrittenUnderEncoding) {
+  const auto path = Dir_.Path() / "settings.ini";
+  {
+    TSettingsScreen screen(TUserSettings{}, path.string());
+    MoveTo(screen, TSettingsScreen::seCodePage);
+    Tap(screen, VK_RIGHT);
+    EXPECT_TRUE(screen.Settings().GameEncodings.empty()) << "no game, no code page";
+    Tap(screen, VK_ESCAPE);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  Dir_.Write("settings.ini", "; mine\n[encoding]\nOther Quest = 1252\n");
+  TSettingsScreen screen(TUserSettings::Load(path.string()), path.string());
+  screen.GameFolderName = "Zan Quest";
+  screen.GameCodePage = 1250;
+  int applied = 0;
+  screen.OnChange = [&](const TUserSettings& settings) {
+    const auto found = settings.GameEncodings.find("zan quest");
+    applied = found != settings.GameEncodings.end() ? found->second : 0;
+  };
+  MoveTo(screen, TSettingsScreen::seCodePage);
+  Tap(screen, VK_RIGHT);
+  EXPECT_EQ(applied, 1251) << "the next code page after the one the game is read in";
+  Tap(screen, VK_LEFT);
+  Tap(screen, VK_LEFT);
+  EXPECT_EQ(applied, 932) << "the list goes round";
+  Tap(screen, VK_RIGHT);
+  Tap(screen, VK_RIGHT);
+  Tap(screen, VK_ESCAPE);
+  EXPECT_TRUE(screen.Done());
+  const auto bytes = ReadWholeFile(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            "; mine\n[encoding]\nOther Quest = 1252\nzan quest = 1251\n");
+  EXPECT_EQ(TUserSettings::Load(path.string()).GameEncodings.at("zan quest"), 1251);
+}
+
 TEST_F(SettingsScreen, TheRuntimePackageFolderIsChosenFromTheFolders) {
   Dir_.Write("rtp/System/x.png", "x");
   Dir_.Write("rtp/Music/y.mid", "x");
