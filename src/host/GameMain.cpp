@@ -455,7 +455,7 @@ void TFormKyrGameMain::BattleTestSetUp() {
       if (party.ItemUsableNow(item)) party.AddItems(item, 99);
   }
   KyrgSystem->PlayMusic(KyrgSystem->SystemMusic(msBattle));
-  KyrgSystem->PlaySound(KyrgSystem->SystemSound(ssBattleStart));
+  KyrgSystem->PlaySound(KyrgSystem->SystemSound(TKyrgSoundSlot::BattleStart));
 }
 
 void TFormKyrGameMain::VitrelDrawMain() {

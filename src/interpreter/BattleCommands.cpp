@@ -135,7 +135,7 @@ void CmdChangeMonsterHp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScr
   const bool standing = monster.Hp > 0;
   monster.LoseHp(amount, params.MayKill != 0);
   if (standing && monster.Hp == 0) {
-    System().PlaySystemSound(ssMonsterDefeat);
+    System().PlaySystemSound(TKyrgSoundSlot::MonsterDefeat);
     monster.DeathFade = DefeatFadeFrames;
   }
 }

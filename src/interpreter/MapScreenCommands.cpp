@@ -262,13 +262,13 @@ void CmdPlayAnimation(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const
 
 void CmdHideScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   HideMessageWindow();
-  const int32_t type = line.Param(0) < 0 ? System().Transition(tsMapErase) : line.Param(0);
+  const int32_t type = line.Param(0) < 0 ? System().Transition(TKyrgTransitionSlot::MapErase) : line.Param(0);
   InterpreterHost("HideScreen").HideScreen(type);
 }
 
 void CmdRevealScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   HideMessageWindow();
-  const int32_t type = line.Param(0) < 0 ? System().Transition(tsMapShow) : line.Param(0);
+  const int32_t type = line.Param(0) < 0 ? System().Transition(TKyrgTransitionSlot::MapShow) : line.Param(0);
   InterpreterHost("RevealScreen").RevealScreen(type);
 }
 
@@ -437,7 +437,7 @@ void CmdSetSystemMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScri
 void CmdSetSystemSound(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   const int32_t slot = line.Param(0);
   if (slot < 0 || slot >= KyrgSoundSlotCount) return;
-  System().SetSystemSound(slot, SoundOf(line, 1));
+  System().SetSystemSound(static_cast<TKyrgSoundSlot>(slot), SoundOf(line, 1));
 }
 
 void CmdSetSystemGraphic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -447,7 +447,7 @@ void CmdSetSystemGraphic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventSc
 void CmdSetTransition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   const int32_t slot = line.Param(0);
   if (slot < 0 || slot >= KyrgTransitionSlotCount) return;
-  System().SetTransition(slot, static_cast<uint8_t>(line.Param(1)));
+  System().SetTransition(static_cast<TKyrgTransitionSlot>(slot), static_cast<uint8_t>(line.Param(1)));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -153,7 +153,7 @@ void TKyrFieldScene::PerformTransfer() {
   TVitrelBoard& board = SceneDevice().Board();
   CloseMessageWindow();
   const bool erased = board.Brightness <= 0;
-  const int eraseType = system.Transition(tsMapErase);
+  const int eraseType = system.Transition(TKyrgTransitionSlot::MapErase);
   if (!erased && eraseType != KeepScreenTransition) {
     KyrgParty->ResetPattern();
     EraseScreen(eraseType);
@@ -178,7 +178,7 @@ void TKyrFieldScene::PerformTransfer() {
   }
   // A screen that was black stays black until an event shows it.
   if (erased) return;
-  ShowScreen(system.Transition(tsMapShow));
+  ShowScreen(system.Transition(TKyrgTransitionSlot::MapShow));
 }
 
 void TKyrFieldScene::RefreshMap() {
@@ -195,18 +195,19 @@ void TKyrFieldScene::RefreshMap() {
 void TKyrFieldScene::BeginBattle() {
   TKyrgSystem& system = SceneSystem();
   CloseMessageWindow();
-  if (system.Transition(tsMapErase) != KeepScreenTransition && KyrgParty) KyrgParty->ResetPattern();
+  if (system.Transition(TKyrgTransitionSlot::MapErase) != KeepScreenTransition && KyrgParty)
+    KyrgParty->ResetPattern();
   WaitOneFrame();
   system.BattleReturnMusic.Assign(system.CurrentMusic);
   CadenzaStopSound();
-  system.PlaySystemSound(ssBattleStart);
+  system.PlaySystemSound(TKyrgSoundSlot::BattleStart);
   system.PlayMusic(system.SystemMusic(msBattle));
   system.FaceName.clear();
   system.LoadFace();
   const bool hidden = SceneDevice().Board().Brightness == 0;
   if (KyrBattleScene) KyrBattleScene->ScreenWasHidden = hidden;
   if (!hidden) Flash();
-  EraseScreen(system.Transition(tsBattleStartErase));
+  EraseScreen(system.Transition(TKyrgTransitionSlot::BattleStartErase));
   system.SceneId = siBattle;
 }
 

@@ -365,10 +365,10 @@ TEST_F(MapScreenCommands, SystemSlotsTakeTheirOverridesAndIgnoreOthers) {
   EXPECT_NE(KyrgSystem->SystemMusic(msTitle).Name, "Nowhere");
   RunScript({L(KyrCmd::SetSystemSound, 0, {11, 70, 100, 50}, "Chime"),
              L(KyrCmd::SetSystemSound, 0, {12, 70, 100, 50}, "X")});
-  EXPECT_EQ(KyrgSystem->SystemSound(ssItem).Name, "Chime");
-  EXPECT_EQ(KyrgSystem->SystemSound(ssItem).Volume, 70);
+  EXPECT_EQ(KyrgSystem->SystemSound(TKyrgSoundSlot::Item).Name, "Chime");
+  EXPECT_EQ(KyrgSystem->SystemSound(TKyrgSoundSlot::Item).Volume, 70);
   RunScript({L(KyrCmd::SetTransition, 0, {1, 7}), L(KyrCmd::SetTransition, 0, {6, 3})});
-  EXPECT_EQ(KyrgSystem->Transition(tsMapShow), 7);
+  EXPECT_EQ(KyrgSystem->Transition(TKyrgTransitionSlot::MapShow), 7);
 }
 
 TEST_F(MapScreenCommands, TeleportAndEscapePointsWithTheirPermissions) {
