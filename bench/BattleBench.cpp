@@ -78,10 +78,11 @@ void BuildBattleGame(TKyrDataBase& db) {
   monster.MaxMp = 100;
   monster.Attack = 60;
   for (auto [kind, what, rating] :
-       {std::tuple{akSkill, 1, 50}, std::tuple{akSkill, 2, 48}, std::tuple{akBasic, 0, 45}}) {
+       {std::tuple{TKyrMonsterActKind::Skill, 1, 50}, std::tuple{TKyrMonsterActKind::Skill, 2, 48},
+        std::tuple{TKyrMonsterActKind::Basic, 0, 45}}) {
     TKyrMonsterActItem& action = monster.Actions.AddNew();
     action.Kind = kind;
-    if (kind == akSkill) action.SkillId = what;
+    if (kind == TKyrMonsterActKind::Skill) action.SkillId = what;
     action.Rating = rating;
   }
   TKyrMonGroupItem& troop = db.MonGroup->Get(1);

@@ -90,7 +90,7 @@ void ExerciseRules() {
       hero.GainExp(1000, true);
       hero.GainLevels(3, true);
       hero.LoseLevels(2);
-      hero.ChangeBonus(0, 7);
+      hero.ChangeBonus(TKyrgStatistic::MaxHp, 7);
       hero.AddCondition(1);
       hero.RemoveCondition(1);
       hero.LowerResistance(1);

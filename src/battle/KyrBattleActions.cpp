@@ -25,7 +25,7 @@ const TKyrVocabulary& Words() {
   return KyrVocabulary ? *KyrVocabulary : empty;
 }
 
-void PlaySound(int slot) {
+void PlaySound(TKyrgSoundSlot slot) {
   if (KyrgSystem) KyrgSystem->PlaySystemSound(slot);
 }
 
@@ -57,16 +57,16 @@ std::string DrainText(const std::string& name, const std::string& word, int64_t 
 }
 
 // The term of statistic 1 (magic points) to 5 (agility).
-const std::string& StatisticWord(int32_t statistic) {
+const std::string& StatisticWord(TKyrgStatistic statistic) {
   const TKyrVocabulary& w = Words();
   switch (statistic) {
-  case stAttack:
+  case TKyrgStatistic::Attack:
     return w.Attack;
-  case stDefence:
+  case TKyrgStatistic::Defence:
     return w.Defense;
-  case stSpirit:
+  case TKyrgStatistic::Spirit:
     return w.Spirit;
-  case stAgility:
+  case TKyrgStatistic::Agility:
     return w.Agility;
   default:
     return w.MpWord;
@@ -153,7 +153,7 @@ void TKyrBattleActions::ShowKnockOut(TKyrgUnitItem& target, int32_t line) {
   if (const TKyrStatusItem* knockOut = Status(KnockedOutCondition))
     Show(line, InflictedText(target, *knockOut));
   if (TKyrgMonsterItem* monster = AsMonster(target)) {
-    PlaySound(ssMonsterDefeat);
+    PlaySound(TKyrgSoundSlot::MonsterDefeat);
     monster->DeathFade = 36;
   }
   Stage_.Pause(36, 40);
@@ -386,7 +386,7 @@ void TKyrBattleActions::ResolveHit(TKyrgUnitItem& attacker, TKyrgUnitItem& targe
     ClearFrom(MessageLine);
     Stage_.Pause(4, 4);
     Show(MessageLine, target.GetName() + Words().SkillFailureD);
-    PlaySound(ssEvade);
+    PlaySound(TKyrgSoundSlot::Evade);
     Stage_.Pause(20, 60);
     return;
   }
@@ -409,7 +409,7 @@ void TKyrBattleActions::ResolveHit(TKyrgUnitItem& attacker, TKyrgUnitItem& targe
 void TKyrBattleActions::SelfDestruct(TKyrgMonsterItem& monster) {
   Show(0, monster.GetName() + Words().MonsterSelfDestructs);
   monster.Present = 0;
-  PlaySound(ssMonsterDefeat);
+  PlaySound(TKyrgSoundSlot::MonsterDefeat);
   monster.Vanish = 20;
   Stage_.Pause(20, 40);
   for (int32_t i = 0; i < PartySize(); ++i) {
@@ -426,7 +426,7 @@ void TKyrBattleActions::SelfDestruct(TKyrgMonsterItem& monster) {
 void TKyrBattleActions::RunAway(TKyrgMonsterItem& monster) {
   Show(0, monster.GetName() + Words().MonsterEscapes);
   monster.Present = 0;
-  PlaySound(ssEscape);
+  PlaySound(TKyrgSoundSlot::Escape);
   monster.DeathFade = 36;
   Stage_.Pause(36, 60);
 }
@@ -452,12 +452,12 @@ bool TKyrBattleActions::DealDamage(TKyrgUnitItem& target, int32_t amount, int32_
   if (TKyrgMonsterItem* monster = AsMonster(target)) {
     Show(MessageLine, damage > 0 ? AmountText(target.GetName(), damage, w.MonsterDamaged)
                                  : target.GetName() + w.MonsterUndamaged);
-    PlaySound(ssMonsterDamage);
+    PlaySound(TKyrgSoundSlot::MonsterDamage);
     monster->DamageBlink = 20;
   } else {
     Show(MessageLine, damage > 0 ? AmountText(target.GetName(), damage, w.HeroDamaged)
                                  : target.GetName() + w.HeroUndamaged);
-    PlaySound(ssHeroDamage);
+    PlaySound(TKyrgSoundSlot::HeroDamage);
     if (damage > 0 && KyrgScreen) KyrgScreen->Shake(3, 5, 8);
   }
   Stage_.Pause(20, 40);
@@ -518,11 +518,12 @@ bool TKyrBattleActions::HealHp(TKyrgUnitItem& target, int32_t amount, int32_t ch
   return true;
 }
 
-bool TKyrBattleActions::Raise(TKyrgUnitItem& target, int32_t statistic, int32_t chance, int32_t amount) {
+bool TKyrBattleActions::Raise(TKyrgUnitItem& target, TKyrgStatistic statistic, int32_t chance,
+                              int32_t amount) {
   if (Random(100) >= chance) return false;
   const int32_t capped = std::min(DamageCap, amount);
   int32_t changed = 0;
-  if (statistic == stMaxMp) {
+  if (statistic == TKyrgStatistic::MaxMp) {
     // Shown even when nothing was gained.
     changed = target.RecoverMp(capped);
   } else {
@@ -533,15 +534,17 @@ bool TKyrBattleActions::Raise(TKyrgUnitItem& target, int32_t statistic, int32_t 
   Stage_.Pause(4, 4);
   const TKyrVocabulary& w = Words();
   Show(MessageLine, ChangeText(target.GetName(), StatisticWord(statistic), changed,
-                               statistic == stMaxMp ? w.Recovered : w.ParameterRaised));
+                               statistic == TKyrgStatistic::MaxMp ? w.Recovered : w.ParameterRaised));
   Stage_.Pause(20, 60);
   return true;
 }
 
-bool TKyrBattleActions::Lower(TKyrgUnitItem& target, int32_t statistic, int32_t chance, int32_t amount) {
+bool TKyrBattleActions::Lower(TKyrgUnitItem& target, TKyrgStatistic statistic, int32_t chance,
+                              int32_t amount) {
   if (Random(100) >= chance) return false;
   const int32_t capped = std::min(DamageCap, amount);
-  const int32_t changed = statistic == stMaxMp ? target.LoseMp(capped) : target.LowerStat(statistic, capped);
+  const int32_t changed =
+      statistic == TKyrgStatistic::MaxMp ? target.LoseMp(capped) : target.LowerStat(statistic, capped);
   if (changed == 0) return false;
   ClearFrom(MessageLine);
   Stage_.Pause(4, 4);
@@ -682,11 +685,11 @@ void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& 
     ClearFrom(MessageLine);
     const bool wasKnockedOut = target.Hp <= 0;
     if (skill.AffectsHp) succeeded |= HealHp(target, effect, rate);
-    if (skill.AffectsMp) succeeded |= Raise(target, stMaxMp, rate, effect);
-    if (skill.AffectsAttack) succeeded |= Raise(target, stAttack, rate, effect);
-    if (skill.AffectsDefence) succeeded |= Raise(target, stDefence, rate, effect);
-    if (skill.AffectsSpirit) succeeded |= Raise(target, stSpirit, rate, effect);
-    if (skill.AffectsAgility) succeeded |= Raise(target, stAgility, rate, effect);
+    if (skill.AffectsMp) succeeded |= Raise(target, TKyrgStatistic::MaxMp, rate, effect);
+    if (skill.AffectsAttack) succeeded |= Raise(target, TKyrgStatistic::Attack, rate, effect);
+    if (skill.AffectsDefence) succeeded |= Raise(target, TKyrgStatistic::Defence, rate, effect);
+    if (skill.AffectsSpirit) succeeded |= Raise(target, TKyrgStatistic::Spirit, rate, effect);
+    if (skill.AffectsAgility) succeeded |= Raise(target, TKyrgStatistic::Agility, rate, effect);
     for (int32_t c = 1; c <= StatusCount(); ++c)
       if (skill.HasStatus(c)) succeeded |= Cure(target, c, rate);
     if (skill.ChangesResistance)
@@ -708,12 +711,12 @@ void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& 
       succeeded |= DealDamage(target, effect, rate, skill.AttackInfluence);
       if (target.Hp <= 0) return;
     }
-    if (skill.AffectsMp && !skill.Absorbs) succeeded |= Lower(target, stMaxMp, rate, effect);
+    if (skill.AffectsMp && !skill.Absorbs) succeeded |= Lower(target, TKyrgStatistic::MaxMp, rate, effect);
     if (succeeded || (!skill.AffectsHp && !skill.AffectsMp)) {
-      if (skill.AffectsAttack) succeeded |= Lower(target, stAttack, rate, effect);
-      if (skill.AffectsDefence) succeeded |= Lower(target, stDefence, rate, effect);
-      if (skill.AffectsSpirit) succeeded |= Lower(target, stSpirit, rate, effect);
-      if (skill.AffectsAgility) succeeded |= Lower(target, stAgility, rate, effect);
+      if (skill.AffectsAttack) succeeded |= Lower(target, TKyrgStatistic::Attack, rate, effect);
+      if (skill.AffectsDefence) succeeded |= Lower(target, TKyrgStatistic::Defence, rate, effect);
+      if (skill.AffectsSpirit) succeeded |= Lower(target, TKyrgStatistic::Spirit, rate, effect);
+      if (skill.AffectsAgility) succeeded |= Lower(target, TKyrgStatistic::Agility, rate, effect);
       for (int32_t c = 1; c <= StatusCount(); ++c)
         if (skill.HasStatus(c)) succeeded |= InflictCondition(target, c, rate);
       if (target.Hp <= 0) return;
@@ -728,7 +731,7 @@ void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& 
   ClearFrom(MessageLine);
   Stage_.Pause(4, 4);
   Show(MessageLine, target.GetName() + *failures[std::clamp(skill.FailureMessage, 0, 3)]);
-  if (skill.CanBeEvaded()) PlaySound(ssEvade);
+  if (skill.CanBeEvaded()) PlaySound(TKyrgSoundSlot::Evade);
   Stage_.Pause(20, 60);
 }
 
@@ -755,7 +758,7 @@ void TKyrBattleActions::UseItem(TKyrgUnitItem& user) {
     break;
   }
   case itMedicine:
-    PlaySound(ssItem);
+    PlaySound(TKyrgSoundSlot::Item);
     Stage_.Pause(20, 60);
     if (user.Action.Scope == A::asOneHero) {
       if (TKyrgUnitItem* target = TargetOf(A::asOneHero, user.Action.TargetIndex)) Medicine(item, *target);
@@ -765,7 +768,7 @@ void TKyrBattleActions::UseItem(TKyrgUnitItem& user) {
     }
     break;
   case itSwitch:
-    PlaySound(ssItem);
+    PlaySound(TKyrgSoundSlot::Item);
     if (KyrgSystem) KyrgSystem->SetSwitch(item.SwitchId, true);
     Stage_.Pause(20, 60);
     break;
@@ -783,7 +786,7 @@ void TKyrBattleActions::Medicine(const TKyrItemItem& item, TKyrgUnitItem& target
   const int64_t mp = int64_t(target.MaxMp()) * item.MpRecoveryRate / 100 + item.MpRecovery;
   if (item.HpRecoveryRate > 0 || item.HpRecovery > 0) HealHp(target, Cap(hp, INT32_MIN, INT32_MAX), 100);
   if (item.MpRecoveryRate > 0 || item.MpRecovery > 0)
-    Raise(target, stMaxMp, 100, Cap(mp, INT32_MIN, INT32_MAX));
+    Raise(target, TKyrgStatistic::MaxMp, 100, Cap(mp, INT32_MIN, INT32_MAX));
   for (int32_t c = 1; c <= StatusCount(); ++c)
     if (item.HasStatus(c)) Cure(target, c, 100);
   if (before <= 0 && target.Hp > 0) target.RecoverHp(Cap(std::max<int64_t>(0, hp - 1), 0, INT32_MAX));
@@ -805,7 +808,7 @@ bool TKyrBattleActions::AttemptEscape(int32_t& escapeChance) {
   if (Random(100) < escapeChance || Stage_.FirstStrike()) {
     Show(0, Words().EscapeSuccess);
     Stage_.Pause(10, 40);
-    PlaySound(ssEscape);
+    PlaySound(TKyrgSoundSlot::Escape);
     return true;
   }
   Show(0, Words().EscapeFailure);

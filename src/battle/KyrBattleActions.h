@@ -13,6 +13,7 @@ class TKyrgPlayerItem;
 class TKyrgMonsterItem;
 class TKyrSkillItem;
 class TKyrItemItem;
+enum class TKyrgStatistic : int32_t;
 
 class TKyrBattleActions {
 public:
@@ -62,8 +63,8 @@ public:
   bool InflictCondition(TKyrgUnitItem& target, int32_t conditionId, int32_t chance);
   bool HealHp(TKyrgUnitItem& target, int32_t amount, int32_t chance);
   // Statistic 1 magic points, 2 to 5 attack, defence, spirit, agility.
-  bool Raise(TKyrgUnitItem& target, int32_t statistic, int32_t chance, int32_t amount);
-  bool Lower(TKyrgUnitItem& target, int32_t statistic, int32_t chance, int32_t amount);
+  bool Raise(TKyrgUnitItem& target, TKyrgStatistic statistic, int32_t chance, int32_t amount);
+  bool Lower(TKyrgUnitItem& target, TKyrgStatistic statistic, int32_t chance, int32_t amount);
   bool DrainHp(TKyrgUnitItem& user, TKyrgUnitItem& target, int32_t chance, int32_t amount);
   bool DrainMp(TKyrgUnitItem& user, TKyrgUnitItem& target, int32_t chance, int32_t amount);
   bool Cure(TKyrgUnitItem& target, int32_t conditionId, int32_t chance);

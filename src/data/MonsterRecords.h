@@ -18,20 +18,20 @@ int32_t PartyExhaustion(int64_t hpSum, int64_t maxHpSum, int64_t mpSum, int64_t 
 // ---------------------------------------------------------------------------------------------------
 // Monsters
 
-enum TKyrMonsterActKind : uint8_t {
-  akBasic = 0,
-  akSkill = 1,
-  akTransform = 2,
+enum class TKyrMonsterActKind : uint8_t {
+  Basic = 0,
+  Skill = 1,
+  Transform = 2,
 };
 
-enum TKyrMonsterBasicAct : uint8_t {
-  baAttack = 0,
-  baDoubleAttack = 1,
-  baDefend = 2,       // damage taken this turn is halved
-  baObserve = 3,      // message only
-  baCharge = 4,       // the next attack is strengthened
-  baSelfDestruct = 5, // the monster vanishes and every living party member takes damage
-  baEscape = 6,       // the monster leaves the battle
+enum class TKyrMonsterBasicAct : uint8_t {
+  Attack = 0,
+  DoubleAttack = 1,
+  Defend = 2,       // damage taken this turn is halved
+  Observe = 3,      // message only
+  Charge = 4,       // the next attack is strengthened
+  SelfDestruct = 5, // the monster vanishes and every living party member takes damage
+  Escape = 6,       // the monster leaves the battle
 };
 
 enum TKyrMonsterActCondition : uint8_t {
@@ -50,8 +50,8 @@ class TKyrMonsterActItem : public TCatalogItem {
 public:
   explicit TKyrMonsterActItem(int32_t id = 0) : TCatalogItem(id) { Clear(); }
 
-  uint8_t Kind = akBasic;
-  uint8_t Basic = baAttack;
+  TKyrMonsterActKind Kind = TKyrMonsterActKind::Basic;
+  TKyrMonsterBasicAct Basic = TKyrMonsterBasicAct::Attack;
   int32_t SkillId = 1;
   int32_t TransformInto = 1;
   uint8_t Condition = mcAlways;

@@ -42,6 +42,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/NameScene.h"
 #include "scenes/SaveFileScene.h"
+#include "scenes/SceneHost.h"
 #include "scenes/ShopScene.h"
 #include "scenes/TitleScene.h"
 #include "ui/MessageWindow.h"
@@ -66,6 +67,26 @@ public:
   EGameShutDown() : EAbort("Game shut down") {}
 };
 } // namespace
+
+// The scenes' host for the commands, whose game over fades the scene in the form's slot.
+class TFormKyrGameMain::TFormSceneHost final : public TKyrSceneHost {
+public:
+  explicit TFormSceneHost(const TFormKyrGameMain& form) : Form_(form) {}
+
+protected:
+  TKyrScene* SceneOf(int sceneId) const override { return Form_.Scene(sceneId); }
+
+private:
+  const TFormKyrGameMain& Form_;
+};
+
+void TFormKyrGameMain::WithdrawInterpreterHost() {
+  if (!InterpreterHost_) return;
+  // Only this form's host goes; one a test installed over it stays.
+  IKyrInterpreterHost* installed = InstallInterpreterHost(nullptr);
+  if (installed != InterpreterHost_.get()) InstallInterpreterHost(installed);
+  InterpreterHost_.reset();
+}
 
 // What a headless run adds to the frame waits: the input script, the frame limit and screenshots.
 struct TFormKyrGameMain::THeadlessRun {
@@ -167,6 +188,7 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   // The game goes first (its scenes use everything else), then the input; the sound back end and
   // the display device, which the others may still call while going, last.
   CloseGame();
+  WithdrawInterpreterHost();
   for (auto& scene : Scenes_) scene.reset();
   Look_.reset();
   if (MultiInput == Input_.get()) MultiInput = nullptr;
@@ -255,10 +277,7 @@ void TFormKyrGameMain::CloseGame() {
   GameOpen_ = false;
   CadenzaStopMusic();
   CadenzaStopSound();
-  KyrInterpreterHost.OpenSaveScreen = nullptr;
-  KyrInterpreterHost.FadeOutScene = nullptr;
-  KyrInterpreterHost.OpenShop = nullptr;
-  KyrInterpreterHost.OpenNameInput = nullptr;
+  WithdrawInterpreterHost();
   for (auto& scene : Scenes_) scene.reset();
   KyrShopScene = nullptr;
   KyrNameScene = nullptr;
@@ -331,29 +350,11 @@ void TFormKyrGameMain::CreateScenes() {
     KyrNameScene = name.get();
     Scenes_[siName] = std::move(name);
   }
-  // The shop and name-input commands hand their inputs to the scenes in these slots.
-  KyrInterpreterHost.OpenShop = [](TKyrShopRequest request) {
-    if (!KyrShopScene) throw EInternalError("a shop command ran without the shop scene");
-    KyrShopScene->ShopKind = request.Kind;
-    KyrShopScene->ShopMessageSet = request.MessageSet;
-    KyrShopScene->ResultTarget = request.ResultTarget;
-    KyrShopScene->Goods = std::move(request.Goods);
-  };
-  KyrInterpreterHost.OpenNameInput = [](const TKyrNameRequest& request) {
-    if (!KyrNameScene) throw EInternalError("a name input command ran without the name input scene");
-    KyrNameScene->HeroId = request.HeroId;
-    KyrNameScene->InitialPage = request.InitialPage;
-    KyrNameScene->ShowCurrentName = request.ShowCurrentName;
-  };
   if (!Scenes_[siSaveFile]) {
     auto saveFile = std::make_unique<TKyrSaveFileScene>();
     KyrSaveFileScene = saveFile.get();
     Scenes_[siSaveFile] = std::move(saveFile);
   }
-  // The event command's save screen comes back to the map.
-  KyrInterpreterHost.OpenSaveScreen = [] {
-    if (KyrSaveFileScene) KyrSaveFileScene->OpenForSaving(false);
-  };
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();
     title->OnShutDown = [this] {
@@ -375,10 +376,10 @@ void TFormKyrGameMain::CreateScenes() {
     KyrDebugScene = debug.get();
     Scenes_[siDebug] = std::move(debug);
   }
-  // The game over fades out the scene it is called from.
-  KyrInterpreterHost.FadeOutScene = [this](int sceneId, double step) {
-    if (TKyrScene* scene = Scene(sceneId)) scene->FadeOut(step);
-  };
+  // The commands reach the scenes through one host; the game over fades out the scene of the form's
+  // slot it is called from.
+  if (!InterpreterHost_) InterpreterHost_ = std::make_unique<TFormSceneHost>(*this);
+  InstallInterpreterHost(InterpreterHost_.get());
 }
 
 bool TFormKyrGameMain::FormCloseQuery() {
@@ -455,7 +456,7 @@ void TFormKyrGameMain::BattleTestSetUp() {
       if (party.ItemUsableNow(item)) party.AddItems(item, 99);
   }
   KyrgSystem->PlayMusic(KyrgSystem->SystemMusic(msBattle));
-  KyrgSystem->PlaySound(KyrgSystem->SystemSound(ssBattleStart));
+  KyrgSystem->PlaySound(KyrgSystem->SystemSound(TKyrgSoundSlot::BattleStart));
 }
 
 void TFormKyrGameMain::VitrelDrawMain() {

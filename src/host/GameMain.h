@@ -163,6 +163,10 @@ private:
   // The one message box of the game.
   std::unique_ptr<TKyrMessageWindow> MessageWindow_;
   std::array<std::unique_ptr<TKyrScene>, SceneCount> Scenes_;
+  // The host the commands call, installed while the game's scenes exist.
+  class TFormSceneHost;
+  std::unique_ptr<TFormSceneHost> InterpreterHost_;
+  void WithdrawInterpreterHost();
 
   THeadlessDisplay* HeadlessDisplay_ = nullptr;
   THeadlessInput* HeadlessInput_ = nullptr;

@@ -81,7 +81,7 @@ bool BattleCondition(const TKyrEventScriptLine& line) {
 } // namespace
 
 void CmdStartBattle(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  if (!KyrInterpreterHost.StartBattle) throw EInternalError("a battle command ran without the battle scene");
+  IKyrInterpreterHost& host = InterpreterHost("StartBattle");
   struct TParams {
     int32_t TroopKind, Troop, BackdropKind, EscapeMode, DefeatMode, FirstStrike;
   };
@@ -104,7 +104,7 @@ void CmdStartBattle(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const T
   setup.DefeatContinues = battle.DefeatMode > 0;
   setup.FirstStrike = battle.FirstStrike != 0;
   request.ResultTarget = frame.ResultSlot(line.Indent);
-  KyrInterpreterHost.StartBattle(request);
+  host.StartBattle(request);
   // Escaping from this battle ends the event instead of running its escape case.
   scripter.EscapeEndsEvent = battle.EscapeMode == 1 ? 1 : 0;
 }
@@ -135,7 +135,7 @@ void CmdChangeMonsterHp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScr
   const bool standing = monster.Hp > 0;
   monster.LoseHp(amount, params.MayKill != 0);
   if (standing && monster.Hp == 0) {
-    System().PlaySystemSound(ssMonsterDefeat);
+    System().PlaySystemSound(TKyrgSoundSlot::MonsterDefeat);
     monster.DeathFade = DefeatFadeFrames;
   }
 }
@@ -166,7 +166,7 @@ void CmdRevealMonster(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScrip
 }
 
 void CmdSetBackdrop(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  if (KyrInterpreterHost.SetBattleBackdrop) KyrInterpreterHost.SetBattleBackdrop(line.Text);
+  InterpreterHost("SetBattleBackdrop").SetBattleBackdrop(line.Text);
 }
 
 void CmdPlayBattleAnimation(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -189,7 +189,7 @@ void CmdBattleBranch(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEvent
 }
 
 void CmdAbortBattle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
-  if (KyrInterpreterHost.AbortBattle) KyrInterpreterHost.AbortBattle();
+  InterpreterHost("AbortBattle").AbortBattle();
 }
 
 void CmdBattleElseCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {

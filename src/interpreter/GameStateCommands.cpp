@@ -61,7 +61,7 @@ void RefreshPartyGraphic() {
 }
 
 void CheckGameOverOnField() {
-  if (System().SceneId == siField && KyrInterpreterHost.CheckGameOver) KyrInterpreterHost.CheckGameOver();
+  if (System().SceneId == siField) InterpreterHost("CheckGameOver").CheckGameOver();
 }
 
 // The switch or variable numbers a command names: one number, a range (empty when it runs backwards)
@@ -424,7 +424,8 @@ void CmdChangeLevel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 void CmdChangeStat(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   const auto params = ReadParams<TStatParams>(line);
   const int32_t amount = Operand(params.AmountKind, params.Amount);
-  const int32_t operation = params.Operation, statistic = params.Statistic;
+  const int32_t operation = params.Operation;
+  const auto statistic = static_cast<TKyrgStatistic>(params.Statistic);
   ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (operation == 0)
       hero.ChangeBonus(statistic, amount);

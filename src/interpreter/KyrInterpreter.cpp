@@ -19,7 +19,18 @@
 #include <optional>
 #include <utility>
 
-TKyrInterpreterHost KyrInterpreterHost;
+namespace {
+IKyrInterpreterHost* InstalledHost = nullptr;
+} // namespace
+
+IKyrInterpreterHost* InstallInterpreterHost(IKyrInterpreterHost* host) {
+  return std::exchange(InstalledHost, host);
+}
+
+IKyrInterpreterHost& InterpreterHost(const char* call) {
+  if (!InstalledHost) throw EInternalError(std::string("no interpreter host for ") + call);
+  return *InstalledHost;
+}
 
 namespace {
 
@@ -217,7 +228,7 @@ namespace {
     if (KyrMessageWindow) KyrMessageWindow->InnMode = false;
     if (answer == 0) {
       if (KyrgPartyInfo) KyrgPartyInfo->LoseGold(price);
-      if (KyrInterpreterHost.InnStay) KyrInterpreterHost.InnStay();
+      InterpreterHost("InnStay").InnStay();
     }
   }
   if (scripter.WaitingForMoves) {

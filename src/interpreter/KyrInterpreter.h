@@ -7,7 +7,6 @@
 #include "world/KyrgScripter.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,36 +51,41 @@ struct TKyrBattleRequest {
   TKyrgResultSlot ResultTarget;
 };
 
-// What the interpreter asks of the scenes. The field scene installs its part while it is alive, the
-// main form the rest; without them the inn stay and the game-over check are skipped and the screen
-// commands change nothing on screen.
-struct TKyrInterpreterHost {
-  std::function<void()> InnStay;
+// What the interpreter asks of the scenes above it. The main form installs one host for the whole
+// game and forwards each call to the scene that answers it; the host decides what a call does while
+// that scene is not running (the field's calls outside the map, the battle's outside a battle).
+class IKyrInterpreterHost {
+public:
+  virtual ~IKyrInterpreterHost() = default;
+  // The inn's rest: fade out, the inn music, everyone recovered, fade in.
+  virtual void InnStay() = 0;
   // Ends the game when every party member is down (asked after commands that change the party).
-  std::function<void()> CheckGameOver;
+  virtual void CheckGameOver() = 0;
   // A transfer remembered for the end of the field's update, and one performed now.
-  std::function<void(int32_t mapId, int32_t x, int32_t y)> RequestTransfer;
-  std::function<void()> PerformTransfer;
+  virtual void RequestTransfer(int32_t mapId, int32_t x, int32_t y) = 0;
+  virtual void PerformTransfer() = 0;
   // The screen erased (when shown) or shown with a transition.
-  std::function<void(int32_t transition)> HideScreen;
-  std::function<void(int32_t transition)> RevealScreen;
-  // The save screen in save mode, coming back to the map; without it the command does nothing.
-  std::function<void()> OpenSaveScreen;
-  // Fades out the scene of a slot with a brightness step per frame; without it nothing fades.
-  std::function<void(int sceneId, double step)> FadeOutScene;
-  // The shop and the name input scenes, installed by the main form; a command whose scene is missing
-  // raises an internal error.
-  std::function<void(TKyrShopRequest)> OpenShop;
-  std::function<void(const TKyrNameRequest&)> OpenNameInput;
-  // The battle: handed its inputs and begun from the map (the field scene's part); a command whose
-  // scene is missing raises an internal error.
-  std::function<void(const TKyrBattleRequest&)> StartBattle;
-  // The running battle's backdrop loaded from another file, and the battle ended at once (the
-  // battle scene's part; both do nothing outside a battle).
-  std::function<void(const std::string& name)> SetBattleBackdrop;
-  std::function<void()> AbortBattle;
+  virtual void HideScreen(int32_t transition) = 0;
+  virtual void RevealScreen(int32_t transition) = 0;
+  // The save screen in save mode, coming back to the map.
+  virtual void OpenSaveScreen() = 0;
+  // Fades out the scene of a slot with a brightness step per frame.
+  virtual void FadeOutScene(int sceneId, double step) = 0;
+  // The shop and the name input scenes handed their inputs.
+  virtual void OpenShop(TKyrShopRequest request) = 0;
+  virtual void OpenNameInput(const TKyrNameRequest& request) = 0;
+  // The battle: handed its inputs and begun from the map.
+  virtual void StartBattle(const TKyrBattleRequest& request) = 0;
+  // The running battle's backdrop loaded from another file, and the battle ended at once.
+  virtual void SetBattleBackdrop(const std::string& name) = 0;
+  virtual void AbortBattle() = 0;
 };
-extern TKyrInterpreterHost KyrInterpreterHost;
+
+// Installs the host the commands call (none to withdraw it); the previous one is returned so that a
+// caller can put it back.
+IKyrInterpreterHost* InstallInterpreterHost(IKyrInterpreterHost* host);
+// The installed host; a call that finds none is an internal error naming the call.
+IKyrInterpreterHost& InterpreterHost(const char* call);
 
 // Connects the game state's parallel interpreters to the stepping here (idempotent).
 void InstallInterpreter();

@@ -55,11 +55,11 @@ int32_t EventCode(int32_t code, const TKyrgScriptData& frame) {
 // A transfer: requested of the field; the foreground interpreter has it performed at once, and its
 // frames no longer refer to events of a map the party left.
 void Transfer(TKyrgBaseScripter& scripter, int32_t mapId, int32_t x, int32_t y) {
-  if (!KyrInterpreterHost.RequestTransfer) throw EInternalError("a transfer ran outside the field");
-  KyrInterpreterHost.RequestTransfer(mapId, x, y);
+  IKyrInterpreterHost& host = InterpreterHost("RequestTransfer");
+  host.RequestTransfer(mapId, x, y);
   if (dynamic_cast<TKyrgRegularScripter*>(&scripter)) return;
   const int32_t mapBefore = Party().MapId;
-  if (KyrInterpreterHost.PerformTransfer) KyrInterpreterHost.PerformTransfer();
+  host.PerformTransfer();
   if (mapId != mapBefore)
     for (int32_t i = 0; i < scripter.Frames.Count(); ++i) scripter.Frames.Items(i)->EventId = 0;
 }
@@ -262,14 +262,14 @@ void CmdPlayAnimation(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const
 
 void CmdHideScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   HideMessageWindow();
-  const int32_t type = line.Param(0) < 0 ? System().Transition(tsMapErase) : line.Param(0);
-  if (KyrInterpreterHost.HideScreen) KyrInterpreterHost.HideScreen(type);
+  const int32_t type = line.Param(0) < 0 ? System().Transition(TKyrgTransitionSlot::MapErase) : line.Param(0);
+  InterpreterHost("HideScreen").HideScreen(type);
 }
 
 void CmdRevealScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   HideMessageWindow();
-  const int32_t type = line.Param(0) < 0 ? System().Transition(tsMapShow) : line.Param(0);
-  if (KyrInterpreterHost.RevealScreen) KyrInterpreterHost.RevealScreen(type);
+  const int32_t type = line.Param(0) < 0 ? System().Transition(TKyrgTransitionSlot::MapShow) : line.Param(0);
+  InterpreterHost("RevealScreen").RevealScreen(type);
 }
 
 void CmdTintScreen(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -437,7 +437,7 @@ void CmdSetSystemMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScri
 void CmdSetSystemSound(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   const int32_t slot = line.Param(0);
   if (slot < 0 || slot >= KyrgSoundSlotCount) return;
-  System().SetSystemSound(slot, SoundOf(line, 1));
+  System().SetSystemSound(static_cast<TKyrgSoundSlot>(slot), SoundOf(line, 1));
 }
 
 void CmdSetSystemGraphic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -447,7 +447,7 @@ void CmdSetSystemGraphic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventSc
 void CmdSetTransition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   const int32_t slot = line.Param(0);
   if (slot < 0 || slot >= KyrgTransitionSlotCount) return;
-  System().SetTransition(slot, static_cast<uint8_t>(line.Param(1)));
+  System().SetTransition(static_cast<TKyrgTransitionSlot>(slot), static_cast<uint8_t>(line.Param(1)));
 }
 
 // ---------------------------------------------------------------------------------------------------

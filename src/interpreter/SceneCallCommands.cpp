@@ -25,7 +25,7 @@ uint8_t Permission(const TKyrEventScriptLine& line) { return line.Param(0) != 0 
 } // namespace
 
 void CmdCallSaveScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
-  if (KyrInterpreterHost.OpenSaveScreen) KyrInterpreterHost.OpenSaveScreen();
+  InterpreterHost("OpenSaveScreen").OpenSaveScreen();
 }
 
 void CmdAllowSaving(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -44,7 +44,7 @@ void CmdGameOver(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine
   TKyrgSystem& system = System();
   system.PlayMusic(system.SystemMusic(msGameOver));
   const int current = system.SceneId == siBattle ? siBattle : siField;
-  if (KyrInterpreterHost.FadeOutScene) KyrInterpreterHost.FadeOutScene(current, GameOverFadeStep);
+  InterpreterHost("FadeOutScene").FadeOutScene(current, GameOverFadeStep);
   system.SceneId = siGameOver;
 }
 

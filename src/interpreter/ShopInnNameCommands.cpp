@@ -40,15 +40,15 @@ void CaseLine(TKyrgScriptData& frame, const TKyrEventScriptLine& line, uint8_t v
 } // namespace
 
 void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  if (!KyrInterpreterHost.OpenShop) throw EInternalError("a shop command ran without the shop scene");
-  TKyrgSystem& system = System();
-  system.EventMessage = 1;
+  IKyrInterpreterHost& host = InterpreterHost("OpenShop");
   TKyrShopRequest request;
   request.Kind = line.Param(0);
   request.MessageSet = line.Param(1);
   request.ResultTarget = frame.ResultSlot(line.Indent);
   for (int32_t i = FirstGoodsParam; i < line.ParamCount(); ++i) request.Goods.push_back(line.Param(i));
-  KyrInterpreterHost.OpenShop(std::move(request));
+  host.OpenShop(std::move(request));
+  TKyrgSystem& system = System();
+  system.EventMessage = 1;
   Window().Release();
   system.SceneId = siShop;
 }
@@ -94,9 +94,8 @@ void CmdOfferInn(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const TKyr
 }
 
 void CmdCallNameInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  if (!KyrInterpreterHost.OpenNameInput)
-    throw EInternalError("a name input command ran without the name input scene");
-  KyrInterpreterHost.OpenNameInput(TKyrNameRequest{line.Param(0), line.Param(1), line.Param(2) != 0});
+  InterpreterHost("OpenNameInput")
+      .OpenNameInput(TKyrNameRequest{line.Param(0), line.Param(1), line.Param(2) != 0});
   Window().Release();
   System().SceneId = siName;
 }

@@ -54,20 +54,18 @@ void ClearScreenFlash() {
 
 } // namespace
 
-TKyrBattleScene::TKyrBattleScene() {
-  // The battle commands reach the battle only while it runs.
-  KyrInterpreterHost.SetBattleBackdrop = [this](const std::string& name) {
-    if (Initialised) SetBackdrop(name);
-  };
-  KyrInterpreterHost.AbortBattle = [this] {
-    if (Initialised && !Ending_) EndBattle(brAborted);
-  };
+TKyrBattleScene::TKyrBattleScene() = default;
+
+void TKyrBattleScene::CommandBackdrop(const std::string& name) {
+  if (Initialised) SetBackdrop(name);
+}
+
+void TKyrBattleScene::CommandAbort() {
+  if (Initialised && !Ending_) EndBattle(brAborted);
 }
 
 TKyrBattleScene::~TKyrBattleScene() {
   if (KyrBattleScene == this) KyrBattleScene = nullptr;
-  KyrInterpreterHost.SetBattleBackdrop = nullptr;
-  KyrInterpreterHost.AbortBattle = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -247,7 +245,7 @@ void TKyrBattleScene::Build() {
       TKyrBattleActions::StartingEscapeChance(Troop().AverageAgility(), SceneParty().AverageAgility());
   Initialised = true;
   MessageWindow.ClearLines();
-  ShowScreen(system.Transition(tsBattleStartShow));
+  ShowScreen(system.Transition(TKyrgTransitionSlot::BattleStartShow));
   if (KyrMessagePool) KyrMessagePool->Clear();
   ShowAppearance();
   if (Setup.FirstStrike) {
@@ -317,24 +315,24 @@ void TKyrBattleScene::UpdatePartyCommand() {
   TKyrgSystem& system = SceneSystem();
   switch (PartyCommandWindow.Index) {
   case 0:
-    system.PlaySystemSound(ssDecision);
+    system.PlaySystemSound(TKyrgSoundSlot::Decision);
     PartyCommandWindow.SetFocused(false);
     CurrentHero = -1;
     NextHero();
     if (Phase == bpHeroCommand) SlideWindows(true);
     break;
   case 1:
-    system.PlaySystemSound(ssDecision);
+    system.PlaySystemSound(TKyrgSoundSlot::Decision);
     for (int32_t i = 0; KyrgPartyInfo && i < KyrgPartyInfo->MemberTotal(); ++i)
       if (TKyrgPlayerItem* hero = Member(i)) hero->Action.Kind = TKyrgUnitActItem::akAuto;
     BeginActionPhase();
     break;
   default:
     if (Setup.EscapeAllowed) {
-      system.PlaySystemSound(ssDecision);
+      system.PlaySystemSound(TKyrgSoundSlot::Decision);
       TryEscape();
     } else {
-      system.PlaySystemSound(ssBuzzer);
+      system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
     }
     break;
   }
@@ -428,7 +426,7 @@ void TKyrBattleScene::UpdateHeroCommand() {
   switch (Choice) {
   case chCommand:
     if (decide) {
-      system.PlaySystemSound(ssDecision);
+      system.PlaySystemSound(TKyrgSoundSlot::Decision);
       HeroCommandWindow.SetFocused(false);
       switch (HeroCommandWindow.Index) {
       case 0:
@@ -463,18 +461,18 @@ void TKyrBattleScene::UpdateHeroCommand() {
         break;
       }
     } else if (cancel) {
-      system.PlaySystemSound(ssCancel);
+      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
       PreviousHero();
     }
     break;
   case chMonster:
     if (decide && MonsterWindow.SelectedPosition() >= 0) {
-      system.PlaySystemSound(ssDecision);
+      system.PlaySystemSound(TKyrgSoundSlot::Decision);
       action.Scope = TKyrgUnitActItem::asOneMonster;
       action.TargetIndex = MonsterWindow.SelectedPosition();
       ChoiceMade();
     } else if (cancel) {
-      system.PlaySystemSound(ssCancel);
+      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
       BackToHeroCommand();
     }
     break;
@@ -483,14 +481,14 @@ void TKyrBattleScene::UpdateHeroCommand() {
       action.SkillTopRow = SkillWindow.TopRow;
       action.SkillId = SkillWindow.SkillAt(SkillWindow.Index);
       if (hero->CanUseSkill(action.SkillId)) {
-        system.PlaySystemSound(ssDecision);
+        system.PlaySystemSound(TKyrgSoundSlot::Decision);
         const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(action.SkillId) : nullptr;
         ChooseTarget(skill && skill->SkillType == stNormal ? skill->Scope : -1, false);
       } else {
-        system.PlaySystemSound(ssBuzzer);
+        system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
       }
     } else if (cancel) {
-      system.PlaySystemSound(ssCancel);
+      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
       BackToHeroCommand();
     }
     break;
@@ -500,7 +498,7 @@ void TKyrBattleScene::UpdateHeroCommand() {
       ItemCursor = ItemWindow.Index;
       action.ItemId = TKyrItemWindow::ItemAt(ItemWindow.Index);
       if (hero->CanUseItem(action.ItemId)) {
-        system.PlaySystemSound(ssDecision);
+        system.PlaySystemSound(TKyrgSoundSlot::Decision);
         const TKyrItemItem* item = KyrItem ? KyrItem->Find(action.ItemId) : nullptr;
         if (item && item->ItemType == itMedicine) {
           ChooseTarget(item->MedicineForWholeParty() ? ssAllAllies : ssOneAlly, true);
@@ -512,22 +510,22 @@ void TKyrBattleScene::UpdateHeroCommand() {
           ChooseTarget(-1, true);
         }
       } else {
-        system.PlaySystemSound(ssBuzzer);
+        system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
       }
     } else if (cancel) {
-      system.PlaySystemSound(ssCancel);
+      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
       BackToHeroCommand();
     }
     break;
   case chAllyForSkill:
   case chAllyForItem:
     if (decide) {
-      system.PlaySystemSound(ssDecision);
+      system.PlaySystemSound(TKyrgSoundSlot::Decision);
       action.Scope = TKyrgUnitActItem::asOneHero;
       action.TargetIndex = TargetStatusWindow.Index;
       ChoiceMade();
     } else if (cancel) {
-      system.PlaySystemSound(ssCancel);
+      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
       TargetStatusWindow.Release();
       if (Choice == chAllyForSkill) {
         SkillWindow.SetFocused(true);
@@ -744,7 +742,7 @@ void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
   ResultTarget = {};
   if (KyrgPlayer)
     for (int32_t i = 0; i < KyrgPlayer->Count(); ++i) KyrgPlayer->Items(i)->EndBattle();
-  EraseScreen(system.Transition(tsBattleEndErase));
+  EraseScreen(system.Transition(TKyrgTransitionSlot::BattleEndErase));
   ResetState();
   ClearScreenFlash();
   if (IsBattleTest) {
@@ -765,7 +763,7 @@ void TKyrBattleScene::EndBattle(TKyrBattleResult result) {
     music.FadeIn = 0;
     system.PlayMusic(music);
     if (KyrFieldScene) {
-      if (!ScreenWasHidden) KyrFieldScene->ShowScreen(system.Transition(tsBattleEndShow));
+      if (!ScreenWasHidden) KyrFieldScene->ShowScreen(system.Transition(TKyrgTransitionSlot::BattleEndShow));
       KyrFieldScene->MarkBuilt();
     }
   } else {

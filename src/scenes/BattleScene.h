@@ -71,6 +71,10 @@ public:
   [[noreturn]] void EndBattle(TKyrBattleResult result);
   // The backdrop file, loaded again.
   void SetBackdrop(const std::string& name);
+  // The battle commands reach the battle only while it runs: the backdrop changed, and the battle
+  // ended at once (nothing while it is already ending).
+  void CommandBackdrop(const std::string& name);
+  void CommandAbort();
 
   // The inputs, set before the scene becomes current.
   TKyrgBattleSetup Setup;

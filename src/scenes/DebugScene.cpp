@@ -20,7 +20,7 @@ namespace {
 
 constexpr int Rows = 10;
 
-void PlaySound(int slot) {
+void PlaySound(TKyrgSoundSlot slot) {
   if (KyrgSystem) KyrgSystem->PlaySystemSound(slot);
 }
 
@@ -102,17 +102,17 @@ void TKyrDebugValueWindow::Update() {
   const bool down = Repeated(ibDown), up = Repeated(ibUp);
   if (Index == 0) {
     if (down || up) {
-      PlaySound(ssCursor);
+      PlaySound(TKyrgSoundSlot::Cursor);
       Value = Adjust(Value, 0, 1);
     }
     return;
   }
   if (down) {
-    PlaySound(ssCursor);
+    PlaySound(TKyrgSoundSlot::Cursor);
     Value = Adjust(Value, Index, -1);
   }
   if (up) {
-    PlaySound(ssCursor);
+    PlaySound(TKyrgSoundSlot::Cursor);
     Value = Adjust(Value, Index, 1);
   }
 }
@@ -221,25 +221,25 @@ void TKyrDebugScene::UpdateLeft() {
     RightWindow.Refresh();
   }
   if (Repeated(ibRight)) {
-    PlaySound(ssCursor);
+    PlaySound(TKyrgSoundSlot::Cursor);
     NextHundred();
     RefreshBoth();
     LeftWindow.SetFocused(true);
   }
   if (Repeated(ibLeft)) {
-    PlaySound(ssCursor);
+    PlaySound(TKyrgSoundSlot::Cursor);
     PreviousHundred();
     RefreshBoth();
     LeftWindow.SetFocused(true);
   }
   if (Pressed(ibDecide)) {
-    PlaySound(ssDecision);
+    PlaySound(TKyrgSoundSlot::Decision);
     // The left cursor stays where it is, no longer blinking.
     LeftWindow.SetFocused(false);
     RightWindow.SetFocused(true);
   }
   if (Pressed(ibCancel)) {
-    PlaySound(ssCancel);
+    PlaySound(TKyrgSoundSlot::Cancel);
     Leave();
   }
 }
@@ -249,7 +249,7 @@ void TKyrDebugScene::UpdateRight() {
   if (Position.DebugMode == 0 && Pressed(ibDecide)) {
     const int32_t n = 10 * Position.SwitchGroup + RightWindow.Index + 1;
     if (n <= DebugSwitchTotal()) {
-      PlaySound(ssDecision);
+      PlaySound(TKyrgSoundSlot::Decision);
       system.SetSwitch(n, !system.GetSwitch(n));
       RightWindow.Refresh();
       RightWindow.SetFocused(true);
@@ -258,13 +258,13 @@ void TKyrDebugScene::UpdateRight() {
   if (Position.DebugMode == 1 && Pressed(ibDecide)) {
     const int32_t n = 10 * Position.VariableGroup + RightWindow.Index + 1;
     if (n <= DebugVariableTotal()) {
-      PlaySound(ssDecision);
+      PlaySound(TKyrgSoundSlot::Decision);
       RightWindow.SetFocused(false);
       ValueWindow.OpenForValue(system.GetVariable(n));
     }
   }
   if (Pressed(ibCancel)) {
-    PlaySound(ssCancel);
+    PlaySound(TKyrgSoundSlot::Cancel);
     LeftWindow.SetFocused(true);
     RightWindow.SetCursorVisible(false);
   }
@@ -272,14 +272,14 @@ void TKyrDebugScene::UpdateRight() {
 
 void TKyrDebugScene::UpdateValue() {
   if (Pressed(ibDecide)) {
-    PlaySound(ssDecision);
+    PlaySound(TKyrgSoundSlot::Decision);
     ValueWindow.Release();
     SceneSystem().SetVariable(10 * Position.VariableGroup + RightWindow.Index + 1, ValueWindow.Value);
     RightWindow.Refresh();
     RightWindow.SetFocused(true);
   }
   if (Pressed(ibCancel)) {
-    PlaySound(ssCancel);
+    PlaySound(TKyrgSoundSlot::Cancel);
     ValueWindow.Release();
     RightWindow.SetFocused(true);
   }

@@ -43,35 +43,20 @@ constexpr int InnMusicFrames = 600;
 
 } // namespace
 
-TKyrFieldScene::TKyrFieldScene() {
-  InstallInterpreter();
-  KyrInterpreterHost.InnStay = [this] { InnStay(); };
-  KyrInterpreterHost.CheckGameOver = [this] { CheckGameOver(); };
-  KyrInterpreterHost.RequestTransfer = [this](int32_t mapId, int32_t x, int32_t y) {
-    RequestTransfer(mapId, x, y);
-  };
-  KyrInterpreterHost.PerformTransfer = [this] { PerformTransfer(); };
-  KyrInterpreterHost.HideScreen = [this](int32_t transition) {
-    if (SceneDevice().Board().Brightness > 0) EraseScreen(transition);
-  };
-  KyrInterpreterHost.RevealScreen = [this](int32_t transition) { ShowScreen(transition); };
-  KyrInterpreterHost.StartBattle = [this](const TKyrBattleRequest& request) {
-    if (!KyrBattleScene) throw EInternalError("a battle command ran without the battle scene");
-    HandOverBattle(request.Setup, request.ResultTarget);
-    BeginBattle();
-  };
+TKyrFieldScene::TKyrFieldScene() { InstallInterpreter(); }
+
+void TKyrFieldScene::HideScreen(int32_t transition) {
+  if (SceneDevice().Board().Brightness > 0) EraseScreen(transition);
+}
+
+void TKyrFieldScene::StartCommandBattle(const TKyrBattleRequest& request) {
+  if (!KyrBattleScene) throw EInternalError("a battle command ran without the battle scene");
+  HandOverBattle(request.Setup, request.ResultTarget);
+  BeginBattle();
 }
 
 TKyrFieldScene::~TKyrFieldScene() {
   if (KyrFieldScene == this) KyrFieldScene = nullptr;
-  // Only the hooks this scene installed: the main form keeps its own.
-  KyrInterpreterHost.InnStay = nullptr;
-  KyrInterpreterHost.CheckGameOver = nullptr;
-  KyrInterpreterHost.RequestTransfer = nullptr;
-  KyrInterpreterHost.PerformTransfer = nullptr;
-  KyrInterpreterHost.HideScreen = nullptr;
-  KyrInterpreterHost.RevealScreen = nullptr;
-  KyrInterpreterHost.StartBattle = nullptr;
   if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
   if (Message_) Message_->PartyScreenY = nullptr;
 }
@@ -168,7 +153,7 @@ void TKyrFieldScene::PerformTransfer() {
   TVitrelBoard& board = SceneDevice().Board();
   CloseMessageWindow();
   const bool erased = board.Brightness <= 0;
-  const int eraseType = system.Transition(tsMapErase);
+  const int eraseType = system.Transition(TKyrgTransitionSlot::MapErase);
   if (!erased && eraseType != KeepScreenTransition) {
     KyrgParty->ResetPattern();
     EraseScreen(eraseType);
@@ -193,7 +178,7 @@ void TKyrFieldScene::PerformTransfer() {
   }
   // A screen that was black stays black until an event shows it.
   if (erased) return;
-  ShowScreen(system.Transition(tsMapShow));
+  ShowScreen(system.Transition(TKyrgTransitionSlot::MapShow));
 }
 
 void TKyrFieldScene::RefreshMap() {
@@ -210,18 +195,19 @@ void TKyrFieldScene::RefreshMap() {
 void TKyrFieldScene::BeginBattle() {
   TKyrgSystem& system = SceneSystem();
   CloseMessageWindow();
-  if (system.Transition(tsMapErase) != KeepScreenTransition && KyrgParty) KyrgParty->ResetPattern();
+  if (system.Transition(TKyrgTransitionSlot::MapErase) != KeepScreenTransition && KyrgParty)
+    KyrgParty->ResetPattern();
   WaitOneFrame();
   system.BattleReturnMusic.Assign(system.CurrentMusic);
   CadenzaStopSound();
-  system.PlaySystemSound(ssBattleStart);
+  system.PlaySystemSound(TKyrgSoundSlot::BattleStart);
   system.PlayMusic(system.SystemMusic(msBattle));
   system.FaceName.clear();
   system.LoadFace();
   const bool hidden = SceneDevice().Board().Brightness == 0;
   if (KyrBattleScene) KyrBattleScene->ScreenWasHidden = hidden;
   if (!hidden) Flash();
-  EraseScreen(system.Transition(tsBattleStartErase));
+  EraseScreen(system.Transition(TKyrgTransitionSlot::BattleStartErase));
   system.SceneId = siBattle;
 }
 

@@ -18,6 +18,7 @@ class TKyrMap;
 class TKyrgCharacter;
 class TKyrWindow;
 class TKyrMessageWindow;
+struct TKyrBattleRequest;
 
 // Scene 0 (`KyrFieldScene`). The party it updates asks it about the message window and hands it the
 // battles met on the map.
@@ -50,6 +51,10 @@ public:
   void InnStay();
   // Ends the game when every party member is down.
   void CheckGameOver();
+  // The screen erased with a transition, unless it is already black.
+  void HideScreen(int32_t transition);
+  // A battle command's battle handed to the battle scene and begun from the map.
+  void StartCommandBattle(const TKyrBattleRequest& request);
 
   // IKyrgFieldHost: the message window opening, open or closing; a random battle's inputs handed to
   // the battle scene, then the battle start.

@@ -58,26 +58,26 @@ void TKyrMenuScene::FillBoard() { FillWithBackground(SceneDevice().Board()); }
 void TKyrMenuScene::Build() {
   Reset();
   ShowBlack();
-  Page = mpMain;
+  Page = TKyrMenuPage::Main;
   Initialised = true;
   CommandWindow.OpenAndRefresh(0, 0, 88, 96, false);
   CommandWindow.ItemCount = 5;
   GoldWindow.OpenAndRefresh(0, 208, 88, 32, false);
   StatusWindow1.Setup();
   CommandWindow.SetFocused(true);
-  if (TakeSaveReturn && TakeSaveReturn()) CommandWindow.SetIndex(mcSave);
+  if (TakeSaveReturn && TakeSaveReturn()) CommandWindow.SetIndex(static_cast<int>(TKyrMenuCommand::Save));
   FadeIn(PageFadeStep);
 }
 
 void TKyrMenuScene::BackToMain() {
   FadeOut(PageFadeStep);
-  Page = mpMain;
+  Page = TKyrMenuPage::Main;
   StatusWindow2.Release();
   StatusWindow1.Setup();
   FadeIn(PageFadeStep);
 }
 
-void TKyrMenuScene::OpenPage(int page) {
+void TKyrMenuScene::OpenPage(TKyrMenuPage page) {
   FadeOut(PageFadeStep);
   FillBoard();
   SceneDevice().Present();
@@ -86,15 +86,15 @@ void TKyrMenuScene::OpenPage(int page) {
   FadeIn(PageFadeStep);
 }
 
-void TKyrMenuScene::ReturnToList(int page) {
+void TKyrMenuScene::ReturnToList(TKyrMenuPage page) {
   RestoreList_ = true;
   OpenPage(page);
   RestoreList_ = false;
 }
 
-void TKyrMenuScene::BuildPage(int page) {
+void TKyrMenuScene::BuildPage(TKyrMenuPage page) {
   switch (page) {
-  case mpItemList:
+  case TKyrMenuPage::ItemList:
     StatusWindow2.Release();
     ItemWindow.Setup(0);
     if (RestoreList_ && ItemWindow.ItemCount > 0) {
@@ -104,9 +104,9 @@ void TKyrMenuScene::BuildPage(int page) {
       ItemWindow.ShowHelp();
     }
     break;
-  case mpItemTarget:
-  case mpSkillTarget: {
-    if (page == mpItemTarget) {
+  case TKyrMenuPage::ItemTarget:
+  case TKyrMenuPage::SkillTarget: {
+    if (page == TKyrMenuPage::ItemTarget) {
       ItemTopRow = ItemWindow.TopRow;
       ItemIndex = ItemWindow.Index;
       ItemWindow.Release();
@@ -119,18 +119,18 @@ void TKyrMenuScene::BuildPage(int page) {
     const TKyrItemItem* item = MenuItemRecord(UsedItem);
     const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
     const bool special = item && item->ItemType == itSpecial;
-    const bool throughSkill = page == mpSkillTarget || special;
+    const bool throughSkill = page == TKyrMenuPage::SkillTarget || special;
     const bool wholeParty =
         throughSkill ? (skill && skill->Scope == ssAllAllies) : (item && item->MedicineForWholeParty());
     const bool onUser = throughSkill && skill && skill->Scope == ssSelf;
     ShapeTargetCursor(wholeParty, onUser);
-    if (page == mpItemTarget)
+    if (page == TKyrMenuPage::ItemTarget)
       ShowItemInfo();
     else
       ShowSkillInfo();
     break;
   }
-  case mpSkillList:
+  case TKyrMenuPage::SkillList:
     StatusWindow2.Release();
     if (const TKyrgPlayerItem* hero = ChosenHero()) SkillWindow.Setup(hero->ID);
     if (RestoreList_ && SkillWindow.ItemCount > 0) {
@@ -140,7 +140,7 @@ void TKyrMenuScene::BuildPage(int page) {
       SkillWindow.ShowHelp();
     }
     break;
-  case mpTeleport:
+  case TKyrMenuPage::Teleport:
     ItemTopRow = ItemWindow.TopRow;
     ItemIndex = ItemWindow.Index;
     SkillTopRow = SkillWindow.TopRow;
@@ -149,10 +149,10 @@ void TKyrMenuScene::BuildPage(int page) {
     SkillWindow.Release();
     TeleportWindow.Setup();
     break;
-  case mpEquipment:
+  case TKyrMenuPage::Equipment:
     if (const TKyrgPlayerItem* hero = ChosenHero()) EquipWindow.Setup(hero->ID);
     break;
-  case mpQuit:
+  case TKyrMenuPage::Quit:
     EndWindow.Setup();
     break;
   default:
@@ -198,28 +198,28 @@ void TKyrMenuScene::ShowSkillInfo() {
 void TKyrMenuScene::Update() {
   if (!Initialised) Build();
   switch (Page) {
-  case mpMain:
+  case TKyrMenuPage::Main:
     UpdateMain();
     break;
-  case mpItemList:
+  case TKyrMenuPage::ItemList:
     UpdateItemList();
     break;
-  case mpItemTarget:
+  case TKyrMenuPage::ItemTarget:
     UpdateItemTarget();
     break;
-  case mpSkillList:
+  case TKyrMenuPage::SkillList:
     UpdateSkillList();
     break;
-  case mpSkillTarget:
+  case TKyrMenuPage::SkillTarget:
     UpdateSkillTarget();
     break;
-  case mpTeleport:
+  case TKyrMenuPage::Teleport:
     UpdateTeleport();
     break;
-  case mpEquipment:
+  case TKyrMenuPage::Equipment:
     UpdateEquipment();
     break;
-  case mpQuit:
+  case TKyrMenuPage::Quit:
     UpdateQuit();
     break;
   default:
@@ -234,70 +234,70 @@ void TKyrMenuScene::UpdateMain() {
   TKyrgSystem& system = SceneSystem();
   if (!ChoosingMember) {
     if (Pressed(ibCancel)) {
-      SceneSound(ssCancel);
+      SceneSound(TKyrgSoundSlot::Cancel);
       LeaveTo(siField, PageFadeStep);
       return;
     }
     if (!Pressed(ibDecide)) return;
     const bool party = PartySize() > 0;
-    switch (CommandWindow.Index) {
-    case mcItem:
+    switch (static_cast<TKyrMenuCommand>(CommandWindow.Index)) {
+    case TKyrMenuCommand::Item:
       if (!party) break;
-      SceneSound(ssDecision);
-      OpenPage(mpItemList);
+      SceneSound(TKyrgSoundSlot::Decision);
+      OpenPage(TKyrMenuPage::ItemList);
       return;
-    case mcSkill:
-    case mcEquipment:
+    case TKyrMenuCommand::Skill:
+    case TKyrMenuCommand::Equipment:
       if (!party) break;
-      SceneSound(ssDecision);
+      SceneSound(TKyrgSoundSlot::Decision);
       ChoosingMember = true;
       CommandWindow.SetFocused(false);
       StatusWindow1.SetIndex(0);
       StatusWindow1.SetFocused(true);
       return;
-    case mcSave:
+    case TKyrMenuCommand::Save:
       if (!system.SaveAllowed) break;
-      SceneSound(ssDecision);
+      SceneSound(TKyrgSoundSlot::Decision);
       LeaveTo(siField, PageFadeStep);
       if (OpenSaveScene) OpenSaveScene();
       system.SceneId = siSaveFile;
       return;
-    case mcQuit:
-      SceneSound(ssDecision);
-      OpenPage(mpQuit);
+    case TKyrMenuCommand::Quit:
+      SceneSound(TKyrgSoundSlot::Decision);
+      OpenPage(TKyrMenuPage::Quit);
       return;
     default:
       return;
     }
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   // Choosing the member for the skill or equipment command.
   const bool decide = Pressed(ibDecide), cancel = Pressed(ibCancel);
   if (!decide && !cancel) return;
-  const int command = CommandWindow.Index;
+  const auto command = static_cast<TKyrMenuCommand>(CommandWindow.Index);
   const int member = StatusWindow1.Index;
   ChoosingMember = false;
   StatusWindow1.SetCursorVisible(false);
   CommandWindow.SetFocused(true);
   if (cancel) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     return;
   }
   const TKyrgPlayerItem* hero = PartyMember(member);
-  if (!hero || (command == mcSkill && !hero->NotRestrained())) {
-    SceneSound(ssBuzzer);
+  if (!hero || (command == TKyrMenuCommand::Skill && !hero->NotRestrained())) {
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
-  SceneSound(ssDecision);
+  SceneSound(TKyrgSoundSlot::Decision);
   ChosenMember = member;
-  OpenPage(command == mcSkill ? mpSkillList : mpEquipment);
+  OpenPage(command == TKyrMenuCommand::Skill ? TKyrMenuPage::SkillList : TKyrMenuPage::Equipment);
 }
 
 void TKyrMenuScene::UpdateItemList() {
   ItemWindow.Update();
   if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     ItemWindow.Release();
     BackToMain();
     return;
@@ -306,16 +306,16 @@ void TKyrMenuScene::UpdateItemList() {
   const int32_t itemId = TKyrItemWindow::ItemAt(ItemWindow.Index);
   const TKyrItemItem* item = MenuItemRecord(itemId);
   if (!item || !KyrgPartyInfo || !KyrgPartyInfo->ItemUsableNow(itemId)) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   UsedItem = itemId;
-  SceneSound(ssDecision);
+  SceneSound(TKyrgSoundSlot::Decision);
   switch (item->ItemType) {
   case itMedicine:
   case itBook:
   case itSeed:
-    OpenPage(mpItemTarget);
+    OpenPage(TKyrMenuPage::ItemTarget);
     break;
   case itSpecial: {
     UsedSkill = item->SkillId;
@@ -323,7 +323,7 @@ void TKyrMenuScene::UpdateItemList() {
     if (skill && skill->SkillType != stNormal)
       UseSkillByType();
     else
-      OpenPage(mpItemTarget);
+      OpenPage(TKyrMenuPage::ItemTarget);
     break;
   }
   case itSwitch:
@@ -342,15 +342,15 @@ void TKyrMenuScene::UpdateItemTarget() {
   if (Pressed(ibDecide)) {
     UseItem();
   } else if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
-    ReturnToList(mpItemList);
+    SceneSound(TKyrgSoundSlot::Cancel);
+    ReturnToList(TKyrMenuPage::ItemList);
   }
 }
 
 void TKyrMenuScene::UseItem() {
   const TKyrItemItem* item = MenuItemRecord(UsedItem);
   if (!item || !KyrgPartyInfo || KyrgPartyInfo->ItemCount(UsedItem) <= 0) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   if (item->ItemType == itSpecial) {
@@ -378,10 +378,10 @@ void TKyrMenuScene::UseItem() {
     break;
   }
   if (!effect) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
-  SceneSound(ssItem);
+  SceneSound(TKyrgSoundSlot::Item);
   KyrgPartyInfo->UseItemCharge(UsedItem);
   ShowItemInfo();
 }
@@ -389,19 +389,19 @@ void TKyrMenuScene::UseItem() {
 void TKyrMenuScene::UpdateSkillList() {
   SkillWindow.Update();
   if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     SkillWindow.Release();
     BackToMain();
     return;
   }
   if (!Pressed(ibDecide)) return;
   if (!SkillWindow.Usable(SkillWindow.Index)) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   UsedItem = 0;
   UsedSkill = SkillWindow.SkillAt(SkillWindow.Index);
-  SceneSound(ssDecision);
+  SceneSound(TKyrgSoundSlot::Decision);
   UseSkillByType();
 }
 
@@ -425,15 +425,15 @@ void TKyrMenuScene::ArriveOnField() {
 void TKyrMenuScene::UseSkillByType() {
   const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
   if (!skill) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   switch (skill->SkillType) {
   case stNormal:
-    OpenPage(mpSkillTarget);
+    OpenPage(TKyrMenuPage::SkillTarget);
     break;
   case stTeleport:
-    OpenPage(mpTeleport);
+    OpenPage(TKyrMenuPage::Teleport);
     break;
   case stEscape:
     SceneSystem().PlaySound(skill->Sound);
@@ -459,8 +459,8 @@ void TKyrMenuScene::UpdateSkillTarget() {
   if (Pressed(ibDecide)) {
     UseSkill();
   } else if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
-    ReturnToList(mpSkillList);
+    SceneSound(TKyrgSoundSlot::Cancel);
+    ReturnToList(TKyrMenuPage::SkillList);
   }
 }
 
@@ -486,7 +486,7 @@ void TKyrMenuScene::UseSkill() {
     if (user && !user->CanUseSkill(UsedSkill)) user = nullptr;
   }
   if (!skill || !user) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   bool effect = false;
@@ -507,7 +507,7 @@ void TKyrMenuScene::UseSkill() {
     break;
   }
   if (!effect) {
-    SceneSound(ssBuzzer);
+    SceneSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   if (const TKyrAnimationItem* animation = KyrAnimation ? KyrAnimation->Find(skill->AnimationId) : nullptr)
@@ -530,7 +530,7 @@ void TKyrMenuScene::UpdateTeleport() {
   if (Pressed(ibDecide)) {
     const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
     if (!KyrgTeleport || TeleportWindow.Index + 1 >= KyrgTeleport->Count() || !skill) {
-      SceneSound(ssBuzzer);
+      SceneSound(TKyrgSoundSlot::Buzzer);
       return;
     }
     SceneSystem().PlaySound(skill->Sound);
@@ -540,9 +540,9 @@ void TKyrMenuScene::UpdateTeleport() {
     TKyrgTeleport::TeleportTo(*KyrgTeleport->Items(destination));
     ArriveOnField();
   } else if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     TeleportWindow.Release();
-    ReturnToList(UsedItem > 0 ? mpItemList : mpSkillList);
+    ReturnToList(UsedItem > 0 ? TKyrMenuPage::ItemList : TKyrMenuPage::SkillList);
   }
 }
 
@@ -554,7 +554,7 @@ void TKyrMenuScene::UpdateEquipment() {
 void TKyrMenuScene::UpdateQuit() {
   EndWindow.Update();
   if (Pressed(ibDecide)) {
-    SceneSound(ssDecision);
+    SceneSound(TKyrgSoundSlot::Decision);
     if (EndWindow.Index == 1) {
       EndWindow.Release();
       BackToMain();
@@ -565,7 +565,7 @@ void TKyrMenuScene::UpdateQuit() {
     throw EVitrelDrawReset();
   }
   if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     EndWindow.Release();
     BackToMain();
   }
@@ -576,28 +576,28 @@ void TKyrMenuScene::Draw() {
   FillBoard();
   TVitrelBoard& board = SceneDevice().Board();
   switch (Page) {
-  case mpMain:
+  case TKyrMenuPage::Main:
     CommandWindow.Draw(board);
     GoldWindow.Draw(board);
     StatusWindow1.Draw(board);
     break;
-  case mpItemList:
+  case TKyrMenuPage::ItemList:
     ItemWindow.Draw(board);
     break;
-  case mpItemTarget:
-  case mpSkillTarget:
+  case TKyrMenuPage::ItemTarget:
+  case TKyrMenuPage::SkillTarget:
     StatusWindow2.Draw(board);
     break;
-  case mpSkillList:
+  case TKyrMenuPage::SkillList:
     SkillWindow.Draw(board);
     break;
-  case mpTeleport:
+  case TKyrMenuPage::Teleport:
     TeleportWindow.Draw(board);
     break;
-  case mpEquipment:
+  case TKyrMenuPage::Equipment:
     EquipWindow.Draw(board);
     break;
-  case mpQuit:
+  case TKyrMenuPage::Quit:
     EndWindow.Draw(board);
     break;
   default:

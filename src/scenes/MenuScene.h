@@ -15,15 +15,15 @@
 class TKyrgPlayerItem;
 
 // The pages of the menu.
-enum TKyrMenuPage : int {
-  mpMain = 0,
-  mpItemList = 1,
-  mpItemTarget = 2,
-  mpSkillList = 3,
-  mpSkillTarget = 4,
-  mpTeleport = 5,
-  mpEquipment = 6,
-  mpQuit = 7
+enum class TKyrMenuPage : int {
+  Main = 0,
+  ItemList = 1,
+  ItemTarget = 2,
+  SkillList = 3,
+  SkillTarget = 4,
+  Teleport = 5,
+  Equipment = 6,
+  Quit = 7
 };
 
 // Scene 1.
@@ -52,7 +52,7 @@ public:
   TKyrEquipWindow EquipWindow;
   TKyrEndWindow EndWindow;
 
-  int Page = mpMain;
+  TKyrMenuPage Page = TKyrMenuPage::Main;
   int ItemTopRow = 0, ItemIndex = 0;
   int SkillTopRow = 0, SkillIndex = 0;
   int32_t UsedItem = 0;
@@ -67,10 +67,10 @@ protected:
 
 private:
   void BackToMain();
-  void OpenPage(int page);
+  void OpenPage(TKyrMenuPage page);
   // Back to the item or skill list with its remembered row and cursor.
-  void ReturnToList(int page);
-  void BuildPage(int page);
+  void ReturnToList(TKyrMenuPage page);
+  void BuildPage(TKyrMenuPage page);
   void FillBoard();
   TKyrgPlayerItem* ChosenHero() const;
 

@@ -33,20 +33,20 @@ const TKyrSkillItem* MenuSkillRecord(int32_t id) { return id > 0 && KyrSkill ? K
 void TKyrMenuCommandWindow::DrawItem(int x, int y, int item) {
   const TKyrVocabulary& words = SceneVocabulary();
   const bool party = PartySize() > 0;
-  switch (item) {
-  case mcItem:
+  switch (static_cast<TKyrMenuCommand>(item)) {
+  case TKyrMenuCommand::Item:
     DrawTextAt(x, y, words.CommandItem, party ? NormalTextColor : DisabledTextColor);
     break;
-  case mcSkill:
+  case TKyrMenuCommand::Skill:
     DrawTextAt(x, y, words.CommandSkill, party ? NormalTextColor : DisabledTextColor);
     break;
-  case mcEquipment:
+  case TKyrMenuCommand::Equipment:
     DrawTextAt(x, y, words.MenuEquipment, party ? NormalTextColor : DisabledTextColor);
     break;
-  case mcSave:
+  case TKyrMenuCommand::Save:
     DrawTextAt(x, y, words.MenuSave, SceneSystem().SaveAllowed ? NormalTextColor : DisabledTextColor);
     break;
-  case mcQuit:
+  case TKyrMenuCommand::Quit:
     DrawTextAt(x, y, words.MenuQuit, NormalTextColor);
     break;
   default:
@@ -300,20 +300,20 @@ void TKyrEquipWindow::UpdateSlots() {
   if (Pressed(ibDecide)) {
     const TKyrPlayerItem* record = hero->Record();
     if ((record && record->FixedEquipment) || ItemCount == 0) {
-      SceneSound(ssBuzzer);
+      SceneSound(TKyrgSoundSlot::Buzzer);
       return;
     }
-    SceneSound(ssDecision);
+    SceneSound(TKyrgSoundSlot::Decision);
     for (int32_t s = 0; s < 5; ++s) Remembered_[static_cast<size_t>(s)] = hero->EquippedItem(s);
     Slots.SetFocused(false);
     SetIndex(0);
     SetFocused(true);
     Preview();
   } else if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     Release();
   } else if ((Pressed(ibRight) || Pressed(ibLeft)) && PartySize() >= 2) {
-    SceneSound(ssCursor);
+    SceneSound(TKyrgSoundSlot::Cursor);
     if (Fade) Fade(true);
     const int at = hero->PartyIndex();
     const int size = PartySize();
@@ -328,13 +328,13 @@ void TKyrEquipWindow::UpdateCandidates() {
   TKyrgPlayerItem* hero = Hero();
   if (!hero) return;
   if (Pressed(ibDecide)) {
-    SceneSound(ssDecision);
+    SceneSound(TKyrgSoundSlot::Decision);
     const int32_t chosen = CandidateAt(Index);
     RestoreRemembered();
     hero->Equip(Slot, chosen);
     Build(true);
   } else if (Pressed(ibCancel)) {
-    SceneSound(ssCancel);
+    SceneSound(TKyrgSoundSlot::Cancel);
     RestoreRemembered();
     SetCursorVisible(false);
     Slots.SetFocused(true);

@@ -14,7 +14,7 @@ class TKyrSkillItem;
 class TKyrgPlayerItem;
 
 // The five commands of the column, in window order.
-enum TKyrMenuCommand : int { mcItem = 0, mcSkill = 1, mcEquipment = 2, mcSave = 3, mcQuit = 4 };
+enum class TKyrMenuCommand : int { Item = 0, Skill = 1, Equipment = 2, Save = 3, Quit = 4 };
 
 // Members are 58 pixels apart in both status windows.
 constexpr int MenuMemberRowHeight = 58;

@@ -274,7 +274,7 @@ void TKyrNameInputWindow::Update() {
   int column = CursorColumn, row = CursorRow;
   Step(Page, column, row, MultiInput->Repeated());
   if (column == CursorColumn && row == CursorRow) return;
-  if (KyrgSystem) KyrgSystem->PlaySystemSound(ssCursor);
+  if (KyrgSystem) KyrgSystem->PlaySystemSound(TKyrgSoundSlot::Cursor);
   SetCursorCell(column, row);
 }
 
@@ -321,7 +321,7 @@ void TKyrNameScene::Decide() {
   TKyrgSystem& system = SceneSystem();
   const int column = Grid.CursorColumn, row = Grid.CursorRow;
   if (row == TKyrNameCharacters::LabelRow && column == TKyrNameCharacters::DoneColumn) {
-    system.PlaySystemSound(ssDecision);
+    system.PlaySystemSound(TKyrgSoundSlot::Decision);
     TKyrgPlayerItem& hero = KyrgPlayer->CheckedGet(HeroId);
     if (NameView.Name.empty()) {
       NameView.ShowName(TKyrNameViewWindow::CellsOfName(hero.GetName()));
@@ -336,16 +336,16 @@ void TKyrNameScene::Decide() {
   }
   if (row == TKyrNameCharacters::LabelRow && column == TKyrNameCharacters::SwitchColumn &&
       TKyrNameCharacters::PageCount() > 1) {
-    system.PlaySystemSound(ssDecision);
+    system.PlaySystemSound(TKyrgSoundSlot::Decision);
     Grid.SetPage(1 - Grid.Page);
     InitialPage = Grid.Page;
     return;
   }
   if (NameView.Name.size() > TKyrNameViewWindow::MaxLength - 2) {
-    system.PlaySystemSound(ssBuzzer);
+    system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
     return;
   }
-  system.PlaySystemSound(ssDecision);
+  system.PlaySystemSound(TKyrgSoundSlot::Decision);
   const auto& cell = TKyrNameCharacters::Cell(Grid.Page, column, row);
   NameView.ShowName(NameView.Name + cell.value_or(std::string()));
   if (NameView.Name.size() == TKyrNameViewWindow::MaxLength)
@@ -353,7 +353,7 @@ void TKyrNameScene::Decide() {
 }
 
 void TKyrNameScene::Cancel() {
-  SceneSystem().PlaySystemSound(ssCancel);
+  SceneSystem().PlaySystemSound(TKyrgSoundSlot::Cancel);
   // The last cell is the last character whole, whether it took one byte or two.
   if (NameView.Name.size() > 1) NameView.ShowName(NameView.Name.substr(0, NameView.Name.size() - 2));
 }

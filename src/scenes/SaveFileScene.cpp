@@ -205,7 +205,7 @@ void TKyrSaveFileScene::Update() {
 }
 
 void TKyrSaveFileScene::MoveCursor(int to) {
-  SceneSystem().PlaySystemSound(ssCursor);
+  SceneSystem().PlaySystemSound(TKyrgSoundSlot::Cursor);
   // One cursor on the list: the slot left behind shows none.
   SlotWindow(CursorSlot).SetCursorVisible(false);
   CursorSlot = to;
@@ -218,12 +218,12 @@ void TKyrSaveFileScene::Decide() {
   else if (SlotWindow(CursorSlot).HoldsSave())
     LoadFromCursorSlot();
   else
-    SceneSystem().PlaySystemSound(ssBuzzer);
+    SceneSystem().PlaySystemSound(TKyrgSoundSlot::Buzzer);
 }
 
 void TKyrSaveFileScene::Cancel() {
   TKyrgSystem& system = SceneSystem();
-  system.PlaySystemSound(ssCancel);
+  system.PlaySystemSound(TKyrgSoundSlot::Cancel);
   Leave();
   system.SceneId = SaveMode ? (ReturnToMenu ? siMenu : siField) : siTitle;
 }
@@ -250,10 +250,10 @@ void TKyrSaveFileScene::SaveIntoCursorSlot() {
     system.SaveCount = saveCount;
     std::cerr << "zanplayer: the game was not saved as " << SaveFileName(CursorSlot) << ": "
               << TerminalText(error.what()) << SystemReason(reason) << "\n";
-    system.PlaySystemSound(ssBuzzer);
+    system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
     return;
   }
-  system.PlaySystemSound(ssDecision);
+  system.PlaySystemSound(TKyrgSoundSlot::Decision);
   Leave();
   system.SceneId = ReturnToMenu ? siMenu : siField;
 }
@@ -261,7 +261,7 @@ void TKyrSaveFileScene::SaveIntoCursorSlot() {
 void TKyrSaveFileScene::LoadFromCursorSlot() {
   TKyrgSystem& system = SceneSystem();
   TKyrgSaveData& saveData = SaveData();
-  system.PlaySystemSound(ssDecision);
+  system.PlaySystemSound(TKyrgSoundSlot::Decision);
   system.FadeOutMusic(800);
   Leave();
   // The screen stays black while the music fades; these frames are waited, not drawn.
@@ -287,7 +287,7 @@ void TKyrSaveFileScene::LoadFromCursorSlot() {
               << ") could not be loaded: " << TerminalText(failure) << "\n";
     saveData.ResetGameState();
     system.SceneId = siSaveFile;
-    system.PlaySystemSound(ssBuzzer);
+    system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
     return;
   }
   system.SceneId = siField;

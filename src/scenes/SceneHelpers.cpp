@@ -29,7 +29,7 @@ int PartySize() { return KyrgPartyInfo ? KyrgPartyInfo->MemberTotal() : 0; }
 
 TKyrgPlayerItem* PartyMember(int index) { return KyrgPartyInfo ? KyrgPartyInfo->Member(index) : nullptr; }
 
-void SceneSound(int slot) { SceneSystem().PlaySystemSound(slot); }
+void SceneSound(TKyrgSoundSlot slot) { SceneSystem().PlaySystemSound(slot); }
 
 const TKyrVocabulary& SceneVocabulary() {
   if (!KyrVocabulary) throw EInternalError("a scene ran without a database");

@@ -12,6 +12,7 @@ class TKyrgPartyInfo;
 class TKyrgPlayerItem;
 class TKyrgSystem;
 class TVitrelBoard;
+enum class TKyrgSoundSlot : int;
 class TVitrelDraw;
 struct TRect;
 
@@ -29,7 +30,7 @@ TKyrgPartyInfo& SceneParty();
 int PartySize();
 TKyrgPlayerItem* PartyMember(int index);
 // Plays a system sound through the game state.
-void SceneSound(int slot);
+void SceneSound(TKyrgSoundSlot slot);
 // The database's words, for scenes that cannot run without a database.
 const TKyrVocabulary& SceneVocabulary();
 // One of the database's words; empty without a database.

@@ -148,7 +148,7 @@ void TKyrShopItemNumberWindow::Update() {
   if (repeated & ibDown) q -= 10;
   q = std::max(std::min(q, MaxQuantity), 1);
   if (q == Quantity) return;
-  SceneSystem().PlaySystemSound(ssCursor);
+  SceneSystem().PlaySystemSound(TKyrgSoundSlot::Cursor);
   Quantity = q;
   Refresh();
 }
@@ -340,7 +340,7 @@ void TKyrShopScene::Sell() {
 }
 
 void TKyrShopScene::LeaveList() {
-  SceneSystem().PlaySystemSound(ssCancel);
+  SceneSystem().PlaySystemSound(TKyrgSoundSlot::Cancel);
   if (ShopKind != 1 && ShopKind != 2)
     EnterMenu(false);
   else
@@ -356,7 +356,7 @@ void TKyrShopScene::Update() {
   case shMenu:
     TalkWindow.Update();
     if (decide) {
-      system.PlaySystemSound(ssDecision);
+      system.PlaySystemSound(TKyrgSoundSlot::Decision);
       if (TalkWindow.Index == 0)
         EnterBuyList();
       else if (TalkWindow.Index == 1)
@@ -364,7 +364,7 @@ void TKyrShopScene::Update() {
       else
         LeaveTo(siField, 20);
     } else if (cancel) {
-      system.PlaySystemSound(ssCancel);
+      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
       LeaveTo(siField, 20);
     }
     break;
@@ -375,10 +375,10 @@ void TKyrShopScene::Update() {
     if (decide) {
       if (itemId != 0 && SceneParty().Gold >= ShopPrice(itemId) &&
           SceneParty().ItemCount(itemId) != KyrgMaxItemCount && ShopBuyLimit(SceneParty(), itemId) > 0) {
-        system.PlaySystemSound(ssDecision);
+        system.PlaySystemSound(TKyrgSoundSlot::Decision);
         EnterBuyQuantity();
       } else {
-        system.PlaySystemSound(ssBuzzer);
+        system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
       }
     } else if (cancel) {
       LeaveList();
@@ -388,10 +388,10 @@ void TKyrShopScene::Update() {
   case shBuyQuantity:
     QuantityWindow.Update();
     if (decide) {
-      system.PlaySystemSound(ssDecision);
+      system.PlaySystemSound(TKyrgSoundSlot::Decision);
       Buy();
     } else if (cancel) {
-      system.PlaySystemSound(ssCancel);
+      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
       EnterBuyList();
     }
     break;
@@ -405,10 +405,10 @@ void TKyrShopScene::Update() {
     if (itemId != ShownItem_) ShowItemInformation(itemId);
     if (decide) {
       if (itemId != 0 && ShopPrice(itemId) != 0) {
-        system.PlaySystemSound(ssDecision);
+        system.PlaySystemSound(TKyrgSoundSlot::Decision);
         EnterSellQuantity();
       } else {
-        system.PlaySystemSound(ssBuzzer);
+        system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
       }
     } else if (cancel) {
       LeaveList();
@@ -418,10 +418,10 @@ void TKyrShopScene::Update() {
   case shSellQuantity:
     QuantityWindow.Update();
     if (decide) {
-      system.PlaySystemSound(ssDecision);
+      system.PlaySystemSound(TKyrgSoundSlot::Decision);
       Sell();
     } else if (cancel) {
-      system.PlaySystemSound(ssCancel);
+      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
       EnterSellList();
     }
     break;
@@ -484,7 +484,8 @@ void TKyrShopScene::DrawParty(int32_t itemId) {
       cache.Draw(board, 200 + 32 * i, 68, sheet, hero->SpriteIndex(), 2, pattern, 0);
     }
     if (item && mayUse && item->ItemType >= itWeapon && item->ItemType <= itAccessory)
-      WindowGraphic().DrawMark(board, 208 + 32 * i, 60, ShopEquipMark(*hero, itemId), (frame / 8) % 4);
+      WindowGraphic().DrawMark(board, 208 + 32 * i, 60, static_cast<int>(ShopEquipMark(*hero, itemId)),
+                               (frame / 8) % 4);
   }
   cache.Grayscale = false;
 }

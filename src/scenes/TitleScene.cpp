@@ -144,7 +144,7 @@ void TKyrTitleScene::Leave() {
 
 void TKyrTitleScene::NewGame() {
   TKyrgSystem& system = SceneSystem();
-  system.PlaySystemSound(ssDecision);
+  system.PlaySystemSound(TKyrgSoundSlot::Decision);
   system.FadeOutMusic(800);
   Leave();
   // The screen stays black while the music fades; these frames are waited, not drawn.
@@ -167,10 +167,10 @@ void TKyrTitleScene::NewGame() {
 void TKyrTitleScene::Continue() {
   TKyrgSystem& system = SceneSystem();
   if (!ContinueEnabled) {
-    system.PlaySystemSound(ssBuzzer);
+    system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
     return;
   }
-  system.PlaySystemSound(ssDecision);
+  system.PlaySystemSound(TKyrgSoundSlot::Decision);
   Leave();
   // The save and load scene lists the slots for loading.
   if (KyrSaveFileScene)
@@ -181,7 +181,7 @@ void TKyrTitleScene::Continue() {
 
 void TKyrTitleScene::ShutDown() {
   TKyrgSystem& system = SceneSystem();
-  system.PlaySystemSound(ssDecision);
+  system.PlaySystemSound(TKyrgSoundSlot::Decision);
   system.FadeOutMusic(400);
   FadeOut(4);
   // Closing the main form ends the program at the next frame wait.

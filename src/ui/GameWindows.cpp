@@ -307,7 +307,7 @@ void TKyrWindow::Update() {
       const int old = Index;
       MoveCursor();
       if (Index != old) {
-        if (KyrgSystem != nullptr) KyrgSystem->PlaySystemSound(ssCursor);
+        if (KyrgSystem != nullptr) KyrgSystem->PlaySystemSound(TKyrgSoundSlot::Cursor);
         ComposeItem(old, false);
         BlinkCounter = 0;
       }

@@ -26,7 +26,7 @@ bool InScene(uint8_t scene) { return KyrgSystem != nullptr && KyrgSystem->SceneI
 bool Pressed(uint16_t buttons) { return MultiInput != nullptr && MultiInput->IsPressed(buttons); }
 bool Repeated(uint16_t buttons) { return MultiInput != nullptr && MultiInput->IsRepeated(buttons); }
 
-void PlaySystemSound(int slot) {
+void PlaySystemSound(TKyrgSoundSlot slot) {
   if (KyrgSystem != nullptr) KyrgSystem->PlaySystemSound(slot);
 }
 
@@ -441,16 +441,16 @@ void TKyrMessageWindow::FinishChoice() {
   if (Pressed(ibDecide)) {
     const int32_t gold = KyrgPartyInfo != nullptr ? KyrgPartyInfo->Gold : 0;
     if (InnMode && Index == 0 && gold < InnPrice) {
-      PlaySystemSound(ssBuzzer);
+      PlaySystemSound(TKyrgSoundSlot::Buzzer);
       return;
     }
-    PlaySystemSound(ssDecision);
+    PlaySystemSound(TKyrgSoundSlot::Decision);
     ResultTarget.Deliver(static_cast<uint8_t>(Index));
     Close();
     return;
   }
   if (Pressed(ibCancel) && CancelKind != 0) {
-    PlaySystemSound(ssCancel);
+    PlaySystemSound(TKyrgSoundSlot::Cancel);
     ResultTarget.Deliver(static_cast<uint8_t>(CancelKind - 1));
     Close();
   }
@@ -462,14 +462,14 @@ void TKyrMessageWindow::ChangeDigit(int delta) {
   const int32_t digit = (NumberValue / place) % 10;
   const int32_t changed = (digit + delta + 10) % 10;
   NumberValue += (changed - digit) * place;
-  PlaySystemSound(ssCursor);
+  PlaySystemSound(TKyrgSoundSlot::Cursor);
 }
 
 void TKyrMessageWindow::FinishNumber() {
   if (Repeated(ibUp)) ChangeDigit(+1);
   if (Repeated(ibDown)) ChangeDigit(-1);
   if (Pressed(ibDecide)) {
-    PlaySystemSound(ssDecision);
+    PlaySystemSound(TKyrgSoundSlot::Decision);
     if (KyrgSystem != nullptr) KyrgSystem->SetVariable(NumberVariable, NumberValue);
     Close();
   }

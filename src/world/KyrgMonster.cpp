@@ -191,7 +191,7 @@ bool TKyrgMonsterItem::ActionConditionHolds(const TKyrMonsterActItem& action) co
     holds = false;
     break;
   }
-  if (holds && action.Kind == akSkill) holds = CanUseSkill(action.SkillId);
+  if (holds && action.Kind == TKyrMonsterActKind::Skill) holds = CanUseSkill(action.SkillId);
   return holds;
 }
 
@@ -215,7 +215,7 @@ std::vector<int32_t> TKyrgMonsterItem::ActionWeights() const {
     // Only actions rated within 9 of the best keep a chance; the best gets 10.
     weight = weight > 0 ? static_cast<int32_t>(std::max<int64_t>(0, int64_t(weight) + 10 - best)) : 0;
     const TKyrMonsterActItem& action = *actions.Items(i);
-    if (weight == 0 || action.Kind != akSkill) continue;
+    if (weight == 0 || action.Kind != TKyrMonsterActKind::Skill) continue;
     const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(action.SkillId) : nullptr;
     if (!skill || skill->SkillType != stNormal) continue;
     // A skill for its own side keeps its chance only when it would do something.
@@ -254,17 +254,18 @@ int32_t TKyrgMonsterItem::RandomLivingHero() {
 void TKyrgMonsterItem::TakeAction(const TKyrMonsterActItem& entry) {
   using A = TKyrgUnitActItem;
   switch (entry.Kind) {
-  case akBasic:
+  case TKyrMonsterActKind::Basic:
     Action.Kind = A::akBasic;
-    Action.Basic = entry.Basic;
-    if (entry.Basic == baAttack || entry.Basic == baDoubleAttack) {
+    // The record's basic acts carry the same numbers as a unit's.
+    Action.Basic = static_cast<uint8_t>(entry.Basic);
+    if (entry.Basic == TKyrMonsterBasicAct::Attack || entry.Basic == TKyrMonsterBasicAct::DoubleAttack) {
       AttackRandomHero();
-      Action.Basic = entry.Basic;
-    } else if (entry.Basic == baSelfDestruct) {
+      Action.Basic = static_cast<uint8_t>(entry.Basic);
+    } else if (entry.Basic == TKyrMonsterBasicAct::SelfDestruct) {
       Action.Scope = A::asAllHeroes;
     }
     break;
-  case akSkill: {
+  case TKyrMonsterActKind::Skill: {
     Action.Kind = A::akSkill;
     Action.SkillId = entry.SkillId;
     const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(entry.SkillId) : nullptr;
@@ -300,7 +301,7 @@ void TKyrgMonsterItem::TakeAction(const TKyrMonsterActItem& entry) {
     }
     break;
   }
-  case akTransform:
+  case TKyrMonsterActKind::Transform:
     Action.Kind = A::akTransform;
     Action.TransformId = entry.TransformInto;
     break;
@@ -428,7 +429,7 @@ void TKyrgMonster::UpdateGroup() {
   const int32_t length = AnimationLength();
   if (AnimationId <= 0) {
     // A monster's plain attack: its sound, then a pause.
-    if (AnimationFrame == 1 && KyrgSystem) KyrgSystem->PlaySystemSound(ssMonsterAttack);
+    if (AnimationFrame == 1 && KyrgSystem) KyrgSystem->PlaySystemSound(TKyrgSoundSlot::MonsterAttack);
   } else if (AnimationFrame < length) {
     const int frame = AnimationFrame / 2;
     // Frames without a flash leave the flashes that are running alone.

@@ -294,7 +294,7 @@ void TKyrgParty::DecideMove() {
     MenuRequested = 0;
     if (KyrgSystem) {
       KyrgSystem->SceneId = siMenu;
-      KyrgSystem->PlaySystemSound(ssDecision);
+      KyrgSystem->PlaySystemSound(TKyrgSoundSlot::Decision);
     }
     ResetPattern();
     return;

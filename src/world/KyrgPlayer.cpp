@@ -290,25 +290,25 @@ int32_t TKyrgPlayerItem::BaseAgility() const {
                  1, 999);
 }
 
-void TKyrgPlayerItem::ChangeBonus(int32_t statistic, int32_t amount) {
+void TKyrgPlayerItem::ChangeBonus(TKyrgStatistic statistic, int32_t amount) {
   int32_t* bonus = nullptr;
   switch (statistic) {
-  case stMaxHp:
+  case TKyrgStatistic::MaxHp:
     bonus = &MaxHpBonus;
     break;
-  case stMaxMp:
+  case TKyrgStatistic::MaxMp:
     bonus = &MaxMpBonus;
     break;
-  case stAttack:
+  case TKyrgStatistic::Attack:
     bonus = &AttackBonus;
     break;
-  case stDefence:
+  case TKyrgStatistic::Defence:
     bonus = &DefenceBonus;
     break;
-  case stSpirit:
+  case TKyrgStatistic::Spirit:
     bonus = &SpiritBonus;
     break;
-  case stAgility:
+  case TKyrgStatistic::Agility:
     bonus = &AgilityBonus;
     break;
   default:

@@ -83,7 +83,7 @@ public:
   int32_t BaseAgility() const override;
   // The permanent bonus of statistic 0 to 5 changes within -999 to 999; hit and magic points are then
   // lowered to the maxima.
-  void ChangeBonus(int32_t statistic, int32_t amount);
+  void ChangeBonus(TKyrgStatistic statistic, int32_t amount);
 
   // --- Skills.
   // Skill number at a position of the learned list; 0 outside.

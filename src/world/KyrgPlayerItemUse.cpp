@@ -56,8 +56,9 @@ bool TKyrgPlayerItem::EatSeed(const TKyrItemItem& item) {
   if (!item.HeroAllowed(ID) || Hp <= 0) return false;
   const int32_t amounts[] = {item.SeedMaxHp,   item.SeedMaxMp,  item.SeedAttack,
                              item.SeedDefence, item.SeedSpirit, item.SeedAgility};
-  for (int32_t statistic = stMaxHp; statistic <= stAgility; ++statistic)
-    ChangeBonus(statistic, amounts[statistic]);
+  for (int32_t statistic = static_cast<int32_t>(TKyrgStatistic::MaxHp);
+       statistic <= static_cast<int32_t>(TKyrgStatistic::Agility); ++statistic)
+    ChangeBonus(static_cast<TKyrgStatistic>(statistic), amounts[statistic]);
   return true;
 }
 

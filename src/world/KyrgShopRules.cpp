@@ -58,20 +58,20 @@ bool ShopHeroMayUse(const TKyrgPlayerItem& hero, int32_t itemId) {
 
 TKyrEquipMark ShopEquipMark(TKyrgPlayerItem& hero, int32_t itemId) {
   const TKyrItemItem* item = ItemRecord(itemId);
-  if (!item || item->ItemType < itWeapon || item->ItemType > itAccessory) return emUnchanged;
-  TKyrEquipMark mark = hero.HasEquipped(itemId) ? emEquipped : emUnchanged;
+  if (!item || item->ItemType < itWeapon || item->ItemType > itAccessory) return TKyrEquipMark::Unchanged;
+  TKyrEquipMark mark = hero.HasEquipped(itemId) ? TKyrEquipMark::Equipped : TKyrEquipMark::Unchanged;
   const int32_t before = StatSum(hero);
   TEquipmentKeeper keeper(hero);
   hero.SetEquipmentRaw(item->ItemType - 1, itemId);
   const int32_t after = StatSum(hero);
   if (before < after)
-    mark = emBetter;
+    mark = TKyrEquipMark::Better;
   else if (after < before)
-    mark = emWorse;
+    mark = TKyrEquipMark::Worse;
   keeper.Restore();
   if (item->ItemType == itWeapon && hero.TwoWeapons()) {
     hero.SetEquipmentRaw(1, itemId);
-    if (before < StatSum(hero)) mark = emBetter;
+    if (before < StatSum(hero)) mark = TKyrEquipMark::Better;
   }
   return mark;
 }

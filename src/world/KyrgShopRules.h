@@ -9,11 +9,11 @@ class TKyrgPlayerItem;
 
 // How a piece of equipment would change a hero's sum of attack, defence, spirit and agility; the
 // values are the columns of the system graphic's marks.
-enum TKyrEquipMark : int {
-  emBetter = 0,
-  emUnchanged = 1,
-  emWorse = 2,
-  emEquipped = 3,
+enum class TKyrEquipMark : int {
+  Better = 0,
+  Unchanged = 1,
+  Worse = 2,
+  Equipped = 3,
 };
 
 // The most of the item the party can buy at once: what its gold pays for (99 when the item costs
@@ -26,6 +26,6 @@ int32_t ShopPrice(int32_t itemId);
 // Whether the hero may use the item: the item's hero permission allows the hero, and a hero who
 // fights with two weapons takes no shield.
 bool ShopHeroMayUse(const TKyrgPlayerItem& hero, int32_t itemId);
-// The mark of a piece of equipment for the hero (emUnchanged for an item that is no equipment). The
-// hero's equipment is tried and put back as it was.
+// The mark of a piece of equipment for the hero (TKyrEquipMark::Unchanged for an item that is no equipment).
+// The hero's equipment is tried and put back as it was.
 TKyrEquipMark ShopEquipMark(TKyrgPlayerItem& hero, int32_t itemId);

@@ -189,13 +189,15 @@ void TKyrgSystem::SetSystemMusic(int slot, const TKyrMusic& music) {
   }
 }
 
-const TKyrSound& TKyrgSystem::SystemSound(int slot) const {
+const TKyrSound& TKyrgSystem::SystemSound(TKyrgSoundSlot which) const {
+  const int slot = static_cast<int>(which);
   if (!IsSoundSlot(slot)) throw EInternalError("system sound slot out of range");
   const TKyrSound& stored = SystemSounds[slot];
   return stored.Name.empty() ? DataBaseSystem().*DataBaseSound[slot] : stored;
 }
 
-void TKyrgSystem::SetSystemSound(int slot, const TKyrSound& sound) {
+void TKyrgSystem::SetSystemSound(TKyrgSoundSlot which, const TKyrSound& sound) {
+  const int slot = static_cast<int>(which);
   if (!IsSoundSlot(slot)) throw EInternalError("system sound slot out of range");
   TKyrSound& stored = SystemSounds[slot];
   if (sound == DataBaseSystem().*DataBaseSound[slot]) {
@@ -206,13 +208,15 @@ void TKyrgSystem::SetSystemSound(int slot, const TKyrSound& sound) {
   if (slot < KyrgReservedSoundCount) UpdateReservation(slot);
 }
 
-uint8_t TKyrgSystem::Transition(int slot) const {
+uint8_t TKyrgSystem::Transition(TKyrgTransitionSlot which) const {
+  const int slot = static_cast<int>(which);
   if (!IsTransitionSlot(slot)) throw EInternalError("transition slot out of range");
   const uint8_t stored = Transitions[slot];
   return stored == NoTransitionOverride ? DataBaseSystem().*DataBaseTransition[slot] : stored;
 }
 
-void TKyrgSystem::SetTransition(int slot, uint8_t transition) {
+void TKyrgSystem::SetTransition(TKyrgTransitionSlot which, uint8_t transition) {
+  const int slot = static_cast<int>(which);
   if (!IsTransitionSlot(slot)) throw EInternalError("transition slot out of range");
   Transitions[slot] =
       transition == DataBaseSystem().*DataBaseTransition[slot] ? NoTransitionOverride : transition;
@@ -323,7 +327,7 @@ void TKyrgSystem::PlaySound(const TKyrSound& sound) {
 
 void TKyrgSystem::ReserveSystemSounds() {
   for (int slot = 0; slot < KyrgReservedSoundCount; ++slot) {
-    Reserved_[slot] = SoundPath(SystemSound(slot).Name);
+    Reserved_[slot] = SoundPath(SystemSound(static_cast<TKyrgSoundSlot>(slot)).Name);
     if (!Reserved_[slot].empty()) CadenzaReserveSound(Reserved_[slot]);
   }
 }
@@ -333,7 +337,7 @@ bool TKyrgSystem::IsReserved(const std::string& path) const {
 }
 
 void TKyrgSystem::UpdateReservation(int slot) {
-  const std::string path = SoundPath(SystemSound(slot).Name);
+  const std::string path = SoundPath(SystemSound(static_cast<TKyrgSoundSlot>(slot)).Name);
   const std::string old = Reserved_[slot];
   if (path == old) return;
   Reserved_[slot] = path;
@@ -344,7 +348,8 @@ void TKyrgSystem::UpdateReservation(int slot) {
 
 void TKyrgSystem::CancelStaleReservations() {
   std::array<std::string, KyrgReservedSoundCount> wanted;
-  for (int slot = 0; slot < KyrgReservedSoundCount; ++slot) wanted[slot] = SoundPath(SystemSound(slot).Name);
+  for (int slot = 0; slot < KyrgReservedSoundCount; ++slot)
+    wanted[slot] = SoundPath(SystemSound(static_cast<TKyrgSoundSlot>(slot)).Name);
   for (int slot = 0; slot < KyrgReservedSoundCount; ++slot) {
     const std::string old = Reserved_[slot];
     if (old.empty()) continue;

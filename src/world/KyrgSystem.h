@@ -29,31 +29,31 @@ constexpr int KyrgMusicSlotCount = 8;
 
 // The system sound slots, in the order of the database's system record. The first four are kept
 // reserved in the sound library so that menus never wait for a file.
-enum TKyrgSoundSlot : int {
-  ssCursor,
-  ssDecision,
-  ssCancel,
-  ssBuzzer,
-  ssBattleStart,
-  ssEscape,
-  ssMonsterAttack,
-  ssMonsterDamage,
-  ssHeroDamage,
-  ssEvade,
-  ssMonsterDefeat,
-  ssItem,
+enum class TKyrgSoundSlot : int {
+  Cursor,
+  Decision,
+  Cancel,
+  Buzzer,
+  BattleStart,
+  Escape,
+  MonsterAttack,
+  MonsterDamage,
+  HeroDamage,
+  Evade,
+  MonsterDefeat,
+  Item,
 };
 constexpr int KyrgSoundSlotCount = 12;
 constexpr int KyrgReservedSoundCount = 4;
 
 // The screen transition slots, in the order of the database's system record.
-enum TKyrgTransitionSlot : int {
-  tsMapErase,
-  tsMapShow,
-  tsBattleStartErase,
-  tsBattleStartShow,
-  tsBattleEndErase,
-  tsBattleEndShow,
+enum class TKyrgTransitionSlot : int {
+  MapErase,
+  MapShow,
+  BattleStartErase,
+  BattleStartShow,
+  BattleEndErase,
+  BattleEndShow,
 };
 constexpr int KyrgTransitionSlotCount = 6;
 // A stored transition of this value means "the database's".
@@ -142,12 +142,12 @@ public:
   const TKyrMusic& SystemMusic(int slot) const;
   // Stores the choice; a choice equal to the database's stores no override.
   void SetSystemMusic(int slot, const TKyrMusic& music);
-  const TKyrSound& SystemSound(int slot) const;
+  const TKyrSound& SystemSound(TKyrgSoundSlot which) const;
   // Stores the choice as SetSystemMusic does; for the four reserved sounds the old file's
   // reservation is cancelled and the new file reserved.
-  void SetSystemSound(int slot, const TKyrSound& sound);
-  uint8_t Transition(int slot) const;
-  void SetTransition(int slot, uint8_t transition);
+  void SetSystemSound(TKyrgSoundSlot which, const TKyrSound& sound);
+  uint8_t Transition(TKyrgTransitionSlot which) const;
+  void SetTransition(TKyrgTransitionSlot which, uint8_t transition);
   // The override record of a slot itself (none outside the slots).
   TKyrMusic* MusicOverride(int slot);
   TKyrSound* SoundOverride(int slot);
@@ -172,7 +172,7 @@ public:
   void FadeOutMusic(int32_t milliseconds);
   void StopMusic();
   void PlaySound(const TKyrSound& sound);
-  void PlaySystemSound(int slot) { PlaySound(SystemSound(slot)); }
+  void PlaySystemSound(TKyrgSoundSlot slot) { PlaySound(SystemSound(slot)); }
   void ReserveSystemSounds();
 
   // The system graphic in effect: the override when SystemGraphicName is set, else the database's.

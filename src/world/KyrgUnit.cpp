@@ -139,42 +139,42 @@ int32_t TKyrgUnitItem::Agility() const {
              : value;
 }
 
-int32_t TKyrgUnitItem::BaseStat(int32_t statistic) const {
+int32_t TKyrgUnitItem::BaseStat(TKyrgStatistic statistic) const {
   switch (statistic) {
-  case stAttack:
+  case TKyrgStatistic::Attack:
     return BaseAttack();
-  case stDefence:
+  case TKyrgStatistic::Defence:
     return BaseDefence();
-  case stSpirit:
+  case TKyrgStatistic::Spirit:
     return BaseSpirit();
-  case stAgility:
+  case TKyrgStatistic::Agility:
     return BaseAgility();
   default:
     return 0;
   }
 }
 
-int32_t TKyrgUnitItem::StatChange(int32_t statistic) const {
+int32_t TKyrgUnitItem::StatChange(TKyrgStatistic statistic) const {
   switch (statistic) {
-  case stAttack:
+  case TKyrgStatistic::Attack:
     return AttackChange;
-  case stDefence:
+  case TKyrgStatistic::Defence:
     return DefenceChange;
-  case stSpirit:
+  case TKyrgStatistic::Spirit:
     return SpiritChange;
-  case stAgility:
+  case TKyrgStatistic::Agility:
     return AgilityChange;
   default:
     return 0;
   }
 }
 
-int32_t TKyrgUnitItem::RaiseStat(int32_t statistic, int32_t amount) {
-  int32_t* change = statistic == stAttack    ? &AttackChange
-                    : statistic == stDefence ? &DefenceChange
-                    : statistic == stSpirit  ? &SpiritChange
-                    : statistic == stAgility ? &AgilityChange
-                                             : nullptr;
+int32_t TKyrgUnitItem::RaiseStat(TKyrgStatistic statistic, int32_t amount) {
+  int32_t* change = statistic == TKyrgStatistic::Attack    ? &AttackChange
+                    : statistic == TKyrgStatistic::Defence ? &DefenceChange
+                    : statistic == TKyrgStatistic::Spirit  ? &SpiritChange
+                    : statistic == TKyrgStatistic::Agility ? &AgilityChange
+                                                           : nullptr;
   if (!change) return 0;
   const int32_t base = BaseStat(statistic);
   const int32_t low = -(base / 2), high = base;
@@ -183,7 +183,7 @@ int32_t TKyrgUnitItem::RaiseStat(int32_t statistic, int32_t amount) {
   return *change - before;
 }
 
-int32_t TKyrgUnitItem::LowerStat(int32_t statistic, int32_t amount) {
+int32_t TKyrgUnitItem::LowerStat(TKyrgStatistic statistic, int32_t amount) {
   return -RaiseStat(statistic, amount == INT32_MIN ? INT32_MAX : -amount);
 }
 

@@ -15,13 +15,13 @@ class TKyrItemItem;
 class TKyrStatusItem;
 
 // The statistics a unit or a hero bonus can change.
-enum TKyrgStatistic : int32_t {
-  stMaxHp = 0,
-  stMaxMp = 1,
-  stAttack = 2,
-  stDefence = 3,
-  stSpirit = 4,
-  stAgility = 5,
+enum class TKyrgStatistic : int32_t {
+  MaxHp = 0,
+  MaxMp = 1,
+  Attack = 2,
+  Defence = 3,
+  Spirit = 4,
+  Agility = 5,
 };
 
 // The action a unit chose for the current turn.
@@ -130,12 +130,12 @@ public:
   int32_t Spirit() const;
   int32_t Agility() const;
   // Base value and battle change of statistic 2 to 5; 0 for any other.
-  int32_t BaseStat(int32_t statistic) const;
-  int32_t StatChange(int32_t statistic) const;
+  int32_t BaseStat(TKyrgStatistic statistic) const;
+  int32_t StatChange(TKyrgStatistic statistic) const;
   // The change stays within -(base div 2) to base; returns the difference made.
-  int32_t RaiseStat(int32_t statistic, int32_t amount);
+  int32_t RaiseStat(TKyrgStatistic statistic, int32_t amount);
   // Returns the amount lowered, as a positive number.
-  int32_t LowerStat(int32_t statistic, int32_t amount);
+  int32_t LowerStat(TKyrgStatistic statistic, int32_t amount);
 
   // --- Attributes.
   int32_t AttributeShift(int32_t attributeId) const;

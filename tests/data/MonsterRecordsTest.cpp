@@ -17,8 +17,8 @@ TEST(MonsterRecord, DefaultsAndTheDefaultAction) {
   ASSERT_EQ(monster.Actions.Count(), 1);
   const TKyrMonsterActItem& act = *monster.Actions.Items(0);
   EXPECT_EQ(act.ID, 1);
-  EXPECT_EQ(act.Kind, akBasic);
-  EXPECT_EQ(act.Basic, baAttack);
+  EXPECT_EQ(act.Kind, TKyrMonsterActKind::Basic);
+  EXPECT_EQ(act.Basic, TKyrMonsterBasicAct::Attack);
   EXPECT_EQ(act.Rating, 50);
   EXPECT_EQ(act.SkillId, 1);
   EXPECT_EQ(act.TransformInto, 1);

@@ -113,7 +113,7 @@ protected:
     TKyrMonsterItem& wisp = db.Monster->Get(2);
     wisp.Name = "Wisp";
     wisp.Agility = 1;
-    MonsterActs(wisp, 1, akBasic);
+    MonsterActs(wisp, 1, TKyrMonsterActKind::Basic);
     TKyrMonsterItem& ogre = db.Monster->Get(3);
     ogre.Name = "Ogre";
     ogre.GraphicName = "Blob";
@@ -123,8 +123,8 @@ protected:
     ogre.CriticalEnabled = 1;
     ogre.CriticalRate = 1;
     ogre.Actions.Clear();
-    MonsterActs(ogre, 2, akSkill, 3);
-    MonsterActs(ogre, 3, akBasic);
+    MonsterActs(ogre, 2, TKyrMonsterActKind::Skill, 3);
+    MonsterActs(ogre, 3, TKyrMonsterActKind::Basic);
     TKyrMonGroupItem& troop = db.MonGroup->Get(1);
     for (int32_t position : {1, 2, 3}) {
       TKyrMonGroupMonsterItem& member = troop.Members.Get(position);
@@ -140,10 +140,11 @@ protected:
   }
 
   // An action of the monster only in one turn.
-  static void MonsterActs(TKyrMonsterItem& monster, int32_t turn, uint8_t kind, int32_t skill = 1) {
+  static void MonsterActs(TKyrMonsterItem& monster, int32_t turn, TKyrMonsterActKind kind,
+                          int32_t skill = 1) {
     TKyrMonsterActItem& action = monster.Actions.AddNew();
     action.Kind = kind;
-    action.Basic = baAttack;
+    action.Basic = TKyrMonsterBasicAct::Attack;
     action.SkillId = skill;
     action.Condition = mcTurn;
     action.Param1 = 0;

@@ -182,7 +182,7 @@ void BuildBaseGame(TGameBuilder& game) {
     monster.Exp = 6;
     monster.Gold = 10;
     monster.DropItem = 1;
-    monster.Actions.Get(2).Kind = 1;
+    monster.Actions.Get(2).Kind = TKyrMonsterActKind::Skill;
     monster.Actions.Get(2).SkillId = 1;
   }
   TKyrMonGroupItem& troop = db.MonGroup->Get(1);

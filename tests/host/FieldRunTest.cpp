@@ -3,12 +3,14 @@
 // until the show, a black screen stays black) and one within the map shows the leader again, the
 // flying airship rises above its tile, a character in the bottom row shows while the view stands
 // between rows, an erased tile event no longer blocks, and F9 opens the debug scene only in test play.
+#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
+#include "interpreter/KyrInterpreter.h"
 #include "media/VitrelDraw.h"
 #include "media/VitrelPng.h"
 #include "scenes/FieldScene.h"
@@ -186,6 +188,17 @@ TEST_F(FieldForm, ATransferErasesAndShowsWithTheConfiguredTransitions) {
   // The party now stands at (3, 3): its sprite's bottom centre at (56, 64).
   EXPECT_EQ(after.At(56, 50), kRed);
   EXPECT_EQ(KyrFieldScene->ZoomCentre(), (TPoint{56, 64})) << "the zoom centres on the party";
+}
+
+TEST_F(FieldForm, TheFormsCommandHostReachesTheFieldAndGoesWithTheForm) {
+  AtFrame200 = [] { InterpreterHost("RequestTransfer").RequestTransfer(2, 3, 3); };
+  RunForm(260, {});
+  ASSERT_EQ(Status, 0) << Form->ErrorMessage();
+  EXPECT_EQ(KyrgParty->MapId, 2);
+  EXPECT_EQ(KyrgParty->X, 3);
+  EXPECT_EQ(KyrgParty->Y, 3);
+  Form.reset();
+  EXPECT_THROW(InterpreterHost("RequestTransfer"), EInternalError);
 }
 
 TEST_F(FieldForm, WithEraseTransition20TheOldMapStaysUntilTheShow) {

@@ -246,7 +246,7 @@ TEST_F(MenuRun, AMedicineHealsTheChosenMemberOnScreenAndInTheState) {
   EXPECT_EQ(State["scene"], siMenu);
   EXPECT_EQ(State["heroes"][0]["hp"], std::min(51, State["heroes"][0]["max_hp"].get<int>()));
   EXPECT_EQ(State["items"]["1"], 1) << "one potion used up";
-  EXPECT_EQ(KyrMenuScene->Page, mpItemTarget);
+  EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::ItemTarget);
   // The hit points figure of the member (status list at x 136, figures at 134 + 136) changed, the
   // name did not; the held count in the number window changed too.
   const TScreenshot before = Screenshot(295), after = Screenshot(330);
@@ -271,7 +271,7 @@ TEST_F(MenuRun, AHealingSkillFromTheSkillPageCostsItsMagicPoints) {
   RunForm(380, "240 down\n260 decide\n280 decide\n310 decide\n340 decide\n", {335, 360});
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   ASSERT_GE(maxMp, 5);
-  EXPECT_EQ(KyrMenuScene->Page, mpSkillTarget);
+  EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::SkillTarget);
   EXPECT_EQ(State["heroes"][0]["hp"], std::min(31, State["heroes"][0]["max_hp"].get<int>()));
   EXPECT_EQ(State["heroes"][0]["mp"], maxMp - 5);
   EXPECT_FALSE(Screenshot(335).SameArea(Screenshot(360), 136 + 134, 24, 136 + 152, 40));
@@ -342,7 +342,7 @@ TEST_F(MenuRun, NoAndCancelOnTheQuitQuestionGoBackToTheMainPage) {
   RunForm(400, "240 up\n260 decide\n285 down\n300 decide\n330 decide\n360 cancel\n");
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(State["scene"], siMenu);
-  EXPECT_EQ(KyrMenuScene->Page, mpMain);
+  EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::Main);
 }
 
 TEST_F(MenuRun, WithoutAPartyOrPermissionTheCommandsGiveTheBuzzer) {
@@ -354,8 +354,8 @@ TEST_F(MenuRun, WithoutAPartyOrPermissionTheCommandsGiveTheBuzzer) {
   RunForm(380, "240 decide\n250 down\n260 decide\n270 down\n280 decide\n290 down\n300 decide\n");
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(State["scene"], siMenu);
-  EXPECT_EQ(KyrMenuScene->Page, mpMain);
-  EXPECT_EQ(KyrMenuScene->CommandWindow.Index, mcSave);
+  EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::Main);
+  EXPECT_EQ(KyrMenuScene->CommandWindow.Index, static_cast<int>(TKyrMenuCommand::Save));
   EXPECT_EQ(Sounds("Buzzer"), 4);
 }
 
@@ -369,7 +369,8 @@ TEST_F(MenuRun, SavingHandsOverToTheSaveSceneAndTheMenuComesBackOnTheSaveLine) {
   Hooks[230] = [&] { indexOnReturn = KyrMenuScene->CommandWindow.Index; };
   RunForm(300, "240 decide\n");
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
-  EXPECT_EQ(indexOnReturn, mcSave) << "the save scene asked to come back to the save command";
+  EXPECT_EQ(indexOnReturn, static_cast<int>(TKyrMenuCommand::Save))
+      << "the save scene asked to come back to the save command";
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(State["scene"], siSaveFile);
@@ -401,7 +402,7 @@ TEST_F(MenuRun, CancellingATargetBringsBackTheItemListWhereItWas) {
   // Item command, right to the book, decide, cancel.
   RunForm(340, "240 decide\n265 right\n280 decide\n310 cancel\n");
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
-  EXPECT_EQ(KyrMenuScene->Page, mpItemList);
+  EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::ItemList);
   EXPECT_EQ(KyrMenuScene->ItemWindow.Index, 1);
   EXPECT_EQ(KyrMenuScene->ItemWindow.Help.Text(), "");
   EXPECT_FALSE(KyrMenuScene->StatusWindow2.HasSheet());
@@ -418,7 +419,7 @@ TEST_F(MenuRun, TheItemListGreysWhatCannotBeUsedAndTheSwordIsRefused) {
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_TRUE(potion);
   EXPECT_FALSE(sword);
-  EXPECT_EQ(KyrMenuScene->Page, mpItemList);
+  EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::ItemList);
   EXPECT_EQ(Sounds("Buzzer"), 1);
 }
 
@@ -444,7 +445,7 @@ TEST_F(MenuRun, MovingOverTheEmptyRowShowsTheLossAndCancelRestoresTheEquipment) 
   EXPECT_EQ(State["heroes"][0]["equipment"], json::parse("[4, 0, 0, 0, 0]"));
   EXPECT_EQ(State["items"]["3"], 1);
   EXPECT_TRUE(State["items"]["4"].is_null());
-  EXPECT_EQ(KyrMenuScene->Page, mpEquipment);
+  EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::Equipment);
   EXPECT_TRUE(KyrMenuScene->EquipWindow.Slots.Focused);
   EXPECT_FALSE(KyrMenuScene->EquipWindow.Params.ShowAfter);
 }
@@ -531,7 +532,7 @@ TEST_F(MenuRun, CancellingTheTeleportListGoesBackToTheSkillOnTheTeleportSkill) {
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(State["scene"], siMenu);
   EXPECT_EQ(State["map"], 1);
-  EXPECT_EQ(KyrMenuScene->Page, mpSkillList);
+  EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::SkillList);
   EXPECT_EQ(KyrMenuScene->SkillWindow.SkillAt(KyrMenuScene->SkillWindow.Index), 3);
   EXPECT_FALSE(KyrMenuScene->TeleportWindow.HasSheet());
 }
@@ -543,7 +544,7 @@ TEST_F(MenuRun, AMemberWhoCannotActIsRefusedForSkills) {
   Hooks[182] = [] { KyrgPlayer->CheckedGet(1).AddCondition(2); };
   RunForm(320, "240 down\n260 decide\n280 decide\n");
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
-  EXPECT_EQ(KyrMenuScene->Page, mpMain);
+  EXPECT_EQ(KyrMenuScene->Page, TKyrMenuPage::Main);
   EXPECT_TRUE(KyrMenuScene->CommandWindow.Focused) << "the choice of member ends";
   EXPECT_FALSE(KyrMenuScene->StatusWindow1.CursorVisible);
   EXPECT_EQ(Sounds("Buzzer"), 1);

@@ -509,7 +509,8 @@ TEST_F(SaveSceneRun, SavingScrollsPastTheThirdSlotAndCancelReturnsToTheMenu) {
   EXPECT_EQ(SoundCount("Cancel"), 1);
   EXPECT_EQ(KyrgSystem->SceneId, siMenu);
   EXPECT_FALSE(KyrSaveFileScene->ReturnToMenu) << "the menu took back the request to come back";
-  EXPECT_EQ(KyrMenuScene->CommandWindow.Index, mcSave) << "the menu's cursor is on the save line";
+  EXPECT_EQ(KyrMenuScene->CommandWindow.Index, static_cast<int>(TKyrMenuCommand::Save))
+      << "the menu's cursor is on the save line";
   EXPECT_FALSE(std::filesystem::exists(SavePath(4)));
 }
 
@@ -521,7 +522,7 @@ TEST_F(SaveSceneRun, SavingFromTheMenuWritesTheSlotAndComesBackToTheMenu) {
   EXPECT_TRUE(std::filesystem::is_regular_file(SavePath(3))) << Stderr;
   EXPECT_EQ(KyrgSystem->SceneId, siMenu);
   EXPECT_EQ(KyrgSystem->LastSaveSlot, 3);
-  EXPECT_EQ(KyrMenuScene->CommandWindow.Index, mcSave);
+  EXPECT_EQ(KyrMenuScene->CommandWindow.Index, static_cast<int>(TKyrMenuCommand::Save));
 }
 
 // A save whose header reads but whose game does not: the error is reported, the buzzer sounds and

@@ -27,14 +27,6 @@ std::vector<TKyrEventScriptLine> Inn() {
 
 class AnswerDelivery : public InterpreterFixture {
 protected:
-  void SetUp() override {
-    InterpreterFixture::SetUp();
-    KyrInterpreterHost.InnStay = [this] { ++InnStays; };
-  }
-  void TearDown() override {
-    KyrInterpreterHost.InnStay = nullptr;
-    InterpreterFixture::TearDown();
-  }
   // One field frame: input, the parallel interpreter (when there is one), the window, the
   // foreground interpreter.
   void Frame(int count = 1) {
@@ -49,7 +41,7 @@ protected:
   bool On(int32_t id) const { return KyrgSystem->GetSwitch(id); }
 
   TKyrgRegularScripter Parallel;
-  int InnStays = 0;
+  int& InnStays = Host.InnStays;
 };
 
 TEST_F(AnswerDelivery, AChoiceReachesItsByteAfterADeeperBlockGrewTheFrame) {

@@ -18,12 +18,6 @@ class BattleCommands : public InterpreterFixture {
 protected:
   void SetUp() override {
     InterpreterFixture::SetUp();
-    KyrInterpreterHost.StartBattle = [this](const TKyrBattleRequest& request) {
-      Request = request;
-      KyrgSystem->SceneId = 2;
-    };
-    KyrInterpreterHost.SetBattleBackdrop = [this](const std::string& name) { Backdrop = name; };
-    KyrInterpreterHost.AbortBattle = [this] { ++Aborts; };
     TKyrMonsterItem& slime = DataBase.Monster->Get(1);
     slime.Name = "Slime";
     slime.MaxHp = 40;
@@ -38,9 +32,6 @@ protected:
     KyrgMonster->SetUpTroop(1);
   }
   void TearDown() override {
-    KyrInterpreterHost.StartBattle = nullptr;
-    KyrInterpreterHost.SetBattleBackdrop = nullptr;
-    KyrInterpreterHost.AbortBattle = nullptr;
     KyrgMonster->Clear();
     InterpreterFixture::TearDown();
   }
@@ -61,9 +52,17 @@ protected:
     return std::string();
   }
 
-  std::optional<TKyrBattleRequest> Request;
-  std::string Backdrop;
-  int Aborts = 0;
+  // The battle scene becomes current once it has the battle.
+  class TBattleHost : public TTestInterpreterHost {
+  public:
+    void StartBattle(const TKyrBattleRequest& request) override {
+      TTestInterpreterHost::StartBattle(request);
+      KyrgSystem->SceneId = 2;
+    }
+  };
+  TBattleHost BattleHost;
+  std::optional<TKyrBattleRequest>& Request = BattleHost.Battle;
+  int& Aborts = BattleHost.Aborts;
 };
 
 TEST_F(BattleCommands, StartBattleHandsOverTroopBackdropPermissionsAndTheResultByteOfItsIndent) {
@@ -255,12 +254,12 @@ TEST_F(BattleCommands, ABattleAnimationPlaysOverItsTargetAndWaitsTwiceItsFramesW
 
 TEST_F(BattleCommands, BackdropAndAbortReachTheBattle) {
   RunScript({L(KyrCmd::SetBackdrop, 0, {}, "Ruins"), L(KyrCmd::AbortBattle, 0)});
-  EXPECT_EQ(Backdrop, "Ruins");
+  EXPECT_EQ(BattleHost.Backdrops, std::vector<std::string>{"Ruins"});
   EXPECT_EQ(Aborts, 1);
 }
 
 TEST_F(BattleCommands, WithoutTheBattleSceneTheBattleCommandIsAnInternalError) {
-  KyrInterpreterHost.StartBattle = nullptr;
+  TNoInterpreterHost none;
   KyrgScripter->Start(0, Script({L(KyrCmd::StartBattle, 0, {0, 1, 0, 0, 0, 0})}));
   EXPECT_THROW(StepScript(*KyrgScripter), EInternalError);
 }

@@ -112,11 +112,6 @@ protected:
     TKyrgEventItem& state = KyrgMap->Events.Get(PageEvent);
     state.Definition = &event;
     state.RefreshPage();
-    KyrInterpreterHost.CheckGameOver = [this] { ++GameOverChecks; };
-  }
-  void TearDown() override {
-    KyrInterpreterHost.CheckGameOver = nullptr;
-    InterpreterFixture::TearDown();
   }
 
   static TKyrgPlayerItem& Hero(int32_t id) { return KyrgPlayer->CheckedGet(id); }
@@ -129,5 +124,5 @@ protected:
     return ids;
   }
   // The game-over checks the field scene was asked for.
-  int GameOverChecks = 0;
+  int& GameOverChecks = Host.GameOverChecks;
 };

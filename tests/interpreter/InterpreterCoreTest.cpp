@@ -378,8 +378,7 @@ namespace {
 class StepWaits : public InterpreterFixture {};
 
 TEST_F(StepWaits, AnEscapeThatEndsTheEventEndsItOnlyWhenTheBattleWasEscaped) {
-  int battles = 0;
-  KyrInterpreterHost.StartBattle = [&](const TKyrBattleRequest&) { ++battles; };
+  const int& battles = Host.Battles;
   for (uint8_t outcome : {0, 1}) {
     KyrgScripter->Start(0, Script({L(StartBattle, 0, {}), L(Body)}));
     ASSERT_TRUE(StepScript(*KyrgScripter)); // the battle line hands its battle over
@@ -389,13 +388,11 @@ TEST_F(StepWaits, AnEscapeThatEndsTheEventEndsItOnlyWhenTheBattleWasEscaped) {
     EXPECT_EQ(KyrgScripter->EscapeEndsEvent, 0);
     EXPECT_EQ(KyrgScripter->IsRunning(), outcome == 0);
   }
-  KyrInterpreterHost.StartBattle = nullptr;
   EXPECT_EQ(battles, 2);
 }
 
 TEST_F(StepWaits, TheInnQuestionChargesAndStaysOnlyForItsFirstChoiceOnceTheWindowIsClosed) {
-  int stays = 0;
-  KyrInterpreterHost.InnStay = [&] { ++stays; };
+  const int& stays = Host.InnStays;
   KyrgPartyInfo->Gold = 100;
   for (uint8_t choice : {1, 0}) {
     KyrgScripter->Start(0, Script({L(OfferInn, 0, {0, 30}), L(Body)}));
@@ -407,7 +404,6 @@ TEST_F(StepWaits, TheInnQuestionChargesAndStaysOnlyForItsFirstChoiceOnceTheWindo
     EXPECT_TRUE(StepScript(*KyrgScripter));
     EXPECT_FALSE(Window->InnMode);
   }
-  KyrInterpreterHost.InnStay = nullptr;
   EXPECT_EQ(stays, 1);
   EXPECT_EQ(KyrgPartyInfo->Gold, 70);
 }
@@ -436,6 +432,61 @@ TEST_F(StepWaits, DamagedFramesEndInsteadOfRunningAwayOrGrowing) {
   KyrgScripter->Start(0, Script({L(ConditionalBranch, INT32_MAX, {0, 1, 1})}));
   StepScript(*KyrgScripter);
   EXPECT_EQ(KyrgScripter->TopFrame().BranchResults.Size(), size_t(KyrMaxBlockDepth));
+}
+
+} // namespace
+
+namespace {
+
+class InterpreterHostCalls : public InterpreterFixture {};
+
+// Each command that asks something of the scenes, with the call it makes.
+struct THostCallCase {
+  TKyrEventScriptLine Line;
+  const char* Call;
+};
+
+std::vector<THostCallCase> HostCallCases() {
+  return {
+      {L(KyrCmd::HideScreen, 0, {3}), "HideScreen"},
+      {L(KyrCmd::RevealScreen, 0, {3}), "RevealScreen"},
+      {L(KyrCmd::TransferParty, 0, {1, 2, 3}), "RequestTransfer"},
+      {L(KyrCmd::CallSaveScreen), "OpenSaveScreen"},
+      {L(KyrCmd::GameOver), "FadeOutScene"},
+      {L(KyrCmd::CallShop, 0, {0, 0, 0, 0}), "OpenShop"},
+      {L(KyrCmd::CallNameInput, 0, {1, 0, 0}), "OpenNameInput"},
+      {L(KyrCmd::StartBattle, 0, {0, 1, 0, 0, 0, 0}), "StartBattle"},
+      {L(KyrCmd::SetBackdrop, 0, {}, "Ruins"), "SetBattleBackdrop"},
+      {L(KyrCmd::AbortBattle), "AbortBattle"},
+  };
+}
+
+TEST_F(InterpreterHostCalls, ACommandWhoseCallReachesNoHostIsAnInternalErrorNamingTheCall) {
+  TNoInterpreterHost none;
+  for (const THostCallCase& c : HostCallCases()) {
+    KyrgScripter->Start(0, Script({c.Line, L(Body)}));
+    try {
+      StepScript(*KyrgScripter);
+      ADD_FAILURE() << c.Call << " ran without a host";
+    } catch (const EInternalError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.Call), std::string::npos) << error.what();
+    }
+    KyrgScripter->Clear();
+  }
+}
+
+TEST_F(InterpreterHostCalls, EachCommandReachesTheInstalledHostAndTheOneBeforeComesBack) {
+  {
+    TTestInterpreterHost inner;
+    RunScript(
+        {L(KyrCmd::HideScreen, 0, {3}), L(KyrCmd::SetBackdrop, 0, {}, "Ruins"), L(KyrCmd::AbortBattle)});
+    EXPECT_EQ(inner.ScreenCalls, (std::vector<std::pair<char, int32_t>>{{'h', 3}}));
+    EXPECT_EQ(inner.Backdrops, std::vector<std::string>{"Ruins"});
+    EXPECT_EQ(inner.Aborts, 1);
+  }
+  EXPECT_TRUE(Host.ScreenCalls.empty());
+  RunScript({L(KyrCmd::RevealScreen, 0, {4})});
+  EXPECT_EQ(Host.ScreenCalls, (std::vector<std::pair<char, int32_t>>{{'r', 4}}));
 }
 
 } // namespace

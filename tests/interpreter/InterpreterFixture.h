@@ -15,6 +15,7 @@
 #include "media/platform/headless/HeadlessInput.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "support/GameBuilder.h"
+#include "support/TestInterpreterHost.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgCommonEvent.h"
@@ -133,4 +134,6 @@ protected:
   THeadlessInput* Source = nullptr;
   std::unique_ptr<TMultiInput> Input;
   uint64_t InputFrame = 0;
+  // What the commands ask of the scenes, recorded.
+  TTestInterpreterHost Host;
 };

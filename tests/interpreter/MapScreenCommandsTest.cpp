@@ -17,19 +17,7 @@ class MapScreenCommands : public InterpreterFixture {
 protected:
   void SetUp() override {
     InterpreterFixture::SetUp();
-    KyrInterpreterHost.RequestTransfer = [this](int32_t map, int32_t x, int32_t y) {
-      Requests.push_back({map, x, y});
-    };
-    KyrInterpreterHost.PerformTransfer = [this] {
-      ++Performed;
-      const auto [map, x, y] = Requests.back();
-      KyrgParty->TKyrgCharacter::MoveTo(map, x, y);
-    };
     KyrgParty->TKyrgCharacter::MoveTo(1, 3, 4);
-  }
-  void TearDown() override {
-    KyrInterpreterHost = TKyrInterpreterHost{};
-    InterpreterFixture::TearDown();
   }
   // Runs one line and gives the frames the interpreter waits after it.
   int32_t WaitAfter(TKyrEventScriptLine line) {
@@ -48,8 +36,23 @@ protected:
     return std::string();
   }
 
-  std::vector<std::tuple<int32_t, int32_t, int32_t>> Requests;
-  int Performed = 0;
+  // The transfers requested, and the last one performed by moving the party as the field does.
+  class TTransferHost : public TTestInterpreterHost {
+  public:
+    void RequestTransfer(int32_t map, int32_t x, int32_t y) override {
+      TTestInterpreterHost::RequestTransfer(map, x, y);
+      Requests.push_back({map, x, y});
+    }
+    void PerformTransfer() override {
+      TTestInterpreterHost::PerformTransfer();
+      const auto [map, x, y] = Requests.back();
+      KyrgParty->TKyrgCharacter::MoveTo(map, x, y);
+    }
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> Requests;
+  };
+  TTransferHost TransferHost;
+  std::vector<std::tuple<int32_t, int32_t, int32_t>>& Requests = TransferHost.Requests;
+  int& Performed = TransferHost.PerformedTransfers;
 };
 
 TEST_F(MapScreenCommands, TheForegroundTransfersAtOnceAndForgetsTheOldMapsEvents) {
@@ -362,10 +365,10 @@ TEST_F(MapScreenCommands, SystemSlotsTakeTheirOverridesAndIgnoreOthers) {
   EXPECT_NE(KyrgSystem->SystemMusic(msTitle).Name, "Nowhere");
   RunScript({L(KyrCmd::SetSystemSound, 0, {11, 70, 100, 50}, "Chime"),
              L(KyrCmd::SetSystemSound, 0, {12, 70, 100, 50}, "X")});
-  EXPECT_EQ(KyrgSystem->SystemSound(ssItem).Name, "Chime");
-  EXPECT_EQ(KyrgSystem->SystemSound(ssItem).Volume, 70);
+  EXPECT_EQ(KyrgSystem->SystemSound(TKyrgSoundSlot::Item).Name, "Chime");
+  EXPECT_EQ(KyrgSystem->SystemSound(TKyrgSoundSlot::Item).Volume, 70);
   RunScript({L(KyrCmd::SetTransition, 0, {1, 7}), L(KyrCmd::SetTransition, 0, {6, 3})});
-  EXPECT_EQ(KyrgSystem->Transition(tsMapShow), 7);
+  EXPECT_EQ(KyrgSystem->Transition(TKyrgTransitionSlot::MapShow), 7);
 }
 
 TEST_F(MapScreenCommands, TeleportAndEscapePointsWithTheirPermissions) {
@@ -399,9 +402,7 @@ namespace {
 class MapSettingCommands : public MapScreenCommands {};
 
 TEST_F(MapSettingCommands, HideAndRevealTakeTheSystemsTransitionForMinusOneAndCloseTheWindow) {
-  std::vector<std::pair<char, int32_t>> calls;
-  KyrInterpreterHost.HideScreen = [&](int32_t t) { calls.push_back({'h', t}); };
-  KyrInterpreterHost.RevealScreen = [&](int32_t t) { calls.push_back({'r', t}); };
+  const std::vector<std::pair<char, int32_t>>& calls = TransferHost.ScreenCalls;
   RunScript({L(KyrCmd::SetTransition, 0, {0, 7}), L(KyrCmd::SetTransition, 0, {1, 9}),
              L(KyrCmd::HideScreen, 0, {-1}), L(KyrCmd::HideScreen, 0, {3}), L(KyrCmd::RevealScreen, 0, {-1}),
              L(KyrCmd::RevealScreen, 0, {0})});

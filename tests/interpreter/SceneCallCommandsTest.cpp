@@ -12,24 +12,25 @@ protected:
   void SetUp() override {
     InterpreterFixture::SetUp();
     DataBase.System->GameOverMusic.Name = "Requiem";
-    KyrInterpreterHost.OpenSaveScreen = [this] {
-      ++SaveScreens;
+  }
+  // The save screen becomes current when called; the scene current during a fade is noted.
+  class TSceneCallHost : public TTestInterpreterHost {
+  public:
+    void OpenSaveScreen() override {
+      TTestInterpreterHost::OpenSaveScreen();
       KyrgSystem->SceneId = 5;
-    };
-    KyrInterpreterHost.FadeOutScene = [this](int scene, double step) {
-      Fades.push_back({scene, step});
+    }
+    void FadeOutScene(int scene, double step) override {
+      TTestInterpreterHost::FadeOutScene(scene, step);
       // The fade runs while the scene is still the caller.
       SceneDuringFade = KyrgSystem->SceneId;
-    };
-  }
-  void TearDown() override {
-    KyrInterpreterHost.OpenSaveScreen = nullptr;
-    KyrInterpreterHost.FadeOutScene = nullptr;
-    InterpreterFixture::TearDown();
-  }
-  int SaveScreens = 0;
-  std::vector<std::pair<int, double>> Fades;
-  int SceneDuringFade = -1;
+    }
+    int SceneDuringFade = -1;
+  };
+  TSceneCallHost SceneHost;
+  int& SaveScreens = SceneHost.SaveScreens;
+  std::vector<std::pair<int, double>>& Fades = SceneHost.Fades;
+  int& SceneDuringFade = SceneHost.SceneDuringFade;
 };
 
 TEST_F(SceneCallCommands, PermissionsTakeTheirParameterAsOnOrOff) {

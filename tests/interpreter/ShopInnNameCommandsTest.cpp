@@ -14,9 +14,6 @@ class ShopInnNameCommands : public InterpreterFixture {
 protected:
   void SetUp() override {
     InterpreterFixture::SetUp();
-    KyrInterpreterHost.OpenShop = [this](TKyrShopRequest request) { Shop = std::move(request); };
-    KyrInterpreterHost.OpenNameInput = [this](const TKyrNameRequest& request) { Name = request; };
-    KyrInterpreterHost.InnStay = [this] { ++InnStays; };
     TKyrVocabularyInn& inn = DataBase.Vocabulary->Inns[1];
     inn.GreetingBeforePrice = "Rest for ";
     inn.GreetingAfterPrice = " a night?";
@@ -24,16 +21,10 @@ protected:
     inn.CancelChoice = "Leave";
     DataBase.Vocabulary->Currency = "G";
   }
-  void TearDown() override {
-    KyrInterpreterHost.OpenShop = nullptr;
-    KyrInterpreterHost.OpenNameInput = nullptr;
-    KyrInterpreterHost.InnStay = nullptr;
-    InterpreterFixture::TearDown();
-  }
 
-  std::optional<TKyrShopRequest> Shop;
-  std::optional<TKyrNameRequest> Name;
-  int InnStays = 0;
+  std::optional<TKyrShopRequest>& Shop = Host.Shop;
+  std::optional<TKyrNameRequest>& Name = Host.Name;
+  int& InnStays = Host.InnStays;
 };
 
 TEST_F(ShopInnNameCommands, CallShopHandsOverKindSetGoodsAndTheResultByteOfItsIndent) {
@@ -147,8 +138,7 @@ TEST_F(ShopInnNameCommands, CallNameInputHandsOverHeroPageAndWhetherTheNameShows
 }
 
 TEST_F(ShopInnNameCommands, WithoutTheirScenesTheCommandsFailLoudly) {
-  KyrInterpreterHost.OpenShop = nullptr;
-  KyrInterpreterHost.OpenNameInput = nullptr;
+  TNoInterpreterHost none;
   KyrgScripter->Start(0, Script({L(KyrCmd::CallShop, 0, {0, 0, 0, 0})}));
   EXPECT_THROW(RunSteps(*KyrgScripter), EInternalError);
 }

@@ -4,6 +4,7 @@
 #include "scenes/BattleScene.h"
 #include "data/KyrCommandCodes.h"
 #include "scenes/DebugScene.h"
+#include "scenes/SceneHost.h"
 
 #include "base/Random.h"
 #include "battle/KyrBattleActions.h"
@@ -128,6 +129,8 @@ protected:
     KyrMessagePool = &Pool_;
     Scene = std::make_unique<TKyrBattleScene>();
     KyrBattleScene = Scene.get();
+    // The battle events' commands reach the battle as in the game.
+    InstallInterpreterHost(&SceneHost_);
     Scene->Reset();
     Scene->Setup = TKyrgBattleSetup{};
     Scene->Setup.TroopId = 1;
@@ -138,6 +141,7 @@ protected:
     KyrgSystem->SceneId = siBattle;
   }
   void TearDown() override {
+    InstallInterpreterHost(nullptr);
     KyrBattleScene = nullptr;
     Scene.reset();
     KyrMessagePool = nullptr;
@@ -199,6 +203,7 @@ protected:
   TRecordingCadenza Sound;
   TKyrDataBase DataBase;
   std::unique_ptr<TKyrBattleScene> Scene;
+  TKyrSceneHost SceneHost_;
   TPlayedKeys* Keys = nullptr;
   std::function<void()> Watch;
   std::vector<std::string> Shown;

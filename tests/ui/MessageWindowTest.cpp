@@ -43,9 +43,10 @@ protected:
     Heroes.Get(1).NameOverride = "Alex";
     Heroes.Get(2).NameOverride = "Bea";
     while (Party.MemberTotal() > 0) Party.RemoveMember(Party.MemberId(0));
-    for (int slot : {ssCursor, ssDecision, ssCancel, ssBuzzer}) {
+    for (TKyrgSoundSlot slot :
+         {TKyrgSoundSlot::Cursor, TKyrgSoundSlot::Decision, TKyrgSoundSlot::Cancel, TKyrgSoundSlot::Buzzer}) {
       TKyrSound sound;
-      sound.Name = SoundNames[slot];
+      sound.Name = SoundNames[static_cast<int>(slot)];
       System->SetSystemSound(slot, sound);
     }
     System->SceneId = siField;

@@ -166,7 +166,7 @@ TEST_F(WindowRig, TwoColumnsMoveWithoutWrapping) {
 TEST_F(WindowRig, MovingPlaysTheCursorSoundAndMovesTheCursor) {
   TKyrSound cursor;
   cursor.Name = "Tick";
-  System->SetSystemSound(ssCursor, cursor);
+  System->SetSystemSound(TKyrgSoundSlot::Cursor, cursor);
   TMarkerWindow window;
   window.Open(0, 0, 320, 80, false);
   window.ItemCount = 3;

@@ -26,8 +26,8 @@ protected:
     TKyrgPlayerItem& alex = Hero(hrAlex);
     alex.GainLevels(8, false);
     alex.Equip(0, itmAxe);
-    alex.ChangeBonus(stSpirit, 12);
-    alex.ChangeBonus(stMaxHp, -5);
+    alex.ChangeBonus(TKyrgStatistic::Spirit, 12);
+    alex.ChangeBonus(TKyrgStatistic::MaxHp, -5);
     alex.AddCondition(cnPoison);
     alex.LoseHp(20, false);
     alex.SetName("Alexis");

@@ -161,25 +161,26 @@ TEST_F(KyrgMonsterTest, TheGraphicComesFromTheMonsterFolderWithItsHueTurned) {
 
 TEST_F(KyrgMonsterTest, RatingsWithinNineOfTheBestKeepAChanceAndTheBestWeighsTen) {
   ClearActions(mnSlime);
-  AddAction(mnSlime, akBasic, baAttack, 50);
-  AddAction(mnSlime, akBasic, baDefend, 45);
-  AddAction(mnSlime, akBasic, baObserve, 35);
+  AddAction(mnSlime, TKyrMonsterActKind::Basic, TKyrMonsterBasicAct::Attack, 50);
+  AddAction(mnSlime, TKyrMonsterActKind::Basic, TKyrMonsterBasicAct::Defend, 45);
+  AddAction(mnSlime, TKyrMonsterActKind::Basic, TKyrMonsterBasicAct::Observe, 35);
   SetUpTroop();
   TKyrgMonsterItem& slime = Monster(0);
   EXPECT_EQ(slime.ActionWeights(), (std::vector<int32_t>{10, 5, 0}));
 
   struct TRow {
     int draw;
-    uint8_t basic;
+    TKyrMonsterBasicAct basic;
   };
-  for (const TRow& row : {TRow{0, baAttack}, TRow{9, baAttack}, TRow{10, baDefend}, TRow{14, baDefend}}) {
+  for (const TRow& row : {TRow{0, TKyrMonsterBasicAct::Attack}, TRow{9, TKyrMonsterBasicAct::Attack},
+                          TRow{10, TKyrMonsterBasicAct::Defend}, TRow{14, TKyrMonsterBasicAct::Defend}}) {
     SCOPED_TRACE(row.draw);
     TFixedDraws draws;
     draws.Push(row.draw);
     slime.ChooseAction();
     EXPECT_EQ(draws.Asked.front(), 15) << "the draw is over the sum of the weights";
     EXPECT_EQ(slime.Action.Kind, TKyrgUnitActItem::akBasic);
-    EXPECT_EQ(slime.Action.Basic, row.basic);
+    EXPECT_EQ(slime.Action.Basic, static_cast<uint8_t>(row.basic));
   }
   // An attack goes to a living hero: dead members are drawn again.
   Hero(hrAlex).AddCondition(cnDead);
@@ -194,7 +195,7 @@ TEST_F(KyrgMonsterTest, RatingsWithinNineOfTheBestKeepAChanceAndTheBestWeighsTen
 
 TEST_F(KyrgMonsterTest, ConditionsOfTheActionListDecideWhichEntriesCount) {
   ClearActions(mnSlime);
-  TKyrMonsterActItem& action = AddAction(mnSlime, akBasic, baAttack, 50);
+  TKyrMonsterActItem& action = AddAction(mnSlime, TKyrMonsterActKind::Basic, TKyrMonsterBasicAct::Attack, 50);
   SetUpTroop();
   TKyrgMonsterItem& slime = Monster(0);
   struct TRow {
@@ -236,7 +237,7 @@ TEST_F(KyrgMonsterTest, ConditionsOfTheActionListDecideWhichEntriesCount) {
 
 TEST_F(KyrgMonsterTest, RestrictedBerserkChargedAndConfusedMonstersIgnoreTheirList) {
   ClearActions(mnSlime);
-  AddAction(mnSlime, akBasic, baDefend, 50);
+  AddAction(mnSlime, TKyrMonsterActKind::Basic, TKyrMonsterBasicAct::Defend, 50);
   SetUpTroop();
   TKyrgMonsterItem& slime = Monster(0);
   using A = TKyrgUnitActItem;
@@ -280,8 +281,8 @@ TEST_F(KyrgMonsterTest, RestrictedBerserkChargedAndConfusedMonstersIgnoreTheirLi
 
 TEST_F(KyrgMonsterTest, AHealingSkillForAlliesIsNeverChosenWhileNoMonsterIsHurt) {
   ClearActions(mnImp);
-  AddAction(mnImp, akBasic, baAttack, 50);
-  AddAction(mnImp, akSkill, skMend, 50);
+  AddAction(mnImp, TKyrMonsterActKind::Basic, TKyrMonsterBasicAct::Attack, 50);
+  AddAction(mnImp, TKyrMonsterActKind::Skill, skMend, 50);
   DataBase->MonGroup->CheckedGet(1).Members.Items(1)->MonsterId = mnImp;
   SetUpTroop();
   TKyrgMonsterItem& imp = Monster(1);
@@ -313,20 +314,22 @@ TEST_F(KyrgMonsterTest, ChosenActionsTakeTheirTargetsAndSwitches) {
   using A = TKyrgUnitActItem;
   struct TRow {
     const char* name;
-    uint8_t kind;
+    TKyrMonsterActKind kind;
     int32_t what;
     uint8_t kindAfter, scope;
     int32_t target;
   };
   const std::vector<TRow> rows = {
-      {"self-destruct hits all heroes", akBasic, baSelfDestruct, A::akBasic, A::asAllHeroes, 0},
-      {"running away has no target", akBasic, baEscape, A::akBasic, A::asNone, 0},
-      {"an enemy skill on one hero", akSkill, skDrain, A::akSkill, A::asOneHero, 1},
-      {"an enemy skill on all heroes", akSkill, skFire, A::akSkill, A::asAllHeroes, 0},
-      {"a skill on itself", akSkill, skFocus, A::akSkill, A::asOneMonster, 0},
-      {"a skill on all monsters", akSkill, skCure, A::akSkill, A::asAllMonsters, 0},
-      {"a switch skill has no target", akSkill, skAlarm, A::akSkill, A::asNone, 0},
-      {"transformation", akTransform, mnGolem, A::akTransform, A::asNone, 0},
+      {"self-destruct hits all heroes", TKyrMonsterActKind::Basic,
+       static_cast<int32_t>(TKyrMonsterBasicAct::SelfDestruct), A::akBasic, A::asAllHeroes, 0},
+      {"running away has no target", TKyrMonsterActKind::Basic,
+       static_cast<int32_t>(TKyrMonsterBasicAct::Escape), A::akBasic, A::asNone, 0},
+      {"an enemy skill on one hero", TKyrMonsterActKind::Skill, skDrain, A::akSkill, A::asOneHero, 1},
+      {"an enemy skill on all heroes", TKyrMonsterActKind::Skill, skFire, A::akSkill, A::asAllHeroes, 0},
+      {"a skill on itself", TKyrMonsterActKind::Skill, skFocus, A::akSkill, A::asOneMonster, 0},
+      {"a skill on all monsters", TKyrMonsterActKind::Skill, skCure, A::akSkill, A::asAllMonsters, 0},
+      {"a switch skill has no target", TKyrMonsterActKind::Skill, skAlarm, A::akSkill, A::asNone, 0},
+      {"transformation", TKyrMonsterActKind::Transform, mnGolem, A::akTransform, A::asNone, 0},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -348,7 +351,7 @@ TEST_F(KyrgMonsterTest, ChosenActionsTakeTheirTargetsAndSwitches) {
     EXPECT_EQ(slime.Action.TargetIndex, row.target);
     EXPECT_EQ(slime.Action.SwitchOn, 7);
     EXPECT_EQ(slime.Action.SwitchOff, 8);
-    if (row.kind == akTransform) {
+    if (row.kind == TKyrMonsterActKind::Transform) {
       EXPECT_EQ(slime.Action.TransformId, mnGolem);
     }
   }
@@ -359,7 +362,7 @@ TEST_F(KyrgMonsterTest, AnEmptyOrWorthlessListLeavesTheMonsterIdle) {
   SetUpTroop();
   Monster(0).ChooseAction();
   EXPECT_EQ(Monster(0).Action.Kind, TKyrgUnitActItem::akNone);
-  AddAction(mnSlime, akBasic, baAttack, 0);
+  AddAction(mnSlime, TKyrMonsterActKind::Basic, TKyrMonsterBasicAct::Attack, 0);
   Monster(0).ChooseAction();
   EXPECT_EQ(Monster(0).Action.Kind, TKyrgUnitActItem::akNone) << "a best rating of 0 means no action";
 }

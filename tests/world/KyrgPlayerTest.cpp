@@ -209,22 +209,22 @@ TEST_F(KyrgPlayerTest, StatisticsAtLevelsOneAndFiftyWithEquipmentAndConditions) 
 
 TEST_F(KyrgPlayerTest, BonusesClampAndPointsFollowTheMaxima) {
   TKyrgPlayerItem& alex = Hero(hrAlex);
-  alex.ChangeBonus(stMaxHp, 2000);
+  alex.ChangeBonus(TKyrgStatistic::MaxHp, 2000);
   EXPECT_EQ(alex.MaxHpBonus, 999);
   EXPECT_EQ(alex.MaxHp(), 999);
   EXPECT_EQ(alex.Hp, 40) << "a higher maximum heals nothing";
-  alex.ChangeBonus(stMaxHp, -3000);
+  alex.ChangeBonus(TKyrgStatistic::MaxHp, -3000);
   EXPECT_EQ(alex.MaxHpBonus, -999);
   EXPECT_EQ(alex.MaxHp(), 1);
   EXPECT_EQ(alex.Hp, 1);
-  alex.ChangeBonus(stMaxMp, -45);
+  alex.ChangeBonus(TKyrgStatistic::MaxMp, -45);
   EXPECT_EQ(alex.MaxMp(), 0);
   EXPECT_EQ(alex.Mp, 0);
-  alex.ChangeBonus(stAttack, 5);
+  alex.ChangeBonus(TKyrgStatistic::Attack, 5);
   EXPECT_EQ(alex.BaseAttack(), 30);
-  alex.ChangeBonus(stAgility, -1000);
+  alex.ChangeBonus(TKyrgStatistic::Agility, -1000);
   EXPECT_EQ(alex.BaseAgility(), 1);
-  alex.ChangeBonus(6, 50);
+  alex.ChangeBonus(static_cast<TKyrgStatistic>(6), 50); // no such statistic
   EXPECT_EQ(alex.AttackBonus, 5);
   // A level beyond the curves has statistics of 0 before the clamps.
   alex.MaxHpBonus = alex.MaxMpBonus = alex.AgilityBonus = 0;

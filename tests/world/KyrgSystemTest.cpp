@@ -167,9 +167,9 @@ TEST_F(KyrgSystemTest, SaveSectionRoundTripsByteForByte) {
   s.MemorizedMusic = Music("Cave", 0, 70);
   s.SetSystemMusic(msVictory, Music("Fanfare"));
   s.SetSystemMusic(msAirship, Music("Sky", 0, 60));
-  s.SetSystemSound(ssItem, Sound("Heal", 90, 120, 40));
-  s.SetSystemSound(ssCursor, Sound("Tick"));
-  s.SetTransition(tsBattleStartErase, 12);
+  s.SetSystemSound(TKyrgSoundSlot::Item, Sound("Heal", 90, 120, 40));
+  s.SetSystemSound(TKyrgSoundSlot::Cursor, Sound("Tick"));
+  s.SetTransition(TKyrgTransitionSlot::BattleStartErase, 12);
   s.TeleportAllowed = 0;
   s.SaveAllowed = 0;
   s.MapBattleBackground = "Grass";
@@ -193,9 +193,9 @@ TEST_F(KyrgSystemTest, SaveSectionRoundTripsByteForByte) {
   EXPECT_EQ("(OFF)", loaded.BattleReturnMusic.Name);
   EXPECT_EQ("Fanfare", loaded.SystemMusic(msVictory).Name);
   EXPECT_EQ("Battle1", loaded.SystemMusic(msBattle).Name);
-  EXPECT_EQ(Sound("Heal", 90, 120, 40), loaded.SystemSound(ssItem));
-  EXPECT_EQ(12, loaded.Transition(tsBattleStartErase));
-  EXPECT_EQ(3, loaded.Transition(tsMapErase));
+  EXPECT_EQ(Sound("Heal", 90, 120, 40), loaded.SystemSound(TKyrgSoundSlot::Item));
+  EXPECT_EQ(12, loaded.Transition(TKyrgTransitionSlot::BattleStartErase));
+  EXPECT_EQ(3, loaded.Transition(TKyrgTransitionSlot::MapErase));
   EXPECT_EQ(0, loaded.TeleportAllowed);
   EXPECT_EQ(1, loaded.EscapeAllowed);
   EXPECT_EQ("Grass", loaded.MapBattleBackground);
@@ -335,20 +335,21 @@ TEST_F(KyrgSystemTest, EveryMusicSlotHasItsOwnOverride) {
 
 TEST_F(KyrgSystemTest, TransitionOverrideNeverStores255) {
   struct TCase {
-    int Slot;
+    TKyrgTransitionSlot Slot;
     uint8_t Set, Stored, Effective;
   };
   const TCase cases[] = {
-      {tsMapErase, 3, 255, 3}, // the database's own value
-      {tsMapErase, 4, 4, 4},   // another value
-      {tsMapErase, 0, 0, 0},   // 0 differs from the database's 3
-      {tsMapShow, 0, 255, 0},  // the database's 0
-      {tsBattleEndShow, 7, 255, 7}, {tsBattleEndShow, 19, 19, 19},
+      {TKyrgTransitionSlot::MapErase, 3, 255, 3}, // the database's own value
+      {TKyrgTransitionSlot::MapErase, 4, 4, 4},   // another value
+      {TKyrgTransitionSlot::MapErase, 0, 0, 0},   // 0 differs from the database's 3
+      {TKyrgTransitionSlot::MapShow, 0, 255, 0},  // the database's 0
+      {TKyrgTransitionSlot::BattleEndShow, 7, 255, 7}, {TKyrgTransitionSlot::BattleEndShow, 19, 19, 19},
   };
   for (const TCase& c : cases) {
     System->SetTransition(c.Slot, c.Set);
-    EXPECT_EQ(c.Stored, System->Transitions[c.Slot]) << c.Slot << " " << int(c.Set);
-    EXPECT_EQ(c.Effective, System->Transition(c.Slot)) << c.Slot << " " << int(c.Set);
+    const int slot = static_cast<int>(c.Slot);
+    EXPECT_EQ(c.Stored, System->Transitions[slot]) << slot << " " << int(c.Set);
+    EXPECT_EQ(c.Effective, System->Transition(c.Slot)) << slot << " " << int(c.Set);
   }
 }
 
@@ -357,28 +358,28 @@ TEST_F(KyrgSystemTest, ReservedSystemSoundsFollowTheirOverride) {
   EXPECT_EQ((std::set<std::string>{"Cursor1", "Decide1", "Cancel1", "Buzzer1"}), Cadenza.ReservedSounds());
   Cadenza.ClearLog();
 
-  System->SetSystemSound(ssCursor, Sound("Tick"));
+  System->SetSystemSound(TKyrgSoundSlot::Cursor, Sound("Tick"));
   EXPECT_EQ((std::vector<std::string>{"CancelSound Cursor1", "ReserveSound Tick"}), Cadenza.Log());
   EXPECT_EQ((std::set<std::string>{"Tick", "Decide1", "Cancel1", "Buzzer1"}), Cadenza.ReservedSounds());
 
   // Sounds beyond the first four are not reserved.
   Cadenza.ClearLog();
-  System->SetSystemSound(ssBattleStart, Sound("Alarm"));
+  System->SetSystemSound(TKyrgSoundSlot::BattleStart, Sound("Alarm"));
   EXPECT_TRUE(Cadenza.Log().empty());
-  EXPECT_EQ("Alarm", System->SystemSound(ssBattleStart).Name);
+  EXPECT_EQ("Alarm", System->SystemSound(TKyrgSoundSlot::BattleStart).Name);
 
   // Back to the database's: no override, and the reservation follows.
   Cadenza.ClearLog();
-  System->SetSystemSound(ssCursor, Sound("Cursor1"));
-  EXPECT_EQ("", System->SystemSounds[ssCursor].Name);
+  System->SetSystemSound(TKyrgSoundSlot::Cursor, Sound("Cursor1"));
+  EXPECT_EQ("", System->SystemSounds[static_cast<int>(TKyrgSoundSlot::Cursor)].Name);
   EXPECT_EQ((std::vector<std::string>{"CancelSound Tick", "ReserveSound Cursor1"}), Cadenza.Log());
 }
 
 TEST_F(KyrgSystemTest, SharedReservedFileStaysReservedWhileUsed) {
   System->Reset();
-  System->SetSystemSound(ssCancel, Sound("Decide1"));
+  System->SetSystemSound(TKyrgSoundSlot::Cancel, Sound("Decide1"));
   Cadenza.ClearLog();
-  System->SetSystemSound(ssDecision, Sound("Other"));
+  System->SetSystemSound(TKyrgSoundSlot::Decision, Sound("Other"));
   // The cancel sound still uses Decide1.
   EXPECT_EQ((std::vector<std::string>{"ReserveSound Other"}), Cadenza.Log());
   EXPECT_EQ(1u, Cadenza.ReservedSounds().count("Decide1"));
@@ -386,7 +387,7 @@ TEST_F(KyrgSystemTest, SharedReservedFileStaysReservedWhileUsed) {
 
 TEST_F(KyrgSystemTest, ResetDropsReservationsOfTheGameBefore) {
   System->Reset();
-  System->SetSystemSound(ssBuzzer, Sound("Honk"));
+  System->SetSystemSound(TKyrgSoundSlot::Buzzer, Sound("Honk"));
   System->Reset();
   EXPECT_EQ((std::set<std::string>{"Cursor1", "Decide1", "Cancel1", "Buzzer1"}), Cadenza.ReservedSounds());
 }
@@ -512,7 +513,7 @@ TEST_F(KyrgSystemTest, PlaySoundPassesPathVolumeTempoAndBalance) {
                                       "PlaySoundEx Bell 100 100 50"}),
             Cadenza.Log());
   Cadenza.ClearLog();
-  System->PlaySystemSound(ssBattleStart);
+  System->PlaySystemSound(TKyrgSoundSlot::BattleStart);
   EXPECT_EQ((std::vector<std::string>{"PlaySoundEx Encounter1 100 100 50"}), Cadenza.Log());
 }
 
@@ -579,9 +580,9 @@ TEST(KyrgSystemNoDataBaseTest, WorksWithTheDefaultsOfAnEmptyDataBase) {
   TKyrgSystem system;
   system.Reset();
   EXPECT_EQ("(OFF)", system.SystemMusic(msTitle).Name);
-  EXPECT_EQ(0, system.Transition(tsMapShow));
-  system.SetTransition(tsMapShow, 0);
-  EXPECT_EQ(255, system.Transitions[tsMapShow]);
+  EXPECT_EQ(0, system.Transition(TKyrgTransitionSlot::MapShow));
+  system.SetTransition(TKyrgTransitionSlot::MapShow, 0);
+  EXPECT_EQ(255, system.Transitions[static_cast<int>(TKyrgTransitionSlot::MapShow)]);
 }
 
 // ---------------------------------------------------------------------------------------------------

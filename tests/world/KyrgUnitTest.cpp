@@ -106,18 +106,20 @@ TEST_F(KyrgUnitTest, HitAndMagicColoursMarkAQuarterAndTheKnockOut) {
 // Statistics
 
 TEST_F(KyrgUnitTest, StatisticChangesStayWithinHalfBelowAndOnceAboveTheBase) {
-  EXPECT_EQ(Unit.RaiseStat(stAttack, 500), 100);
+  EXPECT_EQ(Unit.RaiseStat(TKyrgStatistic::Attack, 500), 100);
   EXPECT_EQ(Unit.AttackChange, 100);
   EXPECT_EQ(Unit.Attack(), 200);
-  EXPECT_EQ(Unit.LowerStat(stAttack, 500), 150);
+  EXPECT_EQ(Unit.LowerStat(TKyrgStatistic::Attack, 500), 150);
   EXPECT_EQ(Unit.AttackChange, -50);
   EXPECT_EQ(Unit.Attack(), 50);
   Unit.AgilityValue = 31; // -(31 div 2) truncates to -15
-  EXPECT_EQ(Unit.LowerStat(stAgility, 100), 15);
+  EXPECT_EQ(Unit.LowerStat(TKyrgStatistic::Agility, 100), 15);
   EXPECT_EQ(Unit.Agility(), 16);
-  EXPECT_EQ(Unit.RaiseStat(stMaxHp, 10), 0) << "only the four fighting statistics change in battle";
-  EXPECT_EQ(Unit.RaiseStat(9, 10), 0);
-  EXPECT_EQ(Unit.LowerStat(stDefence, INT32_MIN), -40) << "a negative lowering raises, within the base";
+  EXPECT_EQ(Unit.RaiseStat(TKyrgStatistic::MaxHp, 10), 0)
+      << "only the four fighting statistics change in battle";
+  EXPECT_EQ(Unit.RaiseStat(static_cast<TKyrgStatistic>(9), 10), 0);
+  EXPECT_EQ(Unit.LowerStat(TKyrgStatistic::Defence, INT32_MIN), -40)
+      << "a negative lowering raises, within the base";
   EXPECT_EQ(Unit.DefenceChange, 40);
 }
 
@@ -254,7 +256,7 @@ TEST_F(KyrgUnitTest, InBattleAConditionCancelsTheActionItPrevents) {
 
   // Knocked out in battle: the changes and shifts go.
   TTestUnit fallen;
-  fallen.RaiseStat(stAttack, 20);
+  fallen.RaiseStat(TKyrgStatistic::Attack, 20);
   fallen.LowerResistance(atFire);
   fallen.AddCondition(cnDead);
   EXPECT_EQ(fallen.AttackChange, 0);
@@ -272,7 +274,7 @@ TEST_F(KyrgUnitTest, InBattleAConditionCancelsTheActionItPrevents) {
   TTestUnit walking;
   walking.Action.Kind = TKyrgUnitActItem::akSkill;
   walking.AddCondition(cnSleep);
-  walking.RaiseStat(stAttack, 20);
+  walking.RaiseStat(TKyrgStatistic::Attack, 20);
   walking.AddCondition(cnDead);
   EXPECT_EQ(walking.Action.Kind, TKyrgUnitActItem::akSkill);
   EXPECT_EQ(walking.AttackChange, 20);
@@ -281,7 +283,7 @@ TEST_F(KyrgUnitTest, InBattleAConditionCancelsTheActionItPrevents) {
 TEST_F(KyrgUnitTest, EndOfBattleKeepsOnlyLastingConditionsThatNeverWearOff) {
   SetScene(siBattle);
   for (int32_t id : {cnPoison, cnSlow, cnStone, cnSleep}) Unit.SetConditionTurns(id, 2);
-  Unit.RaiseStat(stSpirit, 10);
+  Unit.RaiseStat(TKyrgStatistic::Spirit, 10);
   Unit.LowerResistance(atSlash);
   Unit.Charged = 1;
   Unit.Action.Kind = TKyrgUnitActItem::akBasic;

@@ -248,17 +248,21 @@ protected:
   void SetUpTroop() { KyrgMonster->SetUpTroop(1); }
   TKyrgMonsterItem& Monster(int32_t position) { return KyrgMonster->CheckedIndex(position); }
   // A monster action list of its own for a test: (kind, basic or skill, rating) entries.
-  TKyrMonsterActItem& AddAction(int32_t monsterId, uint8_t kind, int32_t what, int32_t rating) {
+  TKyrMonsterActItem& AddAction(int32_t monsterId, TKyrMonsterActKind kind, int32_t what, int32_t rating) {
     TKyrMonsterActItem& action = DataBase->Monster->CheckedGet(monsterId).Actions.AddNew();
     action.Kind = kind;
-    if (kind == akSkill)
+    if (kind == TKyrMonsterActKind::Skill)
       action.SkillId = what;
-    else if (kind == akTransform)
+    else if (kind == TKyrMonsterActKind::Transform)
       action.TransformInto = what;
     else
-      action.Basic = static_cast<uint8_t>(what);
+      action.Basic = static_cast<TKyrMonsterBasicAct>(what);
     action.Rating = rating;
     return action;
+  }
+  TKyrMonsterActItem& AddAction(int32_t monsterId, TKyrMonsterActKind kind, TKyrMonsterBasicAct basic,
+                                int32_t rating) {
+    return AddAction(monsterId, kind, static_cast<int32_t>(basic), rating);
   }
 
   TRecordingCadenza Cadenza;

@@ -59,15 +59,15 @@ TEST_F(ShopRules, PermissionAndTheShieldRuleForTwoWeaponsDecideWhoMayUseAnItem) 
 TEST_F(ShopRules, EquipmentMarksCompareTheSumOfTheFourStatisticsAndLeaveTheEquipmentAlone) {
   TKyrgPlayerItem& alex = Hero(hrAlex);
   const std::array<uint16_t, 5> before = alex.Equipment;
-  EXPECT_EQ(ShopEquipMark(alex, itmSword), emEquipped) << "worn already, no change";
-  EXPECT_EQ(ShopEquipMark(alex, itmAxe), emBetter);
-  EXPECT_EQ(ShopEquipMark(alex, itmDagger), emWorse);
-  EXPECT_EQ(ShopEquipMark(alex, itmPotion), emUnchanged) << "no equipment";
+  EXPECT_EQ(ShopEquipMark(alex, itmSword), TKyrEquipMark::Equipped) << "worn already, no change";
+  EXPECT_EQ(ShopEquipMark(alex, itmAxe), TKyrEquipMark::Better);
+  EXPECT_EQ(ShopEquipMark(alex, itmDagger), TKyrEquipMark::Worse);
+  EXPECT_EQ(ShopEquipMark(alex, itmPotion), TKyrEquipMark::Unchanged) << "no equipment";
   EXPECT_EQ(alex.Equipment, before);
   // Bea holds the sword and the dagger: a second sword in the other hand is better than the dagger.
   TKyrgPlayerItem& bea = Hero(hrBea);
   const std::array<uint16_t, 5> beaBefore = bea.Equipment;
-  EXPECT_EQ(ShopEquipMark(bea, itmSword), emBetter);
+  EXPECT_EQ(ShopEquipMark(bea, itmSword), TKyrEquipMark::Better);
   EXPECT_EQ(bea.Equipment, beaBefore);
 }
 
