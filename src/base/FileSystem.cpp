@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -84,10 +85,13 @@ public:
   }
 
 private:
+  // The system's reason is part of the message: "Permission denied" and "Input/output error" call
+  // for different mends.
   [[noreturn]] void Fail() {
+    const int reason = errno;
     if (Fd_ >= 0) ::close(Fd_);
     Fd_ = -1;
-    throw EFileError("Cannot read file: " + Path_.string());
+    throw EFileError("Cannot read file: " + Path_.string() + " (" + std::strerror(reason) + ")");
   }
 
   fs::path Path_;

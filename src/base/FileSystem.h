@@ -33,7 +33,8 @@ std::optional<std::filesystem::path> FindPathNoCase(const std::filesystem::path&
                                                     const std::string& name);
 // Reads a whole regular file of at most `limit` bytes. Anything else is refused without blocking or
 // reading: a missing path raises EZanError "File not found: <path>", a FIFO, device or folder "Not a
-// regular file: <path>", a bigger file "File too large: <path>", a failed read "Cannot read file: <path>".
+// regular file: <path>", a bigger file "File too large: <path>", a failed read "Cannot read file: <path>
+// (<reason>)" with the system's reason ("Permission denied").
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path, uint64_t limit = DefaultFileLimit);
 // Why ReadWholeFile would refuse the path, in words for a warning about a file that is then left
 // unread: "it does not exist", "it is a folder", "it is not a regular file", "it is larger than 1 MB";

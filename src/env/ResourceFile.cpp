@@ -171,8 +171,35 @@ std::string TResourceFinder::Find(std::string_view name, std::string_view folder
     if (!found.empty()) return found;
   }
   // Found nowhere: the bare name goes to its loader, which opens it from the game folder
-  // (GameFilePath) and fails in its own way.
-  return std::string(name);
+  // (GameFilePath) and fails in its own way; what was tried is kept for its message.
+  std::string bare(name);
+  if (Misses_.size() < MissLimit || Misses_.count(bare)) {
+    std::string text = std::string(folder) + PathDelimiter + bare + " (";
+    for (size_t i = 0; i < extensions.size(); ++i) text += (i ? ", ." : ".") + std::string(extensions[i]);
+    text += package.empty() ? ") in the game" : ") in the game and the runtime package";
+    Misses_[bare].Text = std::move(text);
+  }
+  return bare;
+}
+
+std::string TResourceFinder::MissingText(const std::string& name) const {
+  auto found = Misses_.find(name);
+  return found == Misses_.end() ? std::string() : found->second.Text;
+}
+
+bool TResourceFinder::FirstMissingWarning(const std::string& name) {
+  auto found = Misses_.find(name);
+  if (found == Misses_.end() || found->second.Warned) return false;
+  found->second.Warned = true;
+  return true;
+}
+
+std::string MissingResourceText(const std::string& path) {
+  return ResourceFinder ? ResourceFinder->MissingText(path) : std::string();
+}
+
+bool FirstMissingResourceWarning(const std::string& path) {
+  return ResourceFinder && ResourceFinder->FirstMissingWarning(path);
 }
 
 std::string GameFilePath(const std::string& path) {

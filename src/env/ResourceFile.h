@@ -68,9 +68,19 @@ public:
   // The path of the file, or the name itself when it is found nowhere (see FindResourceFile).
   std::string Find(std::string_view name, std::string_view folder, TExtensionList extensions);
   // Forgets every listing (for tests that change folders between lookups).
-  void Clear() { Listings_.clear(); }
+  void Clear() {
+    Listings_.clear();
+    Misses_.clear();
+  }
   // How many folders have been listed so far.
   size_t ListedFolderCount() const { return Listings_.size(); }
+  // What a name found nowhere was looked for as, for the message of the loader that fails on it:
+  // "CharSet/People1 (.bmp, .png, .xyz) in the game and the runtime package". Empty for a name the
+  // lookup found or was never asked for.
+  std::string MissingText(const std::string& name) const;
+  // True the first time it is asked about a name found nowhere: a missing sound is warned about
+  // once, however often the game plays it.
+  bool FirstMissingWarning(const std::string& name);
 
 private:
   struct TEntry {
@@ -89,6 +99,14 @@ private:
                         const std::vector<std::string>& components, TExtensionList extensions);
 
   std::unordered_map<std::string, TListing> Listings_;
+  struct TMiss {
+    std::string Text;
+    bool Warned = false;
+  };
+  // Names found nowhere; bounded, so a game asking for endless new names cannot grow it without end
+  // (names beyond the bound keep the loaders' plain messages).
+  std::unordered_map<std::string, TMiss> Misses_;
+  static constexpr size_t MissLimit = 4096;
 };
 
 // The lookup of the running game; owned by the main form. While it is null every lookup probes the file
@@ -100,6 +118,10 @@ extern TResourceFinder* ResourceFinder;
 // its media folder (".." components, an absolute path): loaders treat it as no file at all. A name
 // found nowhere is returned unchanged; loaders open it through GameFilePath.
 std::string FindResourceFile(std::string_view name, std::string_view folder, TExtensionList extensions);
+// MissingText of the running game's lookup for a path FindResourceFile returned (empty without one).
+std::string MissingResourceText(const std::string& path);
+// FirstMissingWarning of the running game's lookup (false without one).
+bool FirstMissingResourceWarning(const std::string& path);
 // The path a media loader opens: a relative one (a bare name the lookup did not find) is taken from
 // the game folder, never from the folder the player was started in.
 std::string GameFilePath(const std::string& path);

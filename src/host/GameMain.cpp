@@ -170,6 +170,7 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     auto sdl = std::make_unique<TSdlCadenza>();
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
     sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);
+    sdl->SetLeaveDeviceAtExit(options.EndsProcess);
     SdlSound_ = sdl.get();
     movieSound = &sdl->MovieSound();
     Sound_ = std::move(sdl);
@@ -744,6 +745,9 @@ int RunPlayer(int argc, char** argv) {
     GameFolder = ResolveGameFolder(line.GameFolder, std::filesystem::current_path(ec).string(), executable);
   }
 
+  // A folder that cannot be opened is said as such before anything else is asked of it.
+  if (const std::string problem = GameFolderProblem(GameFolder); !problem.empty())
+    return FailStartup(line, problem);
   // Without a game the browser opens: on the folder --game names when it holds games, else on the
   // folders of the user's GamesPath.
   std::vector<std::string> browserFolders;
@@ -793,6 +797,7 @@ int RunForm(const TCommandLine& line, const TUserSettings& settings, const std::
   options.SoundFont = settings.SoundFont;
   options.Fonts = TFontFiles::FromSettings(settings);
   options.ExecutableBaseName = ExecutableBaseName(executable);
+  options.EndsProcess = true;
   std::unique_ptr<TFormKyrGameMain> form;
   try {
     form = std::make_unique<TFormKyrGameMain>(options);

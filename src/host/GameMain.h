@@ -45,7 +45,9 @@ struct TPlayerOptions {
   std::string SoundFont;                    // from the user's settings; empty for the default
   TFontFiles Fonts = TFontFiles::Default(); // the text's font files, from the user's settings
   TUserSettings Settings;                   // the rest of the user's settings
-  std::string SettingsPath;                 // the file the settings screen writes (empty: none)
+  // The process ends with the form: the sound device is silenced at the close, not waited for.
+  bool EndsProcess = false;
+  std::string SettingsPath; // the file the settings screen writes (empty: none)
   // Not empty: the player opens the game browser on these folders instead of a game.
   std::vector<std::string> BrowserFolders;
   // Makes the frame clock of a run in a window; unset, the system's clock (a test's window run gives

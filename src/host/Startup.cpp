@@ -6,7 +6,11 @@
 #include "env/Settings.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -29,6 +33,22 @@ std::string ResolveGameFolder(const std::string& gameOption, const std::string& 
   }
   if (FindPathNoCase(currentDirectory, "ZAN_RT.kdb")) return WithDelimiter(currentDirectory);
   return WithDelimiter(fs::path(executablePath).parent_path().string());
+}
+
+std::string GameFolderProblem(const std::string& folder) {
+  std::string shown = folder;
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  auto unreadable = [&](int reason) { return shown + " cannot be read (" + std::strerror(reason) + ")"; };
+  struct stat info {};
+  if (::stat(shown.c_str(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? shown + " does not exist" : unreadable(errno);
+  if (!S_ISDIR(info.st_mode)) return shown + " is not a folder";
+  // Listing it needs the right to read it, opening the files in it the right to search it.
+  DIR* listing = ::opendir(shown.c_str());
+  if (!listing) return unreadable(errno);
+  ::closedir(listing);
+  if (::stat((shown + "/.").c_str(), &info) != 0) return unreadable(errno);
+  return {};
 }
 
 TSampleGameLookup FindSampleGame(const std::string& executablePath) {

@@ -12,6 +12,11 @@
 std::string ResolveGameFolder(const std::string& gameOption, const std::string& currentDirectory,
                               const std::string& executablePath);
 
+// Why the game folder cannot be played from, in words naming it ("/games/quest does not exist",
+// "... is not a folder", "... cannot be read (Permission denied)"); empty for a folder that can be
+// listed and searched. Whether it holds a game is not asked here.
+std::string GameFolderProblem(const std::string& folder);
+
 // Where --sample looks for the sample game that comes with the player, in order: the data folder of
 // the executable's installation prefix (".../bin/zanplayer" plays ".../share/zanplayer/sample-game"),
 // then the folder beside the executable, where a build tree keeps the built one. `Folder` is the first

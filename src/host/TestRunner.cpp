@@ -383,6 +383,7 @@ std::string RunScript(const std::string& script, const TRunSettings& run,
   RuntimePackagePath =
       AbsoluteFolder(run.RuntimePackage.empty() ? settings.RuntimePackagePath : run.RuntimePackage);
   GameFolder = ResolveGameFolder(run.GameFolder, "", "");
+  if (const std::string problem = GameFolderProblem(GameFolder); !problem.empty()) return problem;
   if (!FindPathNoCase(GameFolder, "ZAN_RT.kdb"))
     return "no game in " + GameFolder + ": its database ZAN_RT.kdb is missing";
   if (!ReadFullPackageFlag(GameFolder) && RuntimePackagePath.empty())

@@ -1,8 +1,12 @@
 // Forwarding of the sound library's exports to the bound back end.
 #include "media/Cadenza.h"
 
+#include "base/TerminalText.h"
+#include "env/ResourceFile.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 ICadenzaBackend* Bound = nullptr;
@@ -19,6 +23,14 @@ std::string SoundName(const std::string& path) {
     if (tail == ".wav") name.resize(name.size() - 4);
   }
   return name;
+}
+
+// A music or sound the game folder and the runtime package do not hold stays silent and the game
+// goes on; the first time a name is asked for, one line says what was looked for.
+void WarnIfMissing(const std::string& path) {
+  if (path.empty() || path == "(OFF)" || !FirstMissingResourceWarning(path)) return;
+  std::fprintf(stderr, "zanplayer: warning: File not found: %s; it stays silent\n",
+               TerminalText(MissingResourceText(path)).c_str());
 }
 
 void NoteSound(const std::string& path) {
@@ -42,6 +54,7 @@ void CadenzaRelease() {
   if (Bound) Bound->Release();
 }
 void CadenzaPlayMusic(const std::string& path) {
+  WarnIfMissing(path);
   if (Bound) Bound->PlayMusic(path);
 }
 void CadenzaFadeInMusic(int milliseconds) {
@@ -65,6 +78,7 @@ void CadenzaFadeOutMusic(int milliseconds) {
 int CadenzaGetMusicPlaying() { return Bound ? Bound->GetMusicPlaying() : 0; }
 int CadenzaGetMusicLooping() { return Bound ? Bound->GetMusicLooping() : 0; }
 void CadenzaPlaySoundEx(const std::string& path, int volume, int tempo, int balance) {
+  WarnIfMissing(path);
   NoteSound(path);
   if (Bound) Bound->PlaySoundEx(path, volume, tempo, balance);
 }
@@ -88,6 +102,7 @@ void CadenzaTermMidi() {
 int CadenzaCheckValidMidi(const std::string& path) { return Bound ? Bound->CheckValidMidi(path) : 0; }
 int CadenzaCheckValidWave(const std::string& path) { return Bound ? Bound->CheckValidWave(path) : 0; }
 void CadenzaPlaySound(const std::string& path) {
+  WarnIfMissing(path);
   NoteSound(path);
   if (Bound) Bound->PlaySound(path);
 }

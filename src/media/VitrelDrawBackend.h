@@ -19,7 +19,7 @@ constexpr int VitrelKeyF12 = 0x7B;
 // A failure of the platform's display interface; the message names what failed.
 class EVitrelDisplayError : public EZanError {
 public:
-  explicit EVitrelDisplayError(const std::string& detail) : EZanError("Display Error(" + detail + ")") {}
+  explicit EVitrelDisplayError(const std::string& detail) : EZanError("Display Error (" + detail + ")") {}
 };
 
 // The frame clock: milliseconds that wrap around in 32 bits, and a sleep.

@@ -14,6 +14,7 @@
 #include <immintrin.h>
 #endif
 
+#include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "base/ZanMath.h"
 #include "env/ResourceFile.h"
@@ -649,7 +650,16 @@ void TVitrelSheet::LoadFromFile(const std::filesystem::path& fileName, TPoint or
   try {
     // A damaged picture's message says which one it is, as the lookup found it.
     NameFileOnError(ShownPath(fileName.string()), [&] {
-      const std::vector<uint8_t> bytes = ReadWholeFile(GameFilePath(fileName.string()), PictureFileLimit);
+      std::vector<uint8_t> bytes;
+      try {
+        bytes = ReadWholeFile(GameFilePath(fileName.string()), PictureFileLimit);
+      } catch (const EFileError& error) {
+        // A name the lookup found nowhere is said as it was looked for: its media folder, the
+        // extensions tried and where.
+        const std::string missing = MissingResourceText(fileName.string());
+        if (missing.empty() || !std::string_view(error.what()).starts_with("File not found: ")) throw;
+        throw EFileError("File not found: " + missing);
+      }
       LoadFromBitmap(*ReadPicture(bytes.data(), bytes.size(), fileName), origin);
     });
   } catch (const EZanError&) {

@@ -306,3 +306,45 @@ TEST(PathUtilities, DocumentsFolderFollowsUserDirsThenDocumentsThenHome) {
   ASSERT_FALSE(real.empty());
   EXPECT_EQ(real.back(), '/');
 }
+
+TEST_F(ResourceLookup, NamesFoundNowhereAreSaidAsLookedForAndWarnedOnce) {
+  Game("CharSet/Hero.png");
+  struct TCase {
+    std::string Name;
+    std::string_view Folder;
+    TExtensionList Extensions;
+    bool Package;
+    std::string Text; // empty: found
+  };
+  const TCase cases[] = {
+      {"People1", CharSetFolder, ImageExtensions, true,
+       "CharSet/People1 (.bmp, .png, .xyz) in the game and the runtime package"},
+      {"Theme", MusicFolder, MusicExtensions, false, "Music/Theme (.mid, .wav) in the game"},
+      {"Bell", SoundFolder, SoundExtensions, false, "Sound/Bell (.wav) in the game"},
+      {"Hero", CharSetFolder, ImageExtensions, true, ""},
+  };
+  const std::string package = RuntimePackagePath;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RuntimePackagePath = c.Package ? package : std::string();
+    const std::string path = FindResourceFile(c.Name, c.Folder, c.Extensions);
+    EXPECT_EQ(MissingResourceText(path), c.Text);
+    // A warning about it is given the first time only, and never about a file that is there.
+    EXPECT_EQ(FirstMissingResourceWarning(path), !c.Text.empty());
+    EXPECT_FALSE(FirstMissingResourceWarning(path));
+  }
+  EXPECT_EQ(MissingResourceText("NeverAskedFor"), "");
+  Finder.Clear();
+  EXPECT_EQ(MissingResourceText("Theme"), "");
+  // Without the run's finder nothing is kept.
+  ResourceFinder = nullptr;
+  EXPECT_EQ(MissingResourceText(FindResourceFile("Theme", MusicFolder, MusicExtensions)), "");
+  EXPECT_FALSE(FirstMissingResourceWarning("Theme"));
+}
+
+TEST_F(ResourceLookup, TheNamesKeptAsMissingAreBounded) {
+  // A game asking for ever new names keeps the loaders' plain messages past the bound.
+  for (int i = 0; i < 5000; ++i) FindResourceFile("Gone" + std::to_string(i), SoundFolder, SoundExtensions);
+  EXPECT_EQ(MissingResourceText("Gone0"), "Sound/Gone0 (.wav) in the game and the runtime package");
+  EXPECT_EQ(MissingResourceText("Gone4999"), "");
+}

@@ -47,8 +47,17 @@ std::string RawControls(const std::string& text) {
   return found;
 }
 
+// Lines on stderr other than the warnings about the fixture's sounds, which it names but never
+// writes (they only warn, once each).
 size_t Lines(const std::string& text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  const std::string silent = "zanplayer: warning: File not found: Sound/";
+  size_t lines = 0;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    if (text.compare(start, silent.size(), silent) != 0) ++lines;
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
 }
 
 // A one-map game in test play: New Game at frame 70 enters map 1 with the chipset "World", and the
@@ -199,7 +208,8 @@ TEST_F(HostileInput, EscapeSequencesFromFilesAreShownEscaped) {
     std::string Says;
   };
   const TCase cases[] = {
-      {"picture name", [&] { return NewGame(200); }, 1, "File not found: " + Folder().string() + "/" + shown},
+      {"picture name", [&] { return NewGame(200); }, 1,
+       "File not found: Picture/" + shown + " (.bmp, .png, .xyz) in the game"},
       {"input script",
        [&] {
          return RunPlayer(
@@ -279,7 +289,7 @@ TEST_F(HostileInput, CommandLineAndStartupMessagesSayWhatIsWrong) {
        1,
        "warning: the game's ZAN_RT.ini is not read (it is larger than 1 MB); its settings take their "
        "defaults\n"
-       "Zan Atelier: RunTime Package not found",
+       "zanplayer: RunTime Package not found",
        [&] { std::filesystem::resize_file(Folder() / "ZAN_RT.ini", (uint64_t{1} << 20) + 1); }},
   };
   for (const TCase& c : cases) {

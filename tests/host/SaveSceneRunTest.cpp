@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -231,7 +233,11 @@ protected:
     if (beforeRun) beforeRun();
     testing::internal::CaptureStderr();
     Status = Form->Run();
-    Stderr = testing::internal::GetCapturedStderr();
+    // The fixture names music and sounds it never writes; they only warn, once each.
+    std::istringstream lines(testing::internal::GetCapturedStderr());
+    Stderr.clear();
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("zanplayer: warning: File not found: ", 0) != 0) Stderr += line + "\n";
   }
   std::filesystem::path Shot(uint64_t frame) const {
     return Dir.Path() / ("shot" + std::to_string(frame) + ".png");

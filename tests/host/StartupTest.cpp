@@ -21,6 +21,27 @@ TEST(Startup, GameFolderFromOptionElseCurrentDirectoryWithDatabaseElseExecutable
   EXPECT_EQ(FolderNameOf("/games/My Quest/"), "My Quest");
 }
 
+TEST(Startup, AGameFolderThatCannotBeUsedIsSaidAsItIs) {
+  TTempDir dir;
+  const std::string root = dir.Path().string();
+  dir.Write("notes.txt", "x");
+  fs::create_directories(dir.Path() / "game");
+  fs::create_symlink(dir.Path() / "loop", dir.Path() / "loop");
+  struct Case {
+    std::string folder;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {root + "/game/", ""},
+      {root + "/game", ""},
+      {root + "/nowhere/", root + "/nowhere does not exist"},
+      {root + "/notes.txt/", root + "/notes.txt is not a folder"},
+      {root + "/notes.txt/inner/", root + "/notes.txt/inner does not exist"},
+      {root + "/loop/", root + "/loop cannot be read (Too many levels of symbolic links)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GameFolderProblem(c.folder), c.problem) << c.folder;
+}
+
 TEST(Startup, TheSampleGameIsFoundUnderThePrefixElseBesideTheExecutable) {
   // An installed tree keeps it in share/zanplayer beside bin; a build tree beside the executable.
   struct Case {

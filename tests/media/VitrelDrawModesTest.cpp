@@ -411,7 +411,7 @@ TEST(VitrelDrawErrors, TheMessageBoxLineOnStderrIsOneLine) {
   ::testing::internal::CaptureStderr();
   rig.Draw->AppException(EZanError("first\nsecond"));
   const std::string printed = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(printed, "Zan Game: first second\n");
+  EXPECT_EQ(printed, "zanplayer: first second\n");
   EXPECT_EQ(rig.Draw->ErrorMessage(), "first\nsecond");
 }
 

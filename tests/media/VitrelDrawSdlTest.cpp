@@ -73,7 +73,7 @@ TEST_F(VitrelDrawSdl, WithoutADesktopTheMessageGoesToStderr) {
   Draw->Start("Zan");
   ::testing::internal::CaptureStderr();
   Draw->AppException(EZanError("Invalid Map"));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Zan: Invalid Map\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zanplayer: Invalid Map\n");
   EXPECT_TRUE(Draw->Terminated());
 }
 

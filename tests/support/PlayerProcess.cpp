@@ -39,16 +39,19 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
 } // namespace
 
 TPlayerResult RunPlayer(const std::vector<std::string>& arguments, bool withState,
-                        const std::vector<std::string>& environment) {
-  return RunPlayerAt(BuildExecutable("zanplayer"), arguments, withState, environment);
+                        const std::vector<std::string>& environment,
+                        const std::vector<std::string>& launcher) {
+  return RunPlayerAt(BuildExecutable("zanplayer"), arguments, withState, environment, launcher);
 }
 
 TPlayerResult RunPlayerAt(const std::string& executable, const std::vector<std::string>& arguments,
-                          bool withState, const std::vector<std::string>& environment) {
+                          bool withState, const std::vector<std::string>& environment,
+                          const std::vector<std::string>& launcher) {
   TTempDir dir;
   const std::string out = (dir.Path() / "stdout").string(), err = (dir.Path() / "stderr").string();
   const std::string state = (dir.Path() / "state.json").string();
-  std::vector<std::string> args{executable};
+  std::vector<std::string> args = launcher;
+  args.push_back(executable);
   args.insert(args.end(), arguments.begin(), arguments.end());
   if (withState) {
     args.push_back("--state-out");
@@ -68,7 +71,7 @@ TPlayerResult RunPlayerAt(const std::string& executable, const std::vector<std::
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   TPlayerResult result;
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

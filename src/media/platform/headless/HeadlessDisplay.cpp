@@ -103,5 +103,6 @@ bool THeadlessDisplay::GetMousePosition(TPoint& position) {
 void THeadlessDisplay::ShowMessageBox(const std::string& title, const std::string& text) {
   MessageTitles_.push_back(title);
   Messages_.push_back(text);
-  std::fprintf(stderr, "%s\n", (TerminalLine(title) + ": " + TerminalLine(text)).c_str());
+  // No box to show it in: the line is the player's own, the game's title stays with the box.
+  std::fprintf(stderr, "zanplayer: %s\n", TerminalLine(text).c_str());
 }

@@ -42,7 +42,7 @@ TSdlCadenza::~TSdlCadenza() { Release(); }
 void TSdlCadenza::Warn(const std::string& message) {
   if (Warned_) return;
   Warned_ = true;
-  std::fprintf(stderr, "Zan Player: %s\n", TerminalText(message).c_str());
+  std::fprintf(stderr, "zanplayer: warning: %s\n", TerminalText(message).c_str());
 }
 
 void TSdlCadenza::WarnRefused(const std::string& path, const std::string& reason) {
@@ -50,7 +50,7 @@ void TSdlCadenza::WarnRefused(const std::string& path, const std::string& reason
   Refused_.insert(path);
   // A path holds whatever bytes a data file named; it is shown as the lookup found it, and control
   // bytes must not reach the terminal.
-  std::fprintf(stderr, "Zan Player: %s: %s; it stays silent\n", TerminalText(ShownPath(path)).c_str(),
+  std::fprintf(stderr, "zanplayer: warning: %s: %s; it stays silent\n", TerminalText(ShownPath(path)).c_str(),
                TerminalText(reason).c_str());
 }
 
@@ -122,6 +122,13 @@ void TSdlCadenza::PumpSilently() {
 
 void TSdlCadenza::CloseOutput() {
   // Neither may wait while holding Lock_: the audio thread may be waiting for it.
+  if (Device_ != 0 && LeaveDeviceAtExit_) {
+    // Once paused the device never calls back into this object again (the pause waits for a
+    // callback under way), so it may outlive it; it plays silence until the process ends.
+    SDL_PauseAudioDevice(Device_, 1);
+    Device_ = 0;
+    AudioInitialised_ = false;
+  }
   if (Device_ != 0) {
     SDL_CloseAudioDevice(Device_);
     Device_ = 0;
@@ -159,7 +166,7 @@ int TSdlCadenza::InitMidi() {
     std::string error;
     auto synth = TFluidSynth::Create(SoundFontPath_, error);
     if (!synth) {
-      std::fprintf(stderr, "Zan Player: MIDI music is off: %s\n", TerminalText(error).c_str());
+      std::fprintf(stderr, "zanplayer: warning: MIDI music is off: %s\n", TerminalText(error).c_str());
       return 0;
     }
     std::lock_guard<std::mutex> guard(Lock_);

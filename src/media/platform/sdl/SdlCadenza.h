@@ -75,6 +75,12 @@ public:
   // while the wave output is off (TermWave), which is how movies are played.
   IVitrelMovieSound& MovieSound() { return MovieSound_; }
 
+  // The process ends soon after the output is released: the audio device is then only made
+  // silent and left to the process's end. Closing it waits for the device to play out what it has
+  // buffered (a sound server's buffer can hold seconds), which would keep a closed window's process
+  // alive. Off by default, so a back end made and dropped within one process frees its device.
+  void SetLeaveDeviceAtExit(bool leave) { LeaveDeviceAtExit_ = leave; }
+
   // For tests and diagnostics.
   bool HasDevice() const { return Device_ != 0; }
   bool RunsSilently() const { return Pump_.joinable(); }
@@ -98,6 +104,7 @@ private:
 
   std::string SoundFontPath_;
   bool AudioInitialised_ = false;
+  bool LeaveDeviceAtExit_ = false;
   uint32_t Device_ = 0;
   bool WaveOn_ = false;
   bool Warned_ = false;

@@ -537,14 +537,15 @@ void TSdlDisplay::SetSmoothScaling(bool smooth) {
 }
 
 void TSdlDisplay::ShowMessageBox(const std::string& title, const std::string& text) {
+  // The line on stderr comes first and always: a box is gone once dismissed, and one started from a
+  // terminal or a desktop launcher that keeps a log should still say why the game ended.
+  std::fprintf(stderr, "zanplayer: %s\n", TerminalLine(text).c_str());
+  std::fflush(stderr);
+  if (!HasDesktop()) return;
   const std::string caption = GameCodePage().ToUtf8Lossy(title);
   const std::string message = GameCodePage().ToUtf8Lossy(text);
-  if (HasDesktop()) {
-    // Passing the window keeps the box on the same video driver as the game.
-    if (Window_) SDL_SetWindowFullscreen(Window_.get(), 0);
-    Stale_ = true;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), Window_.get()) == 0)
-      return;
-  }
-  std::fprintf(stderr, "%s\n", (TerminalLine(title) + ": " + TerminalLine(text)).c_str());
+  // Passing the window keeps the box on the same video driver as the game.
+  if (Window_) SDL_SetWindowFullscreen(Window_.get(), 0);
+  Stale_ = true;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), Window_.get());
 }
