@@ -2,6 +2,7 @@
 // the picture read back from the X server and compared with the board scaled into the screen.
 #include "media/VitrelDraw.h"
 #include "media/platform/sdl/SdlDisplay.h"
+#include "support/VirtualXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,46 +35,6 @@ public:
 };
 
 constexpr int ScreenWidth = 800, ScreenHeight = 600;
-
-// An Xvfb of its own for one test, on a free display number; stopped at the end.
-class TVirtualXServer {
-public:
-  TVirtualXServer() {
-    for (int number = 180 + static_cast<int>(getpid() % 200); number < 1000; ++number) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-      Name_ = ":" + std::to_string(number);
-      Pid_ = fork();
-      if (Pid_ == 0) {
-        const std::string screen = std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
-        freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", Name_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (std::filesystem::exists(socket)) return;
-      Stop();
-    }
-  }
-  ~TVirtualXServer() { Stop(); }
-  bool Running() const { return Pid_ > 0; }
-  const std::string& Name() const { return Name_; }
-
-private:
-  void Stop() {
-    if (Pid_ <= 0) return;
-    kill(Pid_, SIGTERM);
-    waitpid(Pid_, nullptr, 0);
-    Pid_ = -1;
-  }
-  std::string Name_;
-  pid_t Pid_ = -1;
-};
-
-bool HasXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 // The board colour as the X server shows it (5-6-5 widened the way the renderer does to 8 bits).
 uint32_t Rgb888(uint16_t c) {
@@ -127,8 +88,8 @@ void Settle(TVitrelDraw& draw) {
 }
 
 TEST(BareXServer, FullScreenFillsTheScreenWithTheScaledBoardAndTheWindowComesBack) {
-  if (!HasXvfb()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-  TVirtualXServer server;
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+  TVirtualXServer server(ScreenWidth, ScreenHeight, 180);
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
   setenv("DISPLAY", server.Name().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -2,6 +2,7 @@
 // virtual X server with its title music playing, and each kind of close request (the window
 // manager's close message, the quit a terminal's signal becomes, Alt+F4) must end it within 0.3 s.
 #include "support/TempDir.h"
+#include "support/VirtualXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,47 +38,6 @@ std::string Quoted(const std::string& text) {
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
-
-bool OnPath(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// An Xvfb of its own, without a window manager, on a free display number; stopped at the end.
-class TVirtualXServer {
-public:
-  TVirtualXServer() {
-    for (int number = 400 + static_cast<int>(getpid() % 200); number < 1000; ++number) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-      Name_ = ":" + std::to_string(number);
-      Pid_ = fork();
-      if (Pid_ == 0) {
-        freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", Name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (std::filesystem::exists(socket)) return;
-      Stop();
-    }
-  }
-  ~TVirtualXServer() { Stop(); }
-  bool Running() const { return Pid_ > 0; }
-  const std::string& Name() const { return Name_; }
-
-private:
-  void Stop() {
-    if (Pid_ <= 0) return;
-    kill(Pid_, SIGTERM);
-    waitpid(Pid_, nullptr, 0);
-    Pid_ = -1;
-  }
-  std::string Name_;
-  pid_t Pid_ = -1;
-};
 
 // The player's top-level window on the display: the one whose _NET_WM_PID is the process.
 ::Window FindWindowOf(Display* x, pid_t pid) {
@@ -237,7 +197,7 @@ int WindowClose::BuildStatus = -1;
 TEST_F(WindowClose, EveryCloseRequestEndsTheProcessWithinAThirdOfASecond) {
   if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_EQ(BuildStatus, 0) << "the sample game did not build";
-  TVirtualXServer server;
+  TVirtualXServer server(1024, 768, 400);
   ASSERT_TRUE(server.Running());
   struct TCase {
     std::string Name;
