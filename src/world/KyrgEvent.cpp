@@ -337,6 +337,18 @@ void TKyrgEvent::RefreshDirty() {
   }
   // The due events, and those without a holding page, which every refresh sets back (through, not
   // started) whatever changed: both in list order, as a refresh of every page would take them.
+  if (!Watch_.AnyDue()) {
+    // Nothing read changed (most commands of a long script): only the pageless events, in place.
+    size_t kept = 0;
+    for (const int32_t index : Pageless_) {
+      if (index >= Count()) continue;
+      TKyrgEventItem& event = At(index);
+      event.RefreshPage();
+      if (!event.Page) Pageless_[kept++] = index;
+    }
+    Pageless_.resize(kept);
+    return;
+  }
   std::vector<int32_t> indexes = Watch_.TakeDue();
   indexes.insert(indexes.end(), Pageless_.begin(), Pageless_.end());
   std::sort(indexes.begin(), indexes.end());
