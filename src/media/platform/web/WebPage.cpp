@@ -1,0 +1,52 @@
+// The web build's frame clock, headless slices and end of run, over the page's script.
+#include "media/platform/web/WebPage.h"
+
+#include <emscripten.h>
+
+namespace {
+// The share of an animation frame (about 16.7 ms at 60 Hz) a headless slice may take.
+constexpr double SliceMilliseconds = 12.0;
+} // namespace
+
+// Waits for the next animation frame; a hidden page gets none, so a timer wakes it as well (once).
+EM_JS(void, zan_wait_animation_frame, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var woken = false;
+    function wake() {
+      if (woken) return;
+      woken = true;
+      wakeUp();
+    }
+    requestAnimationFrame(wake);
+    setTimeout(wake, 100);
+  });
+});
+
+EM_JS(void, zan_run_finished, (int status), {
+  if (Module.zanRunFinished) Module.zanRunFinished(status);
+});
+
+uint32_t TWebFrameClock::Milliseconds() {
+  return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+}
+
+void TWebFrameClock::Sleep(uint32_t milliseconds) {
+  (void)milliseconds;
+  // The frame schedule checks the time again after each wait: waking at the next animation frame
+  // instead of after exactly the milliseconds asked keeps the pictures in step with the screen.
+  Slicer_.Yield();
+}
+
+void THeadlessSlicer::FrameDone(uint64_t frame) {
+  (void)frame;
+  const double now = emscripten_get_now();
+  if (SliceStart_ < 0) SliceStart_ = now;
+  if (now - SliceStart_ >= SliceMilliseconds) Yield();
+}
+
+void THeadlessSlicer::Yield() {
+  zan_wait_animation_frame();
+  SliceStart_ = emscripten_get_now();
+}
+
+void ReportWebRunFinished(int status) { zan_run_finished(status); }
