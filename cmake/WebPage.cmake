@@ -54,8 +54,10 @@ target_link_options(zanplayer PRIVATE
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=1048576 -sASYNCIFY_IMPORTS=[zan_wait_animation_frame,emscripten_sleep]
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=4194304 -sDISABLE_EXCEPTION_CATCHING=0
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web -sMODULARIZE=0
-  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ENV]" -lidbfs.js ${web_preload})
-set_property(TARGET zanplayer APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/zanplayer.html)
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ENV,dynCall]"
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/zanplayer-library.js" -lidbfs.js ${web_preload})
+set_property(TARGET zanplayer APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/zanplayer.html
+                                                         ${PROJECT_SOURCE_DIR}/web/zanplayer-library.js)
 add_custom_command(TARGET zanplayer POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/zanplayer.html
                            ${CMAKE_BINARY_DIR}/zanplayer.html

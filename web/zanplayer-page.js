@@ -12,6 +12,7 @@
   const saveLimit = 64 << 20;
   const saveName = /^Save(0[1-9]|1[0-5])\.ksd$/i;
   let lastError = "";
+  let startTime = 0;
   let gameName = "";
 
   function say(text) {
@@ -36,16 +37,13 @@
   for (const event of ["keydown", "mousedown", "touchstart", "pointerdown"])
     window.addEventListener(event, resumeSound, { capture: true });
 
-  // The picture in whole multiples of the game's 320 by 240 that fit the stage.
-  function fitCanvas() {
-    if (document.fullscreenElement === canvas) return;
-    const scale = Math.max(1, Math.min(Math.floor(stage.clientWidth / 320), Math.floor(stage.clientHeight / 240)));
-    canvas.style.width = 320 * scale + "px";
-    canvas.style.height = 240 * scale + "px";
+  // The player's window is the canvas, which fills the stage: each change of the stage's size is
+  // told to it as a resize of the window, and it fits the picture in whole multiples of its size.
+  function stageResized() {
+    window.dispatchEvent(new Event("resize"));
   }
-  window.addEventListener("resize", fitCanvas);
-  document.addEventListener("fullscreenchange", fitCanvas);
-  fitCanvas();
+  document.addEventListener("fullscreenchange", stageResized);
+  if (window.ResizeObserver) new ResizeObserver(stageResized).observe(stage);
   document.getElementById("fullscreen").addEventListener("click", () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen();
@@ -175,7 +173,11 @@
     } catch (e) {
       if (!error) error = "the results cannot be sent: " + e;
     }
-    say(error ? "Stopped: " + error : "The game has ended");
+    const seconds = (performance.now() - startTime) / 1000;
+    const frames = Number(params.get("frames"));
+    const pace = headless && frames > 0 ? " (" + frames + " frames in " + seconds.toFixed(2) + " s, " + (frames / seconds).toFixed(0) + " per second)" : "";
+    say((error ? "Stopped: " + error : "The game has ended") + pace);
+    if (pace) console.log("zanplayer:" + pace);
     document.title = error ? "zanplayer: error: " + error : "zanplayer: done";
   }
 
@@ -232,6 +234,8 @@
       }
       say(headless ? "Running headless" : "Press a key or click to start the sound");
       canvas.focus();
+      startTime = performance.now();
+      if (!headless) setTimeout(stageResized, 0);
       Module.callMain(argumentsOfAddress());
     },
     zanRunFinished: (status) => {

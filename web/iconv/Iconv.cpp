@@ -58,7 +58,8 @@ std::unique_ptr<TTable> LoadTable(int number) {
   for (uint32_t i = 0; i < count; ++i, pos += 8) {
     const uint8_t length = bytes[pos + 4];
     if (length < 1 || length > 3) return nullptr;
-    table->Encodings.emplace(ReadU32(&bytes[pos]), std::string(reinterpret_cast<const char*>(&bytes[pos + 5]), length));
+    table->Encodings.emplace(ReadU32(&bytes[pos]),
+                             std::string(reinterpret_cast<const char*>(&bytes[pos + 5]), length));
   }
   return table;
 }
@@ -92,8 +93,10 @@ bool Named(const char* name, TCharset& charset) {
     return true;
   }
   std::string digits;
-  if (n.rfind("CP", 0) == 0) digits = n.substr(2);
-  else if (n.rfind("WINDOWS", 0) == 0) digits = n.substr(7);
+  if (n.rfind("CP", 0) == 0)
+    digits = n.substr(2);
+  else if (n.rfind("WINDOWS", 0) == 0)
+    digits = n.substr(7);
   if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
     return false;
   charset.Kind = TKind::CodePage;

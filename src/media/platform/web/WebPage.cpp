@@ -8,23 +8,9 @@ namespace {
 constexpr double SliceMilliseconds = 12.0;
 } // namespace
 
-// Waits for the next animation frame; a hidden page gets none, so a timer wakes it as well (once).
-EM_JS(void, zan_wait_animation_frame, (), {
-  Asyncify.handleSleep(function(wakeUp) {
-    var woken = false;
-    function wake() {
-      if (woken) return;
-      woken = true;
-      wakeUp();
-    }
-    requestAnimationFrame(wake);
-    setTimeout(wake, 100);
-  });
-});
-
-EM_JS(void, zan_run_finished, (int status), {
-  if (Module.zanRunFinished) Module.zanRunFinished(status);
-});
+// From the page's script library (web/zanplayer-library.js).
+extern "C" void zan_wait_animation_frame();
+extern "C" void zan_run_finished(int status);
 
 uint32_t TWebFrameClock::Milliseconds() {
   return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
