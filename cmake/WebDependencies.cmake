@@ -32,3 +32,4 @@ add_library(PkgConfig::INIH ALIAS zan_web_ini)
 # does, so the web build brings its own over tables the desktop's C library writes (cmake/WebPage.cmake).
 add_library(zan_web_iconv STATIC ${PROJECT_SOURCE_DIR}/web/iconv/Iconv.cpp)
 target_compile_options(zan_web_iconv PRIVATE -Wall -Wextra)
+target_compile_definitions(zan_web_iconv PRIVATE ZAN_WEB_ICONV_TABLES="/usr/share/zanplayer/codepages/")

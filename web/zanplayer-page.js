@@ -44,6 +44,11 @@
   }
   document.addEventListener("fullscreenchange", stageResized);
   if (window.ResizeObserver) new ResizeObserver(stageResized).observe(stage);
+  // The player sizes its window itself (at the start, after full screen): the canvas is then brought
+  // back to the stage's size, whose picture the player fits anew.
+  setInterval(() => {
+    if (canvas.width !== canvas.clientWidth || canvas.height !== canvas.clientHeight) stageResized();
+  }, 250);
   document.getElementById("fullscreen").addEventListener("click", () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen();
@@ -144,6 +149,9 @@
     // The screenshot is the picture of the run's last frame.
     if (params.get("screenshot-out") && frames !== null) args.push("--screenshot", frames + ":" + runFolder + "/screenshot.png");
     args.push("--game", "/games/" + gameName);
+    // The page's canvas is the player's window: a page may go full screen only when the user asks
+    // (F4 or the button), so the game starts in it as with the editor's "Window".
+    if (!headless) args.push("", "", "Window");
     return args;
   }
 
@@ -235,7 +243,6 @@
       say(headless ? "Running headless" : "Press a key or click to start the sound");
       canvas.focus();
       startTime = performance.now();
-      if (!headless) setTimeout(stageResized, 0);
       Module.callMain(argumentsOfAddress());
     },
     zanRunFinished: (status) => {

@@ -16,7 +16,8 @@ namespace {
 constexpr uint32_t Invalid = 0xFFFFFFFF;
 constexpr uint32_t Lead = 0xFFFFFFFE;
 constexpr long TableLimit = 4 << 20;
-const char* const TableFolder = "/usr/share/zanplayer/codepages/";
+// Where the build put the tables (in the page: beside the game, in its packed file system).
+const char* const TableFolder = ZAN_WEB_ICONV_TABLES;
 
 struct TTable {
   uint32_t Single[256];

@@ -52,10 +52,7 @@ int ini_parse_stream(ini_reader reader, void* stream, ini_handler handler, void*
     if (*start == ';' || *start == '#') {
       /* a comment line */
     } else if (*prev_name && *start && start > line) {
-      /* An indented line continues the value of the name before it. */
-      end = find_chars_or_comment(start, NULL);
-      if (*end) *end = '\0';
-      rstrip(start);
+      /* An indented line continues the value of the name before it, comment and all. */
       if (!handler(user, section, prev_name, start) && !error) error = lineno;
     } else if (*start == '[') {
       end = find_chars_or_comment(start + 1, "]");

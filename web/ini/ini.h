@@ -1,6 +1,6 @@
 /* The ini reader of the web build: the same functions and behaviour as the Linux build's library
    (sections, name=value or name:value, ';' and '#' comment lines, ';' inline comments after
-   whitespace, indented continuation lines, a byte-order mark, lines of at most 200 bytes). */
+   whitespace except on indented continuation lines, a byte-order mark, lines of at most 200 bytes). */
 #ifndef ZAN_WEB_INI_H
 #define ZAN_WEB_INI_H
 

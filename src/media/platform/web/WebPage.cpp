@@ -6,6 +6,8 @@
 namespace {
 // The share of an animation frame (about 16.7 ms at 60 Hz) a headless slice may take.
 constexpr double SliceMilliseconds = 12.0;
+// The longest a run in a window keeps control without handing it back: one frame.
+constexpr double CatchUpMilliseconds = 16.0;
 } // namespace
 
 // From the page's script library (web/zanplayer-library.js).
@@ -17,7 +19,7 @@ uint32_t TWebFrameClock::Milliseconds() {
 }
 
 void TWebFrameClock::Sleep(uint32_t milliseconds) {
-  (void)milliseconds;
+  if (milliseconds <= 1 && Slicer_.SinceYield() < CatchUpMilliseconds) return;
   // The frame schedule checks the time again after each wait: waking at the next animation frame
   // instead of after exactly the milliseconds asked keeps the pictures in step with the screen.
   Slicer_.Yield();
@@ -28,6 +30,10 @@ void THeadlessSlicer::FrameDone(uint64_t frame) {
   const double now = emscripten_get_now();
   if (SliceStart_ < 0) SliceStart_ = now;
   if (now - SliceStart_ >= SliceMilliseconds) Yield();
+}
+
+double THeadlessSlicer::SinceYield() const {
+  return SliceStart_ < 0 ? 0.0 : emscripten_get_now() - SliceStart_;
 }
 
 void THeadlessSlicer::Yield() {

@@ -15,13 +15,18 @@ public:
   void FrameDone(uint64_t frame);
   // Waits for the browser's next animation frame (or a moment, when the page is hidden).
   void Yield();
+  // Milliseconds since control last came back from the browser (the run's start before the first).
+  double SinceYield() const;
 
 private:
   double SliceStart_ = -1;
 };
 
 // The frame clock of a run in the page: the browser's monotonic milliseconds; a sleep hands control
-// back to the browser until its next animation frame, so the page never blocks.
+// back to the browser until its next animation frame, so the page never blocks. The frame wait's
+// one-millisecond pauses return at once while the browser had control less than a frame ago: a run
+// behind its schedule (a display slower than 60 Hz, a slow frame) then catches up as on the desktop
+// instead of being held to one frame per animation frame.
 class TWebFrameClock final : public IVitrelClock {
 public:
   explicit TWebFrameClock(THeadlessSlicer& slicer) : Slicer_(slicer) {}

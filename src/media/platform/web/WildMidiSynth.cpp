@@ -58,7 +58,10 @@ TFluidSynth::TFluidSynth(std::unique_ptr<TImpl> impl) : Impl_(std::move(impl)) {
 TFluidSynth::~TFluidSynth() = default;
 
 std::unique_ptr<TFluidSynth> TFluidSynth::Create(const std::string& soundFont, std::string& error) {
-  const std::string config = soundFont.empty() ? DefaultSoundFonts[0] : soundFont;
+  // A SoundFont named in the settings is not an instrument set of this synthesiser: the page's own is
+  // always taken.
+  (void)soundFont;
+  const std::string config = DefaultSoundFonts[0];
   if (!LibraryReady(config, error)) return nullptr;
   auto impl = std::make_unique<TImpl>();
   impl->Mdi = _WM_initMDI();
