@@ -56,11 +56,13 @@ target_link_options(zanplayer PRIVATE
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web -sMODULARIZE=0
   "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ENV,dynCall]"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/zanplayer-library.js" -lidbfs.js ${web_preload})
-set_property(TARGET zanplayer APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/zanplayer.html
-                                                         ${PROJECT_SOURCE_DIR}/web/zanplayer-library.js)
-add_custom_command(TARGET zanplayer POST_BUILD
-                   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/zanplayer.html
-                           ${CMAKE_BINARY_DIR}/zanplayer.html
-                   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/zanplayer-page.js
-                           ${CMAKE_BINARY_DIR}/zanplayer-page.js
-                   VERBATIM)
+set_property(TARGET zanplayer APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/zanplayer-library.js)
+# The page and its script, copied beside the player whenever they change.
+set(web_page_files "")
+foreach(file zanplayer.html zanplayer-page.js)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/web/${file} VERBATIM)
+  list(APPEND web_page_files ${CMAKE_BINARY_DIR}/${file})
+endforeach()
+add_custom_target(zan_web_page ALL DEPENDS ${web_page_files})

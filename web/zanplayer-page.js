@@ -121,18 +121,31 @@
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
-    // As the player replaces a save: a new file beside it, then renamed over the old one.
+    // As the player replaces a save: a new file beside it, created exclusively, then renamed over
+    // the old one.
     const folder = saveFolder();
-    FS.mkdirTree(folder);
     const target = folder + "/Save" + file.name.slice(4, 6) + ".ksd";
     const temporary = target + ".upload";
     try {
-      FS.writeFile(temporary, bytes, { flags: "wx" });
+      FS.mkdirTree(folder);
+      try {
+        FS.unlink(temporary);
+      } catch (e) {}
+      const O_WRONLY = 1, O_CREAT = 64, O_EXCL = 128;
+      const stream = FS.open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0o644);
+      try {
+        FS.write(stream, bytes, 0, bytes.length, 0);
+      } finally {
+        FS.close(stream);
+      }
+      FS.rename(temporary, target);
     } catch (e) {
-      try { FS.unlink(temporary); } catch (e2) {}
-      FS.writeFile(temporary, bytes, { flags: "wx" });
+      try {
+        FS.unlink(temporary);
+      } catch (e2) {}
+      say(file.name + " cannot be stored: " + e);
+      return;
     }
-    FS.rename(temporary, target);
     await persist();
     say(file.name + " is stored; choose Continue on the title to load it");
   });
@@ -214,6 +227,8 @@
     ],
     onRuntimeInitialized: async () => {
       gameName = FS.readdir("/games").filter((n) => n !== "." && n !== "..")[0] || "";
+      // The player's documents folder, where the saves of a read-only game go.
+      FS.mkdirTree(home + "/Documents");
       // The packed game is read only, as an installed game is: its saves go to the save folder.
       const game = "/games/" + gameName;
       FS.chmod(game, 0o555);
