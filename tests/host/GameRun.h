@@ -42,38 +42,49 @@ public:
   }
 };
 
+// Where a headless run below `dir` writes its screenshot of `frame`.
+inline std::filesystem::path ShotPath(const TTempDir& dir, uint64_t frame) {
+  return dir.Path() / ("shot" + std::to_string(frame) + ".png");
+}
+
+// Plays `frames` frames of the game folder `game` in a headless player with the input script,
+// taking a screenshot at each frame of `shots`; `mode` holds the positional arguments, `options`
+// more options. The empty settings and the input script are written into `dir`.
+inline TPlayerResult PlayHeadless(const TTempDir& dir, const std::filesystem::path& game, uint64_t frames,
+                                  const std::string& input, const std::vector<uint64_t>& shots = {},
+                                  const std::vector<std::string>& mode = {"TestPlay"},
+                                  const std::vector<std::string>& options = {}) {
+  std::vector<std::string> args = {"--headless",
+                                   "--game",
+                                   game.string(),
+                                   "--config",
+                                   dir.Write("settings.ini", "").string(),
+                                   "--frames",
+                                   std::to_string(frames),
+                                   "--input",
+                                   dir.Write("input.txt", input).string()};
+  for (uint64_t frame : shots) {
+    args.push_back("--screenshot");
+    args.push_back(std::to_string(frame) + ":" + ShotPath(dir, frame).string());
+  }
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), mode.begin(), mode.end());
+  return RunPlayer(args);
+}
+
 class TGameRun : public testing::Test {
 protected:
   void TearDown() override { ResetGameEnvironment(); }
 
   std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-  std::filesystem::path Shot(uint64_t frame) const {
-    return Dir.Path() / ("shot" + std::to_string(frame) + ".png");
-  }
+  std::filesystem::path Shot(uint64_t frame) const { return ShotPath(Dir, frame); }
   TScreenshot Screenshot(uint64_t frame) const { return ReadScreenshot(Shot(frame)); }
 
-  // Writes the game, then plays `frames` frames of it in a headless player with the input script,
-  // taking a screenshot at each frame of `shots`; `mode` holds the positional arguments, `Options`
-  // more options.
+  // Writes the game, then plays it headless (see PlayHeadless) with the fixture's `Options`.
   TPlayerResult Play(uint64_t frames, const std::string& input, const std::vector<uint64_t>& shots = {},
                      const std::vector<std::string>& mode = {"TestPlay"}) {
     Game.Write(Folder());
-    std::vector<std::string> args = {"--headless",
-                                     "--game",
-                                     Folder().string(),
-                                     "--config",
-                                     Dir.Write("settings.ini", "").string(),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--input",
-                                     Dir.Write("input.txt", input).string()};
-    for (uint64_t frame : shots) {
-      args.push_back("--screenshot");
-      args.push_back(std::to_string(frame) + ":" + Shot(frame).string());
-    }
-    args.insert(args.end(), Options.begin(), Options.end());
-    args.insert(args.end(), mode.begin(), mode.end());
-    return RunPlayer(args);
+    return PlayHeadless(Dir, Folder(), frames, input, shots, mode, Options);
   }
 
   // Writes the game and makes a headless main form of a test play in this process, with the input

@@ -12,6 +12,7 @@
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -102,6 +103,22 @@ public:
     TKyrMapTreeItem& item = MapTree().CheckedGet(id);
     item.MusicMode = mmPlay;
     item.Music.Name = name;
+    return *this;
+  }
+
+  // Pictures that load cleanly and show one colour, white, in place of all others: the system
+  // graphic, the title picture "Cover" and chipset 1 "World".
+  TTestGame& WithPlainMedia() {
+    DataBase().System->TitlePicture = "Cover";
+    DataBase().ChipSet->Get(1).FileName = "World";
+    std::array<TBmpColour, 256> palette{};
+    palette[1] = {255, 255, 255};
+    auto plain = [&](int width, int height) {
+      return MakeIndexedBmp(width, height, palette, [](int, int) { return uint8_t(1); });
+    };
+    Files = {{"System/Frame.bmp", plain(160, 80)},
+             {"Title/Cover.bmp", plain(160, 80)},
+             {"ChipSet/World.bmp", plain(480, 256)}};
     return *this;
   }
 
