@@ -22,6 +22,7 @@
 #include "media/platform/headless/RecordingCadenza.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
+#include "support/SceneFixture.h"
 #include "support/TempDir.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
@@ -81,11 +82,7 @@ protected:
     ResetGameEnvironment();
     GameFolder = Dir.Path().string() + "/";
     CadenzaBind(&Sound);
-    Device_ = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());
-    Device_->SetFrameRate(60);
-    Device_->SetMaxLag(20);
-    Device_->SetScreenMode(smWindow);
-    Device_->Start("Battle");
+    Device_ = StartHeadlessDevice("Battle");
     VitrelDraw = Device_.get();
     auto keys = std::make_unique<TPlayedKeys>();
     Keys = keys.get();

@@ -17,17 +17,28 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+// A drawing device over a headless display as the player starts one: its frame rate and lag limit,
+// in a window. `display`, when given, receives the display the device owns.
+inline std::unique_ptr<TVitrelDraw> StartHeadlessDevice(const std::string& caption,
+                                                        THeadlessDisplay** display = nullptr) {
+  auto headless = std::make_unique<THeadlessDisplay>();
+  if (display) *display = headless.get();
+  auto device = std::make_unique<TVitrelDraw>(std::move(headless));
+  device->SetFrameRate(60);
+  device->SetMaxLag(20);
+  device->SetScreenMode(smWindow);
+  device->Start(caption);
+  return device;
+}
 
 class TSceneFixture : public testing::Test {
 protected:
   void SetUp() override {
     ResetGameEnvironment();
     GameFolder = Dir_.Path().string() + "/";
-    Device_ = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());
-    Device_->SetFrameRate(60);
-    Device_->SetMaxLag(20);
-    Device_->SetScreenMode(smWindow);
-    Device_->Start("Scene");
+    Device_ = StartHeadlessDevice("Scene");
     VitrelDraw = Device_.get();
     Input_ = std::make_unique<TMultiInput>(std::make_unique<THeadlessInput>());
     MultiInput = Input_.get();
