@@ -12,6 +12,7 @@ class TQueuedDraws {
 public:
   explicit TQueuedDraws(int fallback = 0)
       : Fallback_(fallback), Override_([this](int n) { return Next(n); }) {}
+  TQueuedDraws(std::initializer_list<int> draws, int fallback) : TQueuedDraws(fallback) { Push(draws); }
   void Push(int draw) { Queue_.push_back(draw); }
   void Push(std::initializer_list<int> draws) { Queue_.insert(Queue_.end(), draws); }
   std::deque<int> Asked;
