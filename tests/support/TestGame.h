@@ -55,6 +55,7 @@ inline std::vector<uint8_t> BlueFramePicture(int wallpaperWidth = 32, bool white
   });
 }
 
+// The game of the file comment, with its pictures in `Files`.
 class TTestGame : public TGameBuilder {
 public:
   TTestGame() {
@@ -106,8 +107,8 @@ public:
     return *this;
   }
 
-  // Pictures that load cleanly and show one colour, white, in place of all others: the system
-  // graphic, the title picture "Cover" and chipset 1 "World".
+  // Only pictures that load cleanly and show one colour, white, in place of every file so far: the
+  // system graphic, the title picture "Cover" and chipset 1 "World".
   TTestGame& WithPlainMedia() {
     DataBase().System->TitlePicture = "Cover";
     DataBase().ChipSet->Get(1).FileName = "World";
@@ -122,7 +123,8 @@ public:
     return *this;
   }
 
-  // A sound file "Sound/NAME.wav" that holds only a signature: it is found, and plays as silence.
+  // A file "Sound/NAME.wav" that holds only a signature, so that the sound is found where the game
+  // names it.
   TTestGame& WithSoundFile(const std::string& name) {
     Files["Sound/" + name + ".wav"] = {'R', 'I', 'F', 'F'};
     return *this;
