@@ -141,21 +141,20 @@ def make_handler(web_dir, scripts, outbox):
 
 
 def processes_of(session, marker):
-    """Living processes in `session` or whose command line holds `marker` (the run's own profile)."""
+    """Processes in `session` or whose command line holds `marker` (the run's own profile), each as
+    (process ID, whether it has ended and waits to be reaped)."""
     found = []
     for entry in pathlib.Path("/proc").iterdir():
         if not entry.name.isdigit() or int(entry.name) == os.getpid():
             continue
         try:
-            stat_fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+            # The fields after the command name: state, parent, process group, session.
+            fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
             command = (entry / "cmdline").read_bytes()
         except (OSError, IndexError):
             continue
-        # Fields after the name: state, parent, process group, session.
-        if stat_fields[0] == "Z":
-            continue
-        if int(stat_fields[3]) == session or marker.encode() in command:
-            found.append(int(entry.name))
+        if int(fields[3]) == session or marker.encode() in command:
+            found.append((int(entry.name), fields[0] == "Z"))
     return found
 
 
@@ -271,21 +270,25 @@ class Browser:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             raise Failure(f"chromium (process {self.process.pid}) does not end")
-        # Whatever chromium started stays in its session or names the profile on its command line.
-        for _ in range(50):
+        # Whatever chromium started stays in its session or names the profile on its command line;
+        # the helpers it orphaned are this process's children (it is their subreaper) and are reaped.
+        for _ in range(100):
+            reap_orphans()
             left = processes_of(self.process.pid, str(self.profile))
             if not left:
                 break
-            for pid in left:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            time.sleep(0.1)
+            for pid, ended in left:
+                if not ended:
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+            time.sleep(0.05)
         else:
-            raise Failure(f"chromium processes {left} are still running")
+            running = [pid for pid, ended in left if not ended]
+            if running:
+                raise Failure(f"chromium processes {running} are still running")
         self.process = None
-        reap_orphans()
 
     def log_tail(self, lines=40):
         try:
