@@ -477,10 +477,10 @@ def run(args):
                if not p.exists()]
     if missing:
         raise Failure("missing: " + ", ".join(missing))
-    if args.chromium is None:
-        raise Failure("chromium is not installed: run bash scripts/setup.sh test")
+    if args.chromium is None or shutil.which(args.chromium) is None:
+        raise Failure(f"chromium ({args.chromium or 'chromium'}) is not installed: run bash scripts/setup.sh test")
     for built in sorted(args.web_dir.iterdir()):
-        if built.is_file():
+        if built.is_file() and (built.name.startswith("zanplayer.") or built.suffix == ".data"):
             log(f"[ size ] {built.name}: {built.stat().st_size} bytes")
 
     become_subreaper()
