@@ -156,7 +156,7 @@ class Harness(unittest.TestCase):
     def test_each_difference_fails_and_is_named(self):
         cases = {
             "pixel": "1 pixels of the picture differ, the first at 7,5",
-            "state": "playthrough: 'x' is",
+            "state": "playthrough: x is 11 in the page, 10 on Linux",
             "garbage": "playthrough: the posted state file is not a JSON object: b'<!doctype html>",
             "forget": "the save made in the page did not survive the reload",
             "error": "the page stopped on an error in the playthrough load: 'zanplayer: error: Stream read error",

@@ -426,8 +426,9 @@ class Harness:
             elif key not in expected:
                 self.failures.append(f"{name}: the page's state has {key!r}, which the Linux state lacks")
             elif expected[key] != actual[key]:
-                self.failures.append(f"{name}: {key!r} is {json.dumps(actual[key])[:300]} in the page, "
-                                     f"{json.dumps(expected[key])[:300]} on Linux")
+                where, want, got = first_difference(expected[key], actual[key], key)
+                self.failures.append(f"{name}: {where} is {json.dumps(got)[:200]} in the page, "
+                                     f"{json.dumps(want)[:200]} on Linux")
         try:
             want = pngpixels.read(linux[1])
             got = pngpixels.read(page[1])
@@ -452,6 +453,21 @@ class Harness:
                 if path.is_file():
                     shutil.copyfile(path, folder / f"{side}-{path.name}")
         log(f"[ note ] {name}: both runs' files are in {folder}")
+
+
+def first_difference(expected, actual, where):
+    """The path of the first value that differs within two JSON values, and the two values there."""
+    if isinstance(expected, dict) and isinstance(actual, dict):
+        for key in sorted(set(expected) | set(actual)):
+            if key not in expected or key not in actual:
+                return f"{where}.{key}", expected.get(key, "(none)"), actual.get(key, "(none)")
+            if expected[key] != actual[key]:
+                return first_difference(expected[key], actual[key], f"{where}.{key}")
+    if isinstance(expected, list) and isinstance(actual, list) and len(expected) == len(actual):
+        for i, (a, b) in enumerate(zip(expected, actual)):
+            if a != b:
+                return first_difference(a, b, f"{where}[{i}]")
+    return where, expected, actual
 
 
 def fresh_game(source, target):
