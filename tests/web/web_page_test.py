@@ -158,6 +158,33 @@ def processes_of(session, marker):
     return found
 
 
+# Waits for the end of the test (the pipe's other end closing), then removes its scratch folder.
+JANITOR = "import shutil, sys, time; sys.stdin.buffer.read(); time.sleep(1); shutil.rmtree(sys.argv[1], True)"
+
+
+def start_janitor(folder):
+    """Has `folder` removed once this process has ended, however it ends: a CTest timeout kills the
+    test and its children with SIGKILL, so the janitor is detached from it (and started before this
+    process becomes a subreaper, which would adopt it again). Returns the pipe end to keep open."""
+    read_end, write_end = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.close(write_end)
+            if os.fork() == 0:
+                os.setsid()
+                os.dup2(read_end, 0)
+                null = os.open(os.devnull, os.O_WRONLY)
+                os.dup2(null, 1)
+                os.dup2(null, 2)
+                os.execv(sys.executable, [sys.executable, "-c", JANITOR, str(folder)])
+        finally:
+            os._exit(0)
+    os.close(read_end)
+    os.waitpid(pid, 0)
+    return write_end
+
+
 def become_subreaper():
     """Makes this process the parent of chromium's orphaned helpers, so that it can reap them."""
     try:
@@ -499,8 +526,9 @@ def run(args):
         if built.is_file() and (built.name.startswith("zanplayer.") or built.suffix == ".data"):
             log(f"[ size ] {built.name}: {built.stat().st_size} bytes")
 
-    become_subreaper()
     scratch = pathlib.Path(tempfile.mkdtemp(prefix="zan-webtest-"))
+    start_janitor(scratch)
+    become_subreaper()
     harness = Harness(args, scratch)
     try:
         # The Linux runs first: the playthrough's first frames; a save, then Continue in the same game
@@ -567,7 +595,8 @@ def main():
     parser.add_argument("--save-frames", type=int, default=1400)
     parser.add_argument("--continue-frames", type=int, default=700)
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--timeout", type=float, default=180, help="seconds a page load may take")
+    # Three loads and their browsers' ends stay well within the test's CTest timeout of 600 s.
+    parser.add_argument("--timeout", type=float, default=120, help="seconds a page load may take")
     parser.add_argument("--chromium", default=os.environ.get("ZAN_CHROMIUM") or shutil.which("chromium"))
     parser.add_argument("--artifacts", type=pathlib.Path, default=pathlib.Path.cwd() / "web-test",
                         help="where both runs' files are kept when they differ")
