@@ -158,8 +158,13 @@ def processes_of(session, marker):
     return found
 
 
-# Waits for the end of the test (the pipe's other end closing), then removes its scratch folder.
-JANITOR = "import shutil, sys, time; sys.stdin.buffer.read(); time.sleep(1); shutil.rmtree(sys.argv[1], True)"
+# Waits for the end of the test: a test that ended by itself says so through the pipe and has removed
+# its folder; one that was killed closes the pipe unsaid, and the janitor removes the folder.
+JANITOR = """import os, shutil, sys, time
+if not sys.stdin.buffer.read():
+    time.sleep(1)
+    shutil.rmtree(os.environ["ZAN_WEBTEST_SCRATCH"], True)
+"""
 
 
 def start_janitor(folder):
@@ -177,7 +182,8 @@ def start_janitor(folder):
                 null = os.open(os.devnull, os.O_WRONLY)
                 os.dup2(null, 1)
                 os.dup2(null, 2)
-                os.execv(sys.executable, [sys.executable, "-c", JANITOR, str(folder)])
+                os.execve(sys.executable, [sys.executable, "-c", JANITOR],
+                          dict(os.environ, ZAN_WEBTEST_SCRATCH=str(folder)))
         finally:
             os._exit(0)
     os.close(read_end)
@@ -527,7 +533,7 @@ def run(args):
             log(f"[ size ] {built.name}: {built.stat().st_size} bytes")
 
     scratch = pathlib.Path(tempfile.mkdtemp(prefix="zan-webtest-"))
-    start_janitor(scratch)
+    janitor = start_janitor(scratch)
     become_subreaper()
     harness = Harness(args, scratch)
     try:
@@ -577,6 +583,8 @@ def run(args):
             shutil.rmtree(scratch, ignore_errors=True)
             if scratch.exists():
                 log(f"[ note ] {scratch} could not be removed")
+            os.write(janitor, b"done")
+            os.close(janitor)
 
 
 def main():
