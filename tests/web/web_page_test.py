@@ -58,6 +58,9 @@ class Outbox:
             self.expected = dict(targets)
             self.received = {}
             self.refused = []
+            # When the page fetched its input script and posted its state: the run itself lies between.
+            self.input_fetched = None
+            self.state_posted = None
 
     def wait(self, deadline, keep_going):
         """True once every expected post has arrived; False at the deadline or when keep_going() fails."""
@@ -99,6 +102,8 @@ def make_handler(web_dir, scripts, outbox):
                     self.send_error(404)
                     return
                 body = script.read_bytes()
+                with outbox.condition:
+                    outbox.input_fetched = outbox.input_fetched or time.monotonic()
                 self.send_response(200)
                 self.send_header("Content-Type", "text/plain")
                 self.send_header("Content-Length", str(len(body)))
@@ -131,6 +136,8 @@ def make_handler(web_dir, scripts, outbox):
             self.end_headers()
             with outbox.condition:
                 outbox.received[path] = target
+                if target.name == "state.json":
+                    outbox.state_posted = time.monotonic()
                 outbox.condition.notify_all()
 
     return Handler
@@ -440,8 +447,11 @@ class Harness:
                 raise Failure(f"the {name} load posted its files but its title is {title!r}, not 'zanplayer: done'")
             if refused:
                 raise Failure(f"the {name} load made requests the test refused: {refused}")
-            log(f"[ page ] {name}: {frames} frames in {elapsed:.1f} s, page load included "
-                f"({frames / elapsed:.0f} frames per second)")
+            run_time = None
+            if self.outbox.input_fetched is not None and self.outbox.state_posted is not None:
+                run_time = self.outbox.state_posted - self.outbox.input_fetched
+            speed = f", {frames / run_time:.0f} frames per second from its input to its state" if run_time else ""
+            log(f"[ page ] {name}: done {elapsed:.1f} s after the browser started{speed}")
         finally:
             self.browser.stop()
         return folder / "state.json", folder / "screenshot.png"
