@@ -401,12 +401,10 @@ TVitrelSheet::TVitrelSheet() = default;
 
 TVitrelSheet::TVitrelSheet(int width, int height) { SetSize(width, height); }
 
-TVitrelSheet::TVitrelSheet(const TVitrelSheet& other)
-    : Palette(other.Palette), Transparent(other.Transparent), Opacity(other.Opacity),
-      AutoSize(other.AutoSize), Brightness(other.Brightness), Width_(other.Width_), Height_(other.Height_),
-      Pixels_(other.Pixels_), Colors_(other.Colors_), ColorVersion_(other.ColorVersion_) {
-  ObjectColor = other.ObjectColor;
-  ScreenColor = other.ScreenColor;
+// A copy made new keeps the source's colour version; an assignment moves past both (below).
+TVitrelSheet::TVitrelSheet(const TVitrelSheet& other) {
+  *this = other;
+  ColorVersion_ = other.ColorVersion_;
 }
 
 TVitrelSheet& TVitrelSheet::operator=(const TVitrelSheet& other) {
