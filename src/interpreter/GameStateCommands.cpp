@@ -7,6 +7,7 @@
 #include "base/Random.h"
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
+#include "interpreter/KyrHandlerState.h"
 #include "interpreter/KyrInterpreter.h"
 #include "interpreter/KyrLineParams.h"
 #include "media/Cadenza.h"
@@ -23,23 +24,14 @@
 
 namespace {
 
+using KyrHandlerState::Need;
+using KyrHandlerState::PartyInfo;
+using KyrHandlerState::System;
+
 constexpr int32_t VariableLimit = 999999;
 constexpr int32_t AllSlots = 5;
 
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
-  return *KyrgSystem;
-}
-
-TKyrgPartyInfo& PartyInfo() {
-  if (!KyrgPartyInfo) throw EInternalError("a script ran without the party information");
-  return *KyrgPartyInfo;
-}
-
-TKyrgPlayer& Heroes() {
-  if (!KyrgPlayer) throw EInternalError("a script ran without the hero states");
-  return *KyrgPlayer;
-}
+TKyrgPlayer& Heroes() { return Need(KyrgPlayer, "a script ran without the hero states"); }
 
 // A direct-or-variable operand: the value itself for kind 0, the variable it names for kind 1.
 int32_t Operand(int32_t kind, int32_t value) {

@@ -9,6 +9,16 @@
 // 3 greater, 4 less, 5 different; any other number is false.
 bool CompareVariable(int32_t a, int32_t b, int32_t comparison);
 
+// A case line of a block (an else, a choice, an outcome of a battle, a shop or an inn): its block runs
+// when the result the block's opening line recorded at this indent is `value`, else it is skipped. A
+// case that runs marks the result taken (255), so no later case of the block runs.
+void EnterCase(TKyrgScriptData& frame, const TKyrEventScriptLine& line, int32_t value);
+// The handler of a case line that always stands for the same result.
+template <int32_t Value>
+void CmdCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+  EnterCase(frame, line, Value);
+}
+
 // --- Messages and flow.
 void CmdEndOfScript(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
 void CmdShowMessage(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
@@ -28,5 +38,6 @@ void CmdEraseEvent(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLi
 void CmdCallEvent(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
 void CmdComment(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
 void CmdChoiceCase(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdElseCase(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+// The else of a conditional branch: the case of a false condition (1).
+inline constexpr TKyrCommandHandler CmdElseCase = CmdCase<1>;
 void CmdLoopEnd(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
