@@ -210,18 +210,7 @@ std::optional<std::string> TCodePage::Encode(char32_t codePoint) const {
   return result;
 }
 
-std::optional<std::string> TCodePage::ToUtf8(std::string_view text) const {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t p = 0; p < text.size();) {
-    const size_t length = CharLength(text, p);
-    const char32_t cp = Decode(text.substr(p, length));
-    if (cp == Invalid) return std::nullopt;
-    AppendUtf8(out, cp);
-    p += length;
-  }
-  return out;
-}
+std::optional<std::string> TCodePage::ToUtf8(std::string_view text) const { return DecodeText(text, false); }
 
 std::optional<std::string> TCodePage::FromUtf8(std::string_view utf8) const {
   std::string out;
@@ -240,7 +229,9 @@ std::optional<std::string> TCodePage::FromUtf8(std::string_view utf8) const {
   return out;
 }
 
-std::string TCodePage::ToUtf8Lossy(std::string_view text) const {
+std::string TCodePage::ToUtf8Lossy(std::string_view text) const { return *DecodeText(text, true); }
+
+std::optional<std::string> TCodePage::DecodeText(std::string_view text, bool lossy) const {
   std::string out;
   out.reserve(text.size());
   for (size_t p = 0; p < text.size();) {
@@ -249,9 +240,11 @@ std::string TCodePage::ToUtf8Lossy(std::string_view text) const {
     if (cp != Invalid) {
       AppendUtf8(out, cp);
       p += length;
-    } else {
+    } else if (lossy) {
       out += "\xEF\xBF\xBD";
       p += 1;
+    } else {
+      return std::nullopt;
     }
   }
   return out;

@@ -249,6 +249,8 @@ class TCatalogTable {
 public:
   TCatalogTable(const char* name, std::initializer_list<TCatalogField> fields);
   TCatalogTable(const char* name, const TCatalogTable& base, std::initializer_list<TCatalogField> fields);
+  // Rows put together by code (rows of repeated groups); any order, as above.
+  TCatalogTable(const char* name, std::vector<TCatalogField> fields);
 
   const char* Name() const { return Name_; }
   const std::vector<TCatalogField>& Fields() const { return Fields_; }
