@@ -4,18 +4,18 @@
 #include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/KyrCommandTable.h"
 
-void CmdStartBattle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdStartBattle;
 // VictoryCase (0), EscapeCase (1), DefeatCase (2).
 inline constexpr TKyrCommandHandler CmdVictoryCase = CmdCase<0>;
 inline constexpr TKyrCommandHandler CmdEscapeCase = CmdCase<1>;
 inline constexpr TKyrCommandHandler CmdDefeatCase = CmdCase<2>;
-void CmdChangeMonsterHp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeMonsterMp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeMonsterCondition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdRevealMonster(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetBackdrop(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdPlayBattleAnimation(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdBattleBranch(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdAbortBattle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdChangeMonsterHp;
+TKyrCommandFunction CmdChangeMonsterMp;
+TKyrCommandFunction CmdChangeMonsterCondition;
+TKyrCommandFunction CmdRevealMonster;
+TKyrCommandFunction CmdSetBackdrop;
+TKyrCommandFunction CmdPlayBattleAnimation;
+TKyrCommandFunction CmdBattleBranch;
+TKyrCommandFunction CmdAbortBattle;
 // The else of the battle conditional: the case of a false condition (1).
 inline constexpr TKyrCommandHandler CmdBattleElseCase = CmdCase<1>;

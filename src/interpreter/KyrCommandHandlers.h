@@ -20,24 +20,24 @@ void CmdCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLi
 }
 
 // --- Messages and flow.
-void CmdEndOfScript(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdShowMessage(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetMessageOptions(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetFace(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdShowChoices(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdInputNumber(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdWait(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdKeyInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdConditionalBranch(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdLabel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdJumpToLabel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdLoop(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdBreakLoop(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdEndEvent(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdEraseEvent(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdCallEvent(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdComment(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChoiceCase(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdEndOfScript;
+TKyrCommandFunction CmdShowMessage;
+TKyrCommandFunction CmdSetMessageOptions;
+TKyrCommandFunction CmdSetFace;
+TKyrCommandFunction CmdShowChoices;
+TKyrCommandFunction CmdInputNumber;
+TKyrCommandFunction CmdWait;
+TKyrCommandFunction CmdKeyInput;
+TKyrCommandFunction CmdConditionalBranch;
+TKyrCommandFunction CmdLabel;
+TKyrCommandFunction CmdJumpToLabel;
+TKyrCommandFunction CmdLoop;
+TKyrCommandFunction CmdBreakLoop;
+TKyrCommandFunction CmdEndEvent;
+TKyrCommandFunction CmdEraseEvent;
+TKyrCommandFunction CmdCallEvent;
+TKyrCommandFunction CmdComment;
+TKyrCommandFunction CmdChoiceCase;
 // The else of a conditional branch: the case of a false condition (1).
 inline constexpr TKyrCommandHandler CmdElseCase = CmdCase<1>;
-void CmdLoopEnd(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdLoopEnd;

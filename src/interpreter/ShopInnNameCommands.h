@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdOfferInn(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdCallNameInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdCallShop;
+TKyrCommandFunction CmdOfferInn;
+TKyrCommandFunction CmdCallNameInput;
 // PurchaseCase (0), NoPurchaseCase (1), StayCase (0) and LeaveCase (1).
 inline constexpr TKyrCommandHandler CmdPurchaseCase = CmdCase<0>;
 inline constexpr TKyrCommandHandler CmdNoPurchaseCase = CmdCase<1>;
