@@ -45,7 +45,8 @@
 // field and the unknown chunks), AfterLoad (decode after reading), BeforeSave (encode before writing),
 // or GetVarData for an answer that depends on what was read so far (call the base for other IDs).
 // A list element class needs a constructor taking its ID (explicit TKyrXItem(int32_t id = 0)) that
-// calls Clear after the ID is set; its list is TCatalogList<TKyrXItem>.
+// calls Clear after the ID is set; its list is TCatalogList<TKyrXItem>, or, for a database list whose
+// lookups raise the list's own message, class TKyrX : public TCatalogCheckedList<TKyrXItem, "Invalid X"> {}.
 
 #include "base/Errors.h"
 

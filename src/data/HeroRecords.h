@@ -106,7 +106,8 @@ public:
 using TKyrPlayerLearning = TCatalogList<TKyrPlayerLearningItem>;
 
 // A hero of the database: looks, level range, behaviour flags, parameter and experience curves,
-// starting equipment, skills by level and condition and attribute ranks.
+// starting equipment, skills by level and condition and attribute ranks. A condition or attribute the
+// rank arrays say nothing about has rank C.
 class TKyrPlayerItem : public TKyrRankedItem<RankC, RankC> {
 public:
   explicit TKyrPlayerItem(int32_t id = 0) : TKyrRankedItem(id) { Clear(); }
