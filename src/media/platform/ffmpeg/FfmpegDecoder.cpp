@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -27,6 +28,18 @@ constexpr int ReaderBufferSize = 64 * 1024;
 constexpr int DecodeErrorLimit = 64;
 constexpr int SoundChannelLimit = 16;
 constexpr int SoundRateLimit = 768000;
+
+// Pictures in RGB shown at their own size are converted pixel by pixel: the filtering path goes
+// through YUV with the colour of each pair of pixels shared, which bleeds unlike neighbours into
+// each other (a red pixel beside a blue one both come out purple) and costs five times as long.
+// Pictures to be scaled, and pictures in YUV, are filtered as before.
+int ScalerFlags(AVPixelFormat source, int width, int height, int outWidth, int outHeight) {
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(source);
+  const bool rgb =
+      descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) &&
+      !(descriptor->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_BITSTREAM));
+  return rgb && width == outWidth && height == outHeight ? SWS_POINT : SWS_BILINEAR;
+}
 
 std::string FfmpegText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -295,9 +308,10 @@ bool TFfmpegMovie::TakePicture(TVitrelMoviePicture& picture) {
                                            : NextPictureTime_;
     NextPictureTime_ = picture.Time + PictureStep_;
     const auto sourceFormat = static_cast<AVPixelFormat>(frame.format);
-    Scaler_.reset(sws_getCachedContext(Scaler_.release(), frame.width, frame.height, sourceFormat, OutWidth_,
-                                       OutHeight_, AV_PIX_FMT_RGB565, SWS_BILINEAR, nullptr, nullptr,
-                                       nullptr));
+    Scaler_.reset(sws_getCachedContext(
+        Scaler_.release(), frame.width, frame.height, sourceFormat, OutWidth_, OutHeight_, AV_PIX_FMT_RGB565,
+        ScalerFlags(sourceFormat, frame.width, frame.height, OutWidth_, OutHeight_), nullptr, nullptr,
+        nullptr));
     if (!Scaler_ || frame.width <= 0 || frame.height <= 0) {
       av_frame_unref(&frame);
       if (++Errors_ > DecodeErrorLimit) Fail("its pictures cannot be converted");
