@@ -8,6 +8,7 @@
 #include "support/PlayerProcess.h"
 #include "support/TempDir.h"
 #include "support/TestMovie.h"
+#include "support/VirtualXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,15 @@ TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> par
 }
 
 // Shared objects of the libraries the modules stand in front of, as the dynamic loader names them.
-const char* const kModuleLibraries[] = {"libavcodec", "libavformat", "libswscale", "libfluidsynth", "libgomp",
-                                        "libzanplayer-movie", "libzanplayer-midi"};
+const char* const kModuleLibraries[] = {"libavcodec",       "libavformat", "libswscale",
+                                        "libfluidsynth",    "libgomp",     "libzanplayer-movie",
+                                        "libzanplayer-midi"};
+
+// Whether OpenGL could run on a graphics device here (else it can only be a software rasteriser).
+bool HaveGraphicsDevice() {
+  std::error_code ec;
+  return (fs::exists("/dev/dri", ec) && !fs::is_empty("/dev/dri", ec)) || fs::exists("/dev/nvidiactl", ec);
+}
 
 // A game whose automatic common event plays the movie "intro" on the map, after New Game (frame 70).
 class PlatformModulesRun : public testing::Test {
@@ -53,10 +61,12 @@ protected:
   }
   void TearDown() override { ResetGameEnvironment(); }
 
-  std::vector<std::string> Arguments(uint64_t frames, bool headless = true) const {
-    std::vector<std::string> args = {"--game", (Dir.Path() / "game").string(), "--config",
-                                     Dir.Write("settings.ini", "").string(), "--frames", std::to_string(frames),
-                                     "--input", Dir.Write("input.txt", "70 decide\n").string()};
+  std::vector<std::string> Arguments(uint64_t frames, bool headless = true,
+                                     const std::string& settings = "") const {
+    std::vector<std::string> args = {"--game",   (Dir.Path() / "game").string(),
+                                     "--config", Dir.Write("settings.ini", settings).string(),
+                                     "--frames", std::to_string(frames),
+                                     "--input",  Dir.Write("input.txt", "70 decide\n").string()};
     if (headless) args.insert(args.begin(), "--headless");
     args.push_back("TestPlay");
     return args;
@@ -128,6 +138,24 @@ TEST_F(PlatformModulesRun, WithoutTheMidiModuleAWindowedRunPlaysOnWithMidiOff) {
   const TPlayerResult built = RunPlayer(Arguments(30, false), true, environment);
   ASSERT_EQ(built.ExitStatus, 0) << built.Stderr;
   EXPECT_EQ(built.Stderr.find("cannot be loaded"), std::string::npos) << built.Stderr;
+}
+
+TEST_F(PlatformModulesRun, AWindowDrawnInSoftwareMapsNoOpenGl) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  TVirtualXServer server(800, 600, 600);
+  ASSERT_TRUE(server.Running());
+  // Drawing in software is asked for, or chosen because OpenGL could only be a software rasteriser.
+  std::vector<std::string> renderers = {"software"};
+  if (!HaveGraphicsDevice()) renderers.push_back("auto");
+  for (const std::string& renderer : renderers) {
+    const TPlayerResult r =
+        RunPlayer(Arguments(30, false, "[zanplayer]\nFullScreen=0\nRenderer=" + renderer + "\n"), true,
+                  {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", "LD_DEBUG=files"});
+    ASSERT_EQ(r.ExitStatus, 0) << renderer << r.Stderr.substr(0, 2000);
+    ASSERT_NE(r.Stderr.find("libX11"), std::string::npos) << renderer << ": the loader's list is missing";
+    for (const char* library : {"swrast_dri", "libLLVM", "libGLX_mesa"})
+      EXPECT_EQ(r.Stderr.find(library), std::string::npos) << renderer << ": " << library << " mapped";
+  }
 }
 
 } // namespace

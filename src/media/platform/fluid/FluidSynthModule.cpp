@@ -6,6 +6,7 @@
 #include <fluidsynth.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -19,6 +20,18 @@ namespace {
 void QuietFluidLog() {
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
     fluid_set_log_function(level, nullptr, nullptr);
+}
+
+// FluidSynth may be built with OpenMP, whose team of one thread per core, spinning after each
+// parallel part of loading a SoundFont, costs several times the CPU of the loading itself and
+// slows the player's start on a busy machine. The player's synthesiser renders on one thread, and
+// the loading keeps to it as well.
+void KeepOpenMpToOneThread() {
+  void* openMp = ::dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  if (!openMp) return;
+  using TSetThreads = void (*)(int);
+  if (auto setThreads = reinterpret_cast<TSetThreads>(::dlsym(openMp, "omp_set_num_threads"))) setThreads(1);
+  ::dlclose(openMp);
 }
 
 class TFluidSynth final : public IModuleMidiSynth {
@@ -51,6 +64,7 @@ bool TFluidSynth::Start(const std::string& soundFont, int sampleRate, std::strin
   if (!soundFont.empty()) candidates.push_back(soundFont);
   for (const char* path : DefaultSoundFonts) candidates.emplace_back(path);
 
+  KeepOpenMpToOneThread();
   Settings = new_fluid_settings();
   if (!Settings) {
     error = "cannot create the synthesiser's settings";
@@ -68,7 +82,8 @@ bool TFluidSynth::Start(const std::string& soundFont, int sampleRate, std::strin
   std::string tried;
   for (const std::string& path : candidates) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) && fluid_synth_sfload(Synth, path.c_str(), 1) != FLUID_FAILED) {
+    if (std::filesystem::is_regular_file(path, ec) &&
+        fluid_synth_sfload(Synth, path.c_str(), 1) != FLUID_FAILED) {
       SoundFont = path;
       return true;
     }
@@ -117,8 +132,8 @@ void TFluidSynth::SystemExclusive(const uint8_t* data, size_t size) {
   // The message as stored ends in 0xF7, which the synthesiser does not want.
   if (size > 0 && data[size - 1] == 0xF7) --size;
   if (size > 0)
-    fluid_synth_sysex(Synth, reinterpret_cast<const char*>(data), static_cast<int>(size), nullptr,
-                      nullptr, nullptr, 0);
+    fluid_synth_sysex(Synth, reinterpret_cast<const char*>(data), static_cast<int>(size), nullptr, nullptr,
+                      nullptr, 0);
 }
 
 void TFluidSynth::NotesOff() {
