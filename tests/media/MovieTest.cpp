@@ -86,7 +86,8 @@ TEST(FfmpegMovie, PicturesShownAtTheirOwnSizeKeepEveryPixelsColour) {
     int wrong = 0;
     for (int y = 0; y < spec.Height; ++y)
       for (int x = 0; x < spec.Width; ++x)
-        if (p.Pixels[static_cast<size_t>(y * spec.Width + x)] != To565(spec.Pixel(frame, x, y)) && ++wrong <= 3)
+        if (p.Pixels[static_cast<size_t>(y * spec.Width + x)] != To565(spec.Pixel(frame, x, y)) &&
+            ++wrong <= 3)
           ADD_FAILURE() << "picture " << frame << " pixel (" << x << ", " << y << ")";
     EXPECT_EQ(wrong, 0) << "picture " << frame;
   }
@@ -121,6 +122,30 @@ TEST(FfmpegMovie, RefusesWhatIsNoMovieWithItsNameAndAReason) {
       EXPECT_NE(std::string(error.what()).find("bad.avi"), std::string::npos) << c.What;
       EXPECT_FALSE(error.Reason().empty()) << c.What;
     }
+  }
+}
+
+TEST(FfmpegMovie, AMovieWhosePicturesCannotBeDecodedStopsWithItsNameWhileReading) {
+  // The picture header promises twice the rows each picture holds: the movie opens, and every
+  // picture is refused by the decoder.
+  TTestMovieSpec spec;
+  spec.Width = 16;
+  spec.Height = 16;
+  spec.Frames = 100;
+  spec.Pixel = [](int, int, int) { return TTestMovieColour{10, 20, 30}; };
+  std::vector<uint8_t> bytes = MakeTestMovie(spec);
+  const auto strf = std::search(bytes.begin(), bytes.end(), std::begin("strf"), std::end("strf") - 1);
+  ASSERT_NE(strf, bytes.end());
+  bytes[static_cast<size_t>(strf - bytes.begin()) + 16] = 32;
+  auto movie = OpenFfmpegMovie(bytes.data(), bytes.size(), "short.avi");
+  movie->SetPictureSize(16, 16);
+  try {
+    DecodeAll(*movie);
+    ADD_FAILURE() << "the movie decoded";
+  } catch (const EVitrelMovieError& error) {
+    // The decoder's own failure, named once: it crossed from the decoder as the movie error it is.
+    EXPECT_EQ(std::string(error.what()), "short.avi: " + error.Reason());
+    EXPECT_NE(error.Reason().find("cannot be decoded"), std::string::npos) << error.Reason();
   }
 }
 

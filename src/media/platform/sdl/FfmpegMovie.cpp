@@ -7,7 +7,9 @@
 #include "media/platform/modules/PlatformModules.h"
 #include "media/platform/sdl/PlatformModule.h"
 
+#include <new>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,12 +21,37 @@ TMovieModuleOpen MovieModule(const char* moduleFile, const std::string& name) {
   return reinterpret_cast<TMovieModuleOpen>(entry);
 }
 
+// The module's movie, whose failures reach the player as the player's own movie errors whatever
+// the module threw them as.
+class TModuleMovie final : public IVitrelMovie {
+public:
+  TModuleMovie(std::unique_ptr<IVitrelMovie> movie, const std::string& name)
+      : Movie_(std::move(movie)), Name_(name) {}
+  const TVitrelMovieInfo& Info() const override { return Movie_->Info(); }
+  void SetPictureSize(int width, int height) override { Movie_->SetPictureSize(width, height); }
+  TRead Read(TVitrelMoviePicture& picture, std::vector<int16_t>& sound) override {
+    try {
+      return Movie_->Read(picture, sound);
+    } catch (const EVitrelMovieError&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& failure) {
+      throw EVitrelMovieError(Name_, failure.what());
+    }
+  }
+
+private:
+  std::unique_ptr<IVitrelMovie> Movie_;
+  std::string Name_;
+};
+
 std::unique_ptr<IVitrelMovie> Open(TMovieModuleOpen open, int fd, uint64_t size, const uint8_t* data,
                                    const std::string& name) {
   char error[ModuleErrorSize] = {};
   IVitrelMovie* movie = open(PlatformModuleVersion, fd, size, data, name.c_str(), error, sizeof error);
   if (!movie) throw EVitrelMovieError(name, error[0] ? error : "it cannot be played");
-  return std::unique_ptr<IVitrelMovie>(movie);
+  return std::make_unique<TModuleMovie>(std::unique_ptr<IVitrelMovie>(movie), name);
 }
 
 } // namespace
