@@ -16,15 +16,25 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 TKyrMenuScene* KyrMenuScene = nullptr;
 
 namespace {
 
+IKyrMenuHost* InstalledMenuHost = nullptr;
+
 // Fades between the pages, and the quicker one that leaves for a teleport, an escape or the title.
 constexpr double PageFadeStep = 20, QuickFadeStep = 4, ArrivalFadeStep = 2;
 
 } // namespace
+
+IKyrMenuHost* InstallMenuHost(IKyrMenuHost* host) { return std::exchange(InstalledMenuHost, host); }
+
+IKyrMenuHost& MenuHost(const char* call) {
+  if (!InstalledMenuHost) throw EInternalError(std::string("no menu host for ") + call);
+  return *InstalledMenuHost;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The scene
@@ -65,7 +75,8 @@ void TKyrMenuScene::Build() {
   GoldWindow.OpenAndRefresh(0, 208, 88, 32, false);
   StatusWindow1.Setup();
   CommandWindow.SetFocused(true);
-  if (TakeSaveReturn && TakeSaveReturn()) CommandWindow.SetIndex(static_cast<int>(TKyrMenuCommand::Save));
+  if (MenuHost("TakeSaveReturn").TakeSaveReturn())
+    CommandWindow.SetIndex(static_cast<int>(TKyrMenuCommand::Save));
   FadeIn(PageFadeStep);
 }
 
@@ -259,7 +270,7 @@ void TKyrMenuScene::UpdateMain() {
       if (!system.SaveAllowed) break;
       SceneSound(TKyrgSoundSlot::Decision);
       LeaveTo(siField, PageFadeStep);
-      if (OpenSaveScene) OpenSaveScene();
+      MenuHost("OpenSaveScene").OpenSaveScene();
       system.SceneId = siSaveFile;
       return;
     case TKyrMenuCommand::Quit:

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class TKyrgPlayerItem;
 
@@ -26,6 +25,22 @@ enum class TKyrMenuPage : int {
   Quit = 7
 };
 
+// What the menu asks of the main form about saving: the save scene put into save mode and asked to
+// come back to the menu, and whether it asked to come back to the save command (the question also
+// clears that request). The main form installs one host for the whole game.
+class IKyrMenuHost {
+public:
+  virtual ~IKyrMenuHost() = default;
+  virtual void OpenSaveScene() = 0;
+  virtual bool TakeSaveReturn() = 0;
+};
+
+// Installs the host the menu calls (none to withdraw it); the previous one is returned so that a
+// caller can put it back.
+IKyrMenuHost* InstallMenuHost(IKyrMenuHost* host);
+// The installed host; a call that finds none is an internal error naming the call.
+IKyrMenuHost& MenuHost(const char* call);
+
 // Scene 1.
 class TKyrMenuScene : public TKyrScene {
 public:
@@ -35,12 +50,6 @@ public:
   void Reset() override;
   void Update() override;
   void Draw() override;
-
-  // Before the menu hands over to saving: the save scene is put into save mode and asked to come
-  // back to the menu. Set by the main form.
-  std::function<void()> OpenSaveScene;
-  // Whether the save scene asked to come back to the save command; it also clears that request.
-  std::function<bool()> TakeSaveReturn;
 
   TKyrMenuCommandWindow CommandWindow;
   TKyrGoldWindow GoldWindow;

@@ -14,8 +14,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 
 TKyrMessageWindow* KyrMessageWindow = nullptr;
+
+namespace {
+IKyrMessageWindowHost* InstalledMessageWindowHost = nullptr;
+} // namespace
+
+IKyrMessageWindowHost* InstallMessageWindowHost(IKyrMessageWindowHost* host) {
+  return std::exchange(InstalledMessageWindowHost, host);
+}
+
+IKyrMessageWindowHost& MessageWindowHost(const char* call) {
+  if (!InstalledMessageWindowHost) throw EInternalError(std::string("no message window host for ") + call);
+  return *InstalledMessageWindowHost;
+}
 
 namespace {
 
@@ -144,8 +159,8 @@ void TKyrMessageWindow::StartPage() {
   Columns = 1;
   if (InScene(siField)) {
     Position = KyrgSystem->MessagePosition;
-    if (KyrgSystem->MessageAutoPosition != 0 && PartyScreenY) {
-      const int y = PartyScreenY();
+    if (KyrgSystem->MessageAutoPosition != 0) {
+      const int y = MessageWindowHost("PartyScreenY").PartyScreenY();
       if (y <= 112) {
         Position = 2;
       } else if (y > 151) {

@@ -6,10 +6,23 @@
 #include "world/KyrgScripter.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// What the message window asks of the field scene above it: the party's screen y for the automatic
+// position. The main form installs one host for the whole game.
+class IKyrMessageWindowHost {
+public:
+  virtual ~IKyrMessageWindowHost() = default;
+  virtual int PartyScreenY() const = 0;
+};
+
+// Installs the host the message window calls (none to withdraw it); the previous one is returned so
+// that a caller can put it back.
+IKyrMessageWindowHost* InstallMessageWindowHost(IKyrMessageWindowHost* host);
+// The installed host; a call that finds none is an internal error naming the call.
+IKyrMessageWindowHost& MessageWindowHost(const char* call);
 
 // The one message box of the game, 320 by 80. A page starts with StartPage; its lines are added
 // with AddLine (and AddChoice), which expands the codes that name heroes and variables at once.
@@ -81,10 +94,6 @@ public:
   int32_t InnPrice = 0;
   // The window was shown in the previous page: the next page opens without unfolding.
   bool KeepOpen = false;
-
-  // The party's screen y for the automatic position, answered by the field scene. Without it a
-  // page keeps the configured position.
-  std::function<int()> PartyScreenY;
 
 private:
   // One frame of typing; returns when the frame's share of the page is typed.

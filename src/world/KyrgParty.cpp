@@ -1,6 +1,7 @@
 // The party and vehicle chunk tables, their reset values and the transfer of the party.
 #include "world/KyrgParty.h"
 
+#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
@@ -9,10 +10,24 @@
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
 
+#include <string>
+#include <utility>
+
 TKyrgParty* KyrgParty = nullptr;
 TKyrgShip* KyrgBoat = nullptr;
 TKyrgShip* KyrgShip = nullptr;
 TKyrgShip* KyrgAirship = nullptr;
+
+namespace {
+IKyrgFieldHost* InstalledFieldHost = nullptr;
+} // namespace
+
+IKyrgFieldHost* InstallFieldHost(IKyrgFieldHost* host) { return std::exchange(InstalledFieldHost, host); }
+
+IKyrgFieldHost& FieldHost(const char* call) {
+  if (!InstalledFieldHost) throw EInternalError(std::string("no field host for ") + call);
+  return *InstalledFieldHost;
+}
 
 TKyrgShip* KyrgVehicle(int32_t kind) {
   switch (kind) {

@@ -27,13 +27,20 @@ struct TKyrgBattleSetup {
 };
 
 // What the party asks of the field scene above the world: whether the message window shows (opening,
-// open or closing), and the start of a battle met on the map.
+// open or closing), and the start of a battle met on the map. The main form installs one host for
+// the whole game.
 class IKyrgFieldHost {
 public:
   virtual ~IKyrgFieldHost() = default;
   virtual bool MessageWindowShown() const = 0;
   virtual void StartBattle(const TKyrgBattleSetup& setup) = 0;
 };
+
+// Installs the host the party calls (none to withdraw it); the previous one is returned so that a
+// caller can put it back.
+IKyrgFieldHost* InstallFieldHost(IKyrgFieldHost* host);
+// The installed host; a call that finds none is an internal error naming the call.
+IKyrgFieldHost& FieldHost(const char* call);
 
 class TKyrgShip;
 
@@ -63,10 +70,6 @@ public:
   // load can tell whether either file changed since.
   int32_t MapSaveCount = 0;      // 131
   int32_t DataBaseSaveCount = 0; // 132
-
-  // The field scene the party walks in; none in a world without scenes (then no message window shows
-  // and a battle met only switches the scene number).
-  IKyrgFieldHost* Field = nullptr;
 
   // A transfer: the party stands on the tile, the encounter count and a menu request are dropped and
   // the ridden vehicle comes along. On the same map the camera is placed on the party; another map
@@ -135,7 +138,7 @@ private:
   void TakeOffAndLand();
   void FollowCamera(int32_t distance);
   void ScrollTowardTarget();
-  bool MessageShown() const { return Field && Field->MessageWindowShown(); }
+  bool MessageShown() const { return FieldHost("MessageWindowShown").MessageWindowShown(); }
 };
 
 // A vehicle of kind 1 (boat), 2 (ship) or 3 (airship); its ID is its kind.

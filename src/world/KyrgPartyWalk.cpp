@@ -401,10 +401,7 @@ bool TKyrgParty::StartRandomBattle() {
   setup.EscapeAllowed = true;
   setup.DefeatContinues = false;
   setup.FirstStrike = Random(32) == 0;
-  if (Field)
-    Field->StartBattle(setup);
-  else if (KyrgSystem)
-    KyrgSystem->SceneId = siBattle;
+  FieldHost("StartBattle").StartBattle(setup);
   return true;
 }
 

@@ -4,12 +4,14 @@
 // camera, and boarding, sailing, flying and leaving the vehicles.
 #include "world/MapFixture.h"
 
+#include "base/Errors.h"
 #include "base/Random.h"
 #include "data/BattleRecords.h"
 #include "data/MapTree.h"
 #include "data/MonsterRecords.h"
 #include "media/MultiInput.h"
 #include "support/GameBuilder.h"
+#include "support/TestFieldHost.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgScreen.h"
@@ -20,6 +22,8 @@
 
 #include <array>
 #include <deque>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -33,18 +37,6 @@ public:
   bool ReadJoystick(TJoystickState&) const override { return false; }
   TInputListener* Listener = nullptr;
   std::array<bool, VirtualKeyCount> Keys{};
-};
-
-// A field host that notes the battles it is handed.
-class TFieldStub : public IKyrgFieldHost {
-public:
-  bool MessageWindowShown() const override { return MessageShown; }
-  void StartBattle(const TKyrgBattleSetup& setup) override {
-    Battles.push_back(setup);
-    KyrgSystem->SceneId = 2;
-  }
-  bool MessageShown = false;
-  std::vector<TKyrgBattleSetup> Battles;
 };
 
 // Draws from a queue, then the fallback.
@@ -80,7 +72,6 @@ protected:
     Walker->MapId = 1;
     Walker->X = 5;
     Walker->Y = 5;
-    Walker->Field = &Host;
     auto source = std::make_unique<TKeySource>();
     Keys = source.get();
     Input = std::make_unique<TMultiInput>(std::move(source));
@@ -94,7 +85,6 @@ protected:
     KyrgSystem->SceneId = 0;
   }
   void TearDown() override {
-    Walker->Field = nullptr;
     MultiInput = SavedInput;
     Input.reset();
     IsTestPlay = false;
@@ -146,7 +136,7 @@ protected:
   TKeySource* Keys = nullptr;
   std::unique_ptr<TMultiInput> Input;
   TMultiInput* SavedInput = nullptr;
-  TFieldStub Host;
+  TTestFieldHost Host;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -603,3 +593,33 @@ TEST_F(PartyVehicles, NoEventIsTriggeredFromTheAirship) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The field host
+
+TEST_F(PartyEncounters, WithoutAFieldHostTheWalksQuestionsAreInternalErrorsNamingTheCall) {
+  struct TCase {
+    const char* Call;
+    std::function<void()> Run;
+  };
+  const TCase cases[] = {
+      {"MessageWindowShown", [this] { Step(); }},
+      {"StartBattle", [this] { Walker->StartRandomBattle(); }},
+  };
+  const THostInstallation<IKyrgFieldHost> none(InstallFieldHost, nullptr);
+  for (const TCase& c : cases) {
+    try {
+      c.Run();
+      ADD_FAILURE() << "no error for " << c.Call;
+    } catch (const EInternalError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("no field host for ") + c.Call);
+    }
+  }
+}
+
+TEST_F(PartyEncounters, TheInstalledFieldHostIsAskedEveryStandingFrame) {
+  Step();
+  EXPECT_GT(Host.MessageQuestions, 0);
+  Walker->StartRandomBattle();
+  EXPECT_EQ(Host.Battles.size(), 1u);
+}
