@@ -284,11 +284,11 @@ void TKyrFieldScene::CollectCharacters() {
   }
   if (KyrgParty) {
     if (KyrgParty->IsOnScreen()) Same_.push_back(entry(*KyrgParty, true));
-    for (int32_t kind = vkBoat; kind <= vkAirship; ++kind) {
+    for (TKyrgVehicleKind kind : VehicleKinds) {
       TKyrgShip* vehicle = KyrgVehicle(kind);
       if (!vehicle || vehicle->MapId != KyrgParty->MapId || !vehicle->IsOnScreen()) continue;
       // A flying airship is drawn above everything else.
-      if (kind == vkAirship && vehicle->Flying) continue;
+      if (vehicle->IsAirship() && vehicle->Flying) continue;
       Same_.push_back(entry(*vehicle, false));
     }
   }

@@ -247,7 +247,7 @@ bool TKyrgPartyInfo::HasItem(int32_t itemId) const {
 }
 
 namespace {
-bool PartyFlying() { return KyrgParty && KyrgParty->InVehicle && KyrgParty->VehicleKind == vkAirship; }
+bool PartyFlying() { return KyrgParty && KyrgParty->Aboard(TKyrgVehicleKind::Airship); }
 
 bool ChangesAnyCondition(const TKyrSkillItem& skill) {
   for (int32_t c = 1; c <= std::max(0, skill.StatusSetCount); ++c)

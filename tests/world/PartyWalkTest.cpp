@@ -459,7 +459,7 @@ TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
   Steps(8);
   EXPECT_FALSE(Walker->Boarding);
   EXPECT_TRUE(Walker->InVehicle);
-  EXPECT_EQ(Walker->VehicleKind, vkBoat);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::Boat);
   EXPECT_EQ(Walker->Facing, drLeft);
 
   Hold(VK_RIGHT);
@@ -479,7 +479,7 @@ TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
   EXPECT_TRUE(Walker->Disembarking);
   EXPECT_FALSE(Walker->InVehicle);
   EXPECT_EQ(Walker->X, 13);
-  EXPECT_EQ(Walker->VehicleKind, vkOnFoot);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::OnFoot);
   EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");
   Steps(8);
   EXPECT_FALSE(Walker->Disembarking);
@@ -499,7 +499,7 @@ TEST_F(PartyVehicles, NoBoardingWithoutAVehicleInFrontOrAcrossAClosedSide) {
   EXPECT_FALSE(Walker->BoardOrLeave());
   Chip->LowerFlags[18] = 0x0F;
   EXPECT_TRUE(Walker->BoardOrLeave());
-  EXPECT_EQ(Walker->VehicleKind, vkShip);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::Ship);
 }
 
 TEST_F(PartyVehicles, TheAirshipTakesOffFliesAndLandsOnlyWhereTheTerrainAllows) {
@@ -561,7 +561,7 @@ TEST_F(PartyVehicles, AboardTheGraphicChangesTheVehicleAndATeleportLeavesItAtOnc
   EXPECT_FALSE(Walker->Flying);
   EXPECT_FALSE(KyrgAirship->Flying);
   EXPECT_EQ(KyrgAirship->TakeOff, 0);
-  EXPECT_EQ(Walker->VehicleKind, vkOnFoot);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::OnFoot);
   EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");
   EXPECT_EQ(KyrgSystem->CurrentMusic.FadeIn, 0) << "the music returns without a fade";
   Walker->SetGraphic("Hero", 0);
