@@ -108,24 +108,14 @@ void TKyrMenuScene::BuildPage(TKyrMenuPage page) {
   case TKyrMenuPage::ItemList:
     StatusWindow2.Release();
     ItemWindow.Setup(0);
-    if (RestoreList_ && ItemWindow.ItemCount > 0) {
-      ItemWindow.TopRow = ItemTopRow;
-      ItemWindow.Refresh();
-      ItemWindow.SetIndex(ItemIndex);
-      ItemWindow.ShowHelp();
-    }
+    ReturnToPlace(ItemWindow, ItemPlace);
     break;
   case TKyrMenuPage::ItemTarget:
   case TKyrMenuPage::SkillTarget: {
-    if (page == TKyrMenuPage::ItemTarget) {
-      ItemTopRow = ItemWindow.TopRow;
-      ItemIndex = ItemWindow.Index;
-      ItemWindow.Release();
-    } else {
-      SkillTopRow = SkillWindow.TopRow;
-      SkillIndex = SkillWindow.Index;
-      SkillWindow.Release();
-    }
+    if (page == TKyrMenuPage::ItemTarget)
+      LeaveList(ItemWindow, ItemPlace);
+    else
+      LeaveList(SkillWindow, SkillPlace);
     StatusWindow2.Setup();
     const TKyrItemItem* item = MenuItemRecord(UsedItem);
     const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
@@ -144,20 +134,11 @@ void TKyrMenuScene::BuildPage(TKyrMenuPage page) {
   case TKyrMenuPage::SkillList:
     StatusWindow2.Release();
     if (const TKyrgPlayerItem* hero = ChosenHero()) SkillWindow.Setup(hero->ID);
-    if (RestoreList_ && SkillWindow.ItemCount > 0) {
-      SkillWindow.TopRow = SkillTopRow;
-      SkillWindow.Refresh();
-      SkillWindow.SetIndex(SkillIndex);
-      SkillWindow.ShowHelp();
-    }
+    ReturnToPlace(SkillWindow, SkillPlace);
     break;
   case TKyrMenuPage::Teleport:
-    ItemTopRow = ItemWindow.TopRow;
-    ItemIndex = ItemWindow.Index;
-    SkillTopRow = SkillWindow.TopRow;
-    SkillIndex = SkillWindow.Index;
-    ItemWindow.Release();
-    SkillWindow.Release();
+    LeaveList(ItemWindow, ItemPlace);
+    LeaveList(SkillWindow, SkillPlace);
     TeleportWindow.Setup();
     break;
   case TKyrMenuPage::Equipment:
@@ -179,31 +160,38 @@ void TKyrMenuScene::ShapeTargetCursor(bool wholeParty, bool onUser) {
   StatusWindow2.Refresh();
 }
 
-void TKyrMenuScene::ShowItemInfo() {
+void TKyrMenuScene::LeaveList(TKyrHelpedListWindow& list, TListPlace& place) {
+  place = {list.TopRow, list.Index};
+  list.Release();
+}
+
+void TKyrMenuScene::ReturnToPlace(TKyrHelpedListWindow& list, const TListPlace& place) {
+  if (RestoreList_ && list.ItemCount > 0) list.RestorePlace(place.TopRow, place.Index);
+}
+
+void TKyrMenuScene::ShowTargetInfo(const std::string* name, const std::string& label, int numberX,
+                                   const std::string& number) {
   StatusWindow2.Refresh();
-  TKyrWindow& name = StatusWindow2.NameWindow;
-  TKyrWindow& number = StatusWindow2.NumberWindow;
-  name.Refresh();
-  number.Refresh();
-  if (const TKyrItemItem* item = MenuItemRecord(UsedItem))
-    name.DrawTextAt(8, 8, item->Name, NormalTextColor, true);
-  number.DrawTextAt(8, 8, SceneVocabulary().PossessedLabel, LabelTextColor, true);
-  const int held = KyrgPartyInfo ? KyrgPartyInfo->ItemCount(UsedItem) : 0;
-  number.DrawTextAt(116, 8, Formatted("%2d", held), NormalTextColor, true);
+  TKyrWindow& nameWindow = StatusWindow2.NameWindow;
+  TKyrWindow& numberWindow = StatusWindow2.NumberWindow;
+  nameWindow.Refresh();
+  numberWindow.Refresh();
+  if (name) nameWindow.DrawTextAt(8, 8, *name, NormalTextColor, true);
+  numberWindow.DrawTextAt(8, 8, label, LabelTextColor, true);
+  numberWindow.DrawTextAt(numberX, 8, number, NormalTextColor, true);
   StatusWindow2.SetFocused(true);
 }
 
+void TKyrMenuScene::ShowItemInfo() {
+  const TKyrItemItem* item = MenuItemRecord(UsedItem);
+  const int held = KyrgPartyInfo ? KyrgPartyInfo->ItemCount(UsedItem) : 0;
+  ShowTargetInfo(item ? &item->Name : nullptr, SceneVocabulary().PossessedLabel, 116, Formatted("%2d", held));
+}
+
 void TKyrMenuScene::ShowSkillInfo() {
-  StatusWindow2.Refresh();
-  TKyrWindow& name = StatusWindow2.NameWindow;
-  TKyrWindow& number = StatusWindow2.NumberWindow;
-  name.Refresh();
-  number.Refresh();
   const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
-  if (skill) name.DrawTextAt(8, 8, skill->Name, NormalTextColor, true);
-  number.DrawTextAt(8, 8, SceneVocabulary().MpCost, LabelTextColor, true);
-  number.DrawTextAt(110, 8, Formatted("%3d", skill ? skill->MpCost : 0), NormalTextColor, true);
-  StatusWindow2.SetFocused(true);
+  ShowTargetInfo(skill ? &skill->Name : nullptr, SceneVocabulary().MpCost, 110,
+                 Formatted("%3d", skill ? skill->MpCost : 0));
 }
 
 void TKyrMenuScene::Update() {
@@ -216,13 +204,13 @@ void TKyrMenuScene::Update() {
     UpdateItemList();
     break;
   case TKyrMenuPage::ItemTarget:
-    UpdateItemTarget();
+    UpdateTarget(&TKyrMenuScene::UseItem, TKyrMenuPage::ItemList);
     break;
   case TKyrMenuPage::SkillList:
     UpdateSkillList();
     break;
   case TKyrMenuPage::SkillTarget:
-    UpdateSkillTarget();
+    UpdateTarget(&TKyrMenuScene::UseSkill, TKyrMenuPage::SkillList);
     break;
   case TKyrMenuPage::Teleport:
     UpdateTeleport();
@@ -305,15 +293,17 @@ void TKyrMenuScene::UpdateMain() {
   OpenPage(command == TKyrMenuCommand::Skill ? TKyrMenuPage::SkillList : TKyrMenuPage::Equipment);
 }
 
+bool TKyrMenuScene::ListCancelled(TKyrWindow& list) {
+  if (!Pressed(ibCancel)) return false;
+  SceneSound(TKyrgSoundSlot::Cancel);
+  list.Release();
+  BackToMain();
+  return true;
+}
+
 void TKyrMenuScene::UpdateItemList() {
   ItemWindow.Update();
-  if (Pressed(ibCancel)) {
-    SceneSound(TKyrgSoundSlot::Cancel);
-    ItemWindow.Release();
-    BackToMain();
-    return;
-  }
-  if (!Pressed(ibDecide)) return;
+  if (ListCancelled(ItemWindow) || !Pressed(ibDecide)) return;
   const int32_t itemId = TKyrItemWindow::ItemAt(ItemWindow.Index);
   const TKyrItemItem* item = MenuItemRecord(itemId);
   if (!item || !KyrgPartyInfo || !KyrgPartyInfo->ItemUsableNow(itemId)) {
@@ -339,22 +329,20 @@ void TKyrMenuScene::UpdateItemList() {
   }
   case itSwitch:
     KyrgPartyInfo->UseItemCharge(itemId);
-    SceneSystem().SetSwitch(item->SwitchId, true);
-    if (KyrgMap) KyrgMap->Events.RefreshAll();
-    LeaveTo(siField, PageFadeStep);
+    TurnOnSwitchAndLeave(item->SwitchId);
     break;
   default:
     break;
   }
 }
 
-void TKyrMenuScene::UpdateItemTarget() {
+void TKyrMenuScene::UpdateTarget(void (TKyrMenuScene::*use)(), TKyrMenuPage list) {
   StatusWindow2.Update();
   if (Pressed(ibDecide)) {
-    UseItem();
+    (this->*use)();
   } else if (Pressed(ibCancel)) {
     SceneSound(TKyrgSoundSlot::Cancel);
-    ReturnToList(TKyrMenuPage::ItemList);
+    ReturnToList(list);
   }
 }
 
@@ -399,13 +387,7 @@ void TKyrMenuScene::UseItem() {
 
 void TKyrMenuScene::UpdateSkillList() {
   SkillWindow.Update();
-  if (Pressed(ibCancel)) {
-    SceneSound(TKyrgSoundSlot::Cancel);
-    SkillWindow.Release();
-    BackToMain();
-    return;
-  }
-  if (!Pressed(ibDecide)) return;
+  if (ListCancelled(SkillWindow) || !Pressed(ibDecide)) return;
   if (!SkillWindow.Usable(SkillWindow.Index)) {
     SceneSound(TKyrgSoundSlot::Buzzer);
     return;
@@ -424,6 +406,20 @@ void TKyrMenuScene::PaySkill() {
   const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
   if (TKyrgPlayerItem* user = ChosenHero(); user && skill)
     user->LoseMp(skill->EffectiveMpCost(user->HalfMpCost()));
+}
+
+void TKyrMenuScene::TurnOnSwitchAndLeave(int32_t switchId) {
+  SceneSystem().SetSwitch(switchId, true);
+  if (KyrgMap) KyrgMap->Events.RefreshAll();
+  LeaveTo(siField, PageFadeStep);
+}
+
+void TKyrMenuScene::TravelBySkill(const TKyrSkillItem& skill, const TKyrgTeleportItem* destination) {
+  SceneSystem().PlaySound(skill.Sound);
+  PaySkill();
+  LeaveTo(siField, QuickFadeStep);
+  if (destination) TKyrgTeleport::TeleportTo(*destination);
+  ArriveOnField();
 }
 
 void TKyrMenuScene::ArriveOnField() {
@@ -447,31 +443,15 @@ void TKyrMenuScene::UseSkillByType() {
     OpenPage(TKyrMenuPage::Teleport);
     break;
   case stEscape:
-    SceneSystem().PlaySound(skill->Sound);
-    PaySkill();
-    LeaveTo(siField, QuickFadeStep);
-    if (KyrgTeleport) TKyrgTeleport::TeleportTo(KyrgTeleport->EscapePoint());
-    ArriveOnField();
+    TravelBySkill(*skill, KyrgTeleport ? &KyrgTeleport->EscapePoint() : nullptr);
     break;
   case stSwitch:
     SceneSystem().PlaySound(skill->Sound);
     PaySkill();
-    SceneSystem().SetSwitch(skill->SwitchId, true);
-    if (KyrgMap) KyrgMap->Events.RefreshAll();
-    LeaveTo(siField, PageFadeStep);
+    TurnOnSwitchAndLeave(skill->SwitchId);
     break;
   default:
     break;
-  }
-}
-
-void TKyrMenuScene::UpdateSkillTarget() {
-  StatusWindow2.Update();
-  if (Pressed(ibDecide)) {
-    UseSkill();
-  } else if (Pressed(ibCancel)) {
-    SceneSound(TKyrgSoundSlot::Cancel);
-    ReturnToList(TKyrMenuPage::SkillList);
   }
 }
 
@@ -527,13 +507,11 @@ void TKyrMenuScene::UseSkill() {
         SceneSystem().PlaySound(timing->Sound);
         break;
       }
-  if (UsedItem > 0) {
-    if (KyrgPartyInfo) KyrgPartyInfo->UseItemCharge(UsedItem);
+  PaySkill();
+  if (UsedItem > 0)
     ShowItemInfo();
-  } else {
-    user->LoseMp(skill->EffectiveMpCost(user->HalfMpCost()));
+  else
     ShowSkillInfo();
-  }
 }
 
 void TKyrMenuScene::UpdateTeleport() {
@@ -544,12 +522,8 @@ void TKyrMenuScene::UpdateTeleport() {
       SceneSound(TKyrgSoundSlot::Buzzer);
       return;
     }
-    SceneSystem().PlaySound(skill->Sound);
-    PaySkill();
-    const int destination = TeleportWindow.Index + 1;
-    LeaveTo(siField, QuickFadeStep);
-    TKyrgTeleport::TeleportTo(*KyrgTeleport->Items(destination));
-    ArriveOnField();
+    // Chosen before the menu's reset closes the list.
+    TravelBySkill(*skill, KyrgTeleport->Items(TeleportWindow.Index + 1));
   } else if (Pressed(ibCancel)) {
     SceneSound(TKyrgSoundSlot::Cancel);
     TeleportWindow.Release();

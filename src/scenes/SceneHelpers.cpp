@@ -5,7 +5,6 @@
 #include "base/Geometry.h"
 #include "data/DataBaseObj.h"
 #include "graphics/GR_System.h"
-#include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgSystem.h"
@@ -35,16 +34,6 @@ const TKyrVocabulary& SceneVocabulary() {
   if (!KyrVocabulary) throw EInternalError("a scene ran without a database");
   return *KyrVocabulary;
 }
-
-const std::string& VocabularyText(std::string TKyrVocabulary::*text) {
-  static const std::string none;
-  return KyrVocabulary ? KyrVocabulary->*text : none;
-}
-
-uint16_t Pressed() { return MultiInput ? MultiInput->Pressed() : 0; }
-uint16_t Held() { return MultiInput ? MultiInput->Held() : 0; }
-bool Pressed(uint16_t buttons) { return MultiInput && MultiInput->IsPressed(buttons); }
-bool Repeated(uint16_t buttons) { return MultiInput && MultiInput->IsRepeated(buttons); }
 
 void FillWithBackground(TVitrelBoard& board) { FillWithBackground(board, board.BoundsRect()); }
 

@@ -7,9 +7,11 @@
 #include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
 #include "media/MultiInput.h"
+#include "ui/WindowHelpers.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
+#include "world/KyrgUnit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,11 +37,6 @@ IKyrMessageWindowHost& MessageWindowHost(const char* call) {
 namespace {
 
 constexpr char HalfSpace = '\x01'; // a 3-pixel space
-
-bool InScene(uint8_t scene) { return KyrgSystem != nullptr && KyrgSystem->SceneId == scene; }
-
-bool Pressed(uint16_t buttons) { return MultiInput != nullptr && MultiInput->IsPressed(buttons); }
-bool Repeated(uint16_t buttons) { return MultiInput != nullptr && MultiInput->IsRepeated(buttons); }
 
 void PlaySystemSound(TKyrgSoundSlot slot) {
   if (KyrgSystem != nullptr) KyrgSystem->PlaySystemSound(slot);
@@ -157,7 +154,7 @@ bool TKyrMessageWindow::FaceOnLeft() const { return FaceShown() && KyrgSystem->F
 
 void TKyrMessageWindow::StartPage() {
   Columns = 1;
-  if (InScene(siField)) {
+  if (KyrgSceneIs(siField)) {
     Position = KyrgSystem->MessagePosition;
     if (KyrgSystem->MessageAutoPosition != 0) {
       const int y = MessageWindowHost("PartyScreenY").PartyScreenY();
@@ -215,7 +212,7 @@ void TKyrMessageWindow::AddChoice(std::string_view text) {
 }
 
 void TKyrMessageWindow::ShowGold() {
-  if (!InScene(siField)) return;
+  if (!KyrgSceneIs(siField)) return;
   if (GoldWindow.HasSheet() && GoldWindow.CloseState == 0) return;
   bool animate = true;
   // Dismissed in this very frame: it comes back in place.
@@ -287,7 +284,7 @@ void TKyrMessageWindow::Release() {
 
 void TKyrMessageWindow::Close() {
   GoldWindow.Close();
-  if (InScene(siBattle)) {
+  if (KyrgSceneIs(siBattle)) {
     Release();
     return;
   }
