@@ -17,6 +17,7 @@
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgBattleScripter.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgPartyInfo.h"
@@ -39,11 +40,6 @@ constexpr TPoint TimerTopLeft{4, 140};
 TKyrgMonster& Troop() {
   if (!KyrgMonster) throw EInternalError("the battle ran without the troop");
   return *KyrgMonster;
-}
-
-const TKyrVocabulary& Words() {
-  static const TKyrVocabulary none;
-  return KyrVocabulary ? *KyrVocabulary : none;
 }
 
 void ClearScreenFlash() {
@@ -250,7 +246,7 @@ void TKyrBattleScene::Build() {
   ShowAppearance();
   if (Setup.FirstStrike) {
     MessageWindow.ClearLines();
-    MessageWindow.SetLine(0, Words().Preemptive);
+    MessageWindow.SetLine(0, KyrgWords().Preemptive);
     Pause(30, 90);
   }
   MessageWindow.Release();
@@ -262,7 +258,7 @@ void TKyrBattleScene::ShowAppearance() {
   TKyrgMonster& troop = Troop();
   for (int32_t i = 0; i < troop.Count(); ++i)
     if (const TKyrgMonsterItem* monster = troop.Items(i); monster && monster->Present)
-      KyrMessagePool->Push(monster->GetName() + Words().MonsterAppears);
+      KyrMessagePool->Push(monster->GetName() + KyrgWords().MonsterAppears);
   for (int line = 0; KyrMessagePool->Count() > 0; line = (line + 1) % TKyrBattleMessageWindow::LineCount) {
     const std::string text = KyrMessagePool->Pop();
     if (line == 0) {
@@ -298,7 +294,7 @@ void TKyrBattleScene::StartTurn() {
 }
 
 void TKyrBattleScene::ShowPartyCommand() {
-  const TKyrVocabulary& words = Words();
+  const TKyrVocabulary& words = KyrgWords();
   StatusWindow.Setup(StatusLeft);
   StatusWindow.SetCursorVisible(false);
   PartyCommandWindow.Setup(
@@ -383,7 +379,7 @@ void TKyrBattleScene::PreviousHero() {
 
 void TKyrBattleScene::CommandHero() {
   CurrentHeroUnit = Member(CurrentHero);
-  const TKyrVocabulary& words = Words();
+  const TKyrVocabulary& words = KyrgWords();
   SkillWindow.Release();
   ItemWindow.Release();
   MonsterWindow.Release();
@@ -482,7 +478,7 @@ void TKyrBattleScene::UpdateHeroCommand() {
       action.SkillId = SkillWindow.SkillAt(SkillWindow.Index);
       if (hero->CanUseSkill(action.SkillId)) {
         system.PlaySystemSound(TKyrgSoundSlot::Decision);
-        const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(action.SkillId) : nullptr;
+        const TKyrSkillItem* skill = KyrgSkillRecord(action.SkillId);
         ChooseTarget(skill && skill->SkillType == stNormal ? skill->Scope : -1, false);
       } else {
         system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
@@ -499,12 +495,12 @@ void TKyrBattleScene::UpdateHeroCommand() {
       action.ItemId = TKyrItemWindow::ItemAt(ItemWindow.Index);
       if (hero->CanUseItem(action.ItemId)) {
         system.PlaySystemSound(TKyrgSoundSlot::Decision);
-        const TKyrItemItem* item = KyrItem ? KyrItem->Find(action.ItemId) : nullptr;
+        const TKyrItemItem* item = KyrgItemRecord(action.ItemId);
         if (item && item->ItemType == itMedicine) {
           ChooseTarget(item->MedicineForWholeParty() ? ssAllAllies : ssOneAlly, true);
         } else if (item && item->ItemType == itSpecial) {
           action.SkillId = item->SkillId;
-          const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(item->SkillId) : nullptr;
+          const TKyrSkillItem* skill = KyrgSkillRecord(item->SkillId);
           ChooseTarget(skill && skill->SkillType == stNormal ? skill->Scope : -1, true);
         } else {
           ChooseTarget(-1, true);
@@ -691,7 +687,7 @@ void TKyrBattleScene::ShowPoolInWindow() {
 
 void TKyrBattleScene::Victory() {
   TKyrgSystem& system = SceneSystem();
-  const TKyrVocabulary& words = Words();
+  const TKyrVocabulary& words = KyrgWords();
   system.PlayMusic(system.SystemMusic(msVictory));
   MessageWindow.Release();
   if (KyrMessageWindow) KyrMessageWindow->StartPage();
@@ -705,7 +701,7 @@ void TKyrBattleScene::Victory() {
       pool.Push(Formatted("%s\x01%d%s%s\\.", words.GoldGainedBefore.c_str(), rewards.Gold,
                           words.Currency.c_str(), words.GoldGainedAfter.c_str()));
     for (int32_t item : rewards.Drops) {
-      const TKyrItemItem* record = KyrItem ? KyrItem->Find(item) : nullptr;
+      const TKyrItemItem* record = KyrgItemRecord(item);
       pool.Push((record ? record->Name : std::string()) + words.ItemFound + "\\.");
     }
   }
@@ -727,7 +723,7 @@ void TKyrBattleScene::Defeat() {
   if (KyrMessageWindow) {
     TKyrMessageWindow& window = *KyrMessageWindow;
     window.StartPage();
-    window.AddLine(Words().Defeat);
+    window.AddLine(KyrgWords().Defeat);
     while (window.HasSheet()) RunFrame();
     window.Release();
   }

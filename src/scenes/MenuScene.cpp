@@ -8,6 +8,7 @@
 #include "media/VitrelDraw.h"
 #include "scenes/FieldScene.h"
 #include "scenes/SceneHelpers.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -117,8 +118,8 @@ void TKyrMenuScene::BuildPage(TKyrMenuPage page) {
     else
       LeaveList(SkillWindow, SkillPlace);
     StatusWindow2.Setup();
-    const TKyrItemItem* item = MenuItemRecord(UsedItem);
-    const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+    const TKyrItemItem* item = KyrgItemRecord(UsedItem);
+    const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
     const bool special = item && item->ItemType == itSpecial;
     const bool throughSkill = page == TKyrMenuPage::SkillTarget || special;
     const bool wholeParty =
@@ -183,13 +184,13 @@ void TKyrMenuScene::ShowTargetInfo(const std::string* name, const std::string& l
 }
 
 void TKyrMenuScene::ShowItemInfo() {
-  const TKyrItemItem* item = MenuItemRecord(UsedItem);
+  const TKyrItemItem* item = KyrgItemRecord(UsedItem);
   const int held = KyrgPartyInfo ? KyrgPartyInfo->ItemCount(UsedItem) : 0;
   ShowTargetInfo(item ? &item->Name : nullptr, SceneVocabulary().PossessedLabel, 116, Formatted("%2d", held));
 }
 
 void TKyrMenuScene::ShowSkillInfo() {
-  const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+  const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
   ShowTargetInfo(skill ? &skill->Name : nullptr, SceneVocabulary().MpCost, 110,
                  Formatted("%3d", skill ? skill->MpCost : 0));
 }
@@ -305,7 +306,7 @@ void TKyrMenuScene::UpdateItemList() {
   ItemWindow.Update();
   if (ListCancelled(ItemWindow) || !Pressed(ibDecide)) return;
   const int32_t itemId = TKyrItemWindow::ItemAt(ItemWindow.Index);
-  const TKyrItemItem* item = MenuItemRecord(itemId);
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item || !KyrgPartyInfo || !KyrgPartyInfo->ItemUsableNow(itemId)) {
     SceneSound(TKyrgSoundSlot::Buzzer);
     return;
@@ -320,7 +321,7 @@ void TKyrMenuScene::UpdateItemList() {
     break;
   case itSpecial: {
     UsedSkill = item->SkillId;
-    const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+    const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
     if (skill && skill->SkillType != stNormal)
       UseSkillByType();
     else
@@ -347,7 +348,7 @@ void TKyrMenuScene::UpdateTarget(void (TKyrMenuScene::*use)(), TKyrMenuPage list
 }
 
 void TKyrMenuScene::UseItem() {
-  const TKyrItemItem* item = MenuItemRecord(UsedItem);
+  const TKyrItemItem* item = KyrgItemRecord(UsedItem);
   if (!item || !KyrgPartyInfo || KyrgPartyInfo->ItemCount(UsedItem) <= 0) {
     SceneSound(TKyrgSoundSlot::Buzzer);
     return;
@@ -403,7 +404,7 @@ void TKyrMenuScene::PaySkill() {
     if (KyrgPartyInfo) KyrgPartyInfo->UseItemCharge(UsedItem);
     return;
   }
-  const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+  const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
   if (TKyrgPlayerItem* user = ChosenHero(); user && skill)
     user->LoseMp(skill->EffectiveMpCost(user->HalfMpCost()));
 }
@@ -430,7 +431,7 @@ void TKyrMenuScene::ArriveOnField() {
 }
 
 void TKyrMenuScene::UseSkillByType() {
-  const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+  const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
   if (!skill) {
     SceneSound(TKyrgSoundSlot::Buzzer);
     return;
@@ -456,10 +457,10 @@ void TKyrMenuScene::UseSkillByType() {
 }
 
 void TKyrMenuScene::UseSkill() {
-  const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+  const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
   TKyrgPlayerItem* user = nullptr;
   if (UsedItem > 0) {
-    const TKyrItemItem* item = MenuItemRecord(UsedItem);
+    const TKyrItemItem* item = KyrgItemRecord(UsedItem);
     const auto suits = [item](const TKyrgPlayerItem* hero) {
       return hero && item && item->HeroAllowed(hero->ID) && hero->NotRestrained();
     };
@@ -517,7 +518,7 @@ void TKyrMenuScene::UseSkill() {
 void TKyrMenuScene::UpdateTeleport() {
   TeleportWindow.Update();
   if (Pressed(ibDecide)) {
-    const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+    const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
     if (!KyrgTeleport || TeleportWindow.Index + 1 >= KyrgTeleport->Count() || !skill) {
       SceneSound(TKyrgSoundSlot::Buzzer);
       return;

@@ -3,6 +3,7 @@
 
 #include "data/DataBaseObj.h"
 #include "ui/WindowHelpers.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
@@ -75,7 +76,7 @@ bool TKyrItemWindow::Usable(int32_t index) const {
 
 void TKyrItemWindow::DrawItem(int x, int y, int item) {
   const int32_t itemId = ItemAt(item);
-  const TKyrItemItem* record = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
+  const TKyrItemItem* record = KyrgItemRecord(itemId);
   if (!record) return;
   const int color = Usable(item) ? NormalTextColor : DisabledTextColor;
   DrawTextAt(x, y, record->Name, color);
@@ -84,7 +85,7 @@ void TKyrItemWindow::DrawItem(int x, int y, int item) {
 
 std::string TKyrItemWindow::Description(int32_t index) const {
   const int32_t itemId = ItemAt(index);
-  const TKyrItemItem* record = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
+  const TKyrItemItem* record = KyrgItemRecord(itemId);
   return record ? record->Description : std::string();
 }
 
@@ -133,7 +134,7 @@ bool TKyrSkillWindow::Usable(int32_t index) const {
 int32_t TKyrSkillWindow::CostAt(int32_t index) const {
   const TKyrgPlayerItem* hero = Hero();
   const int32_t skillId = SkillAt(index);
-  const TKyrSkillItem* skill = skillId > 0 && KyrSkill ? KyrSkill->Find(skillId) : nullptr;
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
   return hero && skill ? skill->EffectiveMpCost(hero->HalfMpCost()) : 0;
 }
 
@@ -147,7 +148,7 @@ void TKyrSkillWindow::SelectSkill(int32_t skillId) {
 
 void TKyrSkillWindow::DrawItem(int x, int y, int item) {
   const int32_t skillId = SkillAt(item);
-  const TKyrSkillItem* skill = skillId > 0 && KyrSkill ? KyrSkill->Find(skillId) : nullptr;
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
   if (!skill) return;
   const int color = Usable(item) ? NormalTextColor : DisabledTextColor;
   DrawTextAt(x, y, skill->Name, color);
@@ -156,7 +157,7 @@ void TKyrSkillWindow::DrawItem(int x, int y, int item) {
 
 std::string TKyrSkillWindow::Description(int32_t index) const {
   const int32_t skillId = SkillAt(index);
-  const TKyrSkillItem* skill = skillId > 0 && KyrSkill ? KyrSkill->Find(skillId) : nullptr;
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
   return skill ? skill->Description : std::string();
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "ui/WindowHelpers.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
@@ -37,10 +38,6 @@ IKyrMessageWindowHost& MessageWindowHost(const char* call) {
 namespace {
 
 constexpr char HalfSpace = '\x01'; // a 3-pixel space
-
-void PlaySystemSound(TKyrgSoundSlot slot) {
-  if (KyrgSystem != nullptr) KyrgSystem->PlaySystemSound(slot);
-}
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -453,16 +450,16 @@ void TKyrMessageWindow::FinishChoice() {
   if (Pressed(ibDecide)) {
     const int32_t gold = KyrgPartyInfo != nullptr ? KyrgPartyInfo->Gold : 0;
     if (InnMode && Index == 0 && gold < InnPrice) {
-      PlaySystemSound(TKyrgSoundSlot::Buzzer);
+      KyrgPlaySystemSound(TKyrgSoundSlot::Buzzer);
       return;
     }
-    PlaySystemSound(TKyrgSoundSlot::Decision);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Decision);
     ResultTarget.Deliver(static_cast<uint8_t>(Index));
     Close();
     return;
   }
   if (Pressed(ibCancel) && CancelKind != 0) {
-    PlaySystemSound(TKyrgSoundSlot::Cancel);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Cancel);
     ResultTarget.Deliver(static_cast<uint8_t>(CancelKind - 1));
     Close();
   }
@@ -474,14 +471,14 @@ void TKyrMessageWindow::ChangeDigit(int delta) {
   const int32_t digit = (NumberValue / place) % 10;
   const int32_t changed = (digit + delta + 10) % 10;
   NumberValue += (changed - digit) * place;
-  PlaySystemSound(TKyrgSoundSlot::Cursor);
+  KyrgPlaySystemSound(TKyrgSoundSlot::Cursor);
 }
 
 void TKyrMessageWindow::FinishNumber() {
   if (Repeated(ibUp)) ChangeDigit(+1);
   if (Repeated(ibDown)) ChangeDigit(-1);
   if (Pressed(ibDecide)) {
-    PlaySystemSound(TKyrgSoundSlot::Decision);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Decision);
     if (KyrgSystem != nullptr) KyrgSystem->SetVariable(NumberVariable, NumberValue);
     Close();
   }

@@ -5,6 +5,7 @@
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
 #include "env/ResourceFile.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPlayer.h"
@@ -218,7 +219,7 @@ int32_t TKyrgPartyInfo::ItemUsesOf(int32_t itemId) const {
 }
 
 void TKyrgPartyInfo::UseItemCharge(int32_t itemId) {
-  const TKyrItemItem* item = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item || item->Uses == 0) return;
   std::vector<TEntry> entries = Inventory();
   auto it = std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return e.Id == itemId; });
@@ -257,10 +258,9 @@ bool ChangesAnyCondition(const TKyrSkillItem& skill) {
 } // namespace
 
 bool TKyrgPartyInfo::ItemUsableNow(int32_t itemId) const {
-  const TKyrItemItem* item = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item || !KyrgSystem) return false;
-  const TKyrSkillItem* skill =
-      item->ItemType == itSpecial && KyrSkill ? KyrSkill->Find(item->SkillId) : nullptr;
+  const TKyrSkillItem* skill = item->ItemType == itSpecial ? KyrgSkillRecord(item->SkillId) : nullptr;
   if (KyrgSystem->SceneId == siMenu) {
     switch (item->ItemType) {
     case itMedicine:

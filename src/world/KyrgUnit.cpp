@@ -5,6 +5,7 @@
 #include "base/Random.h"
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgScreen.h"
 #include "world/KyrgSystem.h"
@@ -441,7 +442,7 @@ bool PartyAboard() { return KyrgParty && KyrgParty->InVehicle != 0; }
 } // namespace
 
 bool TKyrgUnitItem::CanUseSkill(int32_t skillId) const {
-  const TKyrSkillItem* skill = skillId != 0 && KyrSkill ? KyrSkill->Find(skillId) : nullptr;
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
   if (!skill) return false;
   if (Mp < skill->EffectiveMpCost(HalfMpCost())) return false;
 
