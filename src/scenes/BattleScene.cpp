@@ -380,10 +380,7 @@ void TKyrBattleScene::PreviousHero() {
 void TKyrBattleScene::CommandHero() {
   CurrentHeroUnit = Member(CurrentHero);
   const TKyrVocabulary& words = KyrgWords();
-  SkillWindow.Release();
-  ItemWindow.Release();
-  MonsterWindow.Release();
-  TargetStatusWindow.Release();
+  ReleaseChoiceWindows();
   StatusWindow.SetIndex(CurrentHero);
   StatusWindow.SetCursorVisible(true);
   const int left = HeroCommandWindow.HasSheet() ? HeroCommandWindow.Left : HeroCommandLeft;
@@ -395,20 +392,21 @@ void TKyrBattleScene::CommandHero() {
   Choice = chCommand;
 }
 
-void TKyrBattleScene::BackToHeroCommand() {
+void TKyrBattleScene::ReleaseChoiceWindows() {
   SkillWindow.Release();
   ItemWindow.Release();
   MonsterWindow.Release();
   TargetStatusWindow.Release();
+}
+
+void TKyrBattleScene::BackToHeroCommand() {
+  ReleaseChoiceWindows();
   HeroCommandWindow.SetFocused(true);
   Choice = chCommand;
 }
 
 void TKyrBattleScene::ChoiceMade() {
-  SkillWindow.Release();
-  ItemWindow.Release();
-  MonsterWindow.Release();
-  TargetStatusWindow.Release();
+  ReleaseChoiceWindows();
   NextHero();
 }
 
@@ -478,8 +476,7 @@ void TKyrBattleScene::UpdateHeroCommand() {
       action.SkillId = SkillWindow.SkillAt(SkillWindow.Index);
       if (hero->CanUseSkill(action.SkillId)) {
         system.PlaySystemSound(TKyrgSoundSlot::Decision);
-        const TKyrSkillItem* skill = KyrgSkillRecord(action.SkillId);
-        ChooseTarget(skill && skill->SkillType == stNormal ? skill->Scope : -1, false);
+        ChooseSkillTarget(action.SkillId, false);
       } else {
         system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
       }
@@ -500,8 +497,7 @@ void TKyrBattleScene::UpdateHeroCommand() {
           ChooseTarget(item->MedicineForWholeParty() ? ssAllAllies : ssOneAlly, true);
         } else if (item && item->ItemType == itSpecial) {
           action.SkillId = item->SkillId;
-          const TKyrSkillItem* skill = KyrgSkillRecord(item->SkillId);
-          ChooseTarget(skill && skill->SkillType == stNormal ? skill->Scope : -1, true);
+          ChooseSkillTarget(item->SkillId, true);
         } else {
           ChooseTarget(-1, true);
         }
@@ -533,6 +529,11 @@ void TKyrBattleScene::UpdateHeroCommand() {
     }
     break;
   }
+}
+
+void TKyrBattleScene::ChooseSkillTarget(int32_t skillId, bool forItem) {
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
+  ChooseTarget(skill && skill->SkillType == stNormal ? skill->Scope : -1, forItem);
 }
 
 void TKyrBattleScene::ChooseTarget(int skillScope, bool forItem) {
@@ -671,14 +672,7 @@ void TKyrBattleScene::ShowPoolInWindow() {
   while (KyrMessagePool->Count() > 0) {
     SceneSystem().EventMessage = 0;
     window.StartPage();
-    while (KyrMessagePool->Count() > 0 && window.LineCount() < TKyrMessageWindow::MaxLines) {
-      std::string text = KyrMessagePool->Pop();
-      if (text.empty()) {
-        if (window.LineCount() > 0) break;
-        continue;
-      }
-      window.AddLine(text);
-    }
+    window.AddPoolPage(*KyrMessagePool);
     if (window.LineCount() > 0)
       while (window.HasSheet()) RunFrame();
   }

@@ -35,6 +35,13 @@ const TKyrVocabulary& SceneVocabulary() {
   return *KyrVocabulary;
 }
 
+void WaitOutMusicFade() {
+  TVitrelDraw& device = SceneDevice();
+  for (int i = 0; i < 48; ++i) device.WaitFrame();
+  SceneSystem().StopMusic();
+  for (int i = 0; i < 16; ++i) device.WaitFrame();
+}
+
 void FillWithBackground(TVitrelBoard& board) { FillWithBackground(board, board.BoundsRect()); }
 
 void FillWithBackground(TVitrelBoard& board, const TRect& rect) {

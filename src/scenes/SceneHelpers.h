@@ -32,6 +32,10 @@ void SceneSound(TKyrgSoundSlot slot);
 // The database's words, for scenes that cannot run without a database.
 const TKyrVocabulary& SceneVocabulary();
 
+// After a music fade began over a black screen: 48 frames while it fades, then the music stops and
+// 16 silent frames follow; the frames are waited, not drawn.
+void WaitOutMusicFade();
+
 // Fills a rectangle of the board (all of it by default) with the system graphic's background colour,
 // black without a system graphic.
 void FillWithBackground(TVitrelBoard& board);

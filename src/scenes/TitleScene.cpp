@@ -157,11 +157,7 @@ void TKyrTitleScene::NewGame() {
   system.PlaySystemSound(TKyrgSoundSlot::Decision);
   system.FadeOutMusic(800);
   Leave();
-  // The screen stays black while the music fades; these frames are waited, not drawn.
-  TVitrelDraw& device = SceneDevice();
-  for (int i = 0; i < 48; ++i) device.WaitFrame();
-  system.StopMusic();
-  for (int i = 0; i < 16; ++i) device.WaitFrame();
+  WaitOutMusicFade();
   system.SceneId = siField;
   if (!KyrgSaveData) throw EInternalError("the title scene ran without the save-data container");
   if (!KyrFieldScene) throw EInternalError("the title scene started a game without the field scene");

@@ -8,6 +8,7 @@
 #include "graphics/GR_System.h"
 #include "media/MultiInput.h"
 #include "ui/WindowHelpers.h"
+#include "world/KyrMessagePool.h"
 #include "world/KyrgLookups.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -179,19 +180,34 @@ void TKyrMessageWindow::StartPage() {
   ItemCount = 0;
   MarginLeft = 14;
   ItemWidth = Width - 28;
+  ResultTarget = {};
+  ClearPageState();
+}
+
+void TKyrMessageWindow::ClearPageState() {
   TypingLine = CharPos = PenX = 0;
   TextColor = 0;
   Speed = 1;
   Wait = 0;
   WaitForKey = AutoClose = false;
   CancelKind = 0;
-  ResultTarget = {};
   NumberValue = 0;
   NumberDigits = 0;
   NumberVariable = 0;
   InnMode = false;
   LineStarts_ = true;
   NumberEntryReady_ = false;
+}
+
+void TKyrMessageWindow::AddPoolPage(TKyrMessagePool& pool) {
+  while (pool.Count() > 0 && LineCount() < MaxLines) {
+    std::string text = pool.Pop();
+    if (text.empty()) {
+      if (LineCount() > 0) break;
+      continue;
+    }
+    AddLine(text);
+  }
 }
 
 void TKyrMessageWindow::AddLine(std::string_view text) {
@@ -256,19 +272,9 @@ std::vector<std::string> TKyrMessageWindow::ShownLines() const {
 void TKyrMessageWindow::Reset() {
   Release();
   Position = KyrgSystem != nullptr ? KyrgSystem->MessagePosition : 2;
-  TypingLine = CharPos = PenX = 0;
-  TextColor = 0;
-  Speed = 1;
-  Wait = 0;
-  WaitForKey = AutoClose = InstantMode = false;
-  CancelKind = 0;
-  NumberValue = 0;
-  NumberDigits = 0;
-  NumberVariable = 0;
-  InnMode = false;
+  ClearPageState();
+  InstantMode = false;
   InnPrice = 0;
-  LineStarts_ = true;
-  NumberEntryReady_ = false;
 }
 
 void TKyrMessageWindow::Release() {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class TKyrMessagePool;
+
 // What the message window asks of the field scene above it: the party's screen y for the automatic
 // position. The main form installs one host for the whole game.
 class IKyrMessageWindowHost {
@@ -50,6 +52,9 @@ public:
   // Appends a choice as a line indented by two spaces; the first choice fixes where the cursor rows
   // start. Ignored, like a line, once the window is full.
   void AddChoice(std::string_view text);
+  // Takes the pool's next page: lines until four are held or an empty line ends a page that has
+  // some (empty lines before the first are dropped).
+  void AddPoolPage(TKyrMessagePool& pool);
   int LineCount() const { return static_cast<int>(Lines.size()); }
   // Opens the gold window (only in the field scene, and only when it is not already shown).
   void ShowGold();
@@ -96,6 +101,8 @@ public:
   bool KeepOpen = false;
 
 private:
+  // The typing, the choice or number entry and the inn's question of a page back to none.
+  void ClearPageState();
   // One frame of typing; returns when the frame's share of the page is typed.
   void Type();
   // Applies a typing code at CharPos other than colour, speed and "\\".

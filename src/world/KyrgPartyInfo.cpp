@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TKyrgPartyInfo* KyrgPartyInfo = nullptr;
 
@@ -350,25 +351,27 @@ bool TKyrgPartyInfo::TurnConditionMet(int32_t a, int32_t b) const {
   return turn >= first && turn % every == first % every;
 }
 
-int32_t TKyrgPartyInfo::AverageAgility() const {
+namespace {
+// The sum of a value over the members, and how many members there are.
+template <class TValue> std::pair<int64_t, int32_t> MemberSum(const TKyrgPartyInfo& party, TValue value) {
   int64_t sum = 0;
   int32_t count = 0;
-  for (int32_t m = 0; m < MemberTotal(); ++m)
-    if (const TKyrgPlayerItem* hero = Member(m)) {
-      sum += hero->Agility();
+  for (int32_t m = 0; m < party.MemberTotal(); ++m)
+    if (const TKyrgPlayerItem* hero = party.Member(m)) {
+      sum += value(*hero);
       ++count;
     }
+  return {sum, count};
+}
+} // namespace
+
+int32_t TKyrgPartyInfo::AverageAgility() const {
+  const auto [sum, count] = MemberSum(*this, [](const TKyrgPlayerItem& hero) { return hero.Agility(); });
   return count ? std::max<int32_t>(1, static_cast<int32_t>(sum / count)) : 1;
 }
 
 int32_t TKyrgPartyInfo::AverageLevel() const {
-  int64_t sum = 0;
-  int32_t count = 0;
-  for (int32_t m = 0; m < MemberTotal(); ++m)
-    if (const TKyrgPlayerItem* hero = Member(m)) {
-      sum += hero->Level;
-      ++count;
-    }
+  const auto [sum, count] = MemberSum(*this, [](const TKyrgPlayerItem& hero) { return hero.Level; });
   return count ? static_cast<int32_t>(Clamp<int64_t>(sum / count, 1, INT32_MAX)) : 1;
 }
 

@@ -111,13 +111,7 @@ void TKyrgParty::Move(int32_t direction) {
       TKyrgPlayerItem* member = party.Member(i);
       if (member && !member->NoTerrainDamage()) member->LoseHp(terrain->Damage, false);
     }
-    if (KyrgScreen) {
-      KyrgScreen->FlashRed = 31;
-      KyrgScreen->FlashGreen = 10;
-      KyrgScreen->FlashBlue = 10;
-      KyrgScreen->FlashLevel = 20;
-      KyrgScreen->FlashFrames = 6;
-    }
+    if (KyrgScreen) KyrgScreen->DamageFlash();
   } else {
     for (int32_t i = 0; i < party.MemberTotal(); ++i)
       if (TKyrgPlayerItem* member = party.Member(i); member && member->IsAlive())

@@ -514,12 +514,7 @@ void TKyrgUnitItem::EndBattle() {
 
 void TKyrgUnitItem::WalkingConditionDamage(int32_t stepCount) {
   auto flash = [] {
-    if (!KyrgScreen) return;
-    KyrgScreen->FlashRed = 31;
-    KyrgScreen->FlashGreen = 10;
-    KyrgScreen->FlashBlue = 10;
-    KyrgScreen->FlashLevel = 20;
-    KyrgScreen->FlashFrames = 6;
+    if (KyrgScreen) KyrgScreen->DamageFlash();
   };
   for (int32_t c = 1; c <= ConditionTotal(); ++c) {
     const TKyrStatusItem* s = HasCondition(c) ? StatusRecord(c) : nullptr;
