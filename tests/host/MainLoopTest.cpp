@@ -2,7 +2,6 @@
 // F12 reset from a nested wait, and the end of a battle test.
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
-#include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "host/GameMain.h"
 #include "interpreter/KyrInterpreter.h"
@@ -13,6 +12,7 @@
 #include "scenes/KyrScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/TitleScene.h"
+#include "support/GameBuilder.h"
 #include "support/TempDir.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgParty.h"
@@ -67,13 +67,7 @@ class MainLoop : public testing::Test {
 protected:
   void SetUp() override {
     ResetGameEnvironment();
-    Dir_.Write("ZAN_RT.ini", "[ZAN_RT]\nFullPackageFlag=1\n");
-    {
-      TKyrMapTree tree;
-      Dir_.Write("ZAN_RT.kmt", tree.SaveFileBytes());
-      TKyrDataBase database;
-      Dir_.Write("ZAN_RT.kdb", database.SaveToBytes());
-    }
+    TGameBuilder().Write(Dir_.Path());
     GameFolder = Dir_.Path().string() + "/";
   }
   void TearDown() override { ResetGameEnvironment(); }

@@ -5,12 +5,12 @@
 #include "world/MapFixture.h"
 
 #include "base/Errors.h"
-#include "base/Random.h"
 #include "data/BattleRecords.h"
 #include "data/MapTree.h"
 #include "data/MonsterRecords.h"
 #include "media/MultiInput.h"
 #include "support/GameBuilder.h"
+#include "support/QueuedDraws.h"
 #include "support/TestFieldHost.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -21,11 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <string>
 
 namespace {
+
+// The draw the queued ones give way to: above every encounter chance.
+constexpr int NoEncounter = 999;
 
 // Keys the test holds down.
 class TKeySource : public TInputSource {
@@ -39,23 +41,6 @@ public:
   std::array<bool, VirtualKeyCount> Keys{};
 };
 
-// Draws from a queue, then the fallback.
-class TDraws {
-public:
-  explicit TDraws(std::deque<int> draws, int fallback = 999)
-      : Draws_(std::move(draws)), Fallback_(fallback), Override_([this](int) {
-          if (Draws_.empty()) return Fallback_;
-          int v = Draws_.front();
-          Draws_.pop_front();
-          return v;
-        }) {}
-  size_t Left() const { return Draws_.size(); }
-
-private:
-  std::deque<int> Draws_;
-  int Fallback_;
-  TRandomOverride Override_;
-};
 
 // Terrain IDs of the fixture: 1 the ground, 2 water that boats and ships sail and airships cannot
 // land on.
@@ -364,7 +349,7 @@ TEST_F(PartyEncounters, TheChanceFollowsTheStepsSinceTheLastBattle) {
     SCOPED_TRACE(testing::Message() << c.StepsBefore << " draw " << c.Draw);
     Walker->EncounterSteps = c.StepsBefore;
     Walker->EncounterPending = 0;
-    TDraws draws({c.Draw});
+    TQueuedDraws draws({c.Draw}, NoEncounter);
     Walker->CheckEncounter();
     EXPECT_EQ(Walker->EncounterPending != 0, c.Meets);
     EXPECT_EQ(Walker->EncounterSteps, c.Meets ? 0 : c.StepsBefore + 100);
@@ -378,7 +363,7 @@ TEST_F(PartyEncounters, TheChanceFollowsTheStepsSinceTheLastBattle) {
 
 TEST_F(PartyEncounters, ABattleStartsAfterTheStepTheDrawsDecide) {
   // Walking steps 1 and 2 miss, step 3 meets a troop; the battle starts when the party stands again.
-  TDraws draws({500, 500, 0, /* the troop */ 1, /* first strike */ 0});
+  TQueuedDraws draws({500, 500, 0, /* the troop */ 1, /* first strike */ 0}, NoEncounter);
   Hold(VK_DOWN);
   int frames = 0;
   while (KyrgSystem->SceneId == 0 && frames < 100) {
@@ -415,7 +400,7 @@ TEST_F(PartyEncounters, TheTroopsComeFromTheMapAndTheAreasAroundTheParty) {
 
 TEST_F(PartyEncounters, TheBackdropIsTheMapsOrElseTheTerrains) {
   DataBase.Ground->Get(1).Background = "Grass";
-  TDraws draws({0, 5});
+  TQueuedDraws draws({0, 5}, NoEncounter);
   Walker->StartRandomBattle();
   KyrgSystem->MapBattleBackground = "Castle";
   Walker->StartRandomBattle();
