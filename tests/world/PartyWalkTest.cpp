@@ -41,7 +41,6 @@ public:
   std::array<bool, VirtualKeyCount> Keys{};
 };
 
-
 // Terrain IDs of the fixture: 1 the ground, 2 water that boats and ships sail and airships cannot
 // land on.
 constexpr int32_t kWaterTerrain = 2;
