@@ -399,6 +399,16 @@ void TKyrBattleScene::ReleaseChoiceWindows() {
   TargetStatusWindow.Release();
 }
 
+bool TKyrBattleScene::Accepted(bool usable) {
+  SceneSound(usable ? TKyrgSoundSlot::Decision : TKyrgSoundSlot::Buzzer);
+  return usable;
+}
+
+void TKyrBattleScene::CancelChoice() {
+  SceneSound(TKyrgSoundSlot::Cancel);
+  BackToHeroCommand();
+}
+
 void TKyrBattleScene::BackToHeroCommand() {
   ReleaseChoiceWindows();
   HeroCommandWindow.SetFocused(true);
@@ -466,23 +476,16 @@ void TKyrBattleScene::UpdateHeroCommand() {
       action.TargetIndex = MonsterWindow.SelectedPosition();
       ChoiceMade();
     } else if (cancel) {
-      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
-      BackToHeroCommand();
+      CancelChoice();
     }
     break;
   case chSkill:
     if (decide) {
       action.SkillTopRow = SkillWindow.TopRow;
       action.SkillId = SkillWindow.SkillAt(SkillWindow.Index);
-      if (hero->CanUseSkill(action.SkillId)) {
-        system.PlaySystemSound(TKyrgSoundSlot::Decision);
-        ChooseSkillTarget(action.SkillId, false);
-      } else {
-        system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
-      }
+      if (Accepted(hero->CanUseSkill(action.SkillId))) ChooseSkillTarget(action.SkillId, false);
     } else if (cancel) {
-      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
-      BackToHeroCommand();
+      CancelChoice();
     }
     break;
   case chItem:
@@ -490,8 +493,7 @@ void TKyrBattleScene::UpdateHeroCommand() {
       ItemTopRow = ItemWindow.TopRow;
       ItemCursor = ItemWindow.Index;
       action.ItemId = TKyrItemWindow::ItemAt(ItemWindow.Index);
-      if (hero->CanUseItem(action.ItemId)) {
-        system.PlaySystemSound(TKyrgSoundSlot::Decision);
+      if (Accepted(hero->CanUseItem(action.ItemId))) {
         const TKyrItemItem* item = KyrgItemRecord(action.ItemId);
         if (item && item->ItemType == itMedicine) {
           ChooseTarget(item->MedicineForWholeParty() ? ssAllAllies : ssOneAlly, true);
@@ -501,12 +503,9 @@ void TKyrBattleScene::UpdateHeroCommand() {
         } else {
           ChooseTarget(-1, true);
         }
-      } else {
-        system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
       }
     } else if (cancel) {
-      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
-      BackToHeroCommand();
+      CancelChoice();
     }
     break;
   case chAllyForSkill:
