@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -77,12 +78,13 @@ void Transfer(TKyrgBaseScripter& scripter, int32_t mapId, int32_t x, int32_t y) 
 // with it, so that rider and vehicle never part.
 void PlaceOnThisMap(TKyrgCharacter& character, int32_t x, int32_t y) {
   TKyrgParty& party = Party();
-  const bool ridden = party.VehicleKind != vkOnFoot && &character == KyrgVehicle(party.VehicleKind);
+  const bool ridden =
+      party.VehicleKind() != TKyrgVehicleKind::OnFoot && &character == KyrgVehicle(party.VehicleKind());
   if (&character == &party || ridden) {
     party.MoveTo(party.MapId, x, y);
     return;
   }
-  for (int32_t kind = vkBoat; kind <= vkAirship; ++kind)
+  for (TKyrgVehicleKind kind : VehicleKinds)
     if (&character == KyrgVehicle(kind)) {
       character.MoveTo(party.MapId, x, y);
       return;
@@ -166,13 +168,13 @@ void CmdPlaceVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScript
     int32_t Vehicle, ByVariables, Map, X, Y;
   };
   const auto place = ReadParams<TParams>(line);
-  const int64_t kind = int64_t(place.Vehicle) + 1;
-  if (kind < vkBoat || kind > vkAirship) return;
+  const std::optional<TKyrgVehicleKind> kind = VehicleOfCommand(place.Vehicle);
+  if (!kind) return;
   const int32_t flag = place.ByVariables;
   const int32_t mapId = Value(flag, place.Map), x = Value(flag, place.X), y = Value(flag, place.Y);
-  if (Party().VehicleKind == kind) {
+  if (Party().VehicleKind() == *kind) {
     Party().MoveTo(mapId, x, y);
-  } else if (TKyrgShip* vehicle = KyrgVehicle(static_cast<int32_t>(kind))) {
+  } else if (TKyrgShip* vehicle = KyrgVehicle(*kind)) {
     vehicle->MoveTo(mapId, x, y);
   }
 }
@@ -233,7 +235,7 @@ void CmdSetMoveRoute(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEvent
   TKyrgCharacter* character = &ResolveCharacter(route.Character, frame);
   // A vehicle the party is aboard moves as the party.
   if (TKyrgParty& party = Party();
-      party.VehicleKind != vkOnFoot && character == KyrgVehicle(party.VehicleKind))
+      party.VehicleKind() != TKyrgVehicleKind::OnFoot && character == KyrgVehicle(party.VehicleKind()))
     character = &party;
   // Every parameter after those is one command byte of the route (its low eight bits).
   std::vector<uint8_t> bytes;
@@ -427,10 +429,9 @@ void CmdAllowEscape(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 // System settings
 
 void CmdSetVehicleSprite(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int64_t kind = int64_t(line.Param(0)) + 1;
-  if (kind < vkBoat || kind > vkAirship) return;
-  TKyrgShip& vehicle =
-      Need(KyrgVehicle(static_cast<int32_t>(kind)), "a vehicle command ran without the vehicles");
+  const std::optional<TKyrgVehicleKind> kind = VehicleOfCommand(line.Param(0));
+  if (!kind) return;
+  TKyrgShip& vehicle = Need(KyrgVehicle(*kind), "a vehicle command ran without the vehicles");
   vehicle.SetVehicleGraphic(line.Text, line.Param(1));
   vehicle.ApplyGraphic();
 }

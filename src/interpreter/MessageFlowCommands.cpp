@@ -111,7 +111,8 @@ bool Condition(const TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   case 6:
     return test >= 0 && test <= 3 && ResolveCharacter(subject, frame).Facing == test;
   case 7:
-    return KyrgParty && KyrgParty->VehicleKind == subject + 1;
+    // The vehicle's number one below its kind's, on foot at -1.
+    return KyrgParty && int64_t(KyrgParty->VehicleKindNumber) == int64_t(subject) + 1;
   case 8:
     return frame.StartedByActionKey != 0;
   case 9:

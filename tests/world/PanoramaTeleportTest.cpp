@@ -188,13 +188,13 @@ TEST_F(TeleportToTest, OnlyARealVehicleIsLeftWithItsReturnMusicAndWalkingSpeed) 
   struct TCase {
     const char* What;
     bool InVehicle;
-    int32_t Kind;
+    TKyrgVehicleKind Kind;
     bool Left;
   };
   const TCase cases[] = {
-      {"on foot", false, vkOnFoot, false},
-      {"stepping onto the boat", false, vkBoat, true},
-      {"aboard the ship", true, vkShip, true},
+      {"on foot", false, TKyrgVehicleKind::OnFoot, false},
+      {"stepping onto the boat", false, TKyrgVehicleKind::Boat, true},
+      {"aboard the ship", true, TKyrgVehicleKind::Ship, true},
   };
   TKyrgTeleportItem item(1);
   item.TargetMap = 1;
@@ -205,13 +205,13 @@ TEST_F(TeleportToTest, OnlyARealVehicleIsLeftWithItsReturnMusicAndWalkingSpeed) 
     KyrgSystem->CurrentMusic.Name = "Town";
     KyrgSystem->VehicleReturnMusic.Name = "Harbour";
     KyrgParty->InVehicle = c.InVehicle;
-    KyrgParty->Boarding = !c.InVehicle && c.Kind != vkOnFoot;
-    KyrgParty->VehicleKind = c.Kind;
+    KyrgParty->Boarding = !c.InVehicle && c.Kind != TKyrgVehicleKind::OnFoot;
+    KyrgParty->SetVehicleKind(c.Kind);
     KyrgParty->WalkSpeed = 4;
     KyrgParty->MoveSpeed = 6;
     TKyrgTeleport::TeleportTo(item);
     EXPECT_FALSE(KyrgParty->InVehicle);
-    EXPECT_EQ(KyrgParty->VehicleKind, vkOnFoot);
+    EXPECT_EQ(KyrgParty->VehicleKind(), TKyrgVehicleKind::OnFoot);
     EXPECT_EQ(KyrgParty->MoveSpeed, c.Left ? 4 : 6);
     EXPECT_EQ(KyrgSystem->CurrentMusic.Name == "Harbour", c.Left);
   }
