@@ -129,8 +129,8 @@ protected:
   }
 
   // Starts the sample game in a window (test play: no logos, straight to the title and its music),
-  // waits until the title's picture shows and a moment more, sends the close request and times the process's
-  // end.
+  // waits until the title's picture shows and a moment more, sends the close request and times the
+  // process's end.
   TCloseRun Close(const TVirtualXServer& server,
                   const std::function<void(pid_t, Display*, ::Window)>& request) {
     TCloseRun run;
