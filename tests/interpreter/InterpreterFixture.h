@@ -3,6 +3,7 @@
 // graphic, and scripted input. Scripts are written as lines: L(code, indent, {params}, text).
 #pragma once
 
+#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "data/KyrCommandCodes.h"
 #include "data/MapUnit.h"
@@ -16,6 +17,7 @@
 #include "media/platform/headless/RecordingCadenza.h"
 #include "support/GameBuilder.h"
 #include "support/TestInterpreterHost.h"
+#include "support/TestMessageWindowHost.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgCommonEvent.h"
@@ -113,6 +115,16 @@ protected:
     KyrgScripter->Start(eventId, Script(std::move(lines)));
     RunSteps(*KyrgScripter);
   }
+  // Runs the lines as RunScript does: the message of the failure that ends the game, empty when they
+  // ran through.
+  std::string Failure(std::vector<TKyrEventScriptLine> lines) {
+    try {
+      RunScript(std::move(lines));
+    } catch (const EZanError& error) {
+      return error.what();
+    }
+    return std::string();
+  }
   // Runs the lines on the foreground interpreter to their end (or first wait) and gives the index of
   // every line executed in the bottom frame, in order.
   std::vector<int32_t> Trace(std::vector<TKyrEventScriptLine> lines, int limit = 1000) {
@@ -136,4 +148,7 @@ protected:
   uint64_t InputFrame = 0;
   // What the commands ask of the scenes, recorded.
   TTestInterpreterHost Host;
+  // The party's screen y for the message window's automatic position, where it keeps the configured
+  // one.
+  TTestMessageWindowHost MessageHost;
 };

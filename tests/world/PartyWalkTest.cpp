@@ -4,12 +4,14 @@
 // camera, and boarding, sailing, flying and leaving the vehicles.
 #include "world/MapFixture.h"
 
-#include "base/Random.h"
+#include "base/Errors.h"
 #include "data/BattleRecords.h"
 #include "data/MapTree.h"
 #include "data/MonsterRecords.h"
 #include "media/MultiInput.h"
 #include "support/GameBuilder.h"
+#include "support/QueuedDraws.h"
+#include "support/TestFieldHost.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgScreen.h"
@@ -19,9 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
+#include <functional>
+#include <string>
 
 namespace {
+
+// The draw the queued ones give way to: above every encounter chance.
+constexpr int NoEncounter = 999;
 
 // Keys the test holds down.
 class TKeySource : public TInputSource {
@@ -33,36 +39,6 @@ public:
   bool ReadJoystick(TJoystickState&) const override { return false; }
   TInputListener* Listener = nullptr;
   std::array<bool, VirtualKeyCount> Keys{};
-};
-
-// A field host that notes the battles it is handed.
-class TFieldStub : public IKyrgFieldHost {
-public:
-  bool MessageWindowShown() const override { return MessageShown; }
-  void StartBattle(const TKyrgBattleSetup& setup) override {
-    Battles.push_back(setup);
-    KyrgSystem->SceneId = 2;
-  }
-  bool MessageShown = false;
-  std::vector<TKyrgBattleSetup> Battles;
-};
-
-// Draws from a queue, then the fallback.
-class TDraws {
-public:
-  explicit TDraws(std::deque<int> draws, int fallback = 999)
-      : Draws_(std::move(draws)), Fallback_(fallback), Override_([this](int) {
-          if (Draws_.empty()) return Fallback_;
-          int v = Draws_.front();
-          Draws_.pop_front();
-          return v;
-        }) {}
-  size_t Left() const { return Draws_.size(); }
-
-private:
-  std::deque<int> Draws_;
-  int Fallback_;
-  TRandomOverride Override_;
 };
 
 // Terrain IDs of the fixture: 1 the ground, 2 water that boats and ships sail and airships cannot
@@ -80,7 +56,6 @@ protected:
     Walker->MapId = 1;
     Walker->X = 5;
     Walker->Y = 5;
-    Walker->Field = &Host;
     auto source = std::make_unique<TKeySource>();
     Keys = source.get();
     Input = std::make_unique<TMultiInput>(std::move(source));
@@ -94,7 +69,6 @@ protected:
     KyrgSystem->SceneId = 0;
   }
   void TearDown() override {
-    Walker->Field = nullptr;
     MultiInput = SavedInput;
     Input.reset();
     IsTestPlay = false;
@@ -146,7 +120,7 @@ protected:
   TKeySource* Keys = nullptr;
   std::unique_ptr<TMultiInput> Input;
   TMultiInput* SavedInput = nullptr;
-  TFieldStub Host;
+  TTestFieldHost Host;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -374,7 +348,7 @@ TEST_F(PartyEncounters, TheChanceFollowsTheStepsSinceTheLastBattle) {
     SCOPED_TRACE(testing::Message() << c.StepsBefore << " draw " << c.Draw);
     Walker->EncounterSteps = c.StepsBefore;
     Walker->EncounterPending = 0;
-    TDraws draws({c.Draw});
+    TQueuedDraws draws({c.Draw}, NoEncounter);
     Walker->CheckEncounter();
     EXPECT_EQ(Walker->EncounterPending != 0, c.Meets);
     EXPECT_EQ(Walker->EncounterSteps, c.Meets ? 0 : c.StepsBefore + 100);
@@ -388,7 +362,7 @@ TEST_F(PartyEncounters, TheChanceFollowsTheStepsSinceTheLastBattle) {
 
 TEST_F(PartyEncounters, ABattleStartsAfterTheStepTheDrawsDecide) {
   // Walking steps 1 and 2 miss, step 3 meets a troop; the battle starts when the party stands again.
-  TDraws draws({500, 500, 0, /* the troop */ 1, /* first strike */ 0});
+  TQueuedDraws draws({500, 500, 0, /* the troop */ 1, /* first strike */ 0}, NoEncounter);
   Hold(VK_DOWN);
   int frames = 0;
   while (KyrgSystem->SceneId == 0 && frames < 100) {
@@ -425,7 +399,7 @@ TEST_F(PartyEncounters, TheTroopsComeFromTheMapAndTheAreasAroundTheParty) {
 
 TEST_F(PartyEncounters, TheBackdropIsTheMapsOrElseTheTerrains) {
   DataBase.Ground->Get(1).Background = "Grass";
-  TDraws draws({0, 5});
+  TQueuedDraws draws({0, 5}, NoEncounter);
   Walker->StartRandomBattle();
   KyrgSystem->MapBattleBackground = "Castle";
   Walker->StartRandomBattle();
@@ -469,7 +443,7 @@ TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
   Steps(8);
   EXPECT_FALSE(Walker->Boarding);
   EXPECT_TRUE(Walker->InVehicle);
-  EXPECT_EQ(Walker->VehicleKind, vkBoat);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::Boat);
   EXPECT_EQ(Walker->Facing, drLeft);
 
   Hold(VK_RIGHT);
@@ -489,7 +463,7 @@ TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
   EXPECT_TRUE(Walker->Disembarking);
   EXPECT_FALSE(Walker->InVehicle);
   EXPECT_EQ(Walker->X, 13);
-  EXPECT_EQ(Walker->VehicleKind, vkOnFoot);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::OnFoot);
   EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");
   Steps(8);
   EXPECT_FALSE(Walker->Disembarking);
@@ -509,7 +483,7 @@ TEST_F(PartyVehicles, NoBoardingWithoutAVehicleInFrontOrAcrossAClosedSide) {
   EXPECT_FALSE(Walker->BoardOrLeave());
   Chip->LowerFlags[18] = 0x0F;
   EXPECT_TRUE(Walker->BoardOrLeave());
-  EXPECT_EQ(Walker->VehicleKind, vkShip);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::Ship);
 }
 
 TEST_F(PartyVehicles, TheAirshipTakesOffFliesAndLandsOnlyWhereTheTerrainAllows) {
@@ -571,7 +545,7 @@ TEST_F(PartyVehicles, AboardTheGraphicChangesTheVehicleAndATeleportLeavesItAtOnc
   EXPECT_FALSE(Walker->Flying);
   EXPECT_FALSE(KyrgAirship->Flying);
   EXPECT_EQ(KyrgAirship->TakeOff, 0);
-  EXPECT_EQ(Walker->VehicleKind, vkOnFoot);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::OnFoot);
   EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");
   EXPECT_EQ(KyrgSystem->CurrentMusic.FadeIn, 0) << "the music returns without a fade";
   Walker->SetGraphic("Hero", 0);
@@ -603,3 +577,33 @@ TEST_F(PartyVehicles, NoEventIsTriggeredFromTheAirship) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The field host
+
+TEST_F(PartyEncounters, WithoutAFieldHostTheWalksQuestionsAreInternalErrorsNamingTheCall) {
+  struct TCase {
+    const char* Call;
+    std::function<void()> Run;
+  };
+  const TCase cases[] = {
+      {"MessageWindowShown", [this] { Step(); }},
+      {"StartBattle", [this] { Walker->StartRandomBattle(); }},
+  };
+  const THostInstallation<IKyrgFieldHost> none(InstallFieldHost, nullptr);
+  for (const TCase& c : cases) {
+    try {
+      c.Run();
+      ADD_FAILURE() << "no error for " << c.Call;
+    } catch (const EInternalError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("no field host for ") + c.Call);
+    }
+  }
+}
+
+TEST_F(PartyEncounters, TheInstalledFieldHostIsAskedEveryStandingFrame) {
+  Step();
+  EXPECT_GT(Host.MessageQuestions, 0);
+  Walker->StartRandomBattle();
+  EXPECT_EQ(Host.Battles.size(), 1u);
+}

@@ -1,11 +1,11 @@
 // MIDI music of the web build: the player's own sequencer drives WildMIDI's synthesiser with the
-// freepats instruments, note by note, in place of the desktop's SoundFont synthesiser.
-#include "media/platform/sdl/FluidMusic.h"
+// freepats instruments, note by note, in place of the desktop's SoundFont synthesiser module.
+#include "media/platform/web/WildMidiSynth.h"
 
 #include <wildmidi_lib.h>
 
-#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -13,15 +13,15 @@ extern "C" {
 #include <patches.h>
 }
 
-// The instrument set the page carries, as Debian's freepats package lays it out.
-const char* const DefaultSoundFonts[2] = {"/etc/timidity/freepats.cfg", "/etc/timidity/freepats.cfg"};
-
 namespace {
+// The instrument set the page carries, as Debian's freepats package lays it out.
+constexpr const char* InstrumentSet = "/etc/timidity/freepats.cfg";
+
 // WildMIDI keeps its instrument table for the whole process: it is read once.
-bool LibraryReady(const std::string& config, std::string& error) {
+bool LibraryReady(const std::string& config, int sampleRate, std::string& error) {
   static int state = 0; // 0 untried, 1 ready, -1 failed
   if (state == 0) {
-    state = WildMidi_Init(config.c_str(), static_cast<uint16_t>(MixerRate), 0) == 0 ? 1 : -1;
+    state = WildMidi_Init(config.c_str(), static_cast<uint16_t>(sampleRate), 0) == 0 ? 1 : -1;
     if (state < 0) {
       const char* text = WildMidi_GetError();
       error = config + ": " + (text ? text : "the instruments cannot be loaded");
@@ -38,51 +38,41 @@ void Send(void (*handler)(struct _mdi*, struct _event_data*), struct _mdi* mdi, 
   data.data.value = value;
   handler(mdi, &data);
 }
+
+// The synthesiser: one song with no events of its own that never ends, every note sent by the
+// sequencer.
+class TWildMidiSynth final : public IModuleMidiSynth {
+public:
+  explicit TWildMidiSynth(struct _mdi* mdi) : Mdi_(mdi) { Rewind(); }
+  ~TWildMidiSynth() override { _WM_freeMDI(Mdi_); }
+  TWildMidiSynth(const TWildMidiSynth&) = delete;
+  TWildMidiSynth& operator=(const TWildMidiSynth&) = delete;
+
+  const char* SoundFontPath() const override { return InstrumentSet; }
+  void Reset() override;
+  void ChannelMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+  void SystemExclusive(const uint8_t* data, size_t size) override;
+  void NotesOff() override;
+  void Render(float* out, int frames) override;
+
+private:
+  void Rewind() {
+    _WM_ResetToStart(Mdi_);
+    Mdi_->extra_info.approx_total_samples = UINT32_MAX;
+  }
+
+  struct _mdi* Mdi_;
+  std::vector<int16_t> Pcm_;
+};
 } // namespace
 
-struct TFluidSynth::TImpl {
-  struct _mdi* Mdi = nullptr;
-  std::vector<int16_t> Pcm;
-  ~TImpl() {
-    if (Mdi) _WM_freeMDI(Mdi);
-  }
-  // A song with no events of its own that never ends: every note comes from the sequencer.
-  void Rewind() {
-    _WM_ResetToStart(Mdi);
-    Mdi->extra_info.approx_total_samples = UINT32_MAX;
-  }
-};
-
-TFluidSynth::TFluidSynth(std::unique_ptr<TImpl> impl) : Impl_(std::move(impl)) {}
-
-TFluidSynth::~TFluidSynth() = default;
-
-std::unique_ptr<TFluidSynth> TFluidSynth::Create(const std::string& soundFont, std::string& error) {
-  // A SoundFont named in the settings is not an instrument set of this synthesiser: the page's own is
-  // always taken.
-  (void)soundFont;
-  const std::string config = DefaultSoundFonts[0];
-  if (!LibraryReady(config, error)) return nullptr;
-  auto impl = std::make_unique<TImpl>();
-  impl->Mdi = _WM_initMDI();
-  if (!impl->Mdi) {
-    error = "the MIDI synthesiser cannot start";
-    return nullptr;
-  }
-  impl->Rewind();
-  std::unique_ptr<TFluidSynth> synth(new TFluidSynth(std::move(impl)));
-  synth->SoundFont_ = config;
-  return synth;
+void TWildMidiSynth::Reset() {
+  for (uint8_t channel = 0; channel < 16; ++channel) Send(_WM_do_control_channel_sound_off, Mdi_, channel, 0);
+  Rewind();
 }
 
-void TFluidSynth::Reset() {
-  for (uint8_t channel = 0; channel < 16; ++channel)
-    Send(_WM_do_control_channel_sound_off, Impl_->Mdi, channel, 0);
-  Impl_->Rewind();
-}
-
-void TFluidSynth::ChannelMessage(uint8_t status, uint8_t data1, uint8_t data2) {
-  struct _mdi* mdi = Impl_->Mdi;
+void TWildMidiSynth::ChannelMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+  struct _mdi* mdi = Mdi_;
   const uint8_t channel = status & 0x0F;
   data1 &= 0x7F;
   data2 &= 0x7F;
@@ -175,7 +165,7 @@ void TFluidSynth::ChannelMessage(uint8_t status, uint8_t data1, uint8_t data2) {
   }
 }
 
-void TFluidSynth::SystemExclusive(const uint8_t* data, size_t size) {
+void TWildMidiSynth::SystemExclusive(const uint8_t* data, size_t size) {
   // The resets are what games send; the synthesiser takes no other system messages.
   static constexpr uint8_t GmReset[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01};
   static constexpr uint8_t GsReset[] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F};
@@ -186,29 +176,44 @@ void TFluidSynth::SystemExclusive(const uint8_t* data, size_t size) {
     return size + 1 >= length && std::memcmp(data, prefix + 1, length - 1) == 0;
   };
   if (starts(GmReset, sizeof GmReset))
-    _WM_do_sysex_gm_reset(Impl_->Mdi, nullptr);
+    _WM_do_sysex_gm_reset(Mdi_, nullptr);
   else if (starts(GsReset, sizeof GsReset))
-    _WM_do_sysex_roland_reset(Impl_->Mdi, nullptr);
+    _WM_do_sysex_roland_reset(Mdi_, nullptr);
   else if (starts(XgReset, sizeof XgReset))
-    _WM_do_sysex_yamaha_reset(Impl_->Mdi, nullptr);
+    _WM_do_sysex_yamaha_reset(Mdi_, nullptr);
 }
 
-void TFluidSynth::NotesOff() {
-  for (uint8_t channel = 0; channel < 16; ++channel)
-    Send(_WM_do_control_channel_notes_off, Impl_->Mdi, channel, 0);
+void TWildMidiSynth::NotesOff() {
+  for (uint8_t channel = 0; channel < 16; ++channel) Send(_WM_do_control_channel_notes_off, Mdi_, channel, 0);
 }
 
-void TFluidSynth::Render(float* out, int frames) {
+void TWildMidiSynth::Render(float* out, int frames) {
   if (frames <= 0) return;
-  std::vector<int16_t>& pcm = Impl_->Pcm;
+  std::vector<int16_t>& pcm = Pcm_;
   pcm.assign(static_cast<size_t>(frames) * 2, 0);
   // The song never ends: its sample count is set back so that it is never reached.
-  Impl_->Mdi->extra_info.current_sample = 0;
-  WildMidi_GetOutput(Impl_->Mdi, reinterpret_cast<int8_t*>(pcm.data()), static_cast<uint32_t>(frames) * 4);
+  Mdi_->extra_info.current_sample = 0;
+  WildMidi_GetOutput(Mdi_, reinterpret_cast<int8_t*>(pcm.data()), static_cast<uint32_t>(frames) * 4);
   for (size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / 32768.0f;
 }
 
-TFluidMusic::TFluidMusic(std::shared_ptr<const TMidiSequence> sequence, TFluidSynth& synth)
-    : Sequencer_(std::move(sequence), MixerRate), Synth_(synth) {}
-
-bool TFluidMusic::Render(float* out, int frames) { return Sequencer_.Render(Synth_, out, frames); }
+IModuleMidiSynth* CreateWebMidiSynth(int version, const char* soundFont, int sampleRate, char* error,
+                                     size_t errorSize) {
+  // A SoundFont named in the settings is not an instrument set of this synthesiser: the page's own is
+  // always taken.
+  (void)soundFont;
+  std::string reason;
+  struct _mdi* mdi = nullptr;
+  if (version != PlatformModuleVersion)
+    reason = "the synthesiser was built for another player";
+  else if (LibraryReady(InstrumentSet, sampleRate, reason) && !(mdi = _WM_initMDI()))
+    reason = "the MIDI synthesiser cannot start";
+  if (!mdi) {
+    if (error && errorSize > 0) {
+      std::strncpy(error, reason.c_str(), errorSize - 1);
+      error[errorSize - 1] = '\0';
+    }
+    return nullptr;
+  }
+  return new TWildMidiSynth(mdi);
+}
