@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installs missing Debian packages, sourced by the scripts that need some (setup.sh, web.sh).
 # ensure_debian_packages TAG [--prepare COMMAND] PACKAGE...: as root it installs what is missing; with
 # sudo it asks sudo; an ordinary user without sudo gets the one root command printed and the script

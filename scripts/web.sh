@@ -38,11 +38,11 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-6}
 source scripts/debian-packages.sh
 # The fonts and the instrument patches the page packs beside the game.
 web_packages=(emscripten node-acorn freepats xfonts-shinonome xfonts-efont-unicode dpkg-dev)
-prepare=""
+prepare=()
 if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  prepare="printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' 'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > /etc/apt/sources.list.d/zanplayer-deb-src.sources"
+  prepare=(--prepare "printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' 'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > /etc/apt/sources.list.d/zanplayer-deb-src.sources")
 fi
-ensure_debian_packages web ${prepare:+--prepare "$prepare"} "${web_packages[@]}"
+ensure_debian_packages web "${prepare[@]}" "${web_packages[@]}"
 # The desktop build's packages: the data tool that makes the sample game, the header-only libraries.
 bash scripts/setup.sh play
 
