@@ -317,12 +317,12 @@ const TKyrChipSetGraphic::TPiece& TKyrChipSetGraphic::Piece(int key, TChipUnit o
   TPiece& piece = *slot.Piece;
   slot.Version = DrawnVersion_;
   // Put together from the four quarters once per colour version.
-  piece.Opaque = true;
+  bool opaque = true;
   std::fill_n(piece.Masks(), Lanes, uint16_t{0});
   const uint16_t* colors = Sheet.Colors().data();
   for (int i = 0; i < 4; ++i) {
     const TChipUnit u{origin.X + q[i].X, origin.Y + q[i].Y};
-    piece.Opaque = piece.Opaque && UnitOpaque_[static_cast<size_t>(u.Y) * UnitsWide + u.X];
+    opaque = opaque && UnitOpaque_[static_cast<size_t>(u.Y) * UnitsWide + u.X];
     for (int row = 0; row < Unit; ++row) {
       const uint8_t* from = Sheet.ScanLine(u.Y * Unit + row) + u.X * Unit;
       const int pieceRow = (i / 2) * Unit + row, column = (i % 2) * Unit;
@@ -335,6 +335,7 @@ const TKyrChipSetGraphic::TPiece& TKyrChipSetGraphic::Piece(int key, TChipUnit o
       piece.Masks()[pieceRow] = static_cast<uint16_t>(piece.Masks()[pieceRow] | bits);
     }
   }
+  piece.SetOpaque(opaque);
   return piece;
 }
 
@@ -425,7 +426,7 @@ void TKyrChipSetGraphic::BlitPieces(TVitrelBoard& board, int x, int y, const TPi
   const uint16_t* aMasks = first.Masks() + top;
   const uint16_t* b = second ? second->Colors() + top * Lanes : nullptr;
   const uint16_t* bMasks = second ? second->Masks() + top : nullptr;
-  const bool blendA = transparent && !first.Opaque, blendB = second && transparent && !second->Opaque;
+  const bool blendA = transparent && !first.Opaque(), blendB = second && transparent && !second->Opaque();
   uint16_t* rowStart = board.ScanLine(y + top);
   if (left == 0 && right == 16) {
     // Whole rows (a cell at the top or bottom edge keeps only those inside).
