@@ -16,7 +16,7 @@ PLAY_PACKAGES=(
   "${RUNTIME_PACKAGES[@]}"
 )
 TEST_PACKAGES=(clang-format libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb groff-base desktop-file-utils
-  appstream)
+  appstream chromium)
 # dpkg-shlibdeps (in dpkg-dev) works out the libraries' packages; CPack finds the executables with file.
 PACKAGE_PACKAGES=(dpkg-dev file)
 case "$purpose" in
