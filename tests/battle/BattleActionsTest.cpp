@@ -10,14 +10,8 @@ namespace {
 
 using A = TKyrgUnitActItem;
 
-class BattleActionsTest : public BattleWorld {
+class BattleActionsTest : public BattleTroopWorld {
 protected:
-  void SetUp() override {
-    BattleWorld::SetUp();
-    SetUpTroop();
-  }
-  TKyrgMonsterItem& Slime() { return Monster(0); }
-  TKyrgMonsterItem& Bat() { return Monster(1); }
   TKyrgPlayerItem& Alex() { return Hero(hrAlex); }
   TKyrgPlayerItem& Bea() { return Hero(hrBea); }
 
@@ -43,7 +37,7 @@ protected:
 
 TEST_F(BattleActionsTest, AHerosAttackShowsItsAnimationThenTheDamage) {
   Act(Alex(), A::akBasic, A::asOneMonster, 0, A::baAttack);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   draws.Push(9999); // no miss
   draws.Push(9999); // no critical
   Actions.Execute(Alex());
@@ -67,7 +61,7 @@ TEST_F(BattleActionsTest, AHerosAttackShowsItsAnimationThenTheDamage) {
 TEST_F(BattleActionsTest, TwoWeaponsPlayBothAnimationsAndTheWeaponsCostMp) {
   Act(Bea(), A::akBasic, A::asOneMonster, 1, A::baAttack);
   Bea().Mp = 10;
-  TFixedDraws draws(9999); // every draw at its highest: no miss, no critical, no poison
+  TQueuedDraws draws(9999); // every draw at its highest: no miss, no critical, no poison
   Actions.Execute(Bea());
   EXPECT_EQ(KyrgMonster->AnimationId, 8) << "the dagger's animation after the sword's";
   EXPECT_EQ(Bea().Mp, 8) << "the dagger takes 2 MP an attack";
@@ -78,7 +72,7 @@ TEST_F(BattleActionsTest, TwoWeaponsPlayBothAnimationsAndTheWeaponsCostMp) {
 
 TEST_F(BattleActionsTest, AMonstersAttackFlashesItPlaysTheAttackSoundAndHurtsTheHero) {
   Act(Slime(), A::akBasic, A::asOneHero, 0, A::baAttack);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   draws.Push(9999);
   Actions.Execute(Slime());
   EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime attacks", "Alex  \x01"
@@ -176,7 +170,7 @@ TEST_F(BattleActionsTest, ConditionsTakeTheirTollAtTheStartOfTheTurnOrWearOff) {
     Slime().AddCondition(cnSleep);
     Slime().SetConditionTurns(cnSleep, 2);
     Stage.Forget();
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(draw);
     Actions.Execute(Slime());
     EXPECT_EQ(Slime().HasCondition(cnSleep), draw == 50);
@@ -237,7 +231,7 @@ TEST_F(BattleActionsTest, AFallenTargetGivesWayToTheFirstLivingOneAndSwitchesFol
   Alex().Action.SwitchOn = 3;
   Alex().Action.SwitchOff = 4;
   KyrgSystem->SetSwitch(4, true);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   draws.Push(9999);
   draws.Push(9999);
   Actions.Execute(Alex());
@@ -255,7 +249,7 @@ TEST_F(BattleActionsTest, AFallenTargetGivesWayToTheFirstLivingOneAndSwitchesFol
 
 TEST_F(BattleActionsTest, TwoHitsForDoubleAttacksAndAHitMayWakeTheTarget) {
   Act(Slime(), A::akBasic, A::asOneHero, 1, A::baDoubleAttack);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   draws.Push(9999);
   for (int i = 0; i < 4; ++i) draws.Push(0);
   draws.Push(9999);
@@ -282,7 +276,7 @@ TEST_F(BattleActionsTest, TwoHitsForDoubleAttacksAndAHitMayWakeTheTarget) {
 
 TEST_F(BattleActionsTest, AHitThatKnocksOutShowsItAndTheMonsterFades) {
   Actions.MessageLine = 1;
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   EXPECT_TRUE(Actions.DealDamage(Slime(), 5000, 100, 10));
   EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Slime  \x01"
                                                        "999\x01 damage",
@@ -346,7 +340,7 @@ TEST_F(BattleActionsTest, TheMonstersOwnActions) {
     Slime().Mp = 5;
     Act(Slime(), row.kind, row.what == A::baSelfDestruct ? A::asAllHeroes : A::asNone, 0, row.what);
     Stage.Forget();
-    TFixedDraws draws(0);
+    TQueuedDraws draws(0);
     Actions.Execute(Slime());
     EXPECT_EQ(Stage.Written(), row.written);
     row.check();
@@ -364,7 +358,7 @@ TEST_F(BattleActionsTest, ASkillOnAnEnemyShowsItsMessagesAnimationAndDamage) {
   strike.AnimationId = 5;
   Alex().Mp = 10;
   Act(Alex(), A::akSkill, A::asOneMonster, 1, skStrike);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   Actions.Execute(Alex());
   // 20 + 25 x 10 / 20 - 10 x 10 / 40 = 30 on the bat.
   EXPECT_EQ(Stage.Written(), (std::vector<std::string>{"Alex swings", "A mighty blow!",
@@ -381,7 +375,7 @@ TEST_F(BattleActionsTest, ASkillOnAnEnemyShowsItsMessagesAnimationAndDamage) {
 
 TEST_F(BattleActionsTest, SkillsDrainHitAndMagicPoints) {
   Alex().Hp = 10;
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   SkillOn(Alex(), skDrain, Slime());
   EXPECT_EQ(Slime().Hp, 30);
   EXPECT_EQ(Alex().Hp, 40);
@@ -433,7 +427,7 @@ TEST_F(BattleActionsTest, AConditionTakesHoldByTheTargetsRankAndArmour) {
     DataBase->Monster->CheckedGet(mnSlime).SetStatusRank(cnPoison, row.rank);
     SetUpTroop();
     Stage.Forget();
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(row.draw);
     TKyrgUnitItem& target = row.onHero ? static_cast<TKyrgUnitItem&>(Alex()) : Slime();
     SkillOn(row.onHero ? static_cast<TKyrgUnitItem&>(Slime()) : Alex(), skToxin, target);
@@ -445,7 +439,7 @@ TEST_F(BattleActionsTest, AConditionTakesHoldByTheTargetsRankAndArmour) {
   }
   // Once poisoned, the same again says so and counts as done.
   Stage.Forget();
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   SkillOn(Alex(), skToxin, Slime());
   SkillOn(Alex(), skToxin, Slime());
   EXPECT_EQ(Stage.Written().back(), "Slime is already poisoned");
@@ -455,7 +449,7 @@ TEST_F(BattleActionsTest, CuresStatisticChangesAndResistances) {
   // A cure on every ally.
   Bea().AddCondition(cnPoison);
   Act(Alex(), A::akSkill, A::asAllHeroes, 0, skCure);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   Actions.Execute(Alex());
   EXPECT_FALSE(Bea().HasCondition(cnPoison));
   EXPECT_TRUE(Stage.Wrote("Bea is cured"));
@@ -504,7 +498,7 @@ TEST_F(BattleActionsTest, AnEvadableSkillLosesByTheTargetsEvasion) {
   Bat().AddCondition(cnSleep);
   EXPECT_EQ(TKyrBattleActions::SkillSuccessRate(Alex(), DataBase->Skill->CheckedGet(skDodge), Bat()), 100);
   Bat().RemoveCondition(cnSleep);
-  TFixedDraws draws;
+  TQueuedDraws draws;
   draws.Push(82);
   SkillOn(Alex(), skDodge, Bat());
   EXPECT_EQ(Stage.Written(), std::vector<std::string>{"Bat dodges"});
@@ -518,7 +512,7 @@ TEST_F(BattleActionsTest, ItemsUseTheirChargesUntilTheyAreGone) {
   TKyrSkillItem& drain = DataBase->Skill->CheckedGet(skDrain);
   drain.MpCost = 5;
   KyrgPartyInfo->AddItems(itmWand, 1);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   for (int use = 1; use <= 3; ++use) {
     SCOPED_TRACE(use);
     Act(Alex(), A::akItem, A::asOneMonster, 0, itmWand);
@@ -613,7 +607,7 @@ const TEdgeCase EdgeCases[] = {
      [](BattleEdgeCases& t) {
        t.Alex().AddCondition(cnSleep);
        EXPECT_DOUBLE_EQ(TKyrBattleActions::MissChance(t.Bat(), t.Alex()), 0);
-       TFixedDraws draws(0);
+       TQueuedDraws draws(0);
        t.Actions.ResolveHit(t.Bat(), t.Alex());
        EXPECT_FALSE(t.Stage.Wrote("Alex dodges"));
      }},
@@ -628,7 +622,7 @@ const TEdgeCase EdgeCases[] = {
     {"AChargedMonstersCriticalHitDealsTripleNotSixTimes",
      [](BattleEdgeCases& t) {
        t.Bat().Charged = 1;
-       TFixedDraws draws;
+       TQueuedDraws draws;
        draws.Push(0);
        const int32_t base = t.Bat().AttackDamage(t.Bea());
        const int32_t s = std::max(1, base * 3 * 4 / 10);
@@ -639,13 +633,13 @@ const TEdgeCase EdgeCases[] = {
        t.DataBase->Player->CheckedGet(hrAlex).StrongDefence = 1;
        t.Alex().Action.Kind = A::akBasic;
        t.Alex().Action.Basic = A::baDefend;
-       TFixedDraws draws(0);
+       TQueuedDraws draws(0);
        t.Actions.DealDamage(t.Alex(), 35, 100, 0);
        EXPECT_EQ(t.Alex().Hp, 40 - 35 / 2 / 2);
      }},
     {"ASkillWithSuccessRate0AlwaysFailsWithItsMessage",
      [](BattleEdgeCases& t) {
-       TFixedDraws draws(0);
+       TQueuedDraws draws(0);
        t.SkillOn(t.Alex(), skNever, t.Slime());
        EXPECT_EQ(t.Slime().Hp, 60);
        EXPECT_EQ(t.Stage.Written(), std::vector<std::string>{"Slime is unaffected"});
@@ -689,7 +683,7 @@ const TEdgeCase EdgeCases[] = {
        KyrgMonster->Items(2)->Hp = 2000;
        t.DataBase->Monster->CheckedGet(mnGolem).MaxHp = 2000;
        t.Actions.MessageLine = 1;
-       TFixedDraws draws(0);
+       TQueuedDraws draws(0);
        t.Actions.DealDamage(*KyrgMonster->Items(2), 1500, 100, 0);
        EXPECT_EQ(KyrgMonster->Items(2)->Hp, 2000 - 999);
        EXPECT_EQ(t.Stage.Written(), std::vector<std::string>{"Golem  \x01"

@@ -9,15 +9,7 @@ namespace {
 
 using A = TKyrgUnitActItem;
 
-class BattleFormulaTest : public BattleWorld {
-protected:
-  void SetUp() override {
-    BattleWorld::SetUp();
-    SetUpTroop();
-  }
-  TKyrgMonsterItem& Slime() { return Monster(0); }
-  TKyrgMonsterItem& Bat() { return Monster(1); }
-};
+class BattleFormulaTest : public BattleTroopWorld {};
 
 TEST_F(BattleFormulaTest, MissChanceFromHitRatesAgilityAndEvasion) {
   struct TRow {
@@ -88,7 +80,7 @@ TEST_F(BattleFormulaTest, AHitMissesBelowTheChanceAndLandsFromIt) {
     SetScene(siBattle);
     SetUpTroop();
     Stage.Forget();
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(row.draw);
     Actions.ResolveHit(Slime(), Hero(hrAlex));
     EXPECT_EQ(draws.Asked.front(), 10000);
@@ -129,7 +121,7 @@ TEST_F(BattleFormulaTest, CriticalHitsTripleAndChargesDoubleButNeverBoth) {
     Hero(hrAlex).Hp = 40;
     Bat().Charged = row.charged ? 1 : 0;
     Stage.Forget();
-    TFixedDraws draws;
+    TQueuedDraws draws;
     for (int d : {9999, row.criticalDraw, row.spreadDraw}) draws.Push(d);
     Actions.ResolveHit(Bat(), Hero(hrAlex));
     const bool critical = row.criticalDraw < 2500;
@@ -181,7 +173,7 @@ TEST_F(BattleFormulaTest, TheSpreadReachesFourTenthsEitherWay) {
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.name);
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(row.draw);
     EXPECT_EQ(TKyrBattleActions::HitDamage(*row.attacker, Hero(hrAlex), false), row.damage);
   }
@@ -221,7 +213,7 @@ TEST_F(BattleFormulaTest, DefendingHalvesDamageAndStrongDefenceHalvesItAgain) {
     }
     Stage.Forget();
     Actions.MessageLine = 1;
-    TFixedDraws draws;
+    TQueuedDraws draws;
     EXPECT_TRUE(Actions.DealDamage(alex, row.amount, 100, 0));
     EXPECT_EQ(Stage.Written(), std::vector<std::string>{row.shown});
   }
@@ -236,7 +228,7 @@ TEST_F(BattleFormulaTest, DamageIsDealtOnlyWithItsChance) {
   for (const TRow& row : {TRow{100, 99, true}, TRow{50, 49, true}, TRow{50, 50, false}, TRow{0, 0, false}}) {
     SCOPED_TRACE(testing::Message() << row.chance << " " << row.draw);
     Slime().Hp = 60;
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(row.draw);
     EXPECT_EQ(Actions.DealDamage(Slime(), 10, row.chance, 0), row.dealt);
     EXPECT_EQ(Slime().Hp, row.dealt ? 50 : 60);
@@ -254,7 +246,7 @@ TEST_F(BattleFormulaTest, TheEscapeChanceStartsFromTheAgilitiesAndGrowsByTenWith
   }
 
   int32_t chance = 50;
-  TFixedDraws draws;
+  TQueuedDraws draws;
   for (int d : {99, 60, 69}) draws.Push(d);
   Hero(hrAlex).Action.Kind = A::akBasic;
   EXPECT_FALSE(Actions.AttemptEscape(chance));

@@ -175,11 +175,10 @@ TEST_F(BattleTurn, AMonsterHpConditionTakesThePercentOfTheMonstersMaximumTruncat
 
 // The monster game's party of Alex and Bea against the slime and the bat, every speed draw 0: a
 // unit's speed is its agility.
-class BattleTurnOrder : public BattleWorld {
+class BattleTurnOrder : public BattleTroopWorld {
 protected:
   void SetUp() override {
-    BattleWorld::SetUp();
-    SetUpTroop();
+    BattleTroopWorld::SetUp();
     for (TKyrgUnitItem* unit :
          {static_cast<TKyrgUnitItem*>(&Hero(hrAlex)), static_cast<TKyrgUnitItem*>(&Hero(hrBea)),
           static_cast<TKyrgUnitItem*>(&Monster(0)), static_cast<TKyrgUnitItem*>(&Monster(1))}) {
@@ -193,7 +192,7 @@ protected:
     for (const TKyrgUnitItem* unit : order) names.push_back(unit->GetName());
     return names;
   }
-  TFixedDraws Draws{0};
+  TQueuedDraws Draws{0};
 };
 
 TEST_F(BattleTurnOrder, TheFastestActFirstAndEqualSpeedsKeepThePartyBeforeTheTroop) {

@@ -95,3 +95,14 @@ protected:
   TRecordingStage Stage{Cadenza};
   TKyrBattleActions Actions{Stage};
 };
+
+// The same with the troop in the battle: the slime and the bat against the party.
+class BattleTroopWorld : public BattleWorld {
+protected:
+  void SetUp() override {
+    BattleWorld::SetUp();
+    SetUpTroop();
+  }
+  TKyrgMonsterItem& Slime() { return Monster(0); }
+  TKyrgMonsterItem& Bat() { return Monster(1); }
+};

@@ -6,12 +6,7 @@
 #include "data/DataBaseObj.h"
 #include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
-#include "graphics/ChipSetGraphic.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
-#include "support/PlayerProcess.h"
-#include "support/Screenshot.h"
-#include "support/TempDir.h"
+#include "host/GameRun.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -27,11 +22,6 @@ using json = nlohmann::json;
 
 constexpr TRgb kBlue{0, 0, 255};
 const char* const FontFolder = "/usr/share/fonts/X11/misc/";
-
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
-                      std::string text = "") {
-  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
-}
 
 // A 12 by 12 cell of lit pixels.
 using TCell = std::array<std::array<bool, 12>, 12>;
@@ -113,7 +103,8 @@ void ExpectLineDrawnAsTheFontDrawsIt(const TScreenshot& shot, const std::string&
 class CodePageRun : public testing::Test {
 protected:
   // A small game with its terms, its hero and one message in the code page's bytes (given as
-  // UTF-8 here); the message stays on screen.
+  // UTF-8 here); the message stays on screen. The window has the test game's blue wallpaper and
+  // text in palette colour 4, without a shadow.
   void MakeGame(int number, const std::vector<std::string>& terms, const std::string& hero,
                 const std::string& message) {
     const TCodePage& page = TCodePage::Get(number);
@@ -124,16 +115,7 @@ protected:
     db.Vocabulary->TitleShutdown = bytes(terms.at(2));
     for (size_t i = 3; i < terms.size(); ++i)
       db.Item->Get(static_cast<int32_t>(i - 2)).Name = bytes(terms[i]);
-    db.System->SystemGraphic = "Frame";
     db.Player->Get(1).Name = bytes(hero);
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    db.ChipSet->Get(1).FileName = "Green";
-    TKyrMap& map = Game->AddMap(1);
-    map.ChipSetId = 1;
-    for (int32_t y = 0; y < map.Height; ++y)
-      for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
-    Game->SetStart(1, 4, 5);
     Message = bytes(message);
     Script = {L(KyrCmd::ShowMessage, 0, {}, Message), L(KyrCmd::Loop), L(KyrCmd::Wait, 1, {10}),
               L(KyrCmd::LoopEnd)};
@@ -146,44 +128,23 @@ protected:
     TGameBuilder::SetScript(talk, Script);
     Game->Write(Dir->Path() / "game");
     if (!ini.empty()) Dir->Write("game/ZAN_RT.ini", "[ZAN_RT]\nFullPackageFlag=1\n" + ini);
-    const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    Dir->Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
-                 const bool inBlock =
-                     x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
-                 return inBlock ? uint8_t(2) : uint8_t(0);
-               }));
-    // Blue wallpaper, text in palette colour 4, no shadow.
-    Dir->Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
-                 return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
-               }));
-    std::vector<std::string> args = {"--headless",
-                                     "--game",
-                                     (Dir->Path() / "game").string(),
-                                     "--config",
-                                     Dir->Write("settings.ini", "").string(),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--input",
-                                     Dir->Write("input.txt", "70 decide\n" + input).string(),
-                                     "TestPlay"};
-    if (shotFrame != 0) {
-      args.push_back("--screenshot");
-      args.push_back(std::to_string(shotFrame) + ":" + Shot().string());
-    }
-    return RunPlayer(args);
+    ShotFrame = shotFrame;
+    return PlayHeadless(*Dir, Dir->Path() / "game", frames, "70 decide\n" + input,
+                        shotFrame ? std::vector<uint64_t>{shotFrame} : std::vector<uint64_t>{});
   }
 
-  std::filesystem::path Shot() const { return Dir->Path() / "shot.png"; }
+  std::filesystem::path Shot() const { return ShotPath(*Dir, ShotFrame); }
 
   // A new game in a new folder.
   void Fresh() {
     Game.reset();
-    Game = std::make_unique<TGameBuilder>();
+    Game = std::make_unique<TTestGame>();
     Dir = std::make_unique<TTempDir>();
   }
 
   std::unique_ptr<TTempDir> Dir = std::make_unique<TTempDir>();
-  std::unique_ptr<TGameBuilder> Game = std::make_unique<TGameBuilder>();
+  std::unique_ptr<TTestGame> Game = std::make_unique<TTestGame>();
+  uint64_t ShotFrame = 0;
   std::string Message;
   std::vector<TKyrEventScriptLine> Script;
 };

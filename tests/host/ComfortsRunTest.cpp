@@ -7,11 +7,10 @@
 #include "host/Replay.h"
 #include "host/RunComforts.h"
 #include "host/StateDump.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
 #include "support/SteppedClock.h"
 #include "support/TempDir.h"
+#include "support/TestGame.h"
 #include "world/KyrgSystem.h"
 
 #include <SDL.h>
@@ -23,11 +22,6 @@
 #include <sstream>
 
 namespace {
-
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
-                      std::string text = "") {
-  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
-}
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -51,18 +45,10 @@ void PostKey(Uint32 type, SDL_Scancode code) {
 class ComfortsRun : public testing::Test {
 protected:
   void SetUp() override {
-    TKyrDataBase& db = Game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Player->Get(1).Name = "Alex";
-    db.Player->Get(1).CharSetName = "Hero";
-    db.Item->Get(3).Name = "Potion";
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    TKyrMap& map = Game.AddMap(1);
-    map.ChipSetId = 1;
-    for (int32_t y = 0; y < map.Height; ++y)
-      for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
-    Game.SetStart(1, 4, 5);
+    Game.DataBase().Item->Get(3).Name = "Potion";
+    // The hero is a red block, so the field's picture is not all of one colour.
+    Game.WithHeroSprite({1, 1, 1, 1});
+    Game.AddGroundMap(1);
     // An automatic event of the map that erases itself once it has spoken.
     TKyrEventPageItem& start = Game.AddEvent(1, 12, 10).Pages.CheckedGet(1);
     start.Trigger = 3;
@@ -81,15 +67,7 @@ protected:
   void TearDown() override { ResetGameEnvironment(); }
 
   std::filesystem::path Folder() {
-    if (!Written_) {
-      Game.Write(Dir.Path() / "game");
-      // The hero is a red block, so the field's picture is not all black.
-      std::array<TBmpColour, 256> palette{};
-      palette[1] = {255, 0, 0};
-      Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, palette, [](int, int y) {
-                  return y >= 128 ? uint8_t(0) : uint8_t(1);
-                }));
-    }
+    if (!Written_) Game.Write(Dir.Path() / "game");
     Written_ = true;
     return Dir.Path() / "game";
   }
@@ -122,7 +100,7 @@ protected:
     return state;
   }
 
-  TGameBuilder Game;
+  TTestGame Game;
   TTempDir Dir;
   int Status = -1;
   // The clock of the last window run while it runs (the display owns it).

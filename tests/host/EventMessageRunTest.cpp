@@ -2,42 +2,17 @@
 // the state file's "message" reads what the player reads, the window is drawn over the map, and a
 // choice made with the keys runs its case.
 #include "data/DataBaseObj.h"
-#include "data/MapTree.h"
-#include "env/GameEnvironment.h"
-#include "graphics/ChipSetGraphic.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
-#include "support/PlayerProcess.h"
-#include "support/Screenshot.h"
-#include "support/TempDir.h"
+#include "host/GameRun.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
-                      std::string text = "") {
-  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
-}
-
-class EventMessageRun : public testing::Test {
+class EventMessageRun : public TGameRun {
 protected:
   void SetUp() override {
     TKyrDataBase& db = Game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Vocabulary->TitleContinue = "Continue";
-    db.Vocabulary->TitleShutdown = "Shut Down";
-    db.System->SystemGraphic = "Frame";
-    TKyrPlayerItem& hero = db.Player->Get(1);
-    hero.Name = "Alex";
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    db.ChipSet->Get(1).FileName = "Green";
-    TKyrMap& map = Game.AddMap(1);
-    map.ChipSetId = 1;
-    for (int32_t y = 0; y < map.Height; ++y)
-      for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
-    Game.SetStart(1, 4, 5);
+    Game.AddGroundMap(1);
     // Talks once, then stays in a waiting loop so that it does not start again.
     TKyrCommonEventItem& talk = db.CommonEvent->Get(1);
     talk.Trigger = TKyrCommonEventItem::TriggerAuto;
@@ -54,52 +29,19 @@ protected:
                                       L(22210, 0),
                                   });
   }
-  void TearDown() override { ResetGameEnvironment(); }
-
-  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-
-  TPlayerResult Run(uint64_t frames, const std::string& input, const std::string& shot = "") {
-    Game.Write(Folder());
-    const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
-                const bool inBlock =
-                    x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
-                return inBlock ? uint8_t(2) : uint8_t(0);
-              }));
-    // The window's wallpaper (the system graphic's top-left 32 by 32) is blue.
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
-                return y < 32 && x < 32 ? uint8_t(3) : y >= 48 ? uint8_t(4) : uint8_t(0);
-              }));
-    std::vector<std::string> args = {"--headless",
-                                     "--game",
-                                     Folder().string(),
-                                     "--config",
-                                     Dir.Write("settings.ini", "").string(),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--input",
-                                     Dir.Write("input.txt", "70 decide\n" + input).string(),
-                                     "TestPlay"};
-    if (!shot.empty()) {
-      args.push_back("--screenshot");
-      args.push_back(shot);
-    }
-    return RunPlayer(args);
+  TPlayerResult Run(uint64_t frames, const std::string& input, const std::vector<uint64_t>& shots = {}) {
+    return Play(frames, "70 decide\n" + input, shots);
   }
-
-  TTempDir Dir;
-  TGameBuilder Game;
 };
 
 TEST_F(EventMessageRun, TheStateFileReadsTheMessageWithTheHerosNameAndTheVariable) {
-  const std::filesystem::path shot = Dir.Path() / "message.png";
-  auto r = Run(300, "", "295:" + shot.string());
+  auto r = Run(300, "", {295});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   ASSERT_EQ(r.State["scene"], 0);
   EXPECT_EQ(r.State["message"], nlohmann::json::parse(R"(["Alex finds 0 coins.", "  Keep", "  Drop"])"));
   // The window stands at the bottom over the map.
-  EXPECT_EQ(ReadScreenshot(shot).At(160, 100), (TRgb{0, 255, 0}));
-  EXPECT_EQ(ReadScreenshot(shot).At(160, 230), (TRgb{0, 0, 255}));
+  EXPECT_EQ(Screenshot(295).At(160, 100), (TRgb{0, 255, 0}));
+  EXPECT_EQ(Screenshot(295).At(160, 230), (TRgb{0, 0, 255}));
 }
 
 TEST_F(EventMessageRun, TheChosenCaseRunsAndTheWindowClosesAfterItsPage) {
@@ -120,11 +62,10 @@ TEST_F(EventMessageRun, AWaitForAKeyInInstantTextShowsTheRestAndOneKeyEndsThePag
                                                                    L(11410, 1, {10}),
                                                                    L(22210, 0),
                                                                });
-  const std::filesystem::path shot = Dir.Path() / "instant.png";
-  auto r = Run(420, "300 decide\n", "295:" + shot.string());
+  auto r = Run(420, "300 decide\n", {295});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   // Before any key the text after the wait is drawn too: "Ready, " takes 42 pixels from x 8.
-  const TScreenshot picture = ReadScreenshot(shot);
+  const TScreenshot picture = Screenshot(295);
   auto inked = [&](int left, int right) {
     int count = 0;
     for (int y = 168; y < 184; ++y)

@@ -8,17 +8,12 @@
 #include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
-#include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
+#include "host/GameRun.h"
 #include "interpreter/KyrInterpreter.h"
 #include "media/VitrelDraw.h"
 #include "media/VitrelPng.h"
 #include "scenes/FieldScene.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
-#include "support/PlayerProcess.h"
-#include "support/Screenshot.h"
-#include "support/TempDir.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
@@ -36,74 +31,28 @@ constexpr TRgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 
 // A game of two 20 x 15 maps: map 1 green ground with music, map 2 blue ground, the hero's sprite
 // a red block, and the start on map 1 at (4, 5). Only the plain lower tile 0 of each chipset
 // picture is coloured, so the empty upper tile draws nothing.
-class FieldRun : public testing::Test {
+class FieldRun : public TGameRun {
 protected:
   void SetUp() override {
-    TKyrDataBase& db = Game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Vocabulary->TitleContinue = "Continue";
-    db.Vocabulary->TitleShutdown = "Shut Down";
-    db.System->SystemGraphic = "Frame";
-    TKyrPlayerItem& hero = db.Player->Get(1);
-    hero.CharSetName = "Hero";
-    hero.CharSetIndex = 0;
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    db.ChipSet->Get(1).FileName = "Green";
-    db.ChipSet->Get(2).FileName = "Blue";
-    for (int32_t id : {1, 2}) {
-      TKyrMap& map = Game.AddMap(id);
-      map.ChipSetId = id;
-      for (int32_t y = 0; y < map.Height; ++y)
-        for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
-    }
-    TKyrMapTreeItem& first = Game.MapTree().CheckedGet(1);
-    first.MusicMode = mmPlay;
-    first.Music.Name = "FieldTheme";
-    Game.SetStart(1, 4, 5);
-  }
-  void TearDown() override { ResetGameEnvironment(); }
-
-  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-
-  void WriteGame() {
-    Game.Write(Folder());
-    const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    auto chipset = [&](uint8_t colour) {
-      return MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
-        const bool inBlock =
-            x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
-        return inBlock ? colour : uint8_t(0);
-      });
-    };
-    Dir.Write("game/ChipSet/Green.bmp", chipset(2));
-    Dir.Write("game/ChipSet/Blue.bmp", chipset(3));
+    Game.DataBase().ChipSet->Get(2).FileName = "Blue";
+    Game.AddGroundMap(1);
+    Game.AddGroundMap(2, 2);
+    Game.WithMapMusic(1, "FieldTheme");
+    Game.Files["ChipSet/Blue.bmp"] = GroundChipSetPicture(3);
     // The hero (character 0) is a red block in every frame, character 1 a white one.
-    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, PrimaryPalette(), [](int x, int y) {
-                return y >= 128 ? uint8_t(0) : x < 72 ? uint8_t(1) : x < 144 ? uint8_t(4) : uint8_t(0);
-              }));
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
-                return y < 32 && x < 64 ? uint8_t(3) : uint8_t(0);
-              }));
+    Game.WithHeroSprite({1, 4});
+    Game.Files["System/Frame.bmp"] = BlueFramePicture(64, false);
   }
-
-  TTempDir Dir;
-  TGameBuilder Game;
 };
 
 TEST_F(FieldRun, NewGameShowsTheStartMapWithThePartysSprite) {
-  WriteGame();
-  const std::filesystem::path shot = Dir.Path() / "field.png";
   // Decide in frame 70 (the title is up): the field has faded in by frame 173.
-  const std::string input = Dir.Write("input.txt", std::string("70 decide\n")).string();
-  auto r = RunPlayer({"--headless", "--game", Folder().string(), "--config",
-                      Dir.Write("settings.ini", "").string(), "--frames", "190", "--input", input,
-                      "--screenshot", "185:" + shot.string(), "TestPlay"});
+  auto r = Play(190, "70 decide\n", {185});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siField);
   EXPECT_EQ(r.State["map"], 1);
   EXPECT_EQ(r.State["music"], "FieldTheme");
-  const TScreenshot picture = ReadScreenshot(shot);
+  const TScreenshot picture = Screenshot(185);
   ASSERT_EQ(picture.Width, 320);
   // The party at (4, 5) with the camera at 0: bottom centre (72, 96), the frame from (60, 64) to
   // (83, 95).
@@ -139,16 +88,7 @@ class FieldForm : public FieldRun {
 protected:
   // A headless form in this process: test play, new game in frame 70, screenshots at the frames.
   void RunForm(uint64_t frames, std::vector<uint64_t> shots, const std::string& extra = "") {
-    WriteGame();
-    ResetGameEnvironment();
-    GameFolder = Folder().string() + "/";
-    TPlayerOptions options;
-    options.Line.Headless = true;
-    options.Line.Frames = frames;
-    options.Line.Arguments = {"TestPlay", "", "", ""};
-    options.Line.InputScript = Dir.Write("input.txt", "70 decide\n" + extra).string();
-    for (uint64_t frame : shots) options.Line.Screenshots.push_back({frame, Shot(frame).string()});
-    Form = std::make_unique<TFormKyrGameMain>(options);
+    Form = MakeForm(frames, "70 decide\n" + extra, shots);
     auto field = std::make_unique<TTransferringField>();
     field->Form = Form.get();
     field->AtFrame200 = AtFrame200;
@@ -156,10 +96,6 @@ protected:
     Form->SetScene(siField, std::move(field));
     Status = Form->Run();
   }
-  std::filesystem::path Shot(uint64_t frame) const {
-    return Dir.Path() / ("shot" + std::to_string(frame) + ".png");
-  }
-  TScreenshot Screenshot(uint64_t frame) const { return ReadScreenshot(Shot(frame)); }
 
   std::function<void()> AtFrame200 = [] { KyrFieldScene->RequestTransfer(2, 3, 3); };
   std::unique_ptr<TFormKyrGameMain> Form;

@@ -3,11 +3,9 @@
 // file-size limit fails a save like a full disk instead of ending the game.
 #include "data/DataBaseObj.h"
 #include "data/SaveData.h"
+#include "host/GameRun.h"
 #include "support/ChunkWriter.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
-#include "support/PlayerProcess.h"
-#include "support/TempDir.h"
+#include "support/SaveFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +26,6 @@ extern char** environ;
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
-                      std::string text = "") {
-  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
-}
 
 TBytes ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,37 +55,18 @@ size_t Lines(const std::string& text) {
 
 // A one-map game in test play: New Game at frame 70 enters map 1 with the chipset "World", and the
 // database asks for the window graphic "Frame" and the title picture "Cover".
-class HostileInput : public testing::Test {
+class HostileInput : public TGameRun {
 protected:
   void SetUp() override {
     TKyrDataBase& db = Game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Player->Get(1).Name = "Alex";
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    db.System->SystemGraphic = "Frame";
-    db.System->TitlePicture = "Cover";
-    db.ChipSet->Get(1).FileName = "World";
     db.System->DecisionSound.Name = "Decide";
     db.System->BuzzerSound.Name = "Buzz";
-    TKyrMap& map = Game.AddMap(1);
-    map.ChipSetId = 1;
-    Game.SetStart(1, 4, 5);
+    // Media that load cleanly, so that only the damaged file of a case fails.
+    Game.WithPlainMedia().AddMap(1);
     Config = Dir.Write("settings.ini", "").string();
   }
 
-  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-  // Media that load cleanly, so that only the damaged file of a case fails.
-  void WriteGame() {
-    Game.Write(Folder());
-    std::array<TBmpColour, 256> palette{};
-    palette[1] = {255, 255, 255};
-    for (const char* picture : {"System/Frame.bmp", "Title/Cover.bmp", "ChipSet/World.bmp"}) {
-      const bool chipset = std::string(picture).rfind("ChipSet", 0) == 0;
-      Dir.Write("game/" + std::string(picture),
-                MakeIndexedBmp(chipset ? 480 : 160, chipset ? 256 : 80, palette, [](int, int) { return 1; }));
-    }
-  }
+  void WriteGame() { Game.Write(Folder()); }
   std::vector<std::string> Headless(std::vector<std::string> more) const {
     std::vector<std::string> args{"--headless", "--game", Folder().string(), "--config", Config};
     args.insert(args.end(), more.begin(), more.end());
@@ -103,22 +77,14 @@ protected:
         {"--frames", std::to_string(frames), "--input", Dir.Write("input.txt", input).string(), "TestPlay"}));
   }
 
-  TTempDir Dir;
-  TGameBuilder Game;
   std::string Config;
 };
 
 // A save file whose header reads (so the slot shows) but whose game does not: the next section is
 // longer than the file.
 TBytes SaveWithBrokenGame() {
-  const double saveTime = 45000.5;
-  TBytes stamp(8);
-  std::memcpy(stamp.data(), &saveTime, stamp.size());
-  TChunkWriter header;
-  header.Chunk(1, stamp).StringChunk(11, "Old").End();
   TChunkWriter file;
-  file.Text(SaveDataSignature).VarInt(FirstSaveSection).VarInt(static_cast<int32_t>(header.Bytes.size()));
-  file.Raw(header.Bytes);
+  file.Raw(HeaderOnlySave(45000.5, "Old"));
   file.VarInt(101).VarInt(5000).Raw({1, 2, 3});
   return file.Bytes;
 }

@@ -1,7 +1,6 @@
 // The main loop through the headless form: scene switching, frame skipping, the frame counter, the
 // F12 reset from a nested wait, and the end of a battle test.
 #include "data/DataBaseObj.h"
-#include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "host/GameMain.h"
 #include "media/MultiInput.h"
@@ -9,6 +8,7 @@
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/KyrScene.h"
+#include "support/GameBuilder.h"
 #include "support/TempDir.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -61,13 +61,7 @@ class MainLoop : public testing::Test {
 protected:
   void SetUp() override {
     ResetGameEnvironment();
-    Dir_.Write("ZAN_RT.ini", "[ZAN_RT]\nFullPackageFlag=1\n");
-    {
-      TKyrMapTree tree;
-      Dir_.Write("ZAN_RT.kmt", tree.SaveFileBytes());
-      TKyrDataBase database;
-      Dir_.Write("ZAN_RT.kdb", database.SaveToBytes());
-    }
+    TGameBuilder().Write(Dir_.Path());
     GameFolder = Dir_.Path().string() + "/";
   }
   void TearDown() override { ResetGameEnvironment(); }

@@ -3,57 +3,41 @@
 // and pictures read in screenshots.
 #include "data/DataBaseObj.h"
 #include "data/KyrCommandCodes.h"
-#include "data/MapTree.h"
-#include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
-#include "support/GameBuilder.h"
+#include "host/GameRun.h"
 #include "support/IndexedBmp.h"
-#include "support/PlayerProcess.h"
-#include "support/Screenshot.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
-                      std::string text = "") {
-  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
-}
-
 constexpr TRgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, Black{0, 0, 0};
-
-std::array<TBmpColour, 256> Palette() {
-  std::array<TBmpColour, 256> palette{};
-  palette[1] = {255, 0, 0};
-  palette[2] = {0, 255, 0};
-  palette[3] = {0, 0, 255};
-  return palette;
-}
 
 // Two maps of 20 by 15 cells, the left half green and the right half red, so that the view shows
 // the whole map with the border at x = 160; the party starts on map 1 at (4, 5). A common event
 // runs the test's script once, then waits in a loop.
-class MapCommandRun : public testing::Test {
+class MapCommandRun : public TGameRun {
 protected:
   void SetUp() override {
-    TKyrDataBase& db = Game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Vocabulary->TitleContinue = "Continue";
-    db.Vocabulary->TitleShutdown = "Shut Down";
-    db.Player->Get(1).Name = "Alex";
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    db.ChipSet->Get(1).FileName = "Halves";
+    Game.DataBase().ChipSet->Get(1).FileName = "Halves";
     for (int32_t id : {1, 2}) {
       TKyrMap& map = Game.AddMap(id);
       map.ChipSetId = 1;
       for (int32_t y = 0; y < map.Height; ++y)
         for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, x < 10 ? 5000 : 5001);
     }
-    Game.SetStart(1, 4, 5);
+    const TChipUnit green = TKyrChipSetGraphic().LowerBlock(18).Origin;
+    const TChipUnit red = TKyrChipSetGraphic().LowerBlock(19).Origin;
+    Game.Files["ChipSet/Halves.bmp"] = MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
+      auto in = [&](TChipUnit o) {
+        return x / 8 >= o.X && x / 8 < o.X + 2 && y / 8 >= o.Y && y / 8 < o.Y + 2;
+      };
+      return in(green) ? uint8_t(2) : in(red) ? uint8_t(1) : uint8_t(0);
+    });
+    // A blue square of 40 by 40 pixels.
+    Game.Files["Picture/Square.bmp"] =
+        MakeIndexedBmp(40, 40, PrimaryPalette(), [](int, int) { return uint8_t(3); });
   }
-  void TearDown() override { ResetGameEnvironment(); }
 
   void SetScript(uint8_t trigger, std::vector<TKyrEventScriptLine> lines) {
     TKyrCommonEventItem& item = Game.DataBase().CommonEvent->Get(1);
@@ -64,43 +48,16 @@ protected:
     TGameBuilder::SetScript(item, std::move(lines));
   }
 
+  // A run with screenshots given as "frame:path".
   TPlayerResult Run(uint64_t frames, const std::vector<std::string>& shots = {}) {
-    const std::filesystem::path folder = Dir.Path() / "game";
-    Game.Write(folder);
-    const TChipUnit green = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    const TChipUnit red = TKyrChipSetGraphic().LowerBlock(19).Origin;
-    Dir.Write("game/ChipSet/Halves.bmp", MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
-                auto in = [&](TChipUnit o) {
-                  return x / 8 >= o.X && x / 8 < o.X + 2 && y / 8 >= o.Y && y / 8 < o.Y + 2;
-                };
-                return in(green) ? uint8_t(2) : in(red) ? uint8_t(1) : uint8_t(0);
-              }));
-    // A blue square of 40 by 40 pixels.
-    Dir.Write("game/Picture/Square.bmp",
-              MakeIndexedBmp(40, 40, Palette(), [](int, int) { return uint8_t(3); }));
-    std::vector<std::string> args = {"--headless",
-                                     "--game",
-                                     folder.string(),
-                                     "--config",
-                                     Dir.Write("settings.ini", "").string(),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--input",
-                                     Dir.Write("input.txt", "70 decide\n").string()};
-    for (const std::string& shot : shots) {
-      args.push_back("--screenshot");
-      args.push_back(shot);
-    }
-    args.push_back("TestPlay");
-    return RunPlayer(args);
+    Options.clear();
+    for (const std::string& shot : shots) Options.insert(Options.end(), {"--screenshot", shot});
+    return Play(frames, "70 decide\n");
   }
   std::string Shot(int frame, const std::string& name) const {
     return std::to_string(frame) + ":" + (Dir.Path() / name).string();
   }
   std::filesystem::path File(const std::string& name) const { return Dir.Path() / name; }
-
-  TTempDir Dir;
-  TGameBuilder Game;
 };
 
 // The field's first frame comes at about frame 172; every script starts with a second's wait, and

@@ -5,18 +5,14 @@
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
-#include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
+#include "host/GameRun.h"
 #include "host/PlayedSounds.h"
 #include "host/StateDump.h"
 #include "media/MultiInput.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/FieldScene.h"
 #include "scenes/MenuScene.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
-#include "support/Screenshot.h"
-#include "support/TempDir.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -35,56 +31,19 @@ using json = nlohmann::json;
 
 constexpr TRgb kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
-using THooks = std::map<uint64_t, std::function<void()>>;
-
-// Runs, once each, the hooks whose frame has come.
-void RunHooks(const TFormKyrGameMain* form, THooks* hooks) {
-  if (!form || !hooks) return;
-  for (auto it = hooks->begin(); it != hooks->end();) {
-    if (form->FrameNumber() < it->first) {
-      ++it;
-      continue;
-    }
-    auto hook = std::move(it->second);
-    it = hooks->erase(it);
-    hook();
-  }
-}
-
-// The field scene of the test: the test's set-up runs at its frames.
-class TMenuTestField : public TKyrFieldScene {
-public:
-  THooks* Hooks = nullptr;
-  const TFormKyrGameMain* Form = nullptr;
-  void Update() override {
-    RunHooks(Form, Hooks);
-    TKyrFieldScene::Update();
-  }
-};
-
-// The menu of the test, with the checks that run at their frames.
-class TMenuTestMenu : public TKyrMenuScene {
-public:
-  THooks* Hooks = nullptr;
-  const TFormKyrGameMain* Form = nullptr;
-  void Update() override {
-    RunHooks(Form, Hooks);
-    TKyrMenuScene::Update();
-  }
-};
+using THooks = TFrameHooks;
+using TMenuTestField = THookedScene<TKyrFieldScene>;
+using TMenuTestMenu = THookedScene<TKyrMenuScene>;
 
 // One hero (Alex) on a green 20 x 15 map, with a potion, a book, a sword, a healing skill, a skill
 // the book teaches and a teleport skill; a second map to teleport to. The new game starts in frame
 // 70; at frame 180 the hero is hurt and given the items; the cancel key in frame 200 opens the menu,
 // which is up from frame 216.
-class MenuRun : public testing::Test {
+class MenuRun : public TGameRun {
 protected:
   void SetUp() override {
     TKyrDataBase& db = Game.DataBase();
     TKyrVocabulary& words = *db.Vocabulary;
-    words.TitleNewGame = "New Game";
-    words.TitleContinue = "Continue";
-    words.TitleShutdown = "Shut Down";
     words.CommandItem = "Item";
     words.CommandSkill = "Skill";
     words.MenuEquipment = "Equip";
@@ -98,14 +57,9 @@ protected:
     words.QuitQuestion = "Quit the game?";
     words.Yes = "Yes";
     words.No = "No";
-    db.System->SystemGraphic = "Frame";
     db.System->BuzzerSound.Name = "Buzzer";
     db.System->DecisionSound.Name = "Decide";
-    TKyrPlayerItem& hero = db.Player->Get(1);
-    hero.Name = "Alex";
-    hero.CharSetName = "Hero";
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
+    Game.WithHeroSprite();
 
     TKyrSkillItem& heal = db.Skill->Get(1);
     heal.Name = "Heal";
@@ -135,14 +89,7 @@ protected:
     sword.ItemType = itWeapon;
     sword.AttackBonus = 10;
 
-    db.ChipSet->Get(1).FileName = "Green";
-    for (int32_t id : {1, 2}) {
-      TKyrMap& map = Game.AddMap(id);
-      map.ChipSetId = 1;
-      for (int32_t y = 0; y < map.Height; ++y)
-        for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
-    }
-    Game.SetStart(1, 4, 5);
+    for (int32_t id : {1, 2}) Game.AddGroundMap(id);
     Hooks[180] = [] {
       TKyrgPlayerItem& alex = KyrgPlayer->CheckedGet(1);
       alex.Hp = 1;
@@ -157,44 +104,14 @@ protected:
   }
   void TearDown() override {
     Form.reset();
-    ResetGameEnvironment();
-  }
-
-  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-
-  void WriteGame() {
-    Game.DataBase().Player->Get(1).MaxLevel = 50;
-    Game.Write(Folder());
-    const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
-                const bool inBlock =
-                    x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
-                return inBlock ? uint8_t(2) : uint8_t(0);
-              }));
-    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, PrimaryPalette(), [](int x, int y) {
-                return y < 128 && x < 72 ? uint8_t(1) : uint8_t(0);
-              }));
-    // Blue wallpaper, white text colours.
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
-                if (y < 32 && x < 32) return uint8_t(3);
-                return y >= 48 ? uint8_t(4) : uint8_t(0);
-              }));
-    for (const char* name : {"Buzzer", "Decide"})
-      Dir.Write(std::string("game/Sound/") + name + ".wav", "RIFF");
+    TGameRun::TearDown();
   }
 
   // A headless form in this process: new game in frame 70, then the input, screenshots at frames.
   void RunForm(uint64_t frames, const std::string& input, std::vector<uint64_t> shots = {}) {
-    WriteGame();
-    ResetGameEnvironment();
-    GameFolder = Folder().string() + "/";
-    TPlayerOptions options;
-    options.Line.Headless = true;
-    options.Line.Frames = frames;
-    options.Line.Arguments = {"TestPlay", "", "", ""};
-    options.Line.InputScript = Dir.Write("input.txt", "70 decide\n200 cancel\n" + input).string();
-    for (uint64_t frame : shots) options.Line.Screenshots.push_back({frame, Shot(frame).string()});
-    Form = std::make_unique<TFormKyrGameMain>(options);
+    Game.DataBase().Player->Get(1).MaxLevel = 50;
+    Game.WithSoundFile("Buzzer").WithSoundFile("Decide");
+    Form = MakeForm(frames, "70 decide\n200 cancel\n" + input, shots);
     auto field = std::make_unique<TMenuTestField>();
     field->Form = Form.get();
     field->Hooks = &Hooks;
@@ -209,14 +126,8 @@ protected:
     State = StateJson(Form.get(), "");
   }
 
-  std::filesystem::path Shot(uint64_t frame) const {
-    return Dir.Path() / ("menu" + std::to_string(frame) + ".png");
-  }
-  TScreenshot Screenshot(uint64_t frame) const { return ReadScreenshot(Shot(frame)); }
   int Sounds(const std::string& name) const { return PlayedSounds(*Form, name); }
 
-  TTempDir Dir;
-  TGameBuilder Game;
   THooks Hooks;
   std::unique_ptr<TFormKyrGameMain> Form;
   json State;

@@ -1,11 +1,11 @@
 // The main form's message window: created with the form, reset with the game, and reported in the
 // state file as the lines a reader sees.
 #include "data/DataBaseObj.h"
-#include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "host/GameMain.h"
 #include "host/StateDump.h"
 #include "scenes/KyrScene.h"
+#include "support/GameBuilder.h"
 #include "support/TempDir.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgSystem.h"
@@ -35,11 +35,7 @@ class MessageState : public testing::Test {
 protected:
   void SetUp() override {
     ResetGameEnvironment();
-    Dir_.Write("ZAN_RT.ini", "[ZAN_RT]\nFullPackageFlag=1\n");
-    TKyrMapTree tree;
-    Dir_.Write("ZAN_RT.kmt", tree.SaveFileBytes());
-    TKyrDataBase database;
-    Dir_.Write("ZAN_RT.kdb", database.SaveToBytes());
+    TGameBuilder().Write(Dir_.Path());
     GameFolder = Dir_.Path().string() + "/";
   }
   void TearDown() override { ResetGameEnvironment(); }

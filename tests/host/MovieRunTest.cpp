@@ -2,11 +2,7 @@
 // screen, the screenshots show its pictures on the virtual clock, the script goes on only after
 // the movie's end, and a damaged or missing movie is left out with one line on stderr.
 #include "data/DataBaseObj.h"
-#include "env/GameEnvironment.h"
-#include "support/GameBuilder.h"
-#include "support/PlayerProcess.h"
-#include "support/Screenshot.h"
-#include "support/TempDir.h"
+#include "host/GameRun.h"
 #include "support/TestMovie.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +11,6 @@
 
 namespace {
 
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
-                      std::string text = "") {
-  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
-}
-
 TRgb Rgb(TTestMovieColour c) { return TRgb{c.R, c.G, c.B}; }
 
 // The movie stands at (96, 40), scaled to 128 by 96; the white square of each picture is its top
@@ -27,17 +18,11 @@ TRgb Rgb(TTestMovieColour c) { return TRgb{c.R, c.G, c.B}; }
 constexpr int MovieLeft = 96, MovieTop = 40, MovieWidth = 128, MovieHeight = 96;
 constexpr int FirstShot = 70, LastShot = 240;
 
-class MovieRun : public testing::Test {
+class MovieRun : public TGameRun {
 protected:
   void SetUp() override {
     TKyrDataBase& db = Game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Player->Get(1).Name = "Alex";
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    TKyrMap& map = Game.AddMap(1);
-    map.ChipSetId = 1;
-    Game.SetStart(1, 4, 5);
+    Game.AddMap(1);
     TKyrCommonEventItem& show = db.CommonEvent->Get(1);
     show.Trigger = TKyrCommonEventItem::TriggerAuto;
     TGameBuilder::SetScript(show, {
@@ -48,30 +33,11 @@ protected:
                                       L(22210, 0),
                                   });
   }
-  void TearDown() override { ResetGameEnvironment(); }
-
-  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-  std::filesystem::path Shot(int frame) const {
-    return Dir.Path() / ("shot" + std::to_string(frame) + ".png");
-  }
-
   TPlayerResult Run(uint64_t frames, bool shots = false) {
-    Game.Write(Folder());
-    std::vector<std::string> args = {"--headless",
-                                     "--game",
-                                     Folder().string(),
-                                     "--config",
-                                     Dir.Write("settings.ini", "").string(),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--input",
-                                     Dir.Write("input.txt", "70 decide\n").string(),
-                                     "TestPlay"};
-    for (int frame = FirstShot; shots && frame <= LastShot; ++frame) {
-      args.push_back("--screenshot");
-      args.push_back(std::to_string(frame) + ":" + Shot(frame).string());
-    }
-    return RunPlayer(args);
+    std::vector<uint64_t> taken;
+    for (int frame = FirstShot; shots && frame <= LastShot; ++frame)
+      taken.push_back(static_cast<uint64_t>(frame));
+    return Play(frames, "70 decide\n", taken);
   }
 
   // The first frame whose screenshot shows the movie's first picture.
@@ -89,9 +55,6 @@ protected:
     for (std::string line; std::getline(in, line);) n += !line.empty();
     return n;
   }
-
-  TTempDir Dir;
-  TGameBuilder Game;
 };
 
 TEST_F(MovieRun, ThePicturesShowInTheirRectangleAtTheMoviesRateAndTheScriptWaitsForTheEnd) {

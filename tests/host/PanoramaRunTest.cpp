@@ -5,33 +5,17 @@
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
-#include "support/GameBuilder.h"
+#include "host/GameRun.h"
 #include "support/IndexedBmp.h"
-#include "support/PlayerProcess.h"
-#include "support/Screenshot.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::array<TBmpColour, 256> Palette() {
-  std::array<TBmpColour, 256> palette{};
-  palette[1] = {255, 0, 0};
-  palette[2] = {0, 255, 0};
-  return palette;
-}
-
 TEST(PanoramaRun, ThePanoramaShowsThroughTransparentLowerTilesOnly) {
   TTempDir dir;
-  TGameBuilder game;
-  TKyrDataBase& db = game.DataBase();
-  db.Vocabulary->TitleNewGame = "New Game";
-  db.Vocabulary->TitleContinue = "Continue";
-  db.Vocabulary->TitleShutdown = "Shut Down";
-  db.System->StartPartySize = 1;
-  db.System->StartParty.SetU16(0, 1);
-  db.ChipSet->Get(1).FileName = "Tiles";
+  TTestGame game;
+  game.DataBase().ChipSet->Get(1).FileName = "Tiles";
   TKyrMap& map = game.AddMap(1);
   map.ChipSetId = 1;
   map.PanoramaEnabled = 1;
@@ -40,25 +24,20 @@ TEST(PanoramaRun, ThePanoramaShowsThroughTransparentLowerTilesOnly) {
   // that of block 19, which is solid green.
   for (int32_t y = 0; y < map.Height; ++y)
     for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, x < 10 ? 5000 : 5001);
-  game.SetStart(1, 4, 5);
+  const TChipUnit solid = TKyrChipSetGraphic().LowerBlock(19).Origin;
+  game.Files["ChipSet/Tiles.bmp"] = MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
+    const bool inBlock = x / 8 >= solid.X && x / 8 < solid.X + 2 && y / 8 >= solid.Y && y / 8 < solid.Y + 2;
+    return inBlock ? uint8_t(2) : uint8_t(0);
+  });
+  game.Files["Panorama/Sky.bmp"] =
+      MakeIndexedBmp(64, 48, PrimaryPalette(), [](int, int) { return uint8_t(1); });
   const std::filesystem::path folder = dir.Path() / "game";
   game.Write(folder);
-  const TChipUnit solid = TKyrChipSetGraphic().LowerBlock(19).Origin;
-  dir.Write("game/ChipSet/Tiles.bmp", MakeIndexedBmp(480, 256, Palette(), [=](int x, int y) {
-              const bool inBlock =
-                  x / 8 >= solid.X && x / 8 < solid.X + 2 && y / 8 >= solid.Y && y / 8 < solid.Y + 2;
-              return inBlock ? uint8_t(2) : uint8_t(0);
-            }));
-  dir.Write("game/Panorama/Sky.bmp", MakeIndexedBmp(64, 48, Palette(), [](int, int) { return uint8_t(1); }));
-  const std::filesystem::path shot = dir.Path() / "field.png";
-  auto r =
-      RunPlayer({"--headless", "--game", folder.string(), "--config", dir.Write("settings.ini", "").string(),
-                 "--frames", "200", "--input", dir.Write("input.txt", "70 decide\n").string(), "--screenshot",
-                 "195:" + shot.string(), "TestPlay"});
+  auto r = PlayHeadless(dir, folder, 200, "70 decide\n", {195});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   ASSERT_EQ(r.State["scene"], 0);
-  EXPECT_EQ(ReadScreenshot(shot).At(20, 200), (TRgb{255, 0, 0}));
-  EXPECT_EQ(ReadScreenshot(shot).At(300, 200), (TRgb{0, 255, 0}));
+  EXPECT_EQ(ReadScreenshot(ShotPath(dir, 195)).At(20, 200), (TRgb{255, 0, 0}));
+  EXPECT_EQ(ReadScreenshot(ShotPath(dir, 195)).At(300, 200), (TRgb{0, 255, 0}));
 }
 
 // Two maps of see-through ground under one looping panorama, 64 pixels wide: red on its left half,
@@ -66,14 +45,8 @@ TEST(PanoramaRun, ThePanoramaShowsThroughTransparentLowerTilesOnly) {
 // An event on map 1 moves the party to map 2 after a second.
 class PanoramaMaps : public testing::Test {
 protected:
-  static void BuildGame(TGameBuilder& game, int32_t startMap) {
-    TKyrDataBase& db = game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Vocabulary->TitleContinue = "Continue";
-    db.Vocabulary->TitleShutdown = "Shut Down";
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    db.ChipSet->Get(1).FileName = "Clear";
+  static void BuildGame(TTestGame& game, int32_t startMap) {
+    game.DataBase().ChipSet->Get(1).FileName = "Clear";
     for (int32_t id : {1, 2}) {
       TKyrMap& map = game.AddMap(id);
       map.ChipSetId = 1;
@@ -94,23 +67,20 @@ protected:
 
   TScreenshot Run(int32_t startMap, int frame) {
     const std::string name = "start" + std::to_string(startMap);
-    TGameBuilder game;
+    TTestGame game;
     BuildGame(game, startMap);
+    game.Files["ChipSet/Clear.bmp"] =
+        MakeIndexedBmp(480, 256, PrimaryPalette(), [](int, int) { return uint8_t(0); });
+    game.Files["Panorama/Halves.bmp"] =
+        MakeIndexedBmp(64, 48, PrimaryPalette(), [](int x, int) { return x < 32 ? uint8_t(1) : uint8_t(2); });
     const std::filesystem::path folder = Dir.Path() / name;
     game.Write(folder);
-    Dir.Write(name + "/ChipSet/Clear.bmp",
-              MakeIndexedBmp(480, 256, Palette(), [](int, int) { return uint8_t(0); }));
-    Dir.Write(name + "/Panorama/Halves.bmp",
-              MakeIndexedBmp(64, 48, Palette(), [](int x, int) { return x < 32 ? uint8_t(1) : uint8_t(2); }));
-    const std::filesystem::path shot = Dir.Path() / (name + ".png");
-    auto r = RunPlayer({"--headless", "--game", folder.string(), "--config",
-                        Dir.Write("settings.ini", "").string(), "--frames", std::to_string(frame + 5),
-                        "--input", Dir.Write("input.txt", "70 decide\n").string(), "--screenshot",
-                        std::to_string(frame) + ":" + shot.string(), "TestPlay"});
+    auto r = PlayHeadless(Dir, folder, static_cast<uint64_t>(frame + 5), "70 decide\n",
+                          {static_cast<uint64_t>(frame)});
     EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
     EXPECT_EQ(r.State["scene"], 0);
     EXPECT_EQ(r.State["map"], 2);
-    return ReadScreenshot(shot);
+    return ReadScreenshot(ShotPath(Dir, static_cast<uint64_t>(frame)));
   }
 
   TTempDir Dir;

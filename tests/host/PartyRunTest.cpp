@@ -5,10 +5,7 @@
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "host/GameMain.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
-#include "support/PlayerProcess.h"
-#include "support/TempDir.h"
+#include "host/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,53 +13,23 @@ namespace {
 
 // A 20 x 15 map of plain ground, the start at (4, 5), a hero and one troop; an event of the party's
 // level at (6, 5).
-class PartyRun : public testing::Test {
+class PartyRun : public TGameRun {
 protected:
   void SetUp() override {
-    TKyrDataBase& db = Game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Vocabulary->TitleContinue = "Continue";
-    db.Vocabulary->TitleShutdown = "Shut Down";
-    db.Player->Get(1).Name = "Alex";
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    db.MonGroup->Get(1);
-    db.System->SystemGraphic = "Frame";
-    TKyrMap& map = Game.AddMap(1);
-    for (int32_t y = 0; y < map.Height; ++y)
-      for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
+    Game.DataBase().MonGroup->Get(1);
+    Game.AddGroundMap(1);
     TKyrEventPageItem& page = Game.AddEvent(1, 6, 5).Pages.CheckedGet(1);
     page.Layer = 1;
     Game.MapTree().CheckedGet(1).EncounterSteps = 0;
-    Game.SetStart(1, 4, 5);
+    Options = {"--seed", "3"};
   }
-  void TearDown() override { ResetGameEnvironment(); }
 
   // Test play (no logos): new game in frame 70, the field shown by frame 180; then the keys of
   // `input`. Normal play shows the three logos first: its new game is chosen in frame 600.
   TPlayerResult Run(const std::string& input, const std::string& mode = "TestPlay") {
-    Game.Write(Dir.Path() / "game");
-    Dir.Write("game/System/Frame.bmp",
-              MakeIndexedBmp(160, 80, std::array<TBmpColour, 256>{}, [](int, int) { return uint8_t(0); }));
-    const std::string script =
-        Dir.Write("input.txt", (mode.empty() ? "600 decide\n" : "70 decide\n") + input).string();
-    std::vector<std::string> arguments = {"--headless",
-                                          "--game",
-                                          (Dir.Path() / "game").string(),
-                                          "--config",
-                                          Dir.Write("settings.ini", "").string(),
-                                          "--frames",
-                                          "1000",
-                                          "--input",
-                                          script,
-                                          "--seed",
-                                          "3"};
-    if (!mode.empty()) arguments.push_back(mode);
-    return RunPlayer(arguments);
+    return Play(1000, (mode.empty() ? "600 decide\n" : "70 decide\n") + input, {},
+                mode.empty() ? std::vector<std::string>{} : std::vector<std::string>{mode});
   }
-
-  TTempDir Dir;
-  TGameBuilder Game;
 };
 
 TEST_F(PartyRun, WalksByTheKeysAndStopsAtAnEvent) {

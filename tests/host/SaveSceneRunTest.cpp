@@ -9,6 +9,7 @@
 #include "env/GameEnvironment.h"
 #include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
+#include "host/GameRun.h"
 #include "host/StateDump.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/FieldScene.h"
@@ -19,6 +20,7 @@
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
 #include "support/PlayerProcess.h"
+#include "support/SaveFiles.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "world/KyrgMap.h"
@@ -75,75 +77,30 @@ TBytes ReadBytes(const std::filesystem::path& path) {
   return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A file that holds the signature and a header saved at the given time.
-TBytes HeaderOnlySave(double saveTime) {
-  uint8_t raw[8];
-  std::memcpy(raw, &saveTime, sizeof raw);
-  TChunkWriter header;
-  header.Chunk(1, TBytes(raw, raw + 8)).StringChunk(11, "Old").End();
-  TChunkWriter file;
-  file.Text(SaveDataSignature).VarInt(FirstSaveSection).VarInt(static_cast<int32_t>(header.Bytes.size()));
-  file.Raw(header.Bytes);
-  return file.Bytes;
-}
-
-// The field scene of the form, with test actions at given frames.
-class THookedField : public TKyrFieldScene {
-public:
-  std::map<uint64_t, std::function<void()>> Hooks;
-  const TFormKyrGameMain* Form = nullptr;
-  void Update() override {
-    RunHooks(Form, Hooks);
-    TKyrFieldScene::Update();
-  }
-  static void RunHooks(const TFormKyrGameMain* form, std::map<uint64_t, std::function<void()>>& hooks) {
-    while (form && !hooks.empty() && form->FrameNumber() >= hooks.begin()->first) {
-      auto hook = std::move(hooks.begin()->second);
-      hooks.erase(hooks.begin());
-      hook();
-    }
-  }
-};
-
-// The title scene of the form, with test actions at given frames.
-class THookedTitle : public TKyrTitleScene {
-public:
-  std::map<uint64_t, std::function<void()>> Hooks;
-  const TFormKyrGameMain* Form = nullptr;
-  void Update() override {
-    THookedField::RunHooks(Form, Hooks);
-    TKyrTitleScene::Update();
-  }
-};
+using THookedField = THookedScene<TKyrFieldScene>;
+using THookedTitle = THookedScene<TKyrTitleScene>;
 
 // The save and load scene of the form, with test actions at given frames.
-class THookedSaveFile : public TKyrSaveFileScene {
+class THookedSaveFile : public THookedScene<TKyrSaveFileScene> {
 public:
-  std::map<uint64_t, std::function<void()>> Hooks;
-  const TFormKyrGameMain* Form = nullptr;
   std::function<void()> AfterEachUpdate;
   void Update() override {
-    THookedField::RunHooks(Form, Hooks);
-    TKyrSaveFileScene::Update();
+    THookedScene<TKyrSaveFileScene>::Update();
     if (AfterEachUpdate) AfterEachUpdate();
   }
 };
 
 // A game of one 20 x 15 map with music, a party of heroes 1 and 2 with faces, an event at (2, 2),
 // the save-screen words, our system graphic and sounds, and the start on map 1 at (4, 5).
-class SaveSceneRun : public testing::Test {
+class SaveSceneRun : public TGameRun {
 protected:
   void SetUp() override {
     TKyrDataBase& db = Game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Vocabulary->TitleContinue = "Continue";
-    db.Vocabulary->TitleShutdown = "Shut Down";
     db.Vocabulary->SavePrompt = "Save where?";
     db.Vocabulary->LoadPrompt = "Load which?";
     db.Vocabulary->FileLabel = "File";
     db.Vocabulary->LevelShort = "L";
     db.Vocabulary->HpShort = "H";
-    db.System->SystemGraphic = "Frame";
     db.System->DecisionSound.Name = "Decide";
     db.System->BuzzerSound.Name = "Buzz";
     db.System->CancelSound.Name = "Cancel";
@@ -154,19 +111,21 @@ protected:
       hero.FaceName = "Faces";
       hero.FaceIndex = id; // cell 1 red, cell 2 green
     }
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
     db.Item->Get(4);
     Game.AddMap(1);
     Game.AddEvent(1, 2, 2);
-    TKyrMapTreeItem& first = Game.MapTree().CheckedGet(1);
-    first.MusicMode = mmPlay;
-    first.Music.Name = "FieldTheme";
-    first.Music.FadeIn = 1500;
-    Game.SetStart(1, 4, 5);
+    Game.WithMapMusic(1, "FieldTheme");
+    Game.MapTree().CheckedGet(1).Music.FadeIn = 1500;
+    Game.Files["System/Frame.bmp"] = MakeIndexedBmp(160, 80, Palette(), SystemPixel);
+    // Face cells of 48 x 48, four to a row: cell 1 red, cell 2 green, each with a clear corner.
+    Game.Files["FaceSet/Faces.bmp"] = MakeIndexedBmp(192, 192, Palette(), [](int x, int y) -> uint8_t {
+      if (x % 48 < 4 && y % 48 < 4) return uint8_t(0);
+      const int cell = y / 48 * 4 + x / 48;
+      return cell == 1 ? uint8_t(Red) : cell == 2 ? uint8_t(Green) : uint8_t(0);
+    });
   }
   void TearDown() override {
-    ResetGameEnvironment();
+    TGameRun::TearDown();
     for (auto& [name, value] : SavedEnvironment) {
       if (value)
         setenv(name.c_str(), value->c_str(), 1);
@@ -175,19 +134,7 @@ protected:
     }
   }
 
-  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
   std::filesystem::path SavePath(int slot) const { return Folder() / SaveFileName(slot); }
-
-  void WriteGame() {
-    Game.Write(Folder());
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, Palette(), SystemPixel));
-    // Face cells of 48 x 48, four to a row: cell 1 red, cell 2 green, each with a clear corner.
-    Dir.Write("game/FaceSet/Faces.bmp", MakeIndexedBmp(192, 192, Palette(), [](int x, int y) -> uint8_t {
-                if (x % 48 < 4 && y % 48 < 4) return uint8_t(0);
-                const int cell = y / 48 * 4 + x / 48;
-                return cell == 1 ? uint8_t(Red) : cell == 2 ? uint8_t(Green) : uint8_t(0);
-              }));
-  }
 
   void SetEnvironment(const std::string& name, const char* value) {
     if (!SavedEnvironment.count(name)) {
@@ -204,29 +151,20 @@ protected:
   // run in the field and the title at their frames.
   void RunForm(uint64_t frames, const std::string& script, std::vector<uint64_t> shots = {},
                const std::function<void()>& beforeRun = {}, bool newGame = true) {
-    WriteGame();
-    ResetGameEnvironment();
-    GameFolder = Folder().string() + "/";
-    TPlayerOptions options;
-    options.Line.Headless = true;
-    options.Line.Frames = frames;
-    options.Line.Arguments = {"TestPlay", "", "", ""};
-    options.Line.InputScript = Dir.Write("input.txt", (newGame ? "70 decide\n" : "") + script).string();
-    for (uint64_t frame : shots) options.Line.Screenshots.push_back({frame, Shot(frame).string()});
-    Form = std::make_unique<TFormKyrGameMain>(options);
+    Form = MakeForm(frames, (newGame ? "70 decide\n" : "") + script, shots);
     auto field = std::make_unique<THookedField>();
     field->Form = Form.get();
-    field->Hooks = FieldHooks;
+    field->Hooks = &FieldHooks;
     KyrFieldScene = field.get();
     Form->SetScene(siField, std::move(field));
     auto title = std::make_unique<THookedTitle>();
     title->Form = Form.get();
-    title->Hooks = TitleHooks;
+    title->Hooks = &TitleHooks;
     KyrTitleScene = title.get();
     Form->SetScene(siTitle, std::move(title));
     auto saveFile = std::make_unique<THookedSaveFile>();
     saveFile->Form = Form.get();
-    saveFile->Hooks = SaveFileHooks;
+    saveFile->Hooks = &SaveFileHooks;
     saveFile->AfterEachUpdate = AfterEachSaveFileUpdate;
     KyrSaveFileScene = saveFile.get();
     Form->SetScene(siSaveFile, std::move(saveFile));
@@ -238,9 +176,6 @@ protected:
     Stderr.clear();
     for (std::string line; std::getline(lines, line);)
       if (line.rfind("zanplayer: warning: File not found: ", 0) != 0) Stderr += line + "\n";
-  }
-  std::filesystem::path Shot(uint64_t frame) const {
-    return Dir.Path() / ("shot" + std::to_string(frame) + ".png");
   }
   std::vector<std::string> Sounds() const {
     std::vector<std::string> lines;
@@ -268,9 +203,7 @@ protected:
     KyrSaveFileScene->OpenForSaving(false);
   }
 
-  TTempDir Dir;
-  TGameBuilder Game;
-  std::map<uint64_t, std::function<void()>> FieldHooks, TitleHooks, SaveFileHooks;
+  TFrameHooks FieldHooks, TitleHooks, SaveFileHooks;
   std::function<void()> AfterEachSaveFileUpdate;
   std::unique_ptr<TFormKyrGameMain> Form;
   int Status = -1;
@@ -440,9 +373,9 @@ TEST_F(SaveSceneRun, AChangedChipSetIsDrawnAfterTheLoad) {
 // with the list scrolled to show it last; cancel goes back to the title, on its continue item.
 TEST_F(SaveSceneRun, LoadingStartsOnTheNewestSaveAndCancelReturnsToTheTitle) {
   std::filesystem::create_directories(Folder());
-  TGameBuilder::WriteBytes(SavePath(4), HeaderOnlySave(45000.5));
-  TGameBuilder::WriteBytes(SavePath(9), HeaderOnlySave(45001.25));
-  TGameBuilder::WriteBytes(SavePath(12), HeaderOnlySave(45001.25));
+  TGameBuilder::WriteBytes(SavePath(4), HeaderOnlySave(45000.5, "Old"));
+  TGameBuilder::WriteBytes(SavePath(9), HeaderOnlySave(45001.25, "Old"));
+  TGameBuilder::WriteBytes(SavePath(12), HeaderOnlySave(45001.25, "Old"));
   int cursor = 0, top = 0;
   SaveFileHooks[110] = [&] {
     cursor = KyrSaveFileScene->CursorSlot;
@@ -529,7 +462,7 @@ TEST_F(SaveSceneRun, SavingFromTheMenuWritesTheSlotAndComesBackToTheMenu) {
 // the list comes back; the program goes on.
 TEST_F(SaveSceneRun, ASaveThatCannotBeLoadedBringsTheListBack) {
   std::filesystem::create_directories(Folder());
-  TBytes bytes = HeaderOnlySave(45000.5);
+  TBytes bytes = HeaderOnlySave(45000.5, "Old");
   TChunkWriter party;
   party.VarInt(104).VarInt(3).Raw({11, 50, 1}); // a chunk running past its section
   bytes.insert(bytes.end(), party.Bytes.begin(), party.Bytes.end());
@@ -617,7 +550,7 @@ TEST_F(SaveSceneRun, ASaveFolderThatCannotBeCreatedLeavesTheGameAndTheSceneOpen)
 // written under is taken by a folder, which stops root as well).
 TEST_F(SaveSceneRun, AFileThatCannotBeWrittenKeepsTheOldSaveAndTheGame) {
   std::filesystem::create_directories(Folder());
-  const TBytes old = HeaderOnlySave(45000.5);
+  const TBytes old = HeaderOnlySave(45000.5, "Old");
   TGameBuilder::WriteBytes(SavePath(1), old);
   std::filesystem::create_directories(TemporarySaveName(SavePath(1)));
   int32_t switchAfterFailure = -1, sceneAfterFailure = -1, saveCountAfterFailure = -1;

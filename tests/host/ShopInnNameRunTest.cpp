@@ -5,18 +5,14 @@
 #include "data/KyrCommandCodes.h"
 #include "data/MapTree.h"
 #include "env/GameEnvironment.h"
-#include "graphics/ChipSetGraphic.h"
 #include "host/GameMain.h"
+#include "host/GameRun.h"
 #include "host/PlayedSounds.h"
 #include "host/StateDump.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/FieldScene.h"
 #include "scenes/NameScene.h"
 #include "scenes/ShopScene.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
-#include "support/Screenshot.h"
-#include "support/TempDir.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -31,11 +27,6 @@
 namespace {
 
 using json = nlohmann::json;
-
-TKyrEventScriptLine L(int32_t code, int32_t indent = 0, std::vector<int32_t> params = {},
-                      std::string text = "") {
-  return TKyrEventScriptLine{code, indent, std::move(text), std::move(params)};
-}
 
 constexpr TRgb kGreen{0, 255, 0}, kBlue{0, 0, 255}, kRed{255, 0, 0};
 
@@ -54,14 +45,11 @@ public:
 };
 
 // One hero (Alex) on a green map with an event that starts by itself; new game in frame 70.
-class ShopInnNameRun : public testing::Test {
+class ShopInnNameRun : public TGameRun {
 protected:
   void SetUp() override {
     TKyrDataBase& db = Game.DataBase();
     TKyrVocabulary& words = *db.Vocabulary;
-    words.TitleNewGame = "New Game";
-    words.TitleContinue = "Continue";
-    words.TitleShutdown = "Shut Down";
     words.Currency = "G";
     words.PossessedLabel = "Held";
     words.EquippedLabel = "Worn";
@@ -82,15 +70,10 @@ protected:
     inn.GreetingAfterPrice = ".";
     inn.StayChoice = "Stay";
     inn.CancelChoice = "No";
-    db.System->SystemGraphic = "Frame";
     db.System->BuzzerSound.Name = "Buzzer";
     db.System->DecisionSound.Name = "Decide";
-    TKyrPlayerItem& hero = db.Player->Get(1);
-    hero.Name = "Alex";
-    hero.CharSetName = "Hero";
-    hero.MaxLevel = 50;
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
+    Game.WithHeroSprite().WithSoundFile("Buzzer").WithSoundFile("Decide");
+    db.Player->Get(1).MaxLevel = 50;
     TKyrItemItem& potion = db.Item->Get(1);
     potion.Name = "Potion";
     potion.ItemType = itMedicine;
@@ -101,16 +84,11 @@ protected:
     sword.ItemType = itWeapon;
     sword.AttackBonus = 10;
     sword.Price = 200;
-    db.ChipSet->Get(1).FileName = "Green";
-    TKyrMap& map = Game.AddMap(1);
-    map.ChipSetId = 1;
-    for (int32_t y = 0; y < map.Height; ++y)
-      for (int32_t x = 0; x < map.Width; ++x) map.LowerLayer.SetTile(x, y, 5000);
-    Game.SetStart(1, 4, 5);
+    Game.AddGroundMap(1);
   }
   void TearDown() override {
     Form.reset();
-    ResetGameEnvironment();
+    TGameRun::TearDown();
   }
 
   // The event that starts by itself and erases itself at its end.
@@ -120,34 +98,8 @@ protected:
     event.Pages.CheckedGet(1).Trigger = 3;
   }
 
-  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-
   void RunForm(uint64_t frames, const std::string& input, std::vector<uint64_t> shots = {}) {
-    Game.Write(Folder());
-    const TChipUnit ground = TKyrChipSetGraphic().LowerBlock(18).Origin;
-    Dir.Write("game/ChipSet/Green.bmp", MakeIndexedBmp(480, 256, PrimaryPalette(), [=](int x, int y) {
-                const bool inBlock =
-                    x / 8 >= ground.X && x / 8 < ground.X + 2 && y / 8 >= ground.Y && y / 8 < ground.Y + 2;
-                return inBlock ? uint8_t(2) : uint8_t(0);
-              }));
-    Dir.Write("game/CharSet/Hero.bmp", MakeIndexedBmp(288, 256, PrimaryPalette(), [](int x, int y) {
-                return y < 128 && x < 72 ? uint8_t(1) : uint8_t(0);
-              }));
-    Dir.Write("game/System/Frame.bmp", MakeIndexedBmp(160, 80, PrimaryPalette(), [](int x, int y) {
-                if (y < 32 && x < 32) return uint8_t(3);
-                return y >= 48 ? uint8_t(4) : uint8_t(0);
-              }));
-    for (const char* name : {"Buzzer", "Decide"})
-      Dir.Write(std::string("game/Sound/") + name + ".wav", "RIFF");
-    ResetGameEnvironment();
-    GameFolder = Folder().string() + "/";
-    TPlayerOptions options;
-    options.Line.Headless = true;
-    options.Line.Frames = frames;
-    options.Line.Arguments = {"TestPlay", "", "", ""};
-    options.Line.InputScript = Dir.Write("input.txt", "70 decide\n" + input).string();
-    for (uint64_t frame : shots) options.Line.Screenshots.push_back({frame, Shot(frame).string()});
-    Form = std::make_unique<TFormKyrGameMain>(options);
+    Form = MakeForm(frames, "70 decide\n" + input, shots);
     auto field = std::make_unique<TSetUpField>();
     field->SetUp = [this] {
       KyrgPartyInfo->Gold = Gold;
@@ -160,14 +112,8 @@ protected:
     State = StateJson(Form.get(), "");
   }
 
-  std::filesystem::path Shot(uint64_t frame) const {
-    return Dir.Path() / ("shop" + std::to_string(frame) + ".png");
-  }
-  TScreenshot Screenshot(uint64_t frame) const { return ReadScreenshot(Shot(frame)); }
   int Sounds(const std::string& name) const { return PlayedSounds(*Form, name); }
 
-  TTempDir Dir;
-  TGameBuilder Game;
   std::unique_ptr<TFormKyrGameMain> Form;
   int32_t Gold = 0;
   std::map<int32_t, int32_t> Items;

@@ -2,10 +2,7 @@
 // process: each says what is true of the folder or file, starts with the player's own prefix, and a
 // missing music or sound only warns, once per name, while the game goes on.
 #include "data/DataBaseObj.h"
-#include "support/GameBuilder.h"
-#include "support/IndexedBmp.h"
-#include "support/PlayerProcess.h"
-#include "support/TempDir.h"
+#include "host/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -36,33 +33,20 @@ std::optional<std::vector<std::string>> WithoutReadOverride() {
 
 // A one-map game in test play whose pictures all load: New Game at frame 70 enters map 1 with the
 // chipset "World"; the title plays the music "Theme" and the cursor sound "Cursor".
-class StartupMessages : public testing::Test {
+class StartupMessages : public TGameRun {
 protected:
   void SetUp() override {
     TKyrDataBase& db = Game.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Player->Get(1).Name = "Alex";
-    db.System->StartPartySize = 1;
-    db.System->StartParty.SetU16(0, 1);
-    db.System->SystemGraphic = "Frame";
-    db.System->TitlePicture = "Cover";
     db.System->TitleMusic.Name = "Theme";
     db.System->CursorSound.Name = "Cursor";
-    db.ChipSet->Get(1).FileName = "World";
-    TKyrMap& map = Game.AddMap(1);
-    map.ChipSetId = 1;
-    Game.SetStart(1, 4, 5);
+    Game.WithPlainMedia().AddMap(1);
     Config = Dir.Write("settings.ini", "").string();
     Game.Write(Folder());
-    std::array<TBmpColour, 256> palette{};
-    palette[1] = {255, 255, 255};
-    for (const char* picture : {"System/Frame.bmp", "Title/Cover.bmp", "ChipSet/World.bmp"}) {
-      const bool chipset = std::string(picture).rfind("ChipSet", 0) == 0;
-      Dir.Write("game/" + std::string(picture),
-                MakeIndexedBmp(chipset ? 480 : 160, chipset ? 256 : 80, palette, [](int, int) { return 1; }));
-    }
   }
-  void TearDown() override { Unlock(); }
+  void TearDown() override {
+    Unlock();
+    TGameRun::TearDown();
+  }
   // What a case locked is opened again, for the next case and for the clean-up.
   void Unlock() {
     std::error_code ec;
@@ -70,10 +54,6 @@ protected:
     std::filesystem::permissions(Folder() / "ZAN_RT.kdb", std::filesystem::perms::owner_all, ec);
   }
 
-  std::filesystem::path Folder() const { return Dir.Path() / "game"; }
-
-  TTempDir Dir;
-  TGameBuilder Game;
   std::string Config;
 };
 

@@ -2,10 +2,10 @@
 // reached through the hero operations, full recovery, the battle items, and the message pool the
 // form owns.
 #include "data/DataBaseObj.h"
-#include "data/MapTree.h"
 #include "env/GameEnvironment.h"
 #include "host/GameMain.h"
 #include "host/StateDump.h"
+#include "support/GameBuilder.h"
 #include "support/TempDir.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgPartyInfo.h"
@@ -22,10 +22,8 @@ class StateFileHeroes : public testing::Test {
 protected:
   void SetUp() override {
     ResetGameEnvironment();
-    Dir_.Write("ZAN_RT.ini", "[ZAN_RT]\nFullPackageFlag=1\n");
-    TKyrMapTree tree;
-    Dir_.Write("ZAN_RT.kmt", tree.SaveFileBytes());
-    TKyrDataBase database;
+    TGameBuilder game;
+    TKyrDataBase& database = game.DataBase();
     TKyrPlayerItem& alex = database.Player->Get(1);
     alex.Name = "\x83\x41\x83\x8c\x83\x62\x83\x4e\x83\x58"; // five katakana
     TKyrPlayerItem& bea = database.Player->Get(2);
@@ -47,7 +45,7 @@ protected:
     TKyrTestPlayerItem& second = database.System->TestParty.Get(2);
     second.HeroId = 1;
     second.Level = 3;
-    Dir_.Write("ZAN_RT.kdb", database.SaveToBytes());
+    game.Write(Dir_.Path());
     GameFolder = Dir_.Path().string() + "/";
   }
   void TearDown() override { ResetGameEnvironment(); }

@@ -5,16 +5,13 @@
 #include "data/SaveData.h"
 #include "env/GameEnvironment.h"
 #include "host/GameMain.h"
+#include "host/GameRun.h"
 #include "host/StateDump.h"
 #include "media/VitrelPng.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/TitleScene.h"
-#include "support/ChunkWriter.h"
-#include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
-#include "support/PlayerProcess.h"
-#include "support/Screenshot.h"
-#include "support/TempDir.h"
+#include "support/SaveFiles.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgSystem.h"
@@ -51,74 +48,31 @@ uint8_t SystemPixel(int x, int y) {
   return 0;
 }
 
-// A save file that holds only the signature and a header saved at the given time.
-TBytes MakeSave(double saveTime) {
-  uint8_t raw[8];
-  std::memcpy(raw, &saveTime, sizeof raw);
-  TChunkWriter header;
-  header.Chunk(1, TBytes(raw, raw + 8)).End();
-  TChunkWriter file;
-  file.Text(SaveDataSignature).VarInt(FirstSaveSection).VarInt(static_cast<int32_t>(header.Bytes.size()));
-  file.Raw(header.Bytes);
-  return file.Bytes;
-}
-
 constexpr TRgb kRed{255, 0, 0}, kNavy{0, 0, 255}, kGreen{0, 255, 0}, kWhite{255, 255, 255},
     kYellow{255, 255, 0}, kBlack{0, 0, 0};
 
 // A game with a red title picture, title music, our system graphic, three command texts and a
 // start position on map 1 at (4, 5).
-class TitleRun : public testing::Test {
+class TitleRun : public TGameRun {
 protected:
   void SetUp() override {
-    TKyrDataBase& db = Game_.DataBase();
-    db.Vocabulary->TitleNewGame = "New Game";
-    db.Vocabulary->TitleContinue = "Continue";
-    db.Vocabulary->TitleShutdown = "Shut Down"; // the longest: the window is 16 + 6 * 9 = 70 wide
+    TKyrDataBase& db = Game.DataBase();
+    // "Shut Down" is the longest command: the window is 16 + 6 * 9 = 70 wide.
     db.System->TitlePicture = "Opening";
-    db.System->SystemGraphic = "Frame";
     db.System->TitleMusic.Name = "TitleTheme";
     db.System->DecisionSound.Name = "Decide";
     db.System->BuzzerSound.Name = "Buzz";
-    Game_.AddMap(1);
-    Game_.SetStart(1, 4, 5);
-    Config_ = Dir_.Write("settings.ini", "").string();
+    Game.AddMap(1);
+    Game.Files["Title/Opening.bmp"] = MakeBmp(320, 240, [](int, int) { return Red; });
+    Game.Files["System/Frame.bmp"] = MakeBmp(160, 80, SystemPixel);
   }
-
-  // Writes the game folder (after a test has changed the builder).
-  void WriteGame() {
-    Game_.Write(Folder());
-    Dir_.Write("game/Title/Opening.bmp", MakeBmp(320, 240, [](int, int) { return Red; }));
-    Dir_.Write("game/System/Frame.bmp", MakeBmp(160, 80, SystemPixel));
-  }
-  std::filesystem::path Folder() const { return Dir_.Path() / "game"; }
 
   // A headless run of the binary with the positional arguments, an input script and screenshots
   // taken at the given frames.
   TPlayerResult Run(uint64_t frames, std::vector<std::string> positional, const std::string& script = "",
                     std::vector<uint64_t> shots = {}) {
-    WriteGame();
-    std::vector<std::string> args{"--headless", "--game",   Folder().string(),     "--config",
-                                  Config_,      "--frames", std::to_string(frames)};
-    if (!script.empty()) {
-      args.push_back("--input");
-      args.push_back(Dir_.Write("input.txt", script).string());
-    }
-    for (uint64_t frame : shots) {
-      args.push_back("--screenshot");
-      args.push_back(std::to_string(frame) + ":" + Shot(frame).string());
-    }
-    args.insert(args.end(), positional.begin(), positional.end());
-    return RunPlayer(args);
+    return Play(frames, script, shots, positional);
   }
-  std::filesystem::path Shot(uint64_t frame) const {
-    return Dir_.Path() / ("shot" + std::to_string(frame) + ".png");
-  }
-  TScreenshot Screenshot(uint64_t frame) const { return ReadScreenshot(Shot(frame)); }
-
-  TTempDir Dir_;
-  TGameBuilder Game_;
-  std::string Config_;
 };
 
 } // namespace
@@ -188,9 +142,9 @@ TEST_F(TitleRun, WithoutASaveContinueIsGreyedOutAndWithOneItIsNot) {
   EXPECT_EQ(shot.Count(kWhite, 172, 188), 0);
 
   // A save with a time of 0 holds no game; the one in slot 15 does.
-  WriteGame();
-  TGameBuilder::WriteBytes(Folder() / SaveFileName(3), MakeSave(0));
-  TGameBuilder::WriteBytes(Folder() / SaveFileName(15), MakeSave(45000.5));
+  Game.Write(Folder());
+  TGameBuilder::WriteBytes(Folder() / SaveFileName(3), HeaderOnlySave(0));
+  TGameBuilder::WriteBytes(Folder() / SaveFileName(15), HeaderOnlySave(45000.5));
   r = Run(80, {"TestPlay"}, "", {75});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   shot = Screenshot(75);
@@ -199,21 +153,21 @@ TEST_F(TitleRun, WithoutASaveContinueIsGreyedOutAndWithOneItIsNot) {
 }
 
 TEST_F(TitleRun, ContinueWithASaveLeavesForTheSaveAndLoadScene) {
-  WriteGame();
-  TGameBuilder::WriteBytes(Folder() / SaveFileName(1), MakeSave(45000.5));
+  Game.Write(Folder());
+  TGameBuilder::WriteBytes(Folder() / SaveFileName(1), HeaderOnlySave(45000.5));
   auto r = Run(150, {"TestPlay"}, "70 down\n80 decide\n");
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   EXPECT_EQ(r.State["scene"], siSaveFile);
 }
 
 TEST_F(TitleRun, NewGameReachesTheStartPosition) {
-  TKyrDataBase& db = Game_.DataBase();
+  TKyrDataBase& db = Game.DataBase();
   db.Player->Get(2);
   db.Player->Get(3);
   db.System->StartPartySize = 2;
   db.System->StartParty.SetU16(0, 3);
   db.System->StartParty.SetU16(1, 1);
-  TKyrMapTreeItem& map = Game_.MapTree().CheckedGet(1);
+  TKyrMapTreeItem& map = Game.MapTree().CheckedGet(1);
   map.MusicMode = mmPlay;
   map.Music.Name = "FieldTheme";
   auto r = Run(200, {"TestPlay"}, "70 decide\n");
@@ -237,7 +191,7 @@ TEST_F(TitleRun, NewGameReachesTheStartPosition) {
 }
 
 TEST_F(TitleRun, NewGameWithoutAStartMapEndsWithItsError) {
-  Game_.SetStart(0, 4, 5);
+  Game.SetStart(0, 4, 5);
   auto r = Run(300, {"TestPlay"}, "70 decide\n");
   EXPECT_EQ(r.ExitStatus, 1);
   EXPECT_EQ(r.State["error"], "Create Start Party Position");
@@ -256,19 +210,9 @@ TEST_F(TitleRun, ShutDownEndsTheProgramAfterItsFade) {
 // The same player in this process, for what only the sound back end's log shows.
 class TitleForm : public TitleRun {
 protected:
-  void TearDown() override { ResetGameEnvironment(); }
-
   // Runs a headless form until `frames` with test play and the script.
   void RunForm(uint64_t frames, const std::string& script) {
-    WriteGame();
-    ResetGameEnvironment();
-    GameFolder = Folder().string() + "/";
-    TPlayerOptions options;
-    options.Line.Headless = true;
-    options.Line.Frames = frames;
-    options.Line.Arguments = {"TestPlay", "", "", ""};
-    options.Line.InputScript = Dir_.Write("input.txt", script).string();
-    Form_ = std::make_unique<TFormKyrGameMain>(options);
+    Form_ = MakeForm(frames, script);
     Status_ = Form_->Run();
   }
   std::vector<std::string> SoundLines() const {
@@ -320,7 +264,7 @@ TEST_F(TitleForm, NewGamePlaysTheDecisionSoundAndFadesTheMusicOut) {
 }
 
 TEST_F(TitleForm, TheStateFileReportsThePartyTheSwitchesAndTheMusic) {
-  Game_.DataBase().Item->Get(7);
+  Game.DataBase().Item->Get(7);
   RunForm(80, "");
   ASSERT_EQ(Status_, 0) << Form_->ErrorMessage();
   nlohmann::json state = StateJson(Form_.get(), "");

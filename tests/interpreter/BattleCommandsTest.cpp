@@ -42,15 +42,6 @@ protected:
       if (line.rfind("PlaySoundEx", 0) == 0 && line.find(name) != std::string::npos) ++count;
     return count;
   }
-  // Runs the lines; a failure's message, empty when they ran through.
-  std::string Failure(std::vector<TKyrEventScriptLine> lines) {
-    try {
-      RunScript(std::move(lines));
-    } catch (const EZanError& error) {
-      return error.what();
-    }
-    return std::string();
-  }
 
   // The battle scene becomes current once it has the battle.
   class TBattleHost : public TTestInterpreterHost {

@@ -5,13 +5,11 @@
 
 #include "InterpreterFixture.h"
 
-#include "base/Random.h"
+#include "support/QueuedDraws.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
-
-#include <deque>
 
 namespace gs {
 enum : int32_t { Alex = 1, Bea = 2, Cid = 3 };
@@ -21,28 +19,6 @@ enum : int32_t { Heal = 1, Fire = 2 };
 // The event whose page 2 shows while switch 5 is on.
 constexpr int32_t PageEvent = 7, PageSwitch = 5;
 } // namespace gs
-
-// Each Random draw takes the front of the queue (the largest value, n - 1, for -1); the n asked are
-// kept.
-class TQueuedDraws {
-public:
-  TQueuedDraws() : Override_([this](int n) { return Next(n); }) {}
-  void Push(std::initializer_list<int> draws) { Queue_.insert(Queue_.end(), draws); }
-  std::deque<int> Asked;
-
-private:
-  int Next(int n) {
-    Asked.push_back(n);
-    int draw = 0;
-    if (!Queue_.empty()) {
-      draw = Queue_.front();
-      Queue_.pop_front();
-    }
-    return draw < 0 ? n - 1 : draw;
-  }
-  std::deque<int> Queue_;
-  TRandomOverride Override_;
-};
 
 class GameStateFixture : public InterpreterFixture {
 protected:

@@ -3,6 +3,7 @@
 // graphic, and scripted input. Scripts are written as lines: L(code, indent, {params}, text).
 #pragma once
 
+#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "data/KyrCommandCodes.h"
 #include "data/MapUnit.h"
@@ -112,6 +113,16 @@ protected:
   void RunScript(std::vector<TKyrEventScriptLine> lines, int32_t eventId = 0) {
     KyrgScripter->Start(eventId, Script(std::move(lines)));
     RunSteps(*KyrgScripter);
+  }
+  // Runs the lines as RunScript does: the message of the failure that ends the game, empty when they
+  // ran through.
+  std::string Failure(std::vector<TKyrEventScriptLine> lines) {
+    try {
+      RunScript(std::move(lines));
+    } catch (const EZanError& error) {
+      return error.what();
+    }
+    return std::string();
   }
   // Runs the lines on the foreground interpreter to their end (or first wait) and gives the index of
   // every line executed in the bottom frame, in order.

@@ -26,15 +26,6 @@ protected:
     StepScript(*KyrgScripter);
     return KyrgScripter->WaitFrames;
   }
-  // The text of the game-ending failure of the lines, or nothing.
-  std::string Failure(std::vector<TKyrEventScriptLine> lines) {
-    try {
-      RunScript(std::move(lines));
-    } catch (const EZanError& error) {
-      return error.what();
-    }
-    return std::string();
-  }
 
   // The transfers requested, and the last one performed by moving the party as the field does.
   class TTransferHost : public TTestInterpreterHost {

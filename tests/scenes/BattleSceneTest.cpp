@@ -22,6 +22,7 @@
 #include "media/platform/headless/RecordingCadenza.h"
 #include "support/GameBuilder.h"
 #include "support/IndexedBmp.h"
+#include "support/SceneFixture.h"
 #include "support/TempDir.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
@@ -81,11 +82,7 @@ protected:
     ResetGameEnvironment();
     GameFolder = Dir.Path().string() + "/";
     CadenzaBind(&Sound);
-    Device_ = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());
-    Device_->SetFrameRate(60);
-    Device_->SetMaxLag(20);
-    Device_->SetScreenMode(smWindow);
-    Device_->Start("Battle");
+    Device_ = StartHeadlessDevice("Battle");
     VitrelDraw = Device_.get();
     auto keys = std::make_unique<TPlayedKeys>();
     Keys = keys.get();
@@ -188,6 +185,24 @@ protected:
     };
   }
   TKyrgPlayerItem& Hero() { return *KyrgPartyInfo->Member(0); }
+  // Plays a battle whose first turn ends it: the hero's command window is worked by `toCommand`
+  // (the button for the cursor's index; decide on the command wanted), every other choice is
+  // confirmed. Returns the hero's action as the turn took it.
+  TKyrgUnitActItem ChooseHeroAction(const std::function<TScriptButton(int index)>& toCommand) {
+    TKyrgUnitActItem chosen;
+    Keys->Choose = [&] {
+      if (Scene->Phase == bpHeroCommand && Scene->Choice == TKyrBattleScene::chCommand &&
+          Scene->HeroCommandWindow.Focused)
+        return toCommand(Scene->HeroCommandWindow.Index);
+      if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
+      return TScriptButton::Decide;
+    };
+    TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
+    end.Trigger.Flags = btTurn;
+    end.Trigger.TurnFirst = 1;
+    Play();
+    return chosen;
+  }
   // A battle the party cannot win: its only hero is knocked out before it begins.
   void LoseWith(bool continues) {
     Scene->Setup.DefeatContinues = continues;
@@ -596,24 +611,17 @@ TEST_F(BattleScene, AnAllyHealingSkillIsAimedInTheTargetWindow) {
   heal.SkillType = stNormal;
   heal.MpCost = 0;
   Hero().LearnSkill(1);
-  TKyrgUnitActItem chosen;
-  Keys->Choose = [&] {
-    if (Scene->Phase == bpHeroCommand && Scene->Choice == TKyrBattleScene::chCommand &&
-        Scene->HeroCommandWindow.Focused)
-      return Scene->HeroCommandWindow.Index < 1 ? TScriptButton::Down : TScriptButton::Decide;
-    if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
-    return TScriptButton::Decide;
-  };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
-  end.Trigger.Flags = btTurn;
-  end.Trigger.TurnFirst = 1;
-  Play();
+  const TKyrgUnitActItem chosen =
+      ChooseHeroAction([](int index) { return index < 1 ? TScriptButton::Down : TScriptButton::Decide; });
   EXPECT_EQ(Result(), brAborted);
   EXPECT_EQ(chosen.Kind, TKyrgUnitActItem::akSkill);
   EXPECT_EQ(chosen.SkillId, 1);
   EXPECT_EQ(chosen.Scope, TKyrgUnitActItem::asOneHero);
   EXPECT_EQ(chosen.TargetIndex, 0);
 }
+
+// Up from the first command until the item command (the fourth) is reached, then decide.
+TScriptButton ToItemCommand(int index) { return index != 3 ? TScriptButton::Up : TScriptButton::Decide; }
 
 TEST_F(BattleScene, AMedicineForOneAllyIsAimedInTheTargetWindow) {
   TKyrItemItem& potion = DataBase.Item->Get(2);
@@ -622,18 +630,7 @@ TEST_F(BattleScene, AMedicineForOneAllyIsAimedInTheTargetWindow) {
   potion.MedicineScope = 0;
   KyrgPartyInfo->AddItems(2, 3);
   ASSERT_TRUE(Hero().CanUseItem(2));
-  TKyrgUnitActItem chosen;
-  Keys->Choose = [&] {
-    if (Scene->Phase == bpHeroCommand && Scene->Choice == TKyrBattleScene::chCommand &&
-        Scene->HeroCommandWindow.Focused)
-      return Scene->HeroCommandWindow.Index != 3 ? TScriptButton::Up : TScriptButton::Decide;
-    if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
-    return TScriptButton::Decide;
-  };
-  TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
-  end.Trigger.Flags = btTurn;
-  end.Trigger.TurnFirst = 1;
-  Play();
+  const TKyrgUnitActItem chosen = ChooseHeroAction(ToItemCommand);
   EXPECT_EQ(Result(), brAborted);
   EXPECT_EQ(chosen.Kind, TKyrgUnitActItem::akItem);
   EXPECT_EQ(chosen.ItemId, 2);
@@ -655,18 +652,7 @@ TEST_F(BattleScene, AMedicineOfScopeOneAimsAtThePartyAndAnyOtherScopeAtOneAlly) 
     Scene->Setup.TroopId = 1;
     Caller.BlockByte(0) = 99;
     Scene->ResultTarget = Caller.ResultSlot(0);
-    TKyrgUnitActItem chosen;
-    Keys->Choose = [&] {
-      if (Scene->Phase == bpHeroCommand && Scene->Choice == TKyrBattleScene::chCommand &&
-          Scene->HeroCommandWindow.Focused)
-        return Scene->HeroCommandWindow.Index != 3 ? TScriptButton::Up : TScriptButton::Decide;
-      if (Scene->Phase == bpActions && chosen.Kind == TKyrgUnitActItem::akNone) chosen = Hero().Action;
-      return TScriptButton::Decide;
-    };
-    TKyrBattleEventPageItem& end = AddPage(1, {L(KyrCmd::Wait, 0, {1}), L(KyrCmd::AbortBattle)});
-    end.Trigger.Flags = btTurn;
-    end.Trigger.TurnFirst = 1;
-    Play();
+    const TKyrgUnitActItem chosen = ChooseHeroAction(ToItemCommand);
     EXPECT_EQ(Result(), brAborted) << int(test.Scope);
     EXPECT_EQ(chosen.Kind, TKyrgUnitActItem::akItem) << int(test.Scope);
     EXPECT_EQ(chosen.Scope, test.Target) << int(test.Scope);

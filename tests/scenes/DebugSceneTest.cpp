@@ -14,6 +14,7 @@
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "media/platform/headless/HeadlessInput.h"
 #include "media/platform/headless/RecordingCadenza.h"
+#include "support/SceneFixture.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgSystem.h"
@@ -29,11 +30,7 @@ class DebugScene : public testing::Test {
 protected:
   void SetUp() override {
     ResetGameEnvironment();
-    Device_ = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());
-    Device_->SetFrameRate(60);
-    Device_->SetMaxLag(20);
-    Device_->SetScreenMode(smWindow);
-    Device_->Start("Debug");
+    Device_ = StartHeadlessDevice("Debug");
     VitrelDraw = Device_.get();
     CadenzaBind(&Sound_);
     UseInput("");

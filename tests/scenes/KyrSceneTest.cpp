@@ -7,6 +7,7 @@
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "scenes/BoardFixtures.h"
+#include "support/SceneFixture.h"
 #include "world/KyrgSystem.h"
 
 #include <gtest/gtest.h>
@@ -81,13 +82,7 @@ public:
 class SceneHelpers : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto display = std::make_unique<THeadlessDisplay>();
-    Display = display.get();
-    Device = std::make_unique<TVitrelDraw>(std::move(display));
-    Device->SetFrameRate(60);
-    Device->SetMaxLag(20);
-    Device->SetScreenMode(smWindow);
-    Device->Start("Scenes");
+    Device = StartHeadlessDevice("Scenes", &Display);
     VitrelDraw = Device.get();
     auto source = std::make_unique<TCountingSource>();
     Source = source.get();

@@ -2,80 +2,36 @@
 // the first visible slot, the slot windows and their labels, the help text, and the reset.
 #include "scenes/SaveFileScene.h"
 
-#include "data/DataBaseObj.h"
-#include "data/MapTree.h"
 #include "data/SaveData.h"
-#include "env/GameEnvironment.h"
-#include "graphics/GR_System.h"
-#include "media/MultiInput.h"
-#include "media/VitrelDraw.h"
-#include "media/platform/headless/HeadlessDisplay.h"
-#include "media/platform/headless/HeadlessInput.h"
-#include "support/ChunkWriter.h"
-#include "support/TempDir.h"
+#include "support/SaveFiles.h"
+#include "support/SceneFixture.h"
 #include "world/KyrgSystem.h"
-#include "world/SaveData.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 
 namespace {
 
-std::vector<uint8_t> SaveWithTime(double saveTime) {
-  uint8_t raw[8];
-  std::memcpy(raw, &saveTime, sizeof raw);
-  TChunkWriter header;
-  header.Chunk(1, std::vector<uint8_t>(raw, raw + 8)).StringChunk(11, "Alma").IntChunk(12, 7).End();
-  TChunkWriter file;
-  file.Text(SaveDataSignature).VarInt(FirstSaveSection).VarInt(static_cast<int32_t>(header.Bytes.size()));
-  file.Raw(header.Bytes);
-  return file.Bytes;
-}
-
-// A headless display and input, an empty database and map tree, the game state with a system
-// graphic and the scene, in a temporary game folder.
-class SaveFileScene : public testing::Test {
+// The scene over the fixture's game, with the save screen's words.
+class SaveFileScene : public TSceneFixture {
 protected:
   void SetUp() override {
-    ResetGameEnvironment();
-    GameFolder = Dir_.Path().string() + "/";
-    auto display = std::make_unique<THeadlessDisplay>();
-    Device_ = std::make_unique<TVitrelDraw>(std::move(display));
-    Device_->SetFrameRate(60);
-    Device_->SetMaxLag(20);
-    Device_->SetScreenMode(smWindow);
-    Device_->Start("Save");
-    VitrelDraw = Device_.get();
-    Input_ = std::make_unique<TMultiInput>(std::make_unique<THeadlessInput>());
-    MultiInput = Input_.get();
-    DataBase_ = std::make_unique<TKyrDataBase>();
-    KyrVocabulary->SavePrompt = "Save it where?";
-    KyrVocabulary->LoadPrompt = "Load";
-    KyrVocabulary->FileLabel = "File";
-    MapTree_ = std::make_unique<TKyrMapTree>();
-    KyrMapTree = MapTree_.get();
-    SaveData_ = std::make_unique<TKyrgSaveData>();
-    KyrgSystem->AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>());
-    SaveData_->ResetGameState();
+    TSceneFixture::SetUp();
     Scene_ = std::make_unique<TKyrSaveFileScene>();
     Scene_->Reset();
   }
+  void PrepareGame(TKyrDataBase&) override {
+    KyrVocabulary->SavePrompt = "Save it where?";
+    KyrVocabulary->LoadPrompt = "Load";
+    KyrVocabulary->FileLabel = "File";
+  }
   void TearDown() override {
     Scene_.reset();
-    SaveData_.reset();
-    KyrMapTree = nullptr;
-    MapTree_.reset();
-    DataBase_.reset();
-    MultiInput = nullptr;
-    Input_.reset();
-    VitrelDraw = nullptr;
-    Device_.reset();
-    ResetGameEnvironment();
+    TSceneFixture::TearDown();
   }
   void WriteSave(int slot, double time) {
-    const auto bytes = SaveWithTime(time);
+    const auto bytes = HeaderOnlySave(time, "Alma", 7);
     std::ofstream(Dir_.Path() / SaveFileName(slot), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
@@ -87,12 +43,6 @@ protected:
     return slots;
   }
 
-  TTempDir Dir_;
-  std::unique_ptr<TVitrelDraw> Device_;
-  std::unique_ptr<TMultiInput> Input_;
-  std::unique_ptr<TKyrDataBase> DataBase_;
-  std::unique_ptr<TKyrMapTree> MapTree_;
-  std::unique_ptr<TKyrgSaveData> SaveData_;
   std::unique_ptr<TKyrSaveFileScene> Scene_;
 };
 

@@ -4,73 +4,31 @@
 #include "scenes/ShopScene.h"
 
 #include "data/DataBaseObj.h"
-#include "data/MapTree.h"
 #include "env/GameEnvironment.h"
-#include "graphics/GR_System.h"
-#include "media/MultiInput.h"
-#include "media/VitrelDraw.h"
-#include "media/platform/headless/HeadlessDisplay.h"
-#include "media/platform/headless/HeadlessInput.h"
-#include "support/TempDir.h"
+#include "support/SceneFixture.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
-#include "world/SaveData.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A headless display and input, a database with one hero and two items, the game state with a
-// system graphic, in a temporary game folder.
-class ShopNameScene : public testing::Test {
+// The fixture's game with one hero, a potion and the words of shop kind 2.
+class ShopNameScene : public TSceneFixture {
 protected:
-  void SetUp() override {
-    ResetGameEnvironment();
-    GameFolder = Dir_.Path().string() + "/";
-    Device_ = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());
-    Device_->SetFrameRate(60);
-    Device_->SetMaxLag(20);
-    Device_->SetScreenMode(smWindow);
-    Device_->Start("Shop");
-    VitrelDraw = Device_.get();
-    Input_ = std::make_unique<TMultiInput>(std::make_unique<THeadlessInput>());
-    MultiInput = Input_.get();
-    DataBase_ = std::make_unique<TKyrDataBase>();
-    TKyrPlayerItem& hero = DataBase_->Player->Get(1);
+  void PrepareGame(TKyrDataBase& db) override {
+    TKyrPlayerItem& hero = db.Player->Get(1);
     hero.Name = "Alex";
-    DataBase_->System->StartPartySize = 1;
-    DataBase_->System->StartParty.SetU16(0, 1);
-    DataBase_->Item->Get(1).Name = "Potion";
-    DataBase_->Item->Get(1).Price = 30;
+    db.System->StartPartySize = 1;
+    db.System->StartParty.SetU16(0, 1);
+    db.Item->Get(1).Name = "Potion";
+    db.Item->Get(1).Price = 30;
     TKyrVocabularyShop& shop = KyrVocabulary->Shops[2];
     shop.Greeting = "Hello there, traveller, and welcome to the finest shop in the whole land";
     shop.BuyPrompt = "Buy what?";
     shop.SellPrompt = "Sell what?";
-    MapTree_ = std::make_unique<TKyrMapTree>();
-    KyrMapTree = MapTree_.get();
-    SaveData_ = std::make_unique<TKyrgSaveData>();
-    KyrgSystem->AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>());
-    SaveData_->ResetGameState();
   }
-  void TearDown() override {
-    SaveData_.reset();
-    KyrMapTree = nullptr;
-    MapTree_.reset();
-    DataBase_.reset();
-    MultiInput = nullptr;
-    Input_.reset();
-    VitrelDraw = nullptr;
-    Device_.reset();
-    ResetGameEnvironment();
-  }
-
-  TTempDir Dir_;
-  std::unique_ptr<TVitrelDraw> Device_;
-  std::unique_ptr<TMultiInput> Input_;
-  std::unique_ptr<TKyrDataBase> DataBase_;
-  std::unique_ptr<TKyrMapTree> MapTree_;
-  std::unique_ptr<TKyrgSaveData> SaveData_;
 };
 
 struct TMove {

@@ -2,87 +2,36 @@
 // opens and how, where the cursor starts, which saves enable continue, and the reset.
 #include "scenes/TitleScene.h"
 
-#include "data/DataBaseObj.h"
-#include "data/MapTree.h"
 #include "data/SaveData.h"
-#include "env/GameEnvironment.h"
-#include "graphics/GR_System.h"
 #include "graphics/SystemGraphicFixture.h"
-#include "media/MultiInput.h"
-#include "media/VitrelDraw.h"
-#include "media/platform/headless/HeadlessDisplay.h"
-#include "media/platform/headless/HeadlessInput.h"
-#include "support/ChunkWriter.h"
-#include "support/TempDir.h"
+#include "support/SaveFiles.h"
+#include "support/SceneFixture.h"
 #include "world/KyrgSystem.h"
-#include "world/SaveData.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
 
-std::vector<uint8_t> SaveWithTime(double saveTime) {
-  uint8_t raw[8];
-  std::memcpy(raw, &saveTime, sizeof raw);
-  TChunkWriter header;
-  header.Chunk(1, std::vector<uint8_t>(raw, raw + 8)).End();
-  TChunkWriter file;
-  file.Text(SaveDataSignature).VarInt(FirstSaveSection).VarInt(static_cast<int32_t>(header.Bytes.size()));
-  file.Raw(header.Bytes);
-  return file.Bytes;
-}
-
-// A headless display and input, an empty database and map tree, the game state with a system
-// graphic, and a title scene, in a temporary game folder. No logos: the run is a test play.
-class TitleScene : public testing::Test {
+// A title scene over the fixture's game. No logos: the run is a test play.
+class TitleScene : public TSceneFixture {
 protected:
   void SetUp() override {
-    ResetGameEnvironment();
-    GameFolder = Dir_.Path().string() + "/";
-    IsTestPlay = true;
-    LogoPending = false;
-    auto display = std::make_unique<THeadlessDisplay>();
-    Device_ = std::make_unique<TVitrelDraw>(std::move(display));
-    Device_->SetFrameRate(60);
-    Device_->SetMaxLag(20);
-    Device_->SetScreenMode(smWindow);
-    Device_->Start("Title");
-    VitrelDraw = Device_.get();
-    Input_ = std::make_unique<TMultiInput>(std::make_unique<THeadlessInput>());
-    MultiInput = Input_.get();
-    DataBase_ = std::make_unique<TKyrDataBase>();
-    KyrVocabulary->TitleNewGame = "New Game";
-    KyrVocabulary->TitleContinue = "Continue";
-    KyrVocabulary->TitleShutdown = "Quit";
-    MapTree_ = std::make_unique<TKyrMapTree>();
-    KyrMapTree = MapTree_.get();
-    SaveData_ = std::make_unique<TKyrgSaveData>();
-    KyrgSystem->AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>());
-    SaveData_->ResetGameState();
+    TSceneFixture::SetUp();
     Scene_ = std::make_unique<TKyrTitleScene>();
     Scene_->Reset();
   }
+  void PrepareGame(TKyrDataBase&) override {
+    IsTestPlay = true;
+    LogoPending = false;
+    KyrVocabulary->TitleNewGame = "New Game";
+    KyrVocabulary->TitleContinue = "Continue";
+    KyrVocabulary->TitleShutdown = "Quit";
+  }
   void TearDown() override {
     Scene_.reset();
-    SaveData_.reset();
-    KyrMapTree = nullptr;
-    MapTree_.reset();
-    DataBase_.reset();
-    MultiInput = nullptr;
-    Input_.reset();
-    VitrelDraw = nullptr;
-    Device_.reset();
-    ResetGameEnvironment();
+    TSceneFixture::TearDown();
   }
 
-  TTempDir Dir_;
-  std::unique_ptr<TVitrelDraw> Device_;
-  std::unique_ptr<TMultiInput> Input_;
-  std::unique_ptr<TKyrDataBase> DataBase_;
-  std::unique_ptr<TKyrMapTree> MapTree_;
-  std::unique_ptr<TKyrgSaveData> SaveData_;
   std::unique_ptr<TKyrTitleScene> Scene_;
 };
 
@@ -187,10 +136,10 @@ TEST_F(TitleScene, ContinueIsEnabledByTheFirstSaveWithATimeAboveZero) {
   const std::vector<uint8_t> damaged = {0x0B, 'K', 'y', 'r', 'S', 'a', 'v', 'e'};
   const TCase cases[] = {
       {"no saves", {}, false},
-      {"a save time of 0", {{1, SaveWithTime(0)}}, false},
+      {"a save time of 0", {{1, HeaderOnlySave(0)}}, false},
       {"a damaged file", {{1, damaged}}, false},
-      {"damaged, then a game in slot 15", {{1, damaged}, {15, SaveWithTime(44000.25)}}, true},
-      {"a game in slot 1", {{1, SaveWithTime(1.0)}}, true},
+      {"damaged, then a game in slot 15", {{1, damaged}, {15, HeaderOnlySave(44000.25)}}, true},
+      {"a game in slot 1", {{1, HeaderOnlySave(1.0)}}, true},
   };
   for (const TCase& c : cases) {
     for (int slot = 1; slot <= SaveSlotCount; ++slot)

@@ -72,6 +72,7 @@ public:
     return item;
   }
   TKyrMap& Map(int32_t id) { return *Maps_.at(id); }
+  bool HasMap(int32_t id) const { return Maps_.count(id) != 0; }
   // An event on a map with one page showing `graphic` (empty: none) and running `lines`.
   TKyrEventItem& AddEvent(int32_t mapId, int32_t x, int32_t y, const std::string& graphic = "",
                           std::vector<TKyrEventScriptLine> lines = {}) {

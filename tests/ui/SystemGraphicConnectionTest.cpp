@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "env/GameEnvironment.h"
+#include "support/IndexedBmp.h"
 #include "support/TempDir.h"
 #include "ui/WindowTestRig.h"
 
@@ -13,34 +14,11 @@
 
 namespace {
 
-// An 8-bit BMP of 160 by 80 pixels, every pixel `index`, whose palette entry `index` is `rgb`.
-std::vector<uint8_t> SolidBmp(uint8_t index, uint32_t rgb) {
-  std::vector<uint8_t> b;
-  const auto u16 = [&](uint32_t v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-  };
-  const auto u32 = [&](uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  const int w = 160, h = 80;
-  const uint32_t offset = 14 + 40 + 1024;
-  b.push_back('B');
-  b.push_back('M');
-  for (uint32_t v : {offset + w * h, 0u, offset, 40u, uint32_t(w), uint32_t(h)}) u32(v);
-  u16(1);
-  u16(8);
-  for (uint32_t v : {0u, uint32_t(w * h), 2835u, 2835u, 256u, 0u}) u32(v);
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t c = i == index ? rgb : 0;
-    b.push_back(c & 0xFF);
-    b.push_back((c >> 8) & 0xFF);
-    b.push_back((c >> 16) & 0xFF);
-    b.push_back(0);
-  }
-  b.insert(b.end(), static_cast<size_t>(w * h), index);
-  return b;
+// An 8-bit BMP of 160 by 80 pixels, every pixel `index`, whose palette entry `index` is `colour`.
+std::vector<uint8_t> SolidBmp(uint8_t index, TBmpColour colour) {
+  std::array<TBmpColour, 256> palette{};
+  palette[index] = colour;
+  return MakeIndexedBmp(160, 80, palette, [=](int, int) { return index; });
 }
 
 class SystemGraphicConnection : public WindowRig {
@@ -49,8 +27,8 @@ protected:
     WindowRig::SetUp();
     GameFolder = Root.Path().string() + "/";
     RuntimePackagePath.clear();
-    Root.Write("System/Blue.bmp", SolidBmp(5, 0x0000FF));
-    Root.Write("System/Red.bmp", SolidBmp(7, 0xFF0000));
+    Root.Write("System/Blue.bmp", SolidBmp(5, {0, 0, 255}));
+    Root.Write("System/Red.bmp", SolidBmp(7, {255, 0, 0}));
   }
   void TearDown() override {
     ResetGameEnvironment();

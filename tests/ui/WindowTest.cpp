@@ -40,6 +40,15 @@ int ShownItemInRow(const TKyrWindow& window, int row) {
   return ShownItem(window, window.MarginTop + 16 * row + 6);
 }
 
+// Opens a 320 x 80 box at (0, top) on `items` items, with the cursor on `index` and the focus.
+void OpenList(TKyrWindow& window, int items, int index, int top = 0) {
+  window.Open(0, top, 320, 80, false);
+  window.ItemCount = items;
+  window.Refresh();
+  window.SetIndex(index);
+  window.SetFocused(true);
+}
+
 TEST_F(WindowRig, GeometryFollowsTheBoxSize) {
   struct TCase {
     int Width, Height, Columns, VisibleRows, ColumnWidth, ItemWidth;
@@ -129,11 +138,7 @@ TEST_F(WindowRig, OneColumnWrapsOnlyWhenTheListFits) {
        {TCase{3, 2, "down", 0}, TCase{3, 0, "up", 2}, TCase{4, 3, "down", 0}, TCase{10, 9, "down", 9},
         TCase{10, 0, "up", 0}, TCase{10, 4, "down", 5}, TCase{1, 0, "down", 0}}) {
     TMarkerWindow window;
-    window.Open(0, 0, 320, 80, false);
-    window.ItemCount = c.Items;
-    window.Refresh();
-    window.SetIndex(c.Start);
-    window.SetFocused(true);
+    OpenList(window, c.Items, c.Start);
     UseScript(std::string("1 ") + c.Button + "\n");
     Step(window);
     EXPECT_EQ(c.Expected, window.Index) << c.Items << " items from " << c.Start << " " << c.Button;
@@ -152,11 +157,7 @@ TEST_F(WindowRig, TwoColumnsMoveWithoutWrapping) {
         TCase{5, 0, "right", 1}, TCase{5, 3, "left", 2}, TCase{20, 7, "down", 9}}) {
     TMarkerWindow window;
     window.Columns = 2;
-    window.Open(0, 0, 320, 80, false);
-    window.ItemCount = c.Items;
-    window.Refresh();
-    window.SetIndex(c.Start);
-    window.SetFocused(true);
+    OpenList(window, c.Items, c.Start);
     UseScript(std::string("1 ") + c.Button + "\n");
     Step(window);
     EXPECT_EQ(c.Expected, window.Index) << c.Items << " items from " << c.Start << " " << c.Button;
@@ -249,11 +250,7 @@ TEST_F(WindowRig, CursorBlinksEveryTenFramesWhileFocused) {
 
 TEST_F(WindowRig, DownOnTheLastVisibleRowScrollsInFourFrames) {
   TMarkerWindow window;
-  window.Open(0, 0, 320, 80, false);
-  window.ItemCount = 10;
-  window.Refresh();
-  window.SetIndex(3);
-  window.SetFocused(true);
+  OpenList(window, 10, 3);
   UseScript("1 down\n");
   Step(window);
   EXPECT_EQ(4, window.Index);
@@ -335,11 +332,7 @@ TEST_F(WindowRig, ArrowsShowWhileMoreItemsLieBeyondAndBlinkEveryTwentyFrames) {
 
 TEST_F(WindowRig, DownArrowGoesWhenTheLastRowComesIntoView) {
   TMarkerWindow window;
-  window.Open(0, 100, 320, 80, false);
-  window.ItemCount = 5;
-  window.Refresh();
-  window.SetIndex(3);
-  window.SetFocused(true);
+  OpenList(window, 5, 3, 100);
   Board.Clear();
   window.Draw(Board);
   EXPECT_EQ(FrameBase + 1 + 4 * 2, BoardIndex(152, 172));
@@ -547,11 +540,7 @@ namespace {
 // frozen one row short with the row that was scrolling out already cleared.
 TEST_F(WindowRig, ClosingDuringAScrollFoldsTheFinalRows) {
   TMarkerWindow window;
-  window.Open(0, 0, 320, 80, false);
-  window.ItemCount = 10;
-  window.Refresh();
-  window.SetIndex(3);
-  window.SetFocused(true);
+  OpenList(window, 10, 3);
   UseScript("1 down\n");
   Step(window);
   ASSERT_TRUE(window.IsScrolling());

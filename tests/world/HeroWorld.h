@@ -3,9 +3,9 @@
 // over it. Every value the tests work out by hand comes from here.
 #pragma once
 
-#include "base/Random.h"
 #include "data/DataBaseObj.h"
 #include "env/GameEnvironment.h"
+#include "support/QueuedDraws.h"
 #include "support/TempDir.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgMonster.h"
@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -75,30 +74,6 @@ enum : int32_t {
 
 // Hero IDs.
 enum : int32_t { hrAlex = 1, hrBea = 2, hrCid = 3, hrDee = 4, hrEve = 5 };
-
-// Fixes the draws of the random generator: each draw takes the front of the queue (or the fallback
-// once it is empty); a draw of -1 stands for the largest value (n - 1).
-class TFixedDraws {
-public:
-  explicit TFixedDraws(int fallback = 0)
-      : Fallback_(fallback), Override_([this](int n) { return Next(n); }) {}
-  void Push(int draw) { Queue_.push_back(draw); }
-  std::deque<int> Asked; // the n of every draw, in order
-
-private:
-  int Next(int n) {
-    Asked.push_back(n);
-    int draw = Fallback_;
-    if (!Queue_.empty()) {
-      draw = Queue_.front();
-      Queue_.pop_front();
-    }
-    return draw < 0 ? n - 1 : draw;
-  }
-  int Fallback_;
-  std::deque<int> Queue_;
-  TRandomOverride Override_;
-};
 
 class HeroWorld : public ::testing::Test {
 protected:

@@ -175,7 +175,7 @@ TEST_F(KyrgMonsterTest, RatingsWithinNineOfTheBestKeepAChanceAndTheBestWeighsTen
   for (const TRow& row : {TRow{0, TKyrMonsterBasicAct::Attack}, TRow{9, TKyrMonsterBasicAct::Attack},
                           TRow{10, TKyrMonsterBasicAct::Defend}, TRow{14, TKyrMonsterBasicAct::Defend}}) {
     SCOPED_TRACE(row.draw);
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(row.draw);
     slime.ChooseAction();
     EXPECT_EQ(draws.Asked.front(), 15) << "the draw is over the sum of the weights";
@@ -184,7 +184,7 @@ TEST_F(KyrgMonsterTest, RatingsWithinNineOfTheBestKeepAChanceAndTheBestWeighsTen
   }
   // An attack goes to a living hero: dead members are drawn again.
   Hero(hrAlex).AddCondition(cnDead);
-  TFixedDraws draws;
+  TQueuedDraws draws;
   draws.Push(0);
   draws.Push(0);
   draws.Push(1);
@@ -245,7 +245,7 @@ TEST_F(KyrgMonsterTest, RestrictedBerserkChargedAndConfusedMonstersIgnoreTheirLi
   // A charged monster attacks next turn whatever its list says.
   slime.Charged = 1;
   {
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(1);
     slime.ChooseAction();
   }
@@ -256,7 +256,7 @@ TEST_F(KyrgMonsterTest, RestrictedBerserkChargedAndConfusedMonstersIgnoreTheirLi
 
   slime.AddCondition(cnMuddle);
   {
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(1);
     slime.ChooseAction();
   }
@@ -288,7 +288,7 @@ TEST_F(KyrgMonsterTest, AHealingSkillForAlliesIsNeverChosenWhileNoMonsterIsHurt)
   TKyrgMonsterItem& imp = Monster(1);
   EXPECT_EQ(imp.ActionWeights(), (std::vector<int32_t>{10, 0}));
   for (int draw : {0, 5, 9}) {
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(draw);
     imp.ChooseAction();
     EXPECT_TRUE(imp.Action.IsPlainAttack());
@@ -296,7 +296,7 @@ TEST_F(KyrgMonsterTest, AHealingSkillForAlliesIsNeverChosenWhileNoMonsterIsHurt)
   // Once the slime is hurt the heal counts, and its target is a monster it helps.
   Monster(0).Hp = 20;
   EXPECT_EQ(imp.ActionWeights(), (std::vector<int32_t>{10, 10}));
-  TFixedDraws draws;
+  TQueuedDraws draws;
   draws.Push(15); // the heal
   draws.Push(1);  // the imp itself, at full HP: drawn again
   draws.Push(0);  // the slime
@@ -342,7 +342,7 @@ TEST_F(KyrgMonsterTest, ChosenActionsTakeTheirTargetsAndSwitches) {
     SetUpTroop();
     Monster(0).AddCondition(cnPoison); // so that the cure does something
     TKyrgMonsterItem& slime = Monster(0);
-    TFixedDraws draws;
+    TQueuedDraws draws;
     draws.Push(0); // the draw among the actions
     draws.Push(1); // a hero
     slime.ChooseAction();

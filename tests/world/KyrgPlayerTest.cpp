@@ -451,7 +451,7 @@ TEST_F(KyrgPlayerChoiceTest, RestrictedBerserkAndConfusedHeroes) {
   alex.RecoverAll();
   alex.SetConditionTurns(cnRage, 1);
   {
-    TFixedDraws draws(-1);
+    TQueuedDraws draws(-1);
     alex.ChooseAction();
   }
   EXPECT_TRUE(alex.Action.IsPlainAttack());
@@ -460,7 +460,7 @@ TEST_F(KyrgPlayerChoiceTest, RestrictedBerserkAndConfusedHeroes) {
   alex.RecoverAll();
   alex.SetConditionTurns(cnMuddle, 1);
   {
-    TFixedDraws draws(-1);
+    TQueuedDraws draws(-1);
     alex.ChooseAction();
   }
   EXPECT_TRUE(alex.Action.IsPlainAttack());
@@ -473,7 +473,7 @@ TEST_F(KyrgPlayerChoiceTest, TheAttackGoesToTheBestRatedLivingMonster) {
   // (0.6 x 1.5 + 0.5) x 1.5; the fallen one rates 0.
   SetTroop({0, 20});
   TKyrgPlayerItem& alex = Hero(hrAlex);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   EXPECT_DOUBLE_EQ(alex.MonsterAttackRating(0), 0);
   EXPECT_DOUBLE_EQ(alex.MonsterAttackRating(1), 2.1);
   alex.ChooseAction();
@@ -488,7 +488,7 @@ TEST_F(KyrgPlayerChoiceTest, ASkillRatedAboveTheAttackIsChosen) {
   SetTroop({30, 30});
   TKyrgPlayerItem& alex = Hero(hrAlex);
   alex.LearnSkill(skFire);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   const double second = 25.0 / 30 - 5.0 / 40 / 4;
   EXPECT_NEAR(alex.SkillRating(KyrSkill->CheckedGet(skFire)), second * 1.5 + 0.5 + second, 1e-12);
   EXPECT_NEAR(alex.AttackRating(), 1.65, 1e-12);
@@ -504,7 +504,7 @@ TEST_F(KyrgPlayerChoiceTest, HealingGoesToTheMostHurtMember) {
   SetTroop({1000});
   Hero(hrBea).Hp = 2;
   TKyrgPlayerItem& alex = Hero(hrAlex);
-  TFixedDraws draws(0);
+  TQueuedDraws draws(0);
   EXPECT_DOUBLE_EQ(alex.TargetRating(KyrSkill->CheckedGet(skHeal), Hero(hrBea)), 0.9375);
   EXPECT_DOUBLE_EQ(alex.TargetRating(KyrSkill->CheckedGet(skHeal), alex), 0) << "unhurt";
   alex.ChooseAction();
@@ -522,7 +522,7 @@ TEST_F(KyrgPlayerChoiceTest, HealingGoesToTheMostHurtMember) {
 
 TEST_F(KyrgPlayerChoiceTest, SpeedOfAFirstStrikeWeaponAttack) {
   TKyrgPlayerItem& bea = Hero(hrBea); // agility 20 + 0
-  TFixedDraws draws(-1);
+  TQueuedDraws draws(-1);
   bea.Action.Kind = TKyrgUnitActItem::akBasic;
   bea.RollSpeed();
   EXPECT_EQ(bea.Speed, 20 + 7 + 9999);

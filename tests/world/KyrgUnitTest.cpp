@@ -372,7 +372,7 @@ TEST_F(KyrgUnitTest, SkillEffectWithDefenceAttributesAndVariance) {
     skill.Scope = c.Scope;
     skill.IgnoresDefence = c.IgnoresDefence ? 1 : 0;
     Target.Ranks = {{atFire, c.FireRank}};
-    TFixedDraws draws(c.Draw);
+    TQueuedDraws draws(c.Draw);
     EXPECT_EQ(Unit.SkillEffect(skill, Target), c.Effect) << c.What;
     skill.Scope = scope;
     skill.IgnoresDefence = 0;
@@ -388,17 +388,17 @@ TEST_F(KyrgUnitTest, SkillEffectBelowZeroStartsFromZeroBeforeTheVariance) {
   fire.AttribSet.Clear();
   fire.AttribSetCount = 0;
   {
-    TFixedDraws draws(0);
+    TQueuedDraws draws(0);
     EXPECT_EQ(Unit.SkillEffect(fire, Target), 0);
     ASSERT_EQ(draws.Asked.size(), 1u);
     EXPECT_EQ(draws.Asked[0], 2) << "h is at least 1: a draw of 0 or 1";
   }
-  TFixedDraws draws(-1);
+  TQueuedDraws draws(-1);
   EXPECT_EQ(Unit.SkillEffect(fire, Target), 1);
 }
 
 TEST_F(KyrgUnitTest, SpeedAddsAQuarterOfTheAgilityAtRandom) {
-  TFixedDraws draws(-1);
+  TQueuedDraws draws(-1);
   Unit.RollSpeed();
   EXPECT_EQ(Unit.Speed, 39); // 30 + Random(30 div 4 + 3) at its largest
   EXPECT_EQ(draws.Asked.back(), 10);

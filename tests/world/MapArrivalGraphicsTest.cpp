@@ -6,9 +6,8 @@
 #include "env/GameEnvironment.h"
 #include "graphics/MapGraphics.h"
 #include "graphics/SheetFiles.h"
-#include "support/GameBuilder.h"
-#include "support/TempDir.h"
 #include "world/KyrgMap.h"
+#include "world/LoadedGameFixture.h"
 #include "world/SaveData.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +16,10 @@
 
 namespace {
 
-class MapArrivalGraphics : public ::testing::Test {
+class MapArrivalGraphics : public TLoadedGameFixture {
 protected:
   void SetUp() override {
-    ResetGameEnvironment();
+    TLoadedGameFixture::SetUp();
     TKyrDataBase& db = Game.DataBase();
     db.ChipSet->Get(1).FileName = "Field";
     db.ChipSet->Get(2).FileName = "Cave";
@@ -28,26 +27,11 @@ protected:
     Game.AddEvent(1, 3, 3, "Hero");
     Game.AddEvent(1, 4, 3, "Slime");
     Game.SetStart(1, 4, 5);
-    Game.Write(Dir.Path());
     Picture(1, "ChipSet/Field.bmp", 480, 256);
     Picture(2, "ChipSet/Cave.bmp", 480, 256);
     Picture(3, "CharSet/Hero.bmp", 288, 256);
     Picture(4, "CharSet/Slime.bmp", 288, 256);
-    GameFolder = Dir.Path().string() + "/";
-    DataBase = std::make_unique<TKyrDataBase>();
-    DataBase->LoadDataBase(Dir.Path());
-    Tree.TemporaryFolder.clear();
-    Tree.Load(Dir.Path());
-    KyrMapTree = &Tree;
-    KyrMap = &Map;
-    Save = std::make_unique<TKyrgSaveData>();
-  }
-  void TearDown() override {
-    Save.reset();
-    KyrMap = nullptr;
-    KyrMapTree = nullptr;
-    DataBase.reset();
-    ResetGameEnvironment();
+    LoadGame();
   }
   // A picture filled with one index.
   void Picture(uint8_t index, const std::string& path, int width, int height) {
@@ -55,13 +39,6 @@ protected:
     sheet.FillRect(sheet.BoundsRect(), index);
     Dir.Write(path, BmpOf(sheet));
   }
-
-  TTempDir Dir;
-  TGameBuilder Game;
-  std::unique_ptr<TKyrDataBase> DataBase;
-  TKyrMapTree Tree;
-  TKyrMap Map;
-  std::unique_ptr<TKyrgSaveData> Save;
 };
 
 TEST_F(MapArrivalGraphics, LoadsTheEffectiveChipSetAndTheEventSpritesWithTransparencyOn) {

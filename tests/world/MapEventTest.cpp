@@ -3,8 +3,8 @@
 // makes by itself (automatic, parallel, touch), and erasing.
 #include "world/MapFixture.h"
 
-#include "base/Random.h"
 #include "support/GameBuilder.h"
+#include "support/QueuedDraws.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgScripter.h"
@@ -12,27 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 
 namespace {
-
-// Draws taken from a queue, then the fallback.
-class TDraws {
-public:
-  explicit TDraws(std::deque<int> draws, int fallback = 0)
-      : Draws_(std::move(draws)), Fallback_(fallback), Override_([this](int) {
-          if (Draws_.empty()) return Fallback_;
-          int v = Draws_.front();
-          Draws_.pop_front();
-          return v;
-        }) {}
-
-private:
-  std::deque<int> Draws_;
-  int Fallback_;
-  TRandomOverride Override_;
-};
 
 class MapEvents : public MapFixture {
 protected:
@@ -383,7 +365,7 @@ TEST_F(EventMovement, RandomMovementTurnsByTheDrawAndPausesInTwoOfTen) {
     KyrgMap->Events.Clear();
     TKyrgEventItem& event = Mover(emRandom);
     event.MaxStopCount = 10;
-    TDraws draws({c.Draw, 3}, 0);
+    TQueuedDraws draws({c.Draw, 3}, 0);
     Decide(event);
     EXPECT_EQ(event.Direction, c.Direction);
     EXPECT_EQ(event.IsMoving(), c.Steps);
@@ -396,7 +378,7 @@ TEST_F(EventMovement, RandomMovementTurnsByTheDrawAndPausesInTwoOfTen) {
 
 TEST_F(EventMovement, UpAndDownBouncesBetweenObstaclesAfterWaiting) {
   TKyrgEventItem& event = Mover(emUpDown, drLeft);
-  TDraws draws({}, 0);
+  TQueuedDraws draws({}, 0);
   Decide(event);
   EXPECT_EQ(event.Direction, drDown) << "forced onto its axis";
   EXPECT_TRUE(event.IsMoving());
@@ -435,7 +417,7 @@ TEST_F(EventMovement, TowardAndAwayFromThePartyFollowTheDraws) {
     Map.Events.Clear();
     KyrgMap->Events.Clear();
     TKyrgEventItem& event = Mover(c.Type, drLeft);
-    TDraws draws({c.Draw, 1}, 0);
+    TQueuedDraws draws({c.Draw, 1}, 0);
     Decide(event);
     EXPECT_EQ(event.Direction, c.Direction);
     EXPECT_TRUE(event.IsMoving());

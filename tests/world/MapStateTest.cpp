@@ -9,6 +9,7 @@
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
+#include "world/LoadedGameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -227,10 +228,10 @@ TEST_F(MapState, EffectiveSettingsTakeTheOverridesWhenSet) {
 }
 
 // Arrivals through a written game folder.
-class MapArrival : public testing::Test {
+class MapArrival : public TLoadedGameFixture {
 protected:
   void SetUp() override {
-    ResetGameEnvironment();
+    TLoadedGameFixture::SetUp();
     TKyrDataBase& db = Game.DataBase();
     db.Player->Get(1).CharSetName = "Hero";
     db.Player->Get(1).CharSetIndex = 5;
@@ -247,31 +248,11 @@ protected:
     first.Music.Name = "Town";
     first.SaveMode = mpForbidden;
     Game.SetStart(1, 29, 19);
-    Game.Write(Dir.Path());
     std::array<TBmpColour, 256> palette{};
     palette[1] = {255, 0, 0};
     Dir.Write("CharSet/Hero.bmp", MakeIndexedBmp(288, 256, palette, [](int, int) { return uint8_t(1); }));
-    GameFolder = Dir.Path().string() + "/";
-    DataBase.LoadDataBase(Dir.Path());
-    Tree.TemporaryFolder.clear();
-    Tree.Load(Dir.Path());
-    KyrMapTree = &Tree;
-    KyrMap = &Map;
-    Save = std::make_unique<TKyrgSaveData>();
+    LoadGame();
   }
-  void TearDown() override {
-    Save.reset();
-    KyrMap = nullptr;
-    KyrMapTree = nullptr;
-    ResetGameEnvironment();
-  }
-
-  TTempDir Dir;
-  TGameBuilder Game;
-  TKyrDataBase DataBase;
-  TKyrMapTree Tree;
-  TKyrMap Map;
-  std::unique_ptr<TKyrgSaveData> Save;
 };
 
 TEST_F(MapArrival, ANewGameEntersTheStartMapWithItsSettings) {
@@ -281,7 +262,7 @@ TEST_F(MapArrival, ANewGameEntersTheStartMapWithItsSettings) {
   // The camera stops at the map's corner.
   EXPECT_EQ(KyrgMap->CameraX, 30 * 256 - 5120);
   EXPECT_EQ(KyrgMap->CameraY, 20 * 256 - 3840);
-  EXPECT_EQ(KyrgMap->ChipSet, DataBase.ChipSet->Find(2));
+  EXPECT_EQ(KyrgMap->ChipSet, DataBase->ChipSet->Find(2));
   ASSERT_EQ(KyrgMap->Events.Count(), 2);
   EXPECT_EQ(KyrgMap->Events.Items(1)->X, 8);
   EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");

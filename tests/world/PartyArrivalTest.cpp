@@ -6,11 +6,10 @@
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
 #include "graphics/SheetFiles.h"
-#include "support/GameBuilder.h"
-#include "support/TempDir.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgSystem.h"
+#include "world/LoadedGameFixture.h"
 #include "world/SaveData.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +18,10 @@
 
 namespace {
 
-class PartyArrival : public ::testing::Test {
+class PartyArrival : public TLoadedGameFixture {
 protected:
   void SetUp() override {
-    ResetGameEnvironment();
+    TLoadedGameFixture::SetUp();
     TKyrDataBase& db = Game.DataBase();
     db.ChipSet->Get(1).FileName = "Field";
     // 1 Town (music, teleport allowed, escape forbidden) with the children 2 (inherits everything),
@@ -49,35 +48,13 @@ protected:
     cave.EscapeMode = mpAllowed;
     Game.AddEvent(1, 3, 3, "Guard", {TKyrEventScriptLine{10110, 0, "Hi", {}}});
     Game.SetStart(1, 4, 5);
-    Game.Write(Dir.Path());
     TVitrelSheet chips(480, 256);
     Dir.Write("ChipSet/Field.bmp", BmpOf(chips));
     TVitrelSheet guard(288, 256);
     Dir.Write("CharSet/Guard.bmp", BmpOf(guard));
-    GameFolder = Dir.Path().string() + "/";
-    DataBase = std::make_unique<TKyrDataBase>();
-    DataBase->LoadDataBase(Dir.Path());
-    Tree.TemporaryFolder.clear();
-    Tree.Load(Dir.Path());
-    KyrMapTree = &Tree;
-    KyrMap = &Map;
-    Save = std::make_unique<TKyrgSaveData>();
+    LoadGame();
     Save->NewGame();
   }
-  void TearDown() override {
-    Save.reset();
-    KyrMap = nullptr;
-    KyrMapTree = nullptr;
-    DataBase.reset();
-    ResetGameEnvironment();
-  }
-
-  TTempDir Dir;
-  TGameBuilder Game;
-  std::unique_ptr<TKyrDataBase> DataBase;
-  TKyrMapTree Tree;
-  TKyrMap Map;
-  std::unique_ptr<TKyrgSaveData> Save;
 };
 
 TEST_F(PartyArrival, EachMapTakesItsInheritedMusicPermissionsAndBattleBackground) {

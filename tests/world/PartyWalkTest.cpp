@@ -4,12 +4,12 @@
 // camera, and boarding, sailing, flying and leaving the vehicles.
 #include "world/MapFixture.h"
 
-#include "base/Random.h"
 #include "data/BattleRecords.h"
 #include "data/MapTree.h"
 #include "data/MonsterRecords.h"
 #include "media/MultiInput.h"
 #include "support/GameBuilder.h"
+#include "support/QueuedDraws.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgScreen.h"
@@ -19,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
 
 namespace {
+
+// The draw the queued ones give way to: above every encounter chance.
+constexpr int NoEncounter = 999;
 
 // Keys the test holds down.
 class TKeySource : public TInputSource {
@@ -45,24 +47,6 @@ public:
   }
   bool MessageShown = false;
   std::vector<TKyrgBattleSetup> Battles;
-};
-
-// Draws from a queue, then the fallback.
-class TDraws {
-public:
-  explicit TDraws(std::deque<int> draws, int fallback = 999)
-      : Draws_(std::move(draws)), Fallback_(fallback), Override_([this](int) {
-          if (Draws_.empty()) return Fallback_;
-          int v = Draws_.front();
-          Draws_.pop_front();
-          return v;
-        }) {}
-  size_t Left() const { return Draws_.size(); }
-
-private:
-  std::deque<int> Draws_;
-  int Fallback_;
-  TRandomOverride Override_;
 };
 
 // Terrain IDs of the fixture: 1 the ground, 2 water that boats and ships sail and airships cannot
@@ -374,7 +358,7 @@ TEST_F(PartyEncounters, TheChanceFollowsTheStepsSinceTheLastBattle) {
     SCOPED_TRACE(testing::Message() << c.StepsBefore << " draw " << c.Draw);
     Walker->EncounterSteps = c.StepsBefore;
     Walker->EncounterPending = 0;
-    TDraws draws({c.Draw});
+    TQueuedDraws draws({c.Draw}, NoEncounter);
     Walker->CheckEncounter();
     EXPECT_EQ(Walker->EncounterPending != 0, c.Meets);
     EXPECT_EQ(Walker->EncounterSteps, c.Meets ? 0 : c.StepsBefore + 100);
@@ -388,7 +372,7 @@ TEST_F(PartyEncounters, TheChanceFollowsTheStepsSinceTheLastBattle) {
 
 TEST_F(PartyEncounters, ABattleStartsAfterTheStepTheDrawsDecide) {
   // Walking steps 1 and 2 miss, step 3 meets a troop; the battle starts when the party stands again.
-  TDraws draws({500, 500, 0, /* the troop */ 1, /* first strike */ 0});
+  TQueuedDraws draws({500, 500, 0, /* the troop */ 1, /* first strike */ 0}, NoEncounter);
   Hold(VK_DOWN);
   int frames = 0;
   while (KyrgSystem->SceneId == 0 && frames < 100) {
@@ -425,7 +409,7 @@ TEST_F(PartyEncounters, TheTroopsComeFromTheMapAndTheAreasAroundTheParty) {
 
 TEST_F(PartyEncounters, TheBackdropIsTheMapsOrElseTheTerrains) {
   DataBase.Ground->Get(1).Background = "Grass";
-  TDraws draws({0, 5});
+  TQueuedDraws draws({0, 5}, NoEncounter);
   Walker->StartRandomBattle();
   KyrgSystem->MapBattleBackground = "Castle";
   Walker->StartRandomBattle();

@@ -23,6 +23,7 @@
 #include "world/KyrgScripter.h"
 #include "world/KyrgSystem.h"
 #include "world/KyrgTeleport.h"
+#include "world/LoadedGameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,10 @@ TKyrEventScriptList ScriptOf(std::vector<TKyrEventScriptLine> lines) {
 
 // A game of three heroes, two common events and one 30 x 20 map with three events, written to a
 // folder and loaded as the player would, with a save-data container over it.
-class SaveDataTest : public ::testing::Test {
+class SaveDataTest : public TLoadedGameFixture {
 protected:
   void SetUp() override {
-    ResetGameEnvironment();
+    TLoadedGameFixture::SetUp();
     TKyrDataBase& db = Game.DataBase();
     for (int32_t id = 1; id <= 3; ++id) {
       TKyrPlayerItem& hero = db.Player->Get(id);
@@ -69,27 +70,11 @@ protected:
     for (int32_t e = 1; e <= 3; ++e) Game.AddEvent(1, e * 2, e + 1);
     Game.SetStart(1, 4, 5);
     db.Animation->Get(1).Name = "Sparks";
-    WriteGame();
     for (const char* name : {"Picture/Picture0.bmp", "Picture/Picture1.bmp"})
       Dir.Write(name, MakeIndexedBmp(8, 6, {}, [](int x, int y) { return static_cast<uint8_t>(x + y); }));
-    GameFolder = Dir.Path().string() + "/";
     GameFolderName = "MyGame";
-    DataBase = std::make_unique<TKyrDataBase>();
-    DataBase->LoadDataBase(Dir.Path());
-    Tree.TemporaryFolder.clear();
-    Tree.Load(Dir.Path());
-    KyrMapTree = &Tree;
-    KyrMap = &Map;
-    Save = std::make_unique<TKyrgSaveData>();
+    LoadGame();
     Save->Clock = [] { return 45123.75; };
-  }
-
-  void TearDown() override {
-    Save.reset();
-    KyrMap = nullptr;
-    KyrMapTree = nullptr;
-    DataBase.reset();
-    ResetGameEnvironment();
   }
 
   void WriteGame() { Game.Write(Dir.Path()); }
@@ -101,13 +86,6 @@ protected:
   }
 
   TBytes SlotBytes(int32_t slot) { return ReadWholeFile(Save->SaveFilePath(slot)); }
-
-  TTempDir Dir;
-  TGameBuilder Game;
-  std::unique_ptr<TKyrDataBase> DataBase;
-  TKyrMapTree Tree;
-  TKyrMap Map;
-  std::unique_ptr<TKyrgSaveData> Save;
 };
 
 // Every field of every saved object away from its default, keeping what a load puts back by rule:
