@@ -7,6 +7,7 @@
 #include "data/MapUnit.h"
 #include "env/GameEnvironment.h"
 #include "support/GameBuilder.h"
+#include "support/TestFieldHost.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/SaveData.h"
@@ -48,6 +49,8 @@ void BM_EventsUpdate(benchmark::State& state) {
   KyrgMap->RebuildEvents();
   KyrgMap->ChipSet = &chipSet;
   KyrgMap->PlaceCameraOnParty();
+  // The party asks the field whether a message shows: none does.
+  const TTestFieldHost field;
 
   TKyrgMap& world = *KyrgMap;
   for (auto _ : state) {

@@ -103,6 +103,7 @@ void BM_FieldFrame(benchmark::State& state) {
     auto saveData = std::make_unique<TKyrgSaveData>();
     TKyrFieldScene field;
     KyrFieldScene = &field;
+    const TFieldHosts hosts;
     saveData->NewGame([&](int32_t mapId, int32_t x, int32_t y) { KyrgParty->MoveTo(mapId, x, y); });
     KyrgSystem->SceneId = 0;
     field.Initialised = true;

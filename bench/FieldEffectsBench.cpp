@@ -108,6 +108,7 @@ struct TFieldRig {
   TKyrDataBase DataBase;
   std::unique_ptr<TKyrgSaveData> Save;
   TKyrFieldScene Field;
+  TFieldHosts Hosts;
   TKyrMoveRoute Wander;
 };
 

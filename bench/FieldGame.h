@@ -6,12 +6,22 @@
 
 #include "data/DataBaseObj.h"
 #include "data/MapUnit.h"
+#include "scenes/SceneHost.h"
 #include "support/GameBuilder.h"
+#include "support/HostInstallation.h"
 #include "support/IndexedBmp.h"
 
 #include <array>
 #include <filesystem>
 #include <random>
+
+// The field scene's answers to the party and the message window, installed as the main form installs
+// them.
+struct TFieldHosts {
+  TKyrFieldHost Host;
+  THostInstallation<IKyrgFieldHost> Field{InstallFieldHost, &Host};
+  THostInstallation<IKyrMessageWindowHost> Message{InstallMessageWindowHost, &Host};
+};
 
 // The database's chipset, hero and start party, and map 1 with its tiles, events and start.
 inline TKyrMap& AddFieldMap(TGameBuilder& game, int32_t eventCount = 200, int32_t size = 100) {

@@ -69,7 +69,12 @@ std::string RandomInput(uint64_t frames, uint32_t seed) {
   return script;
 }
 
-void RestartInsteadOfShutDown() { throw EVitrelDrawReset(); }
+// Random keys choose Shutdown on the title sooner or later: here it starts the title again, as F12
+// does, so that one process plays the whole run.
+class TRestartingTitleHost : public IKyrTitleHost {
+public:
+  void ShutDown() override { throw EVitrelDrawReset(); }
+};
 
 void BM_HeadlessSoak(benchmark::State& state) {
   const char* configured = std::getenv("ZAN_SOAK_GAME");
@@ -90,6 +95,7 @@ void BM_HeadlessSoak(benchmark::State& state) {
   int64_t baseline = 0, highest = 0, last = 0;
   uint64_t reached = 0;
   std::string error;
+  TRestartingTitleHost restarting;
   for (auto _ : state) {
     ResetGameEnvironment();
     GameFolder = (scratch / "game").string() + "/";
@@ -100,11 +106,8 @@ void BM_HeadlessSoak(benchmark::State& state) {
     options.Line.InputScript = input.string();
     TFormKyrGameMain form(options);
     form.OnFrame = [&](uint64_t frame) {
-      // Random keys choose Shutdown on the title sooner or later: here it starts the title again,
-      // as F12 does, so that one process plays the whole run.
-      if (auto* title = dynamic_cast<TKyrTitleScene*>(form.Scene(siTitle));
-          title && !title->OnShutDown.target<void (*)()>())
-        title->OnShutDown = RestartInsteadOfShutDown;
+      // Over the form's host, which the form installs with the game's scenes.
+      InstallTitleHost(&restarting);
       if (frame % 1000 != 0) return;
       const int64_t now = ResidentKb();
       if (frame == BaselineFrame) baseline = now;
@@ -118,6 +121,7 @@ void BM_HeadlessSoak(benchmark::State& state) {
     reached = form.FrameNumber();
     error = form.ErrorMessage();
   }
+  InstallTitleHost(nullptr);
   ResetGameEnvironment();
   fs::remove_all(scratch);
 

@@ -22,8 +22,16 @@
 
 namespace {
 
+// The party stands in the middle of the screen, where the automatic position keeps the configured
+// one.
+class TMiddleParty : public IKyrMessageWindowHost {
+public:
+  int PartyScreenY() const override { return 128; }
+};
+
 struct TWorld {
   TWorld() {
+    InstallMessageWindowHost(&PartyOnScreen);
     System.AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>());
     SystemGraphicOf(&System)->Sheet.SetSize(160, 80);
     KyrgSystem = &System;
@@ -42,6 +50,7 @@ struct TWorld {
   TKyrgPlayer Heroes;
   TKyrgPartyInfo Party;
   TInputScript Script;
+  TMiddleParty PartyOnScreen;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // Fuzz target: the movie opener (FFmpeg's probing limited to the movie containers) and a few
 // seconds of decoding, scaling and resampling of whatever it accepts.
-// Links: zan_platform_sdl
-#include "media/platform/sdl/FfmpegMovie.h"
+// Links: zan_platform_ffmpeg
+#include "media/platform/ffmpeg/FfmpegDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    auto movie = OpenFfmpegMovie(data, size, "fuzz.avi");
+    auto movie = OpenFfmpegDecoder(data, size, "fuzz.avi");
     movie->SetPictureSize(320, 240);
     TVitrelMoviePicture picture;
     std::vector<int16_t> sound;

@@ -36,8 +36,27 @@ char32_t DecodeWith(TIconv& cd, const unsigned char* bytes, size_t size) {
          (static_cast<char32_t>(out[2]) << 16) | (static_cast<char32_t>(out[3]) << 24);
 }
 
-void SetRange(std::array<bool, 256>& set, int low, int high) {
-  for (int c = low; c <= high; ++c) set[static_cast<size_t>(c)] = true;
+// The byte ranges (both ends included) of a double-byte code page: those that begin a character and
+// those that may stand second in one. Every other code page is single-byte.
+struct TByteRange {
+  int Low = 0, High = -1; // the default is empty
+};
+struct TByteRanges {
+  int Number;
+  TByteRange Lead[2];
+  TByteRange Trail[3];
+};
+
+const TByteRanges DoubleByteRanges[] = {
+    {932, {{0x81, 0x9F}, {0xE0, 0xFC}}, {{0x40, 0x7E}, {0x80, 0xFC}}},
+    {949, {{0x81, 0xFE}}, {{0x41, 0x5A}, {0x61, 0x7A}, {0x81, 0xFE}}},
+    {936, {{0x81, 0xFE}}, {{0x40, 0x7E}, {0x80, 0xFE}}},
+    {950, {{0x81, 0xFE}}, {{0x40, 0x7E}, {0xA1, 0xFE}}},
+};
+
+template <size_t N> void SetRanges(std::array<bool, 256>& set, const TByteRange (&ranges)[N]) {
+  for (const TByteRange& range : ranges)
+    for (int c = range.Low; c <= range.High; ++c) set[static_cast<size_t>(c)] = true;
 }
 
 std::string Normalised(std::string_view name) {
@@ -98,31 +117,10 @@ std::optional<char32_t> NextUtf8CodePoint(std::string_view s, size_t& pos) {
 }
 
 TCodePage::TCodePage(int number) : Number_(number), IconvName_("CP" + std::to_string(number)) {
-  switch (number) {
-  case 932:
-    SetRange(Lead_, 0x81, 0x9F);
-    SetRange(Lead_, 0xE0, 0xFC);
-    SetRange(Trail_, 0x40, 0x7E);
-    SetRange(Trail_, 0x80, 0xFC);
-    break;
-  case 949:
-    SetRange(Lead_, 0x81, 0xFE);
-    SetRange(Trail_, 0x41, 0x5A);
-    SetRange(Trail_, 0x61, 0x7A);
-    SetRange(Trail_, 0x81, 0xFE);
-    break;
-  case 936:
-    SetRange(Lead_, 0x81, 0xFE);
-    SetRange(Trail_, 0x40, 0x7E);
-    SetRange(Trail_, 0x80, 0xFE);
-    break;
-  case 950:
-    SetRange(Lead_, 0x81, 0xFE);
-    SetRange(Trail_, 0x40, 0x7E);
-    SetRange(Trail_, 0xA1, 0xFE);
-    break;
-  default:
-    break; // single-byte: no lead bytes
+  for (const TByteRanges& ranges : DoubleByteRanges) {
+    if (ranges.Number != number) continue;
+    SetRanges(Lead_, ranges.Lead);
+    SetRanges(Trail_, ranges.Trail);
   }
   for (bool lead : Lead_) DoubleByte_ = DoubleByte_ || lead;
   TIconv cd("UTF-32LE", IconvName_.c_str());
@@ -212,18 +210,7 @@ std::optional<std::string> TCodePage::Encode(char32_t codePoint) const {
   return result;
 }
 
-std::optional<std::string> TCodePage::ToUtf8(std::string_view text) const {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t p = 0; p < text.size();) {
-    const size_t length = CharLength(text, p);
-    const char32_t cp = Decode(text.substr(p, length));
-    if (cp == Invalid) return std::nullopt;
-    AppendUtf8(out, cp);
-    p += length;
-  }
-  return out;
-}
+std::optional<std::string> TCodePage::ToUtf8(std::string_view text) const { return DecodeText(text, false); }
 
 std::optional<std::string> TCodePage::FromUtf8(std::string_view utf8) const {
   std::string out;
@@ -242,7 +229,9 @@ std::optional<std::string> TCodePage::FromUtf8(std::string_view utf8) const {
   return out;
 }
 
-std::string TCodePage::ToUtf8Lossy(std::string_view text) const {
+std::string TCodePage::ToUtf8Lossy(std::string_view text) const { return *DecodeText(text, true); }
+
+std::optional<std::string> TCodePage::DecodeText(std::string_view text, bool lossy) const {
   std::string out;
   out.reserve(text.size());
   for (size_t p = 0; p < text.size();) {
@@ -251,9 +240,11 @@ std::string TCodePage::ToUtf8Lossy(std::string_view text) const {
     if (cp != Invalid) {
       AppendUtf8(out, cp);
       p += length;
-    } else {
+    } else if (lossy) {
       out += "\xEF\xBF\xBD";
       p += 1;
+    } else {
+      return std::nullopt;
     }
   }
   return out;

@@ -64,6 +64,9 @@ private:
   explicit TCodePage(int number);
   using TRow = std::array<char32_t, 256>;
   const TRow& Row(unsigned char lead) const;
+  // Whole text to UTF-8; what does not decode ends the conversion, or with `lossy` becomes U+FFFD, one
+  // for each byte.
+  std::optional<std::string> DecodeText(std::string_view text, bool lossy) const;
 
   int Number_;
   std::string IconvName_;

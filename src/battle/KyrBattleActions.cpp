@@ -5,6 +5,7 @@
 #include "base/Random.h"
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -19,15 +20,6 @@ using A = TKyrgUnitActItem;
 
 constexpr int32_t DamageCap = 999;
 constexpr int32_t LastLine = 3;
-
-const TKyrVocabulary& Words() {
-  static const TKyrVocabulary empty;
-  return KyrVocabulary ? *KyrVocabulary : empty;
-}
-
-void PlaySound(TKyrgSoundSlot slot) {
-  if (KyrgSystem) KyrgSystem->PlaySystemSound(slot);
-}
 
 int32_t PartySize() { return KyrgPartyInfo ? KyrgPartyInfo->MemberTotal() : 0; }
 TKyrgUnitItem* PartyUnit(int32_t index) { return KyrgPartyInfo ? KyrgPartyInfo->Member(index) : nullptr; }
@@ -58,7 +50,7 @@ std::string DrainText(const std::string& name, const std::string& word, int64_t 
 
 // The term of statistic 1 (magic points) to 5 (agility).
 const std::string& StatisticWord(TKyrgStatistic statistic) {
-  const TKyrVocabulary& w = Words();
+  const TKyrVocabulary& w = KyrgWords();
   switch (statistic) {
   case TKyrgStatistic::Attack:
     return w.Attack;
@@ -153,7 +145,7 @@ void TKyrBattleActions::ShowKnockOut(TKyrgUnitItem& target, int32_t line) {
   if (const TKyrStatusItem* knockOut = Status(KnockedOutCondition))
     Show(line, InflictedText(target, *knockOut));
   if (TKyrgMonsterItem* monster = AsMonster(target)) {
-    PlaySound(TKyrgSoundSlot::MonsterDefeat);
+    KyrgPlaySystemSound(TKyrgSoundSlot::MonsterDefeat);
     monster->DeathFade = 36;
   }
   Stage_.Pause(36, 40);
@@ -202,7 +194,7 @@ bool TKyrBattleActions::Skips(const TKyrgUnitItem& unit) const {
   if (action.Kind == A::akItem && !(KyrgPartyInfo && KyrgPartyInfo->HasItem(action.ItemId))) return true;
   if (action.Scope == A::asOneHero && action.TargetIndex >= PartySize()) return true;
   if (unit.IsMonster() && action.Kind == A::akSkill && action.Scope == A::asOneMonster) {
-    const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(action.SkillId) : nullptr;
+    const TKyrSkillItem* skill = KyrgSkillRecord(action.SkillId);
     const TKyrgUnitItem* target = TargetOf(action.Scope, action.TargetIndex);
     if (!skill || !target || !target->SkillAffects(*skill)) return true;
   }
@@ -301,7 +293,7 @@ bool TKyrBattleActions::Retarget(TKyrgUnitItem& unit) const {
 // Basic actions
 
 void TKyrBattleActions::BasicAction(TKyrgUnitItem& unit) {
-  const TKyrVocabulary& w = Words();
+  const TKyrVocabulary& w = KyrgWords();
   switch (unit.Action.Basic) {
   case A::baAttack:
   case A::baDoubleAttack:
@@ -331,7 +323,7 @@ void TKyrBattleActions::BasicAction(TKyrgUnitItem& unit) {
 
 void TKyrBattleActions::Attack(TKyrgUnitItem& attacker) {
   if (!Retarget(attacker)) return;
-  Show(0, attacker.GetName() + Words().NormalAttack);
+  Show(0, attacker.GetName() + KyrgWords().NormalAttack);
   const int32_t cost = attacker.MpPerAttack();
   attacker.LoseMp(attacker.HalfMpCost() ? Cap((int64_t(cost) + 1) / 2, INT32_MIN, INT32_MAX) : cost);
   const int32_t animationTarget = AnimationTargetOf(attacker);
@@ -385,14 +377,14 @@ void TKyrBattleActions::ResolveHit(TKyrgUnitItem& attacker, TKyrgUnitItem& targe
   if (Random(10000) < MissChance(attacker, target) * 100) {
     ClearFrom(MessageLine);
     Stage_.Pause(4, 4);
-    Show(MessageLine, target.GetName() + Words().SkillFailureD);
-    PlaySound(TKyrgSoundSlot::Evade);
+    Show(MessageLine, target.GetName() + KyrgWords().SkillFailureD);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Evade);
     Stage_.Pause(20, 60);
     return;
   }
   const bool critical = Random(10000) < CriticalChance(attacker, target) * 100;
   if (critical) {
-    Show(1, target.IsHero() ? Words().CriticalOnHero : Words().CriticalOnMonster);
+    Show(1, target.IsHero() ? KyrgWords().CriticalOnHero : KyrgWords().CriticalOnMonster);
     MessageLine = 2;
     Stage_.Pause(10, 10);
   }
@@ -407,9 +399,9 @@ void TKyrBattleActions::ResolveHit(TKyrgUnitItem& attacker, TKyrgUnitItem& targe
 }
 
 void TKyrBattleActions::SelfDestruct(TKyrgMonsterItem& monster) {
-  Show(0, monster.GetName() + Words().MonsterSelfDestructs);
+  Show(0, monster.GetName() + KyrgWords().MonsterSelfDestructs);
   monster.Present = 0;
-  PlaySound(TKyrgSoundSlot::MonsterDefeat);
+  KyrgPlaySystemSound(TKyrgSoundSlot::MonsterDefeat);
   monster.Vanish = 20;
   Stage_.Pause(20, 40);
   for (int32_t i = 0; i < PartySize(); ++i) {
@@ -424,9 +416,9 @@ void TKyrBattleActions::SelfDestruct(TKyrgMonsterItem& monster) {
 }
 
 void TKyrBattleActions::RunAway(TKyrgMonsterItem& monster) {
-  Show(0, monster.GetName() + Words().MonsterEscapes);
+  Show(0, monster.GetName() + KyrgWords().MonsterEscapes);
   monster.Present = 0;
-  PlaySound(TKyrgSoundSlot::Escape);
+  KyrgPlaySystemSound(TKyrgSoundSlot::Escape);
   monster.DeathFade = 36;
   Stage_.Pause(36, 60);
 }
@@ -434,7 +426,7 @@ void TKyrBattleActions::RunAway(TKyrgMonsterItem& monster) {
 void TKyrBattleActions::Transformation(TKyrgMonsterItem& monster) {
   ClearFrom(0);
   Stage_.Pause(4, 4);
-  Show(0, monster.GetName() + Words().MonsterTransforms);
+  Show(0, monster.GetName() + KyrgWords().MonsterTransforms);
   monster.Transform(monster.Action.TransformId);
   Stage_.Pause(20, 60);
 }
@@ -447,17 +439,17 @@ bool TKyrBattleActions::DealDamage(TKyrgUnitItem& target, int32_t amount, int32_
   if (Random(100) >= chance) return false;
   ClearFrom(MessageLine);
   const int32_t damage = Cap(DefendedAmount(target, amount), 0, DamageCap);
-  const TKyrVocabulary& w = Words();
+  const TKyrVocabulary& w = KyrgWords();
   Stage_.Pause(4, 4);
   if (TKyrgMonsterItem* monster = AsMonster(target)) {
     Show(MessageLine, damage > 0 ? AmountText(target.GetName(), damage, w.MonsterDamaged)
                                  : target.GetName() + w.MonsterUndamaged);
-    PlaySound(TKyrgSoundSlot::MonsterDamage);
+    KyrgPlaySystemSound(TKyrgSoundSlot::MonsterDamage);
     monster->DamageBlink = 20;
   } else {
     Show(MessageLine, damage > 0 ? AmountText(target.GetName(), damage, w.HeroDamaged)
                                  : target.GetName() + w.HeroUndamaged);
-    PlaySound(TKyrgSoundSlot::HeroDamage);
+    KyrgPlaySystemSound(TKyrgSoundSlot::HeroDamage);
     if (damage > 0 && KyrgScreen) KyrgScreen->Shake(3, 5, 8);
   }
   Stage_.Pause(20, 40);
@@ -513,7 +505,7 @@ bool TKyrBattleActions::HealHp(TKyrgUnitItem& target, int32_t amount, int32_t ch
   if (target.Hp <= 0 || capped <= 0) return false;
   const int32_t gained = target.RecoverHp(capped);
   Stage_.Pause(4, 4);
-  Show(MessageLine, ChangeText(target.GetName(), Words().HpWord, gained, Words().Recovered));
+  Show(MessageLine, ChangeText(target.GetName(), KyrgWords().HpWord, gained, KyrgWords().Recovered));
   Stage_.Pause(20, 60);
   return true;
 }
@@ -532,7 +524,7 @@ bool TKyrBattleActions::Raise(TKyrgUnitItem& target, TKyrgStatistic statistic, i
   }
   ClearFrom(MessageLine);
   Stage_.Pause(4, 4);
-  const TKyrVocabulary& w = Words();
+  const TKyrVocabulary& w = KyrgWords();
   Show(MessageLine, ChangeText(target.GetName(), StatisticWord(statistic), changed,
                                statistic == TKyrgStatistic::MaxMp ? w.Recovered : w.ParameterRaised));
   Stage_.Pause(20, 60);
@@ -549,7 +541,7 @@ bool TKyrBattleActions::Lower(TKyrgUnitItem& target, TKyrgStatistic statistic, i
   ClearFrom(MessageLine);
   Stage_.Pause(4, 4);
   Show(MessageLine,
-       ChangeText(target.GetName(), StatisticWord(statistic), changed, Words().ParameterLowered));
+       ChangeText(target.GetName(), StatisticWord(statistic), changed, KyrgWords().ParameterLowered));
   Stage_.Pause(20, 60);
   return true;
 }
@@ -559,7 +551,7 @@ bool TKyrBattleActions::DrainHp(TKyrgUnitItem& user, TKyrgUnitItem& target, int3
   const int32_t drained =
       Cap(std::min<int64_t>({DamageCap, DefendedAmount(target, amount), target.Hp}), 0, DamageCap);
   if (drained <= 0) return false;
-  const TKyrVocabulary& w = Words();
+  const TKyrVocabulary& w = KyrgWords();
   Stage_.Pause(4, 4);
   Show(MessageLine, DrainText(target.GetName(), w.HpWord, drained,
                               target.IsMonster() ? w.DrainedFromMonster : w.DrainedFromHero));
@@ -577,7 +569,7 @@ bool TKyrBattleActions::DrainMp(TKyrgUnitItem& user, TKyrgUnitItem& target, int3
   if (drained <= 0) return false;
   target.LoseMp(drained);
   user.RecoverMp(drained);
-  const TKyrVocabulary& w = Words();
+  const TKyrVocabulary& w = KyrgWords();
   Stage_.Pause(4, 4);
   Show(MessageLine, DrainText(target.GetName(), w.MpWord, drained,
                               target.IsMonster() ? w.DrainedFromMonster : w.DrainedFromHero));
@@ -601,8 +593,8 @@ bool TKyrBattleActions::LowerResistance(TKyrgUnitItem& target, int32_t attribute
   if (!target.LowerResistance(attributeId)) return false;
   const TKyrAttribItem* attribute = KyrAttrib ? KyrAttrib->Find(attributeId) : nullptr;
   Stage_.Pause(4, 4);
-  Show(MessageLine,
-       target.GetName() + "--" + (attribute ? attribute->Name : std::string()) + Words().ResistanceLowered);
+  Show(MessageLine, target.GetName() + "--" + (attribute ? attribute->Name : std::string()) +
+                        KyrgWords().ResistanceLowered);
   Stage_.Pause(20, 60);
   return true;
 }
@@ -612,8 +604,8 @@ bool TKyrBattleActions::RaiseResistance(TKyrgUnitItem& target, int32_t attribute
   if (!target.RaiseResistance(attributeId)) return false;
   const TKyrAttribItem* attribute = KyrAttrib ? KyrAttrib->Find(attributeId) : nullptr;
   Stage_.Pause(4, 4);
-  Show(MessageLine,
-       target.GetName() + "--" + (attribute ? attribute->Name : std::string()) + Words().ResistanceRaised);
+  Show(MessageLine, target.GetName() + "--" + (attribute ? attribute->Name : std::string()) +
+                        KyrgWords().ResistanceRaised);
   Stage_.Pause(20, 60);
   return true;
 }
@@ -726,12 +718,12 @@ void TKyrBattleActions::SkillOnTarget(TKyrgUnitItem& user, const TKyrSkillItem& 
     }
   }
   if (succeeded) return;
-  const TKyrVocabulary& w = Words();
+  const TKyrVocabulary& w = KyrgWords();
   const std::string* failures[] = {&w.SkillFailureA, &w.SkillFailureB, &w.SkillFailureC, &w.SkillFailureD};
   ClearFrom(MessageLine);
   Stage_.Pause(4, 4);
   Show(MessageLine, target.GetName() + *failures[std::clamp(skill.FailureMessage, 0, 3)]);
-  if (skill.CanBeEvaded()) PlaySound(TKyrgSoundSlot::Evade);
+  if (skill.CanBeEvaded()) KyrgPlaySystemSound(TKyrgSoundSlot::Evade);
   Stage_.Pause(20, 60);
 }
 
@@ -744,7 +736,7 @@ void TKyrBattleActions::UseItem(TKyrgUnitItem& user) {
   if (KyrgPartyInfo) KyrgPartyInfo->UseItemCharge(item.ID);
   const bool skillMessage = item.ItemType == itSpecial && item.SpecialMessage == 1;
   if (!skillMessage) {
-    Show(0, user.GetName() + "  " + item.Name + Words().ItemUsed);
+    Show(0, user.GetName() + "  " + item.Name + KyrgWords().ItemUsed);
     MessageLine = 1;
   }
   switch (item.ItemType) {
@@ -758,7 +750,7 @@ void TKyrBattleActions::UseItem(TKyrgUnitItem& user) {
     break;
   }
   case itMedicine:
-    PlaySound(TKyrgSoundSlot::Item);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Item);
     Stage_.Pause(20, 60);
     if (user.Action.Scope == A::asOneHero) {
       if (TKyrgUnitItem* target = TargetOf(A::asOneHero, user.Action.TargetIndex)) Medicine(item, *target);
@@ -768,7 +760,7 @@ void TKyrBattleActions::UseItem(TKyrgUnitItem& user) {
     }
     break;
   case itSwitch:
-    PlaySound(TKyrgSoundSlot::Item);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Item);
     if (KyrgSystem) KyrgSystem->SetSwitch(item.SwitchId, true);
     Stage_.Pause(20, 60);
     break;
@@ -806,12 +798,12 @@ bool TKyrBattleActions::AttemptEscape(int32_t& escapeChance) {
     if (TKyrgUnitItem* hero = PartyUnit(i)) hero->Action.Kind = A::akNone;
   Stage_.ClearMessageWindow();
   if (Random(100) < escapeChance || Stage_.FirstStrike()) {
-    Show(0, Words().EscapeSuccess);
+    Show(0, KyrgWords().EscapeSuccess);
     Stage_.Pause(10, 40);
-    PlaySound(TKyrgSoundSlot::Escape);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Escape);
     return true;
   }
-  Show(0, Words().EscapeFailure);
+  Show(0, KyrgWords().EscapeFailure);
   Stage_.Pause(10, 40);
   escapeChance = Cap(int64_t(escapeChance) + 10, INT32_MIN, INT32_MAX);
   return false;

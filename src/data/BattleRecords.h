@@ -43,10 +43,7 @@ public:
 };
 
 // The terrains of the database (section 16).
-class TKyrGround : public TCatalogList<TKyrGroundItem> {
-public:
-  TKyrGroundItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Terrain"); }
-};
+class TKyrGround : public TCatalogCheckedList<TKyrGroundItem, "Invalid Terrain"> {};
 
 // ---------------------------------------------------------------------------------------------------
 // Attributes
@@ -70,10 +67,7 @@ public:
 };
 
 // The attributes of the database (section 17).
-class TKyrAttrib : public TCatalogList<TKyrAttribItem> {
-public:
-  TKyrAttribItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Attribute Name"); }
-};
+class TKyrAttrib : public TCatalogCheckedList<TKyrAttribItem, "Invalid Attribute Name"> {};
 
 // ---------------------------------------------------------------------------------------------------
 // Conditions
@@ -149,10 +143,7 @@ protected:
 };
 
 // The conditions of the database (section 18).
-class TKyrStatus : public TCatalogList<TKyrStatusItem> {
-public:
-  TKyrStatusItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Condition"); }
-};
+class TKyrStatus : public TCatalogCheckedList<TKyrStatusItem, "Invalid Condition"> {};
 
 // ---------------------------------------------------------------------------------------------------
 // Battle animations
@@ -272,14 +263,9 @@ private:
 // The battle animations of the database (section 19). Loading the list does not empty it: it drops
 // items from the end down to the stored count and reloads the stored IDs, so animations whose bytes are
 // unchanged are not decoded again.
-class TKyrAnimation : public TCatalogList<TKyrAnimationItem> {
+class TKyrAnimation : public TCatalogCheckedList<TKyrAnimationItem, "Invalid Name Of Battle Animations"> {
 public:
-  TKyrAnimationItem& CheckedGet(int32_t id) const {
-    return CheckedFind(id, "Invalid Name Of Battle Animations");
-  }
-  TKyrAnimationItem& CheckedGetIndex(int32_t index) const {
-    return CheckedAt(index, "Invalid Name Of Battle Animations");
-  }
+  TKyrAnimationItem& CheckedGetIndex(int32_t index) const { return CheckedIndex(index); }
 
   void LoadFromStream(TCatalogReader& reader) override;
   void SaveToStream(TCatalogWriter& writer) override;

@@ -270,6 +270,11 @@ TCatalogTable::TCatalogTable(const char* name, std::initializer_list<TCatalogFie
   Build();
 }
 
+TCatalogTable::TCatalogTable(const char* name, std::vector<TCatalogField> fields)
+    : Name_(name), Fields_(std::move(fields)) {
+  Build();
+}
+
 TCatalogTable::TCatalogTable(const char* name, const TCatalogTable& base,
                              std::initializer_list<TCatalogField> fields)
     : Name_(name), Fields_(base.Fields_) {

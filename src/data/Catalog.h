@@ -45,7 +45,8 @@
 // field and the unknown chunks), AfterLoad (decode after reading), BeforeSave (encode before writing),
 // or GetVarData for an answer that depends on what was read so far (call the base for other IDs).
 // A list element class needs a constructor taking its ID (explicit TKyrXItem(int32_t id = 0)) that
-// calls Clear after the ID is set; its list is TCatalogList<TKyrXItem>.
+// calls Clear after the ID is set; its list is TCatalogList<TKyrXItem>, or, for a database list whose
+// lookups raise the list's own message, class TKyrX : public TCatalogCheckedList<TKyrXItem, "Invalid X"> {}.
 
 #include "base/Errors.h"
 
@@ -249,6 +250,8 @@ class TCatalogTable {
 public:
   TCatalogTable(const char* name, std::initializer_list<TCatalogField> fields);
   TCatalogTable(const char* name, const TCatalogTable& base, std::initializer_list<TCatalogField> fields);
+  // Rows put together by code (rows of repeated groups); any order, as above.
+  TCatalogTable(const char* name, std::vector<TCatalogField> fields);
 
   const char* Name() const { return Name_; }
   const std::vector<TCatalogField>& Fields() const { return Fields_; }
@@ -503,6 +506,22 @@ private:
   static std::unique_ptr<TCatalogItem> Make(int32_t id) { return std::make_unique<TItem>(id); }
 };
 
+// A message given as a template argument (the text a checked list raises).
+template <size_t N> struct TCatalogMessage {
+  char Text[N]{};
+  constexpr TCatalogMessage(const char (&text)[N]) {
+    for (size_t i = 0; i < N; ++i) Text[i] = text[i];
+  }
+};
+
+// A database list whose lookups raise EZanError with the list's own message ("Invalid Hero") for an ID
+// or a 0-based index it does not hold.
+template <class TItem, TCatalogMessage Missing> class TCatalogCheckedList : public TCatalogList<TItem> {
+public:
+  TItem& CheckedGet(int32_t id) const { return this->CheckedFind(id, Missing.Text); }
+  TItem& CheckedIndex(int32_t index) const { return this->CheckedAt(index, Missing.Text); }
+};
+
 // ---------------------------------------------------------------------------------------------------
 // Field helpers (see the top of this file)
 
@@ -556,17 +575,33 @@ template <auto... Path> void ResetBytes(TCatalogBaseItem& record, int32_t fill) 
 }
 } // namespace CatalogDetail
 
-template <auto... Path>
-TCatalogField FieldInt(int32_t id, const char* name, int32_t clear, int32_t writeDefault) {
-  static_assert(std::is_same_v<CatalogDetail::ValueOf<Path...>, int32_t>, "an integer chunk maps an int32_t");
+namespace CatalogDetail {
+// The part every field row shares: where it is in the record, its chunk ID, kind and name.
+inline TCatalogField Row(int32_t id, TCatalogKind kind, const char* name,
+                         void* (*address)(TCatalogBaseItem&)) {
   TCatalogField f;
   f.Id = id;
-  f.Kind = vkInteger;
+  f.Kind = kind;
   f.Name = name;
-  f.Address = &CatalogDetail::Address<Path...>;
+  f.Address = address;
+  return f;
+}
+
+// An integer or flag row: the value Clear sets and the writer's default.
+inline TCatalogField ValueRow(int32_t id, TCatalogKind kind, const char* name,
+                              void* (*address)(TCatalogBaseItem&), int32_t clear, int32_t writeDefault) {
+  TCatalogField f = Row(id, kind, name, address);
+  f.Size = kind == vkBoolean ? 1 : 0;
   f.ClearInt = clear;
   f.DefaultInt = writeDefault;
   return f;
+}
+} // namespace CatalogDetail
+
+template <auto... Path>
+TCatalogField FieldInt(int32_t id, const char* name, int32_t clear, int32_t writeDefault) {
+  static_assert(std::is_same_v<CatalogDetail::ValueOf<Path...>, int32_t>, "an integer chunk maps an int32_t");
+  return CatalogDetail::ValueRow(id, vkInteger, name, &CatalogDetail::Address<Path...>, clear, writeDefault);
 }
 template <auto... Path> TCatalogField FieldInt(int32_t id, const char* name, int32_t clear) {
   return FieldInt<Path...>(id, name, clear, clear);
@@ -575,15 +610,7 @@ template <auto... Path> TCatalogField FieldInt(int32_t id, const char* name, int
 template <auto... Path>
 TCatalogField FieldFlag(int32_t id, const char* name, uint8_t clear, uint8_t writeDefault) {
   static_assert(std::is_same_v<CatalogDetail::ValueOf<Path...>, uint8_t>, "a flag chunk maps a uint8_t");
-  TCatalogField f;
-  f.Id = id;
-  f.Kind = vkBoolean;
-  f.Name = name;
-  f.Address = &CatalogDetail::Address<Path...>;
-  f.Size = 1;
-  f.ClearInt = clear;
-  f.DefaultInt = writeDefault;
-  return f;
+  return CatalogDetail::ValueRow(id, vkBoolean, name, &CatalogDetail::Address<Path...>, clear, writeDefault);
 }
 template <auto... Path> TCatalogField FieldFlag(int32_t id, const char* name, uint8_t clear) {
   return FieldFlag<Path...>(id, name, clear, clear);
@@ -592,11 +619,7 @@ template <auto... Path> TCatalogField FieldFlag(int32_t id, const char* name, ui
 template <auto... Path>
 TCatalogField FieldReal(int32_t id, const char* name, double clear, double writeDefault) {
   static_assert(std::is_same_v<CatalogDetail::ValueOf<Path...>, double>, "a real chunk maps a double");
-  TCatalogField f;
-  f.Id = id;
-  f.Kind = vkReal;
-  f.Name = name;
-  f.Address = &CatalogDetail::Address<Path...>;
+  TCatalogField f = CatalogDetail::Row(id, vkReal, name, &CatalogDetail::Address<Path...>);
   f.Size = 8;
   f.ClearReal = clear;
   f.DefaultReal = writeDefault;
@@ -609,11 +632,7 @@ template <auto... Path> TCatalogField FieldReal(int32_t id, const char* name, do
 template <auto... Path>
 TCatalogField FieldString(int32_t id, const char* name, const char* clearText, bool omitEmpty = false) {
   static_assert(std::is_same_v<CatalogDetail::ValueOf<Path...>, std::string>, "a string chunk maps a string");
-  TCatalogField f;
-  f.Id = id;
-  f.Kind = vkString;
-  f.Name = name;
-  f.Address = &CatalogDetail::Address<Path...>;
+  TCatalogField f = CatalogDetail::Row(id, vkString, name, &CatalogDetail::Address<Path...>);
   f.ClearText = clearText;
   f.OmitEmpty = omitEmpty;
   return f;
@@ -624,11 +643,7 @@ template <auto... Path> TCatalogField FieldBytes(int32_t id, const char* name, i
   using E = typename CatalogDetail::Scalar<typename CatalogDetail::ElementOf<V>::Type>::Type;
   static_assert(std::is_trivially_copyable_v<V> && std::is_integral_v<E>,
                 "a fixed-size chunk maps an integer, an enumeration or an array of integers");
-  TCatalogField f;
-  f.Id = id;
-  f.Kind = vkBytes;
-  f.Name = name;
-  f.Address = &CatalogDetail::Address<Path...>;
+  TCatalogField f = CatalogDetail::Row(id, vkBytes, name, &CatalogDetail::Address<Path...>);
   f.Size = static_cast<int32_t>(sizeof(V));
   f.ClearInt = fill;
   f.ElementWidth = static_cast<uint8_t>(sizeof(E));
@@ -642,11 +657,7 @@ TCatalogField FieldBuffer(int32_t id, const char* name, uint8_t elementWidth = 1
                           bool elementSigned = false) {
   static_assert(std::is_same_v<CatalogDetail::ValueOf<Path...>, TByteBuffer>,
                 "a buffer chunk maps a TByteBuffer");
-  TCatalogField f;
-  f.Id = id;
-  f.Kind = vkBuffer;
-  f.Name = name;
-  f.Address = &CatalogDetail::Address<Path...>;
+  TCatalogField f = CatalogDetail::Row(id, vkBuffer, name, &CatalogDetail::Address<Path...>);
   f.ElementWidth = elementWidth;
   f.ElementSigned = elementSigned;
   return f;
@@ -654,21 +665,11 @@ TCatalogField FieldBuffer(int32_t id, const char* name, uint8_t elementWidth = 1
 
 template <auto... Path> TCatalogField FieldList(int32_t id, const char* name) {
   static_assert(std::is_base_of_v<TCatalog, CatalogDetail::ValueOf<Path...>>, "a list chunk maps a TCatalog");
-  TCatalogField f;
-  f.Id = id;
-  f.Kind = vkList;
-  f.Name = name;
-  f.Address = &CatalogDetail::ListAddress<Path...>;
-  return f;
+  return CatalogDetail::Row(id, vkList, name, &CatalogDetail::ListAddress<Path...>);
 }
 
 template <auto... Path> TCatalogField FieldRecord(int32_t id, const char* name) {
   static_assert(std::is_base_of_v<TCatalogBaseItem, CatalogDetail::ValueOf<Path...>>,
                 "a record chunk maps a TCatalogBaseItem");
-  TCatalogField f;
-  f.Id = id;
-  f.Kind = vkRecord;
-  f.Name = name;
-  f.Address = &CatalogDetail::RecordAddress<Path...>;
-  return f;
+  return CatalogDetail::Row(id, vkRecord, name, &CatalogDetail::RecordAddress<Path...>);
 }

@@ -66,7 +66,4 @@ public:
 };
 
 // The chipsets of the database (section 20).
-class TKyrChipSet : public TCatalogList<TKyrChipSetItem> {
-public:
-  TKyrChipSetItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid ChipSet Name"); }
-};
+class TKyrChipSet : public TCatalogCheckedList<TKyrChipSetItem, "Invalid ChipSet Name"> {};

@@ -4,49 +4,22 @@
 #include "base/FileSystem.h"
 
 #include <system_error>
+#include <type_traits>
 
 TKyrDataBase* KyrDataBase = nullptr;
-TKyrPlayer* KyrPlayer = nullptr;
-TKyrSkill* KyrSkill = nullptr;
-TKyrItem* KyrItem = nullptr;
-TKyrMonster* KyrMonster = nullptr;
-TKyrMonGroup* KyrMonGroup = nullptr;
-TKyrGround* KyrGround = nullptr;
-TKyrAttrib* KyrAttrib = nullptr;
-TKyrStatus* KyrStatus = nullptr;
-TKyrAnimation* KyrAnimation = nullptr;
-TKyrChipSet* KyrChipSet = nullptr;
-TKyrVocabulary* KyrVocabulary = nullptr;
-TKyrSystem* KyrSystem = nullptr;
-TKyrSwitch* KyrSwitch = nullptr;
-TKyrVariable* KyrVariable = nullptr;
-TKyrCommonEvent* KyrCommonEvent = nullptr;
+#define ZAN_DATABASE_GLOBAL(M, id, name) TKyr##M* Kyr##M = nullptr;
+ZAN_DATABASE_SECTIONS(ZAN_DATABASE_GLOBAL)
+#undef ZAN_DATABASE_GLOBAL
 
-TKyrDataBase::TKyrDataBase()
-    : Player(std::make_unique<TKyrPlayer>()), Skill(std::make_unique<TKyrSkill>()),
-      Item(std::make_unique<TKyrItem>()), Monster(std::make_unique<TKyrMonster>()),
-      MonGroup(std::make_unique<TKyrMonGroup>()), Ground(std::make_unique<TKyrGround>()),
-      Attrib(std::make_unique<TKyrAttrib>()), Status(std::make_unique<TKyrStatus>()),
-      Animation(std::make_unique<TKyrAnimation>()), ChipSet(std::make_unique<TKyrChipSet>()),
-      Vocabulary(std::make_unique<TKyrVocabulary>()), System(std::make_unique<TKyrSystem>()),
-      Switch(std::make_unique<TKyrSwitch>()), Variable(std::make_unique<TKyrVariable>()),
-      CommonEvent(std::make_unique<TKyrCommonEvent>()) {
+TKyrDataBase::TKyrDataBase() {
+  // Every section is made before any global points here, so a failure leaves the globals as they were.
+#define ZAN_DATABASE_MAKE(M, id, name) M = std::make_unique<TKyr##M>();
+  ZAN_DATABASE_SECTIONS(ZAN_DATABASE_MAKE)
+#undef ZAN_DATABASE_MAKE
   KyrDataBase = this;
-  KyrPlayer = Player.get();
-  KyrSkill = Skill.get();
-  KyrItem = Item.get();
-  KyrMonster = Monster.get();
-  KyrMonGroup = MonGroup.get();
-  KyrGround = Ground.get();
-  KyrAttrib = Attrib.get();
-  KyrStatus = Status.get();
-  KyrAnimation = Animation.get();
-  KyrChipSet = ChipSet.get();
-  KyrVocabulary = Vocabulary.get();
-  KyrSystem = System.get();
-  KyrSwitch = Switch.get();
-  KyrVariable = Variable.get();
-  KyrCommonEvent = CommonEvent.get();
+#define ZAN_DATABASE_PUBLISH(M, id, name) Kyr##M = M.get();
+  ZAN_DATABASE_SECTIONS(ZAN_DATABASE_PUBLISH)
+#undef ZAN_DATABASE_PUBLISH
   ResetDataBase();
 }
 
@@ -55,45 +28,29 @@ template <class T> void Release(std::unique_ptr<T>& owned, T*& global) {
   if (global == owned.get()) global = nullptr;
   owned.reset();
 }
+
+// A section is a list or a record by the class that holds it.
+template <class T> TKyrDataBase::TSection SectionOf(int32_t id, const char* name, T* section) {
+  if constexpr (std::is_base_of_v<TCatalog, T>)
+    return {id, name, section, nullptr};
+  else
+    return {id, name, nullptr, section};
+}
 } // namespace
 
 TKyrDataBase::~TKyrDataBase() {
   // The sections go in ID order, and the globals only when they still point here.
-  Release(Player, KyrPlayer);
-  Release(Skill, KyrSkill);
-  Release(Item, KyrItem);
-  Release(Monster, KyrMonster);
-  Release(MonGroup, KyrMonGroup);
-  Release(Ground, KyrGround);
-  Release(Attrib, KyrAttrib);
-  Release(Status, KyrStatus);
-  Release(Animation, KyrAnimation);
-  Release(ChipSet, KyrChipSet);
-  Release(Vocabulary, KyrVocabulary);
-  Release(System, KyrSystem);
-  Release(Switch, KyrSwitch);
-  Release(Variable, KyrVariable);
-  Release(CommonEvent, KyrCommonEvent);
+#define ZAN_DATABASE_RELEASE(M, id, name) Release(M, Kyr##M);
+  ZAN_DATABASE_SECTIONS(ZAN_DATABASE_RELEASE)
+#undef ZAN_DATABASE_RELEASE
   if (KyrDataBase == this) KyrDataBase = nullptr;
 }
 
 std::vector<TKyrDataBase::TSection> TKyrDataBase::Sections() const {
   return {
-      {11, "heroes", Player.get(), nullptr},
-      {12, "skills", Skill.get(), nullptr},
-      {13, "items", Item.get(), nullptr},
-      {14, "monsters", Monster.get(), nullptr},
-      {15, "troops", MonGroup.get(), nullptr},
-      {16, "terrain", Ground.get(), nullptr},
-      {17, "attributes", Attrib.get(), nullptr},
-      {18, "conditions", Status.get(), nullptr},
-      {19, "animations", Animation.get(), nullptr},
-      {20, "chipsets", ChipSet.get(), nullptr},
-      {21, "vocabulary", nullptr, Vocabulary.get()},
-      {22, "system", nullptr, System.get()},
-      {23, "switches", Switch.get(), nullptr},
-      {24, "variables", Variable.get(), nullptr},
-      {25, "common_events", CommonEvent.get(), nullptr},
+#define ZAN_DATABASE_SECTION(M, id, name) SectionOf(id, name, M.get()),
+      ZAN_DATABASE_SECTIONS(ZAN_DATABASE_SECTION)
+#undef ZAN_DATABASE_SECTION
   };
 }
 
@@ -191,27 +148,15 @@ std::vector<uint8_t> TKyrDataBase::SaveToBytes() {
   return std::move(out.Bytes);
 }
 
-TKyrDataBaseGlobalsGuard::TKyrDataBaseGlobalsGuard()
-    : DataBase_(KyrDataBase), Player_(KyrPlayer), Skill_(KyrSkill), Item_(KyrItem), Monster_(KyrMonster),
-      MonGroup_(KyrMonGroup), Ground_(KyrGround), Attrib_(KyrAttrib), Status_(KyrStatus),
-      Animation_(KyrAnimation), ChipSet_(KyrChipSet), Vocabulary_(KyrVocabulary), System_(KyrSystem),
-      Switch_(KyrSwitch), Variable_(KyrVariable), CommonEvent_(KyrCommonEvent) {}
+TKyrDataBaseGlobalsGuard::TKyrDataBaseGlobalsGuard() : DataBase_(KyrDataBase) {
+#define ZAN_DATABASE_KEEP(M, id, name) M##_ = Kyr##M;
+  ZAN_DATABASE_SECTIONS(ZAN_DATABASE_KEEP)
+#undef ZAN_DATABASE_KEEP
+}
 
 TKyrDataBaseGlobalsGuard::~TKyrDataBaseGlobalsGuard() {
   KyrDataBase = DataBase_;
-  KyrPlayer = Player_;
-  KyrSkill = Skill_;
-  KyrItem = Item_;
-  KyrMonster = Monster_;
-  KyrMonGroup = MonGroup_;
-  KyrGround = Ground_;
-  KyrAttrib = Attrib_;
-  KyrStatus = Status_;
-  KyrAnimation = Animation_;
-  KyrChipSet = ChipSet_;
-  KyrVocabulary = Vocabulary_;
-  KyrSystem = System_;
-  KyrSwitch = Switch_;
-  KyrVariable = Variable_;
-  KyrCommonEvent = CommonEvent_;
+#define ZAN_DATABASE_RESTORE(M, id, name) Kyr##M = M##_;
+  ZAN_DATABASE_SECTIONS(ZAN_DATABASE_RESTORE)
+#undef ZAN_DATABASE_RESTORE
 }

@@ -15,6 +15,25 @@
 #include <memory>
 #include <vector>
 
+// The fifteen sections of the database in ID order: the member of TKyrDataBase (of type TKyr<Member>),
+// which the global Kyr<Member> points at, its chunk ID, and the stable name tools give it.
+#define ZAN_DATABASE_SECTIONS(X)                                                                             \
+  X(Player, 11, "heroes")                                                                                    \
+  X(Skill, 12, "skills")                                                                                     \
+  X(Item, 13, "items")                                                                                       \
+  X(Monster, 14, "monsters")                                                                                 \
+  X(MonGroup, 15, "troops")                                                                                  \
+  X(Ground, 16, "terrain")                                                                                   \
+  X(Attrib, 17, "attributes")                                                                                \
+  X(Status, 18, "conditions")                                                                                \
+  X(Animation, 19, "animations")                                                                             \
+  X(ChipSet, 20, "chipsets")                                                                                 \
+  X(Vocabulary, 21, "vocabulary")                                                                            \
+  X(System, 22, "system")                                                                                    \
+  X(Switch, 23, "switches")                                                                                  \
+  X(Variable, 24, "variables")                                                                               \
+  X(CommonEvent, 25, "common_events")
+
 // The database "ZAN_RT.kdb": the signature "KyrDataBase", then top-level chunks up to the end of the
 // file (no closing zero), one per section 11 to 25. The object owns the fifteen section objects and
 // points the globals below at them for its lifetime; it never writes the file while playing.
@@ -56,21 +75,9 @@ public:
   // starting party larger than a party can be: what the data tool's check reports as warnings.
   std::vector<std::string> CountWarnings() const;
 
-  std::unique_ptr<TKyrPlayer> Player;           // 11 heroes
-  std::unique_ptr<TKyrSkill> Skill;             // 12
-  std::unique_ptr<TKyrItem> Item;               // 13
-  std::unique_ptr<TKyrMonster> Monster;         // 14
-  std::unique_ptr<TKyrMonGroup> MonGroup;       // 15 troops
-  std::unique_ptr<TKyrGround> Ground;           // 16 terrain
-  std::unique_ptr<TKyrAttrib> Attrib;           // 17 attributes
-  std::unique_ptr<TKyrStatus> Status;           // 18 conditions
-  std::unique_ptr<TKyrAnimation> Animation;     // 19 battle animations
-  std::unique_ptr<TKyrChipSet> ChipSet;         // 20
-  std::unique_ptr<TKyrVocabulary> Vocabulary;   // 21
-  std::unique_ptr<TKyrSystem> System;           // 22
-  std::unique_ptr<TKyrSwitch> Switch;           // 23 switch names
-  std::unique_ptr<TKyrVariable> Variable;       // 24 variable names
-  std::unique_ptr<TKyrCommonEvent> CommonEvent; // 25
+#define ZAN_DATABASE_MEMBER(M, id, name) std::unique_ptr<TKyr##M> M;
+  ZAN_DATABASE_SECTIONS(ZAN_DATABASE_MEMBER)
+#undef ZAN_DATABASE_MEMBER
 
   // Byte size and modification time of the file as of the last load (0 before the first). The time is
   // the file system's own clock count, finer than seconds, so a rewrite within a second is noticed.
@@ -81,21 +88,9 @@ public:
 };
 
 extern TKyrDataBase* KyrDataBase;
-extern TKyrPlayer* KyrPlayer;
-extern TKyrSkill* KyrSkill;
-extern TKyrItem* KyrItem;
-extern TKyrMonster* KyrMonster;
-extern TKyrMonGroup* KyrMonGroup;
-extern TKyrGround* KyrGround;
-extern TKyrAttrib* KyrAttrib;
-extern TKyrStatus* KyrStatus;
-extern TKyrAnimation* KyrAnimation;
-extern TKyrChipSet* KyrChipSet;
-extern TKyrVocabulary* KyrVocabulary;
-extern TKyrSystem* KyrSystem;
-extern TKyrSwitch* KyrSwitch;
-extern TKyrVariable* KyrVariable;
-extern TKyrCommonEvent* KyrCommonEvent;
+#define ZAN_DATABASE_GLOBAL(M, id, name) extern TKyr##M* Kyr##M;
+ZAN_DATABASE_SECTIONS(ZAN_DATABASE_GLOBAL)
+#undef ZAN_DATABASE_GLOBAL
 
 // Keeps the database globals as they were while code makes a database of its own (a new
 // TKyrDataBase takes the globals over): restores them when it goes out of scope.
@@ -108,19 +103,7 @@ public:
 
 private:
   TKyrDataBase* DataBase_;
-  TKyrPlayer* Player_;
-  TKyrSkill* Skill_;
-  TKyrItem* Item_;
-  TKyrMonster* Monster_;
-  TKyrMonGroup* MonGroup_;
-  TKyrGround* Ground_;
-  TKyrAttrib* Attrib_;
-  TKyrStatus* Status_;
-  TKyrAnimation* Animation_;
-  TKyrChipSet* ChipSet_;
-  TKyrVocabulary* Vocabulary_;
-  TKyrSystem* System_;
-  TKyrSwitch* Switch_;
-  TKyrVariable* Variable_;
-  TKyrCommonEvent* CommonEvent_;
+#define ZAN_DATABASE_KEPT(M, id, name) TKyr##M* M##_;
+  ZAN_DATABASE_SECTIONS(ZAN_DATABASE_KEPT)
+#undef ZAN_DATABASE_KEPT
 };

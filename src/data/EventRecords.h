@@ -221,11 +221,7 @@ public:
   const TCatalogTable& Table() const override;
 };
 
-class TKyrEventPage : public TCatalogList<TKyrEventPageItem> {
-public:
-  TKyrEventPageItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Event Page"); }
-  TKyrEventPageItem& CheckedIndex(int32_t index) const { return CheckedAt(index, "Invalid Event Page"); }
-};
+class TKyrEventPage : public TCatalogCheckedList<TKyrEventPageItem, "Invalid Event Page"> {};
 
 // A map event (ID = event number within its map) with its pages.
 class TKyrEventItem : public TCatalogItem {
@@ -240,11 +236,7 @@ public:
   void Clear() override;
 };
 
-class TKyrEvent : public TCatalogList<TKyrEventItem> {
-public:
-  TKyrEventItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Event Name"); }
-  TKyrEventItem& CheckedIndex(int32_t index) const { return CheckedAt(index, "Invalid Event Name"); }
-};
+class TKyrEvent : public TCatalogCheckedList<TKyrEventItem, "Invalid Event Name"> {};
 
 // A common event of the database (ID = common event number).
 class TKyrCommonEventItem : public TKyrBaseEventPageItem {
@@ -261,8 +253,4 @@ public:
   const TCatalogTable& Table() const override;
 };
 
-class TKyrCommonEvent : public TCatalogList<TKyrCommonEventItem> {
-public:
-  TKyrCommonEventItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Common Event"); }
-  TKyrCommonEventItem& CheckedIndex(int32_t index) const { return CheckedAt(index, "Invalid Common Event"); }
-};
+class TKyrCommonEvent : public TCatalogCheckedList<TKyrCommonEventItem, "Invalid Common Event"> {};

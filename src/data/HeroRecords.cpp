@@ -36,6 +36,27 @@ void ShortenCountedArray(int32_t& count, TByteBuffer& bytes, uint8_t fallback, i
   bytes.Bytes = std::move(entries);
 }
 
+bool TKyrConditionSetItem::HasStatus(int32_t conditionId) const {
+  return CountedEntry(StatusSetCount, StatusSet, conditionId, 0) != 0;
+}
+
+bool TKyrConditionSetItem::HasAttrib(int32_t attributeId) const {
+  return CountedEntry(AttribSetCount, AttribSet, attributeId, 0) != 0;
+}
+
+void TKyrConditionSetItem::SetStatus(int32_t conditionId, bool member) {
+  SetCountedEntry(StatusSetCount, StatusSet, conditionId, member ? 1 : 0, 0);
+}
+
+void TKyrConditionSetItem::SetAttrib(int32_t attributeId, bool member) {
+  SetCountedEntry(AttribSetCount, AttribSet, attributeId, member ? 1 : 0, 0);
+}
+
+void TKyrConditionSetItem::ShortenArrays(int32_t conditionCount, int32_t attributeCount) {
+  ShortenCountedArray(StatusSetCount, StatusSet, 0, conditionCount);
+  ShortenCountedArray(AttribSetCount, AttribSet, 0, attributeCount);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Heroes
 
@@ -125,22 +146,6 @@ int32_t TKyrPlayerItem::InitialEquip(int32_t slot) const {
   return slot >= 0 && slot < EquipSlotCount ? InitialEquipment[static_cast<size_t>(slot)] : 0;
 }
 
-uint8_t TKyrPlayerItem::StatusRank(int32_t conditionId) const {
-  return CountedEntry(StatusRankCount, StatusRanks, conditionId, RankC);
-}
-
-uint8_t TKyrPlayerItem::AttribRank(int32_t attributeId) const {
-  return CountedEntry(AttribRankCount, AttribRanks, attributeId, RankC);
-}
-
-void TKyrPlayerItem::SetStatusRank(int32_t conditionId, uint8_t rank) {
-  SetCountedEntry(StatusRankCount, StatusRanks, conditionId, rank, RankC);
-}
-
-void TKyrPlayerItem::SetAttribRank(int32_t attributeId, uint8_t rank) {
-  SetCountedEntry(AttribRankCount, AttribRanks, attributeId, rank, RankC);
-}
-
 std::vector<int32_t> TKyrPlayerItem::SkillsUpToLevel(int32_t level) const {
   std::vector<int32_t> skills;
   for (int32_t i = 0; i < Learnings.Count(); ++i) {
@@ -149,11 +154,6 @@ std::vector<int32_t> TKyrPlayerItem::SkillsUpToLevel(int32_t level) const {
       skills.push_back(entry.SkillId);
   }
   return skills;
-}
-
-void TKyrPlayerItem::ShortenArrays(int32_t conditionCount, int32_t attributeCount) {
-  ShortenCountedArray(StatusRankCount, StatusRanks, RankC, conditionCount);
-  ShortenCountedArray(AttribRankCount, AttribRanks, RankC, attributeCount);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -195,27 +195,6 @@ const TCatalogTable& TKyrSkillItem::Table() const {
                                                 FieldFlag<&T::ChangesResistance>(45, "changes_resistance", 0),
                                             });
   return table;
-}
-
-bool TKyrSkillItem::HasStatus(int32_t conditionId) const {
-  return CountedEntry(StatusSetCount, StatusSet, conditionId, 0) != 0;
-}
-
-bool TKyrSkillItem::HasAttrib(int32_t attributeId) const {
-  return CountedEntry(AttribSetCount, AttribSet, attributeId, 0) != 0;
-}
-
-void TKyrSkillItem::SetStatus(int32_t conditionId, bool member) {
-  SetCountedEntry(StatusSetCount, StatusSet, conditionId, member ? 1 : 0, 0);
-}
-
-void TKyrSkillItem::SetAttrib(int32_t attributeId, bool member) {
-  SetCountedEntry(AttribSetCount, AttribSet, attributeId, member ? 1 : 0, 0);
-}
-
-void TKyrSkillItem::ShortenArrays(int32_t conditionCount, int32_t attributeCount) {
-  ShortenCountedArray(StatusSetCount, StatusSet, 0, conditionCount);
-  ShortenCountedArray(AttribSetCount, AttribSet, 0, attributeCount);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -284,22 +263,6 @@ void TKyrItemItem::SetHeroAllowed(int32_t heroId, bool allowed) {
   SetCountedEntry(HeroSetCount, HeroSet, heroId, allowed ? 1 : 0, 1);
 }
 
-bool TKyrItemItem::HasStatus(int32_t conditionId) const {
-  return CountedEntry(StatusSetCount, StatusSet, conditionId, 0) != 0;
-}
-
-bool TKyrItemItem::HasAttrib(int32_t attributeId) const {
-  return CountedEntry(AttribSetCount, AttribSet, attributeId, 0) != 0;
-}
-
-void TKyrItemItem::SetStatus(int32_t conditionId, bool member) {
-  SetCountedEntry(StatusSetCount, StatusSet, conditionId, member ? 1 : 0, 0);
-}
-
-void TKyrItemItem::SetAttrib(int32_t attributeId, bool member) {
-  SetCountedEntry(AttribSetCount, AttribSet, attributeId, member ? 1 : 0, 0);
-}
-
 int32_t TKyrItemItem::EquipSlot() const {
   return ItemType >= itWeapon && ItemType <= itAccessory ? ItemType - itWeapon : -1;
 }
@@ -315,9 +278,4 @@ bool TKyrItemItem::MenuUsableByType() const {
   default:
     return false;
   }
-}
-
-void TKyrItemItem::ShortenArrays(int32_t conditionCount, int32_t attributeCount) {
-  ShortenCountedArray(StatusSetCount, StatusSet, 0, conditionCount);
-  ShortenCountedArray(AttribSetCount, AttribSet, 0, attributeCount);
 }

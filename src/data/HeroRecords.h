@@ -23,6 +23,55 @@ void SetCountedEntry(int32_t& count, TByteBuffer& bytes, int32_t id, uint8_t val
 // and never keeps more than `limit` entries (the number of conditions or attributes in the database).
 void ShortenCountedArray(int32_t& count, TByteBuffer& bytes, uint8_t fallback, int32_t limit);
 
+// A record with a rank array for conditions and one for attributes (heroes, monsters). The rank of an
+// ID the array says nothing about is the record class's own.
+template <uint8_t StatusFallback, uint8_t AttribFallback> class TKyrRankedItem : public TCatalogItem {
+public:
+  explicit TKyrRankedItem(int32_t id = 0) : TCatalogItem(id) {}
+
+  int32_t StatusRankCount = 0;
+  TByteBuffer StatusRanks;
+  int32_t AttribRankCount = 0;
+  TByteBuffer AttribRanks;
+
+  uint8_t StatusRank(int32_t conditionId) const {
+    return CountedEntry(StatusRankCount, StatusRanks, conditionId, StatusFallback);
+  }
+  uint8_t AttribRank(int32_t attributeId) const {
+    return CountedEntry(AttribRankCount, AttribRanks, attributeId, AttribFallback);
+  }
+  void SetStatusRank(int32_t conditionId, uint8_t rank) {
+    SetCountedEntry(StatusRankCount, StatusRanks, conditionId, rank, StatusFallback);
+  }
+  void SetAttribRank(int32_t attributeId, uint8_t rank) {
+    SetCountedEntry(AttribRankCount, AttribRanks, attributeId, rank, AttribFallback);
+  }
+  // The database writer's trimming of the rank arrays.
+  void ShortenArrays(int32_t conditionCount, int32_t attributeCount) {
+    ShortenCountedArray(StatusRankCount, StatusRanks, StatusFallback, conditionCount);
+    ShortenCountedArray(AttribRankCount, AttribRanks, AttribFallback, attributeCount);
+  }
+};
+
+// A record that carries a set of conditions and a set of attributes (skills, items): an entry other
+// than 0 makes its ID a member; an ID the set says nothing about is none.
+class TKyrConditionSetItem : public TCatalogItem {
+public:
+  explicit TKyrConditionSetItem(int32_t id = 0) : TCatalogItem(id) {}
+
+  int32_t StatusSetCount = 0;
+  TByteBuffer StatusSet;
+  int32_t AttribSetCount = 0;
+  TByteBuffer AttribSet;
+
+  bool HasStatus(int32_t conditionId) const;
+  bool HasAttrib(int32_t attributeId) const;
+  void SetStatus(int32_t conditionId, bool member);
+  void SetAttrib(int32_t attributeId, bool member);
+  // The database writer's trimming of the sets.
+  void ShortenArrays(int32_t conditionCount, int32_t attributeCount);
+};
+
 // ---------------------------------------------------------------------------------------------------
 // Heroes
 
@@ -57,10 +106,11 @@ public:
 using TKyrPlayerLearning = TCatalogList<TKyrPlayerLearningItem>;
 
 // A hero of the database: looks, level range, behaviour flags, parameter and experience curves,
-// starting equipment, skills by level and condition and attribute ranks.
-class TKyrPlayerItem : public TCatalogItem {
+// starting equipment, skills by level and condition and attribute ranks. A condition or attribute the
+// rank arrays say nothing about has rank C.
+class TKyrPlayerItem : public TKyrRankedItem<RankC, RankC> {
 public:
-  explicit TKyrPlayerItem(int32_t id = 0) : TCatalogItem(id) { Clear(); }
+  explicit TKyrPlayerItem(int32_t id = 0) : TKyrRankedItem(id) { Clear(); }
 
   std::string Title;
   std::string CharSetName;
@@ -86,10 +136,6 @@ public:
   TKyrPlayerLearning Learnings;
   uint8_t OwnSkillName = 0;
   std::string SkillName;
-  int32_t StatusRankCount = 0;
-  TByteBuffer StatusRanks;
-  int32_t AttribRankCount = 0;
-  TByteBuffer AttribRanks;
 
   const TCatalogTable& Table() const override;
   // Fills the parameter curves with the default tables.
@@ -100,11 +146,6 @@ public:
   void SetParam(int32_t param, int32_t level, int32_t value);
   // Starting item of equipment slot 0..4; 0 (empty) outside.
   int32_t InitialEquip(int32_t slot) const;
-  // Ranks of a condition or attribute ID; rank C (2) where the array says nothing.
-  uint8_t StatusRank(int32_t conditionId) const;
-  uint8_t AttribRank(int32_t attributeId) const;
-  void SetStatusRank(int32_t conditionId, uint8_t rank);
-  void SetAttribRank(int32_t attributeId, uint8_t rank);
   // The skills a hero starting at `level` knows: every listed skill whose level is at most that, in
   // list order, each once.
   std::vector<int32_t> SkillsUpToLevel(int32_t level) const;
@@ -112,15 +153,10 @@ public:
   const std::string& SkillCommandName(const std::string& vocabularyTerm) const {
     return OwnSkillName ? SkillName : vocabularyTerm;
   }
-  // The database writer's trimming of the rank arrays.
-  void ShortenArrays(int32_t conditionCount, int32_t attributeCount);
 };
 
 // The heroes of the database (section 11).
-class TKyrPlayer : public TCatalogList<TKyrPlayerItem> {
-public:
-  TKyrPlayerItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Hero"); }
-};
+class TKyrPlayer : public TCatalogCheckedList<TKyrPlayerItem, "Invalid Hero"> {};
 
 // ---------------------------------------------------------------------------------------------------
 // Skills
@@ -142,9 +178,9 @@ enum TKyrSkillScope : uint8_t {
 
 // A skill: texts, type and scope, cost, the inputs of the effect formula, and the conditions and
 // attributes it carries.
-class TKyrSkillItem : public TCatalogItem {
+class TKyrSkillItem : public TKyrConditionSetItem {
 public:
-  explicit TKyrSkillItem(int32_t id = 0) : TCatalogItem(id) { Clear(); }
+  explicit TKyrSkillItem(int32_t id = 0) : TKyrConditionSetItem(id) { Clear(); }
 
   std::string Description;
   std::string UseMessage1;
@@ -172,32 +208,19 @@ public:
   uint8_t AffectsAgility = 0;
   uint8_t Absorbs = 0;
   uint8_t IgnoresDefence = 0;
-  int32_t StatusSetCount = 0;
-  TByteBuffer StatusSet;
-  int32_t AttribSetCount = 0;
-  TByteBuffer AttribSet;
   uint8_t ChangesResistance = 0;
 
   const TCatalogTable& Table() const override;
 
-  // Set membership of a condition or attribute ID (0 outside the arrays).
-  bool HasStatus(int32_t conditionId) const;
-  bool HasAttrib(int32_t attributeId) const;
-  void SetStatus(int32_t conditionId, bool member);
-  void SetAttrib(int32_t attributeId, bool member);
   // The MP a use costs; halved, rounded up, for a user with the half-cost equipment.
   int32_t EffectiveMpCost(bool halved) const { return halved ? (MpCost + 1) / 2 : MpCost; }
   // Failure message 3 makes the skill subject to evasion (and plays the evasion sound).
   bool CanBeEvaded() const { return FailureMessage == 3; }
   bool TargetsAllies() const { return Scope >= ssSelf; }
-  void ShortenArrays(int32_t conditionCount, int32_t attributeCount);
 };
 
 // The skills of the database (section 12).
-class TKyrSkill : public TCatalogList<TKyrSkillItem> {
-public:
-  TKyrSkillItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Skill"); }
-};
+class TKyrSkill : public TCatalogCheckedList<TKyrSkillItem, "Invalid Skill"> {};
 
 // ---------------------------------------------------------------------------------------------------
 // Items
@@ -218,9 +241,9 @@ enum TKyrItemType : uint8_t {
 
 // An item: type, price, equipment bonuses and flags, medicine and seed effects, the skill or switch it
 // uses, who may use it, and the conditions and attributes it carries.
-class TKyrItemItem : public TCatalogItem {
+class TKyrItemItem : public TKyrConditionSetItem {
 public:
-  explicit TKyrItemItem(int32_t id = 0) : TCatalogItem(id) { Clear(); }
+  explicit TKyrItemItem(int32_t id = 0) : TKyrConditionSetItem(id) { Clear(); }
 
   std::string Description;
   uint8_t ItemType = itCommon;
@@ -263,10 +286,6 @@ public:
   uint8_t BattleUsable = 0;
   int32_t HeroSetCount = 0;
   TByteBuffer HeroSet;
-  int32_t StatusSetCount = 0;
-  TByteBuffer StatusSet;
-  int32_t AttribSetCount = 0;
-  TByteBuffer AttribSet;
   int32_t StatusChance = 0;
 
   const TCatalogTable& Table() const override;
@@ -274,10 +293,6 @@ public:
   // Whether a hero may equip or use the item: allowed where the array says nothing; no for IDs below 1.
   bool HeroAllowed(int32_t heroId) const;
   void SetHeroAllowed(int32_t heroId, bool allowed);
-  bool HasStatus(int32_t conditionId) const;
-  bool HasAttrib(int32_t attributeId) const;
-  void SetStatus(int32_t conditionId, bool member);
-  void SetAttrib(int32_t attributeId, bool member);
   // Equipment slot 0..4 of types 1 to 5; -1 for every other type.
   int32_t EquipSlot() const;
   bool IsEquipment() const { return EquipSlot() >= 0; }
@@ -294,11 +309,7 @@ public:
   // Usable from the menu by its type alone: medicine, books, seeds and menu switch items. A special
   // item depends on its skill, which the caller checks.
   bool MenuUsableByType() const;
-  void ShortenArrays(int32_t conditionCount, int32_t attributeCount);
 };
 
 // The items of the database (section 13).
-class TKyrItem : public TCatalogList<TKyrItemItem> {
-public:
-  TKyrItemItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Item"); }
-};
+class TKyrItem : public TCatalogCheckedList<TKyrItemItem, "Invalid Item"> {};

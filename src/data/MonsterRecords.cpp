@@ -84,27 +84,6 @@ void TKyrMonsterItem::Clear() {
   Actions.AddNew();
 }
 
-uint8_t TKyrMonsterItem::StatusRank(int32_t conditionId) const {
-  return CountedEntry(StatusRankCount, StatusRanks, conditionId, RankB);
-}
-
-uint8_t TKyrMonsterItem::AttribRank(int32_t attributeId) const {
-  return CountedEntry(AttribRankCount, AttribRanks, attributeId, RankC);
-}
-
-void TKyrMonsterItem::SetStatusRank(int32_t conditionId, uint8_t rank) {
-  SetCountedEntry(StatusRankCount, StatusRanks, conditionId, rank, RankB);
-}
-
-void TKyrMonsterItem::SetAttribRank(int32_t attributeId, uint8_t rank) {
-  SetCountedEntry(AttribRankCount, AttribRanks, attributeId, rank, RankC);
-}
-
-void TKyrMonsterItem::ShortenArrays(int32_t conditionCount, int32_t attributeCount) {
-  ShortenCountedArray(StatusRankCount, StatusRanks, RankB, conditionCount);
-  ShortenCountedArray(AttribRankCount, AttribRanks, RankC, attributeCount);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Troops
 

@@ -77,10 +77,11 @@ public:
 
 using TKyrMonsterAct = TCatalogList<TKyrMonsterActItem>;
 
-// A monster of the database: graphic, parameters, rewards, critical hits, ranks and actions.
-class TKyrMonsterItem : public TCatalogItem {
+// A monster of the database: graphic, parameters, rewards, critical hits, ranks and actions. A
+// condition the rank array says nothing about has rank B, an attribute rank C.
+class TKyrMonsterItem : public TKyrRankedItem<RankB, RankC> {
 public:
-  explicit TKyrMonsterItem(int32_t id = 0) : TCatalogItem(id) { Clear(); }
+  explicit TKyrMonsterItem(int32_t id = 0) : TKyrRankedItem(id) { Clear(); }
 
   std::string GraphicName; // looked up in the "Monster" folder
   int32_t Hue = 0;
@@ -99,31 +100,18 @@ public:
   int32_t CriticalRate = 30; // 1 in this value
   uint8_t MissesOften = 0;   // hit rate 70 percent instead of 90
   uint8_t Unused = 0;        // stored, not read by the player
-  int32_t StatusRankCount = 0;
-  TByteBuffer StatusRanks;
-  int32_t AttribRankCount = 0;
-  TByteBuffer AttribRanks;
   TKyrMonsterAct Actions;
 
   const TCatalogTable& Table() const override;
   // Leaves one default action (an attack with rating 50).
   void Clear() override;
 
-  // Condition rank (default rank B, 1) and attribute rank (default rank C, 2) of an ID.
-  uint8_t StatusRank(int32_t conditionId) const;
-  uint8_t AttribRank(int32_t attributeId) const;
-  void SetStatusRank(int32_t conditionId, uint8_t rank);
-  void SetAttribRank(int32_t attributeId, uint8_t rank);
   // Plain hit rate in percent.
   int32_t HitRate() const { return MissesOften ? 70 : 90; }
-  void ShortenArrays(int32_t conditionCount, int32_t attributeCount);
 };
 
 // The monsters of the database (section 14).
-class TKyrMonster : public TCatalogList<TKyrMonsterItem> {
-public:
-  TKyrMonsterItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Monster Chara"); }
-};
+class TKyrMonster : public TCatalogCheckedList<TKyrMonsterItem, "Invalid Monster Chara"> {};
 
 // ---------------------------------------------------------------------------------------------------
 // Troops
@@ -218,7 +206,4 @@ public:
 };
 
 // The troops of the database (section 15).
-class TKyrMonGroup : public TCatalogList<TKyrMonGroupItem> {
-public:
-  TKyrMonGroupItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Monsters Group"); }
-};
+class TKyrMonGroup : public TCatalogCheckedList<TKyrMonGroupItem, "Invalid Monsters Group"> {};

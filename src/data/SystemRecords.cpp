@@ -2,6 +2,9 @@
 #include "data/SystemRecords.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 const TCatalogTable& TKyrMusic::Table() const {
   using T = TKyrMusic;
@@ -197,142 +200,146 @@ int32_t TKyrSystem::VehicleIndex(int kind) const {
   }
 }
 
-const TCatalogTable& TKyrVocabulary::Table() const {
+namespace {
+
+// "prefix" + each suffix, kept for the life of the program (the rows point at them).
+template <size_t N>
+std::array<std::string, N> Prefixed(const std::string& prefix, const std::array<const char*, N>& suffixes) {
+  std::array<std::string, N> names;
+  for (size_t i = 0; i < N; ++i) names[i] = prefix + suffixes[i];
+  return names;
+}
+
+// The eleven texts of shop style S: chunks first to first + 10, named "shopS_greeting" and so on.
+template <size_t S> std::vector<TCatalogField> ShopFields(int32_t first) {
   using T = TKyrVocabulary;
-  static const TCatalogTable table(
-      "vocabulary",
-      {
-          FieldString<&T::MonsterAppears>(1, "monster_appears", ""),
-          FieldString<&T::Preemptive>(2, "preemptive", ""),
-          FieldString<&T::EscapeSuccess>(3, "escape_success", ""),
-          FieldString<&T::EscapeFailure>(4, "escape_failure", ""),
-          FieldString<&T::Victory>(5, "victory", ""),
-          FieldString<&T::Defeat>(6, "defeat", ""),
-          FieldString<&T::ExpGained>(7, "exp_gained", ""),
-          FieldString<&T::GoldGainedBefore>(8, "gold_gained_before", ""),
-          FieldString<&T::GoldGainedAfter>(9, "gold_gained_after", ""),
-          FieldString<&T::ItemFound>(10, "item_found", ""),
-          FieldString<&T::NormalAttack>(11, "normal_attack", ""),
-          FieldString<&T::CriticalOnMonster>(12, "critical_on_monster", ""),
-          FieldString<&T::CriticalOnHero>(13, "critical_on_hero", ""),
-          FieldString<&T::MonsterDefends>(14, "monster_defends", ""),
-          FieldString<&T::MonsterObserves>(15, "monster_observes", ""),
-          FieldString<&T::MonsterCharges>(16, "monster_charges", ""),
-          FieldString<&T::MonsterSelfDestructs>(17, "monster_self_destructs", ""),
-          FieldString<&T::MonsterEscapes>(18, "monster_escapes", ""),
-          FieldString<&T::MonsterTransforms>(19, "monster_transforms", ""),
-          FieldString<&T::MonsterDamaged>(20, "monster_damaged", ""),
-          FieldString<&T::MonsterUndamaged>(21, "monster_undamaged", ""),
-          FieldString<&T::HeroDamaged>(22, "hero_damaged", ""),
-          FieldString<&T::HeroUndamaged>(23, "hero_undamaged", ""),
-          FieldString<&T::SkillFailureA>(24, "skill_failure_a", ""),
-          FieldString<&T::SkillFailureB>(25, "skill_failure_b", ""),
-          FieldString<&T::SkillFailureC>(26, "skill_failure_c", ""),
-          FieldString<&T::SkillFailureD>(27, "skill_failure_d", ""),
-          FieldString<&T::ItemUsed>(28, "item_used", ""),
-          FieldString<&T::Recovered>(29, "recovered", ""),
-          FieldString<&T::ParameterRaised>(30, "parameter_raised", ""),
-          FieldString<&T::ParameterLowered>(31, "parameter_lowered", ""),
-          FieldString<&T::DrainedFromMonster>(32, "drained_from_monster", ""),
-          FieldString<&T::DrainedFromHero>(33, "drained_from_hero", ""),
-          FieldString<&T::ResistanceRaised>(34, "resistance_raised", ""),
-          FieldString<&T::ResistanceLowered>(35, "resistance_lowered", ""),
-          FieldString<&T::LevelUp>(36, "level_up", ""),
-          FieldString<&T::SkillLearned>(37, "skill_learned", ""),
-          FieldString<&T::PossessedLabel>(92, "possessed_label", ""),
-          FieldString<&T::EquippedLabel>(93, "equipped_label", ""),
-          FieldString<&T::Currency>(95, "currency", ""),
-          FieldString<&T::CommandFight>(101, "command_fight", ""),
-          FieldString<&T::CommandAuto>(102, "command_auto", ""),
-          FieldString<&T::CommandEscape>(103, "command_escape", ""),
-          FieldString<&T::CommandAttack>(104, "command_attack", ""),
-          FieldString<&T::CommandDefend>(105, "command_defend", ""),
-          FieldString<&T::CommandItem>(106, "command_item", ""),
-          FieldString<&T::CommandSkill>(107, "command_skill", ""),
-          FieldString<&T::MenuEquipment>(108, "menu_equipment", ""),
-          FieldString<&T::MenuSave>(110, "menu_save", ""),
-          FieldString<&T::MenuQuit>(112, "menu_quit", ""),
-          FieldString<&T::TitleNewGame>(114, "title_new_game", ""),
-          FieldString<&T::TitleContinue>(115, "title_continue", ""),
-          FieldString<&T::TitleShutdown>(117, "title_shutdown", ""),
-          FieldString<&T::LevelWord>(123, "level_word", ""),
-          FieldString<&T::HpWord>(124, "hp_word", ""),
-          FieldString<&T::MpWord>(125, "mp_word", ""),
-          FieldString<&T::NormalState>(126, "normal_state", ""),
-          FieldString<&T::ExpShort>(127, "exp_short", ""),
-          FieldString<&T::LevelShort>(128, "level_short", ""),
-          FieldString<&T::HpShort>(129, "hp_short", ""),
-          FieldString<&T::MpShort>(130, "mp_short", ""),
-          FieldString<&T::MpCost>(131, "mp_cost", ""),
-          FieldString<&T::Attack>(132, "attack", ""),
-          FieldString<&T::Defense>(133, "defense", ""),
-          FieldString<&T::Spirit>(134, "spirit", ""),
-          FieldString<&T::Agility>(135, "agility", ""),
-          FieldString<&T::SlotWeapon>(136, "slot_weapon", ""),
-          FieldString<&T::SlotShield>(137, "slot_shield", ""),
-          FieldString<&T::SlotArmor>(138, "slot_armor", ""),
-          FieldString<&T::SlotHelmet>(139, "slot_helmet", ""),
-          FieldString<&T::SlotAccessory>(140, "slot_accessory", ""),
-          FieldString<&T::SavePrompt>(146, "save_prompt", ""),
-          FieldString<&T::LoadPrompt>(147, "load_prompt", ""),
-          FieldString<&T::FileLabel>(148, "file_label", ""),
-          FieldString<&T::QuitQuestion>(151, "quit_question", ""),
-          FieldString<&T::Yes>(152, "yes", ""),
-          FieldString<&T::No>(153, "no", ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::Greeting>(41, "shop0_greeting", ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::GreetingAgain>(42, "shop0_greeting_again", ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::BuyChoice>(43, "shop0_buy_choice", ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::SellChoice>(44, "shop0_sell_choice", ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::LeaveChoice>(45, "shop0_leave_choice", ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::BuyPrompt>(46, "shop0_buy_prompt", ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::BuyQuantityPrompt>(47, "shop0_buy_quantity_prompt",
-                                                                            ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::Bought>(48, "shop0_bought", ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::SellPrompt>(49, "shop0_sell_prompt", ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::SellQuantityPrompt>(50, "shop0_sell_quantity_prompt",
-                                                                             ""),
-          FieldString<&T::Shops, 0, &TKyrVocabularyShop::Sold>(51, "shop0_sold", ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::Greeting>(54, "shop1_greeting", ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::GreetingAgain>(55, "shop1_greeting_again", ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::BuyChoice>(56, "shop1_buy_choice", ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::SellChoice>(57, "shop1_sell_choice", ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::LeaveChoice>(58, "shop1_leave_choice", ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::BuyPrompt>(59, "shop1_buy_prompt", ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::BuyQuantityPrompt>(60, "shop1_buy_quantity_prompt",
-                                                                            ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::Bought>(61, "shop1_bought", ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::SellPrompt>(62, "shop1_sell_prompt", ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::SellQuantityPrompt>(63, "shop1_sell_quantity_prompt",
-                                                                             ""),
-          FieldString<&T::Shops, 1, &TKyrVocabularyShop::Sold>(64, "shop1_sold", ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::Greeting>(67, "shop2_greeting", ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::GreetingAgain>(68, "shop2_greeting_again", ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::BuyChoice>(69, "shop2_buy_choice", ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::SellChoice>(70, "shop2_sell_choice", ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::LeaveChoice>(71, "shop2_leave_choice", ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::BuyPrompt>(72, "shop2_buy_prompt", ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::BuyQuantityPrompt>(73, "shop2_buy_quantity_prompt",
-                                                                            ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::Bought>(74, "shop2_bought", ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::SellPrompt>(75, "shop2_sell_prompt", ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::SellQuantityPrompt>(76, "shop2_sell_quantity_prompt",
-                                                                             ""),
-          FieldString<&T::Shops, 2, &TKyrVocabularyShop::Sold>(77, "shop2_sold", ""),
-          FieldString<&T::Inns, 0, &TKyrVocabularyInn::GreetingBeforePrice>(80, "inn0_greeting_before_price",
-                                                                            ""),
-          FieldString<&T::Inns, 0, &TKyrVocabularyInn::GreetingAfterPrice>(81, "inn0_greeting_after_price",
-                                                                           ""),
-          FieldString<&T::Inns, 0, &TKyrVocabularyInn::GreetingExtra>(82, "inn0_greeting_extra", ""),
-          FieldString<&T::Inns, 0, &TKyrVocabularyInn::StayChoice>(83, "inn0_stay_choice", ""),
-          FieldString<&T::Inns, 0, &TKyrVocabularyInn::CancelChoice>(84, "inn0_cancel_choice", ""),
-          FieldString<&T::Inns, 1, &TKyrVocabularyInn::GreetingBeforePrice>(85, "inn1_greeting_before_price",
-                                                                            ""),
-          FieldString<&T::Inns, 1, &TKyrVocabularyInn::GreetingAfterPrice>(86, "inn1_greeting_after_price",
-                                                                           ""),
-          FieldString<&T::Inns, 1, &TKyrVocabularyInn::GreetingExtra>(87, "inn1_greeting_extra", ""),
-          FieldString<&T::Inns, 1, &TKyrVocabularyInn::StayChoice>(88, "inn1_stay_choice", ""),
-          FieldString<&T::Inns, 1, &TKyrVocabularyInn::CancelChoice>(89, "inn1_cancel_choice", ""),
-      });
+  using V = TKyrVocabularyShop;
+  static const auto names =
+      Prefixed<11>("shop" + std::to_string(S) + "_",
+                   {"greeting", "greeting_again", "buy_choice", "sell_choice", "leave_choice", "buy_prompt",
+                    "buy_quantity_prompt", "bought", "sell_prompt", "sell_quantity_prompt", "sold"});
+  return {
+      FieldString<&T::Shops, S, &V::Greeting>(first, names[0].c_str(), ""),
+      FieldString<&T::Shops, S, &V::GreetingAgain>(first + 1, names[1].c_str(), ""),
+      FieldString<&T::Shops, S, &V::BuyChoice>(first + 2, names[2].c_str(), ""),
+      FieldString<&T::Shops, S, &V::SellChoice>(first + 3, names[3].c_str(), ""),
+      FieldString<&T::Shops, S, &V::LeaveChoice>(first + 4, names[4].c_str(), ""),
+      FieldString<&T::Shops, S, &V::BuyPrompt>(first + 5, names[5].c_str(), ""),
+      FieldString<&T::Shops, S, &V::BuyQuantityPrompt>(first + 6, names[6].c_str(), ""),
+      FieldString<&T::Shops, S, &V::Bought>(first + 7, names[7].c_str(), ""),
+      FieldString<&T::Shops, S, &V::SellPrompt>(first + 8, names[8].c_str(), ""),
+      FieldString<&T::Shops, S, &V::SellQuantityPrompt>(first + 9, names[9].c_str(), ""),
+      FieldString<&T::Shops, S, &V::Sold>(first + 10, names[10].c_str(), ""),
+  };
+}
+
+// The five texts of inn style S: chunks first to first + 4, named "innS_greeting_before_price" and so on.
+template <size_t S> std::vector<TCatalogField> InnFields(int32_t first) {
+  using T = TKyrVocabulary;
+  using V = TKyrVocabularyInn;
+  static const auto names =
+      Prefixed<5>("inn" + std::to_string(S) + "_", {"greeting_before_price", "greeting_after_price",
+                                                    "greeting_extra", "stay_choice", "cancel_choice"});
+  return {
+      FieldString<&T::Inns, S, &V::GreetingBeforePrice>(first, names[0].c_str(), ""),
+      FieldString<&T::Inns, S, &V::GreetingAfterPrice>(first + 1, names[1].c_str(), ""),
+      FieldString<&T::Inns, S, &V::GreetingExtra>(first + 2, names[2].c_str(), ""),
+      FieldString<&T::Inns, S, &V::StayChoice>(first + 3, names[3].c_str(), ""),
+      FieldString<&T::Inns, S, &V::CancelChoice>(first + 4, names[4].c_str(), ""),
+  };
+}
+
+std::vector<TCatalogField> VocabularyFields() {
+  using T = TKyrVocabulary;
+  std::vector<TCatalogField> fields{
+      FieldString<&T::MonsterAppears>(1, "monster_appears", ""),
+      FieldString<&T::Preemptive>(2, "preemptive", ""),
+      FieldString<&T::EscapeSuccess>(3, "escape_success", ""),
+      FieldString<&T::EscapeFailure>(4, "escape_failure", ""),
+      FieldString<&T::Victory>(5, "victory", ""),
+      FieldString<&T::Defeat>(6, "defeat", ""),
+      FieldString<&T::ExpGained>(7, "exp_gained", ""),
+      FieldString<&T::GoldGainedBefore>(8, "gold_gained_before", ""),
+      FieldString<&T::GoldGainedAfter>(9, "gold_gained_after", ""),
+      FieldString<&T::ItemFound>(10, "item_found", ""),
+      FieldString<&T::NormalAttack>(11, "normal_attack", ""),
+      FieldString<&T::CriticalOnMonster>(12, "critical_on_monster", ""),
+      FieldString<&T::CriticalOnHero>(13, "critical_on_hero", ""),
+      FieldString<&T::MonsterDefends>(14, "monster_defends", ""),
+      FieldString<&T::MonsterObserves>(15, "monster_observes", ""),
+      FieldString<&T::MonsterCharges>(16, "monster_charges", ""),
+      FieldString<&T::MonsterSelfDestructs>(17, "monster_self_destructs", ""),
+      FieldString<&T::MonsterEscapes>(18, "monster_escapes", ""),
+      FieldString<&T::MonsterTransforms>(19, "monster_transforms", ""),
+      FieldString<&T::MonsterDamaged>(20, "monster_damaged", ""),
+      FieldString<&T::MonsterUndamaged>(21, "monster_undamaged", ""),
+      FieldString<&T::HeroDamaged>(22, "hero_damaged", ""),
+      FieldString<&T::HeroUndamaged>(23, "hero_undamaged", ""),
+      FieldString<&T::SkillFailureA>(24, "skill_failure_a", ""),
+      FieldString<&T::SkillFailureB>(25, "skill_failure_b", ""),
+      FieldString<&T::SkillFailureC>(26, "skill_failure_c", ""),
+      FieldString<&T::SkillFailureD>(27, "skill_failure_d", ""),
+      FieldString<&T::ItemUsed>(28, "item_used", ""),
+      FieldString<&T::Recovered>(29, "recovered", ""),
+      FieldString<&T::ParameterRaised>(30, "parameter_raised", ""),
+      FieldString<&T::ParameterLowered>(31, "parameter_lowered", ""),
+      FieldString<&T::DrainedFromMonster>(32, "drained_from_monster", ""),
+      FieldString<&T::DrainedFromHero>(33, "drained_from_hero", ""),
+      FieldString<&T::ResistanceRaised>(34, "resistance_raised", ""),
+      FieldString<&T::ResistanceLowered>(35, "resistance_lowered", ""),
+      FieldString<&T::LevelUp>(36, "level_up", ""),
+      FieldString<&T::SkillLearned>(37, "skill_learned", ""),
+      FieldString<&T::PossessedLabel>(92, "possessed_label", ""),
+      FieldString<&T::EquippedLabel>(93, "equipped_label", ""),
+      FieldString<&T::Currency>(95, "currency", ""),
+      FieldString<&T::CommandFight>(101, "command_fight", ""),
+      FieldString<&T::CommandAuto>(102, "command_auto", ""),
+      FieldString<&T::CommandEscape>(103, "command_escape", ""),
+      FieldString<&T::CommandAttack>(104, "command_attack", ""),
+      FieldString<&T::CommandDefend>(105, "command_defend", ""),
+      FieldString<&T::CommandItem>(106, "command_item", ""),
+      FieldString<&T::CommandSkill>(107, "command_skill", ""),
+      FieldString<&T::MenuEquipment>(108, "menu_equipment", ""),
+      FieldString<&T::MenuSave>(110, "menu_save", ""),
+      FieldString<&T::MenuQuit>(112, "menu_quit", ""),
+      FieldString<&T::TitleNewGame>(114, "title_new_game", ""),
+      FieldString<&T::TitleContinue>(115, "title_continue", ""),
+      FieldString<&T::TitleShutdown>(117, "title_shutdown", ""),
+      FieldString<&T::LevelWord>(123, "level_word", ""),
+      FieldString<&T::HpWord>(124, "hp_word", ""),
+      FieldString<&T::MpWord>(125, "mp_word", ""),
+      FieldString<&T::NormalState>(126, "normal_state", ""),
+      FieldString<&T::ExpShort>(127, "exp_short", ""),
+      FieldString<&T::LevelShort>(128, "level_short", ""),
+      FieldString<&T::HpShort>(129, "hp_short", ""),
+      FieldString<&T::MpShort>(130, "mp_short", ""),
+      FieldString<&T::MpCost>(131, "mp_cost", ""),
+      FieldString<&T::Attack>(132, "attack", ""),
+      FieldString<&T::Defense>(133, "defense", ""),
+      FieldString<&T::Spirit>(134, "spirit", ""),
+      FieldString<&T::Agility>(135, "agility", ""),
+      FieldString<&T::SlotWeapon>(136, "slot_weapon", ""),
+      FieldString<&T::SlotShield>(137, "slot_shield", ""),
+      FieldString<&T::SlotArmor>(138, "slot_armor", ""),
+      FieldString<&T::SlotHelmet>(139, "slot_helmet", ""),
+      FieldString<&T::SlotAccessory>(140, "slot_accessory", ""),
+      FieldString<&T::SavePrompt>(146, "save_prompt", ""),
+      FieldString<&T::LoadPrompt>(147, "load_prompt", ""),
+      FieldString<&T::FileLabel>(148, "file_label", ""),
+      FieldString<&T::QuitQuestion>(151, "quit_question", ""),
+      FieldString<&T::Yes>(152, "yes", ""),
+      FieldString<&T::No>(153, "no", ""),
+  };
+  for (const auto& group :
+       {ShopFields<0>(41), ShopFields<1>(54), ShopFields<2>(67), InnFields<0>(80), InnFields<1>(85)})
+    fields.insert(fields.end(), group.begin(), group.end());
+  return fields;
+}
+
+} // namespace
+
+const TCatalogTable& TKyrVocabulary::Table() const {
+  static const TCatalogTable table("vocabulary", VocabularyFields());
   return table;
 }
 

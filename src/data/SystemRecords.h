@@ -265,10 +265,7 @@ public:
   const TCatalogTable& Table() const override;
 };
 
-class TKyrSwitch : public TCatalogList<TKyrSwitchItem> {
-public:
-  TKyrSwitchItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Switch"); }
-};
+class TKyrSwitch : public TCatalogCheckedList<TKyrSwitchItem, "Invalid Switch"> {};
 
 // A variable name (ID = variable number).
 class TKyrVariableItem : public TCatalogItem {
@@ -277,7 +274,4 @@ public:
   const TCatalogTable& Table() const override;
 };
 
-class TKyrVariable : public TCatalogList<TKyrVariableItem> {
-public:
-  TKyrVariableItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Variable"); }
-};
+class TKyrVariable : public TCatalogCheckedList<TKyrVariableItem, "Invalid Variable"> {};

@@ -9,7 +9,9 @@
 #include "graphics/ExFont.h"
 #include "media/VitrelDraw.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -105,17 +107,21 @@ void TKyrSystemGraphic::DrawPiece(TVitrelSheet& target, int x, int y, int source
 
 void TKyrSystemGraphic::DrawWindow(TVitrelSheet& target, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
-  for (int i = 0; i < height; ++i) {
+  // The wallpaper column of each target column inside the sheet, worked out once for every row: a
+  // save screen opens fifteen windows of the screen's width at once.
+  const int64_t firstColumn = std::max<int64_t>(0, -int64_t(x));
+  const int64_t endColumn = std::min<int64_t>(width, int64_t(target.Width()) - x);
+  std::vector<int> columns;
+  if (endColumn > firstColumn) columns.reserve(static_cast<size_t>(endColumn - firstColumn));
+  for (int64_t j = firstColumn; j < endColumn; ++j)
+    columns.push_back(static_cast<int>(TileWallpaper ? j % WallpaperSize : j * WallpaperSize / width));
+  for (int i = 0; i < height && !columns.empty(); ++i) {
     const int ty = y + i;
     if (ty < 0 || ty >= target.Height()) continue;
-    const int sy = TileWallpaper ? i % WallpaperSize : i * WallpaperSize / height;
+    const int sy = TileWallpaper ? i % WallpaperSize : static_cast<int>(int64_t(i) * WallpaperSize / height);
     const uint8_t* source = Sheet.ScanLine(sy);
-    uint8_t* line = target.ScanLine(ty);
-    for (int j = 0; j < width; ++j) {
-      const int tx = x + j;
-      if (tx < 0 || tx >= target.Width()) continue;
-      line[tx] = source[TileWallpaper ? j % WallpaperSize : j * WallpaperSize / width];
-    }
+    uint8_t* line = target.ScanLine(ty) + x + firstColumn;
+    for (size_t k = 0; k < columns.size(); ++k) line[k] = source[columns[k]];
   }
   if (width < 8 || height < 8) return;
   const int n = (width + 7) / 8;

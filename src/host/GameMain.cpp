@@ -80,12 +80,53 @@ private:
   const TFormKyrGameMain& Form_;
 };
 
-void TFormKyrGameMain::WithdrawInterpreterHost() {
-  if (!InterpreterHost_) return;
-  // Only this form's host goes; one a test installed over it stays.
-  IKyrInterpreterHost* installed = InstallInterpreterHost(nullptr);
-  if (installed != InterpreterHost_.get()) InstallInterpreterHost(installed);
+// The title's shut-down closes the form.
+class TFormKyrGameMain::TFormTitleHost final : public IKyrTitleHost {
+public:
+  explicit TFormTitleHost(TFormKyrGameMain& form) : Form_(form) {}
+  void ShutDown() override { Form_.ShutDownGame(); }
+
+private:
+  TFormKyrGameMain& Form_;
+};
+
+void TFormKyrGameMain::ShutDownGame() {
+  if (Browser_) throw EGameShutDown();
+  FormCloseQuery();
+  Draw_->Terminate();
+}
+
+namespace {
+// Only this form's host goes; one a test installed over it stays.
+template <class THost> void Withdraw(THost* (*install)(THost*), THost* mine) {
+  if (!mine) return;
+  THost* installed = install(nullptr);
+  if (installed != mine) install(installed);
+}
+} // namespace
+
+void TFormKyrGameMain::InstallHosts() {
+  if (!InterpreterHost_) InterpreterHost_ = std::make_unique<TFormSceneHost>(*this);
+  if (!FieldHost_) FieldHost_ = std::make_unique<TKyrFieldHost>();
+  if (!MenuHost_) MenuHost_ = std::make_unique<TKyrMenuSaveHost>();
+  if (!TitleHost_) TitleHost_ = std::make_unique<TFormTitleHost>(*this);
+  InstallInterpreterHost(InterpreterHost_.get());
+  InstallFieldHost(FieldHost_.get());
+  InstallMessageWindowHost(FieldHost_.get());
+  InstallMenuHost(MenuHost_.get());
+  InstallTitleHost(TitleHost_.get());
+}
+
+void TFormKyrGameMain::WithdrawHosts() {
+  Withdraw<IKyrInterpreterHost>(InstallInterpreterHost, InterpreterHost_.get());
+  Withdraw<IKyrgFieldHost>(InstallFieldHost, FieldHost_.get());
+  Withdraw<IKyrMessageWindowHost>(InstallMessageWindowHost, FieldHost_.get());
+  Withdraw<IKyrMenuHost>(InstallMenuHost, MenuHost_.get());
+  Withdraw<IKyrTitleHost>(InstallTitleHost, TitleHost_.get());
   InterpreterHost_.reset();
+  FieldHost_.reset();
+  MenuHost_.reset();
+  TitleHost_.reset();
 }
 
 // What a headless run adds to the frame waits: the input script, the frame limit and screenshots.
@@ -188,7 +229,7 @@ TFormKyrGameMain::~TFormKyrGameMain() {
   // The game goes first (its scenes use everything else), then the input; the sound back end and
   // the display device, which the others may still call while going, last.
   CloseGame();
-  WithdrawInterpreterHost();
+  WithdrawHosts();
   for (auto& scene : Scenes_) scene.reset();
   Look_.reset();
   if (MultiInput == Input_.get()) MultiInput = nullptr;
@@ -277,7 +318,7 @@ void TFormKyrGameMain::CloseGame() {
   GameOpen_ = false;
   CadenzaStopMusic();
   CadenzaStopSound();
-  WithdrawInterpreterHost();
+  WithdrawHosts();
   for (auto& scene : Scenes_) scene.reset();
   KyrShopScene = nullptr;
   KyrNameScene = nullptr;
@@ -323,15 +364,6 @@ void TFormKyrGameMain::CreateScenes() {
   }
   if (!Scenes_[siMenu]) {
     auto menu = std::make_unique<TKyrMenuScene>();
-    // Saving from the menu: the save scene opens in save mode and comes back to the menu.
-    menu->OpenSaveScene = [] {
-      if (KyrSaveFileScene) KyrSaveFileScene->OpenForSaving(true);
-    };
-    menu->TakeSaveReturn = [] {
-      if (!KyrSaveFileScene || !KyrSaveFileScene->ReturnToMenu) return false;
-      KyrSaveFileScene->ReturnToMenu = false;
-      return true;
-    };
     KyrMenuScene = menu.get();
     Scenes_[siMenu] = std::move(menu);
   }
@@ -357,12 +389,6 @@ void TFormKyrGameMain::CreateScenes() {
   }
   if (!Scenes_[siTitle]) {
     auto title = std::make_unique<TKyrTitleScene>();
-    title->OnShutDown = [this] {
-      // A game started from the browser goes back to it; only closing the window ends the program.
-      if (Browser_) throw EGameShutDown();
-      FormCloseQuery();
-      Draw_->Terminate();
-    };
     KyrTitleScene = title.get();
     Scenes_[siTitle] = std::move(title);
   }
@@ -376,10 +402,9 @@ void TFormKyrGameMain::CreateScenes() {
     KyrDebugScene = debug.get();
     Scenes_[siDebug] = std::move(debug);
   }
-  // The commands reach the scenes through one host; the game over fades out the scene of the form's
-  // slot it is called from.
-  if (!InterpreterHost_) InterpreterHost_ = std::make_unique<TFormSceneHost>(*this);
-  InstallInterpreterHost(InterpreterHost_.get());
+  // The floors below reach the scenes and the form through one host each; the commands' game over
+  // fades out the scene of the form's slot it is called from.
+  InstallHosts();
 }
 
 bool TFormKyrGameMain::FormCloseQuery() {
@@ -627,9 +652,7 @@ void TFormKyrGameMain::PlayGame() {
 
   for (;;) {
     if (IsBattleTest && KyrgSystem->SceneId != siBattle) {
-      if (Browser_) throw EGameShutDown();
-      FormCloseQuery();
-      draw.Terminate();
+      ShutDownGame();
       return;
     }
     if (SettingsKeyPressed()) RunSettingsScreen();

@@ -26,6 +26,8 @@ class THeadlessDisplay;
 class THeadlessInput;
 class TRecordingCadenza;
 class TKyrScene;
+class TKyrFieldHost;
+class TKyrMenuSaveHost;
 class TKyrDataBase;
 class TKyrMapTree;
 class TKyrMap;
@@ -163,10 +165,19 @@ private:
   // The one message box of the game.
   std::unique_ptr<TKyrMessageWindow> MessageWindow_;
   std::array<std::unique_ptr<TKyrScene>, SceneCount> Scenes_;
-  // The host the commands call, installed while the game's scenes exist.
+  // The hosts the floors below call (the commands, the party, the message window, the menu and the
+  // title), installed while the game's scenes exist.
   class TFormSceneHost;
+  class TFormTitleHost;
   std::unique_ptr<TFormSceneHost> InterpreterHost_;
-  void WithdrawInterpreterHost();
+  std::unique_ptr<TKyrFieldHost> FieldHost_;
+  std::unique_ptr<TKyrMenuSaveHost> MenuHost_;
+  std::unique_ptr<TFormTitleHost> TitleHost_;
+  void InstallHosts();
+  void WithdrawHosts();
+  // The end of the game: a game started from the browser goes back to it; otherwise the form closes,
+  // which ends the program (only closing the window ends a browser run).
+  void ShutDownGame();
 
   THeadlessDisplay* HeadlessDisplay_ = nullptr;
   THeadlessInput* HeadlessInput_ = nullptr;

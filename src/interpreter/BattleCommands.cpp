@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "interpreter/KyrCommandHandlers.h"
+#include "interpreter/KyrHandlerState.h"
 #include "interpreter/KyrInterpreter.h"
 #include "interpreter/KyrLineParams.h"
 #include "world/KyrgMap.h"
@@ -15,13 +16,10 @@
 
 namespace {
 
+using KyrHandlerState::System;
+
 // A defeated monster fades out over this many frames.
 constexpr int32_t DefeatFadeFrames = 36;
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
-  return *KyrgSystem;
-}
 
 // A monster by its 0-based troop position ("Invalid Monster Chara" past the troop's end).
 TKyrgMonsterItem& Monster(int32_t position) {
@@ -40,14 +38,6 @@ int32_t DirectOrVariable(int32_t kind, int32_t value) {
   if (kind == 0) return value;
   if (kind == 1) return System().GetVariable(value);
   return 0;
-}
-
-void CaseLine(TKyrgScriptData& frame, const TKyrEventScriptLine& line, uint8_t value) {
-  uint8_t& result = BlockResult(frame, line.Indent);
-  if (result != value)
-    SkipBlock(frame, line.Indent);
-  else
-    result = 255;
 }
 
 // The backdrop of a battle from the map: the map's battle background, else the terrain's under the
@@ -109,18 +99,6 @@ void CmdStartBattle(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, const T
   scripter.EscapeEndsEvent = battle.EscapeMode == 1 ? 1 : 0;
 }
 
-void CmdVictoryCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  CaseLine(frame, line, 0);
-}
-
-void CmdEscapeCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  CaseLine(frame, line, 1);
-}
-
-void CmdDefeatCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  CaseLine(frame, line, 2);
-}
-
 void CmdChangeMonsterHp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   struct TParams {
     int32_t Monster, Operation, AmountKind, Amount, MayKill;
@@ -180,18 +158,10 @@ void CmdPlayBattleAnimation(TKyrgBaseScripter& scripter, TKyrgScriptData&, const
 }
 
 void CmdBattleBranch(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  uint8_t& result = BlockResult(frame, line.Indent);
-  result = BattleCondition(line) ? 0 : 1;
-  if (result != 0)
-    SkipBlock(frame, line.Indent);
-  else
-    result = 255;
+  BlockResult(frame, line.Indent) = BattleCondition(line) ? 0 : 1;
+  EnterCase(frame, line, 0);
 }
 
 void CmdAbortBattle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {
   InterpreterHost("AbortBattle").AbortBattle();
-}
-
-void CmdBattleElseCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  CaseLine(frame, line, 1);
 }

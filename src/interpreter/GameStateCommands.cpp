@@ -7,6 +7,7 @@
 #include "base/Random.h"
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
+#include "interpreter/KyrHandlerState.h"
 #include "interpreter/KyrInterpreter.h"
 #include "interpreter/KyrLineParams.h"
 #include "media/Cadenza.h"
@@ -23,23 +24,14 @@
 
 namespace {
 
+using KyrHandlerState::Need;
+using KyrHandlerState::PartyInfo;
+using KyrHandlerState::System;
+
 constexpr int32_t VariableLimit = 999999;
 constexpr int32_t AllSlots = 5;
 
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
-  return *KyrgSystem;
-}
-
-TKyrgPartyInfo& PartyInfo() {
-  if (!KyrgPartyInfo) throw EInternalError("a script ran without the party information");
-  return *KyrgPartyInfo;
-}
-
-TKyrgPlayer& Heroes() {
-  if (!KyrgPlayer) throw EInternalError("a script ran without the hero states");
-  return *KyrgPlayer;
-}
+TKyrgPlayer& Heroes() { return Need(KyrgPlayer, "a script ran without the hero states"); }
 
 // A direct-or-variable operand: the value itself for kind 0, the variable it names for kind 1.
 int32_t Operand(int32_t kind, int32_t value) {
@@ -395,30 +387,34 @@ void CmdChangeMembers(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScrip
   CheckGameOverOnField();
 }
 
-void CmdChangeExperience(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+namespace {
+// Experience and levels change alike: operation 0 adds the amount to each target (with the level-up
+// messages when asked), 1 takes it away, any other does nothing.
+template <class TGain, class TLose>
+void ChangeGrowth(const TKyrEventScriptLine& line, TGain gain, TLose lose) {
   const auto params = ReadParams<TGrowthParams>(line);
   const int32_t amount = Operand(params.AmountKind, params.Amount);
   const int32_t operation = params.Operation;
   const bool show = params.ShowMessages != 0;
   ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
     if (operation == 0)
-      hero.GainExp(amount, show);
+      gain(hero, amount, show);
     else if (operation == 1)
-      hero.LoseExp(amount);
+      lose(hero, amount);
   });
+}
+} // namespace
+
+void CmdChangeExperience(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
+  ChangeGrowth(
+      line, [](TKyrgPlayerItem& hero, int32_t amount, bool show) { hero.GainExp(amount, show); },
+      [](TKyrgPlayerItem& hero, int32_t amount) { hero.LoseExp(amount); });
 }
 
 void CmdChangeLevel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const auto params = ReadParams<TGrowthParams>(line);
-  const int32_t levels = Operand(params.AmountKind, params.Amount);
-  const int32_t operation = params.Operation;
-  const bool show = params.ShowMessages != 0;
-  ForEachTarget(params, [&](TKyrgPlayerItem& hero) {
-    if (operation == 0)
-      hero.GainLevels(levels, show);
-    else if (operation == 1)
-      hero.LoseLevels(levels);
-  });
+  ChangeGrowth(
+      line, [](TKyrgPlayerItem& hero, int32_t levels, bool show) { hero.GainLevels(levels, show); },
+      [](TKyrgPlayerItem& hero, int32_t levels) { hero.LoseLevels(levels); });
 }
 
 void CmdChangeStat(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {

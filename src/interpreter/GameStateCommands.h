@@ -5,23 +5,23 @@
 
 #include "interpreter/KyrCommandTable.h"
 
-void CmdSetSwitches(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetVariables(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdTimerControl(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeGold(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeItems(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeMembers(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeExperience(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeLevel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeStat(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeSkills(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeEquipment(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeHp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeMp(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdChangeCondition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdRecoverAll(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdInflictDamage(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetHeroName(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetHeroTitle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetHeroSprite(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetHeroFace(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdSetSwitches;
+TKyrCommandFunction CmdSetVariables;
+TKyrCommandFunction CmdTimerControl;
+TKyrCommandFunction CmdChangeGold;
+TKyrCommandFunction CmdChangeItems;
+TKyrCommandFunction CmdChangeMembers;
+TKyrCommandFunction CmdChangeExperience;
+TKyrCommandFunction CmdChangeLevel;
+TKyrCommandFunction CmdChangeStat;
+TKyrCommandFunction CmdChangeSkills;
+TKyrCommandFunction CmdChangeEquipment;
+TKyrCommandFunction CmdChangeHp;
+TKyrCommandFunction CmdChangeMp;
+TKyrCommandFunction CmdChangeCondition;
+TKyrCommandFunction CmdRecoverAll;
+TKyrCommandFunction CmdInflictDamage;
+TKyrCommandFunction CmdSetHeroName;
+TKyrCommandFunction CmdSetHeroTitle;
+TKyrCommandFunction CmdSetHeroSprite;
+TKyrCommandFunction CmdSetHeroFace;

@@ -13,6 +13,9 @@
 // interpreter (or WaitFrames), which the run loop honours before the next step.
 using TKyrCommandHandler = void (*)(TKyrgBaseScripter& scripter, TKyrgScriptData& frame,
                                     const TKyrEventScriptLine& line);
+// The handler functions' own type: their headers declare them with it (`TKyrCommandFunction CmdWait;`).
+using TKyrCommandFunction = void(TKyrgBaseScripter& scripter, TKyrgScriptData& frame,
+                                 const TKyrEventScriptLine& line);
 
 // The message-window check Step makes before running a command.
 enum class TKyrCommandGate : uint8_t {

@@ -85,14 +85,7 @@ bool ShowPooledMessages(TKyrgScripter& scripter) {
   if (KyrgSystem) KyrgSystem->EventMessage = 0;
   TKyrMessageWindow& window = *KyrMessageWindow;
   window.StartPage();
-  while (KyrMessagePool->Count() > 0 && window.LineCount() < TKyrMessageWindow::MaxLines) {
-    std::string text = KyrMessagePool->Pop();
-    if (text.empty()) {
-      if (window.LineCount() > 0) break;
-      continue;
-    }
-    window.AddLine(text);
-  }
+  window.AddPoolPage(*KyrMessagePool);
   if (window.LineCount() > 0)
     scripter.WaitingForMessage = 1;
   else

@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "base/ZanMath.h"
 #include "data/BattleRecords.h"
+#include "interpreter/KyrHandlerState.h"
 #include "interpreter/KyrInterpreter.h"
 #include "interpreter/KyrLineParams.h"
 #include "media/Cadenza.h"
@@ -18,17 +19,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
 
+using KyrHandlerState::Need;
+using KyrHandlerState::System;
+
 constexpr int32_t CodeThisEvent = 10005, FramesPerTenth = 6;
 
-template <class T> T& Need(T* object, const char* what) {
-  if (!object) throw EInternalError(what);
-  return *object;
-}
-TKyrgSystem& System() { return Need(KyrgSystem, "a script ran without the game state"); }
 TKyrgMap& Map() { return Need(KyrgMap, "a map command ran without the map state"); }
 TKyrgParty& Party() { return Need(KyrgParty, "a map command ran without the party"); }
 TKyrgScreen& Screen() { return Need(KyrgScreen, "a screen command ran without the screen state"); }
@@ -43,6 +43,15 @@ int32_t Frames(int32_t tenths) {
 // A wait flag holds the interpreter until the effect has run its course, one frame at least.
 void WaitIf(TKyrgBaseScripter& scripter, int32_t flag, int32_t frames) {
   if (flag != 0) scripter.WaitFrames = std::max(1, frames);
+}
+
+// An effect whose parameters give its length in tenths of a second (Duration) and a wait flag (Wait):
+// `start` is handed the length in frames, then the wait flag holds the interpreter as WaitIf does.
+template <class TParams, class TStart>
+void RunTimed(TKyrgBaseScripter& scripter, const TParams& params, TStart start) {
+  const int32_t frames = Frames(params.Duration);
+  start(frames);
+  WaitIf(scripter, params.Wait, frames);
 }
 
 // A value given directly, or through the variable of that ID when the flag is set.
@@ -69,12 +78,13 @@ void Transfer(TKyrgBaseScripter& scripter, int32_t mapId, int32_t x, int32_t y) 
 // with it, so that rider and vehicle never part.
 void PlaceOnThisMap(TKyrgCharacter& character, int32_t x, int32_t y) {
   TKyrgParty& party = Party();
-  const bool ridden = party.VehicleKind != vkOnFoot && &character == KyrgVehicle(party.VehicleKind);
+  const bool ridden =
+      party.VehicleKind() != TKyrgVehicleKind::OnFoot && &character == KyrgVehicle(party.VehicleKind());
   if (&character == &party || ridden) {
     party.MoveTo(party.MapId, x, y);
     return;
   }
-  for (int32_t kind = vkBoat; kind <= vkAirship; ++kind)
+  for (TKyrgVehicleKind kind : VehicleKinds)
     if (&character == KyrgVehicle(kind)) {
       character.MoveTo(party.MapId, x, y);
       return;
@@ -158,13 +168,13 @@ void CmdPlaceVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScript
     int32_t Vehicle, ByVariables, Map, X, Y;
   };
   const auto place = ReadParams<TParams>(line);
-  const int64_t kind = int64_t(place.Vehicle) + 1;
-  if (kind < vkBoat || kind > vkAirship) return;
+  const std::optional<TKyrgVehicleKind> kind = VehicleOfCommand(place.Vehicle);
+  if (!kind) return;
   const int32_t flag = place.ByVariables;
   const int32_t mapId = Value(flag, place.Map), x = Value(flag, place.X), y = Value(flag, place.Y);
-  if (Party().VehicleKind == kind) {
+  if (Party().VehicleKind() == *kind) {
     Party().MoveTo(mapId, x, y);
-  } else if (TKyrgShip* vehicle = KyrgVehicle(static_cast<int32_t>(kind))) {
+  } else if (TKyrgShip* vehicle = KyrgVehicle(*kind)) {
     vehicle->MoveTo(mapId, x, y);
   }
 }
@@ -211,9 +221,10 @@ void CmdFlashCharacter(TKyrgBaseScripter& scripter, TKyrgScriptData& frame, cons
     int32_t Character, Red, Green, Blue, Strength, Duration, Wait;
   };
   const auto flash = ReadParams<TParams>(line);
-  const int32_t frames = Frames(flash.Duration);
-  ResolveCharacter(flash.Character, frame).Flash(flash.Red, flash.Green, flash.Blue, flash.Strength, frames);
-  WaitIf(scripter, flash.Wait, frames);
+  RunTimed(scripter, flash, [&](int32_t frames) {
+    ResolveCharacter(flash.Character, frame)
+        .Flash(flash.Red, flash.Green, flash.Blue, flash.Strength, frames);
+  });
 }
 
 void CmdSetMoveRoute(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
@@ -224,7 +235,7 @@ void CmdSetMoveRoute(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEvent
   TKyrgCharacter* character = &ResolveCharacter(route.Character, frame);
   // A vehicle the party is aboard moves as the party.
   if (TKyrgParty& party = Party();
-      party.VehicleKind != vkOnFoot && character == KyrgVehicle(party.VehicleKind))
+      party.VehicleKind() != TKyrgVehicleKind::OnFoot && character == KyrgVehicle(party.VehicleKind()))
     character = &party;
   // Every parameter after those is one command byte of the route (its low eight bits).
   std::vector<uint8_t> bytes;
@@ -277,9 +288,9 @@ void CmdTintScreen(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEven
     int32_t Red, Green, Blue, Saturation, Duration, Wait;
   };
   const auto tone = ReadParams<TParams>(line);
-  const int32_t frames = Frames(tone.Duration);
-  Screen().SetTone(tone.Red, tone.Green, tone.Blue, tone.Saturation, frames);
-  WaitIf(scripter, tone.Wait, frames);
+  RunTimed(scripter, tone, [&](int32_t frames) {
+    Screen().SetTone(tone.Red, tone.Green, tone.Blue, tone.Saturation, frames);
+  });
 }
 
 void CmdFlashScreen(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -287,9 +298,9 @@ void CmdFlashScreen(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEve
     int32_t Red, Green, Blue, Strength, Duration, Wait;
   };
   const auto flash = ReadParams<TParams>(line);
-  const int32_t frames = Frames(flash.Duration);
-  Screen().Flash(flash.Red, flash.Green, flash.Blue, flash.Strength, frames);
-  WaitIf(scripter, flash.Wait, frames);
+  RunTimed(scripter, flash, [&](int32_t frames) {
+    Screen().Flash(flash.Red, flash.Green, flash.Blue, flash.Strength, frames);
+  });
 }
 
 void CmdShakeScreen(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -297,9 +308,7 @@ void CmdShakeScreen(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEve
     int32_t Strength, Speed, Duration, Wait;
   };
   const auto shake = ReadParams<TParams>(line);
-  const int32_t frames = Frames(shake.Duration);
-  Screen().Shake(shake.Strength, shake.Speed, frames);
-  WaitIf(scripter, shake.Wait, frames);
+  RunTimed(scripter, shake, [&](int32_t frames) { Screen().Shake(shake.Strength, shake.Speed, frames); });
 }
 
 void CmdScrollView(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -346,10 +355,11 @@ void CmdShowPicture(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 void CmdMovePicture(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventScriptLine& line) {
   const auto p = ReadParams<TPictureParams>(line);
   TKyrgPictureItem& picture = Pictures().Picture(p.Number);
-  const int32_t flag = p.ByVariables, frames = Frames(p.Duration);
-  picture.Move(Value(flag, p.X), Value(flag, p.Y), p.Magnification, p.Transparency, p.Red, p.Green, p.Blue,
-               p.Saturation, p.Effect, p.EffectStrength, frames);
-  WaitIf(scripter, p.Wait, frames);
+  const int32_t flag = p.ByVariables;
+  RunTimed(scripter, p, [&](int32_t frames) {
+    picture.Move(Value(flag, p.X), Value(flag, p.Y), p.Magnification, p.Transparency, p.Red, p.Green, p.Blue,
+                 p.Saturation, p.Effect, p.EffectStrength, frames);
+  });
 }
 
 void CmdErasePicture(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
@@ -419,10 +429,9 @@ void CmdAllowEscape(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptL
 // System settings
 
 void CmdSetVehicleSprite(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine& line) {
-  const int64_t kind = int64_t(line.Param(0)) + 1;
-  if (kind < vkBoat || kind > vkAirship) return;
-  TKyrgShip& vehicle =
-      Need(KyrgVehicle(static_cast<int32_t>(kind)), "a vehicle command ran without the vehicles");
+  const std::optional<TKyrgVehicleKind> kind = VehicleOfCommand(line.Param(0));
+  if (!kind) return;
+  TKyrgShip& vehicle = Need(KyrgVehicle(*kind), "a vehicle command ran without the vehicles");
   vehicle.SetVehicleGraphic(line.Text, line.Param(1));
   vehicle.ApplyGraphic();
 }

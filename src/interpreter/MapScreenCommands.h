@@ -6,58 +6,58 @@
 #include "interpreter/KyrCommandTable.h"
 
 // --- Party, positions and cells.
-void CmdTransferParty(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdStorePartyPosition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdTransferToStoredPosition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdBoardOrLeaveVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdPlaceVehicle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdPlaceEvent(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSwapEvents(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdGetTerrainId(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdGetEventIdAt(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdTransferParty;
+TKyrCommandFunction CmdStorePartyPosition;
+TKyrCommandFunction CmdTransferToStoredPosition;
+TKyrCommandFunction CmdBoardOrLeaveVehicle;
+TKyrCommandFunction CmdPlaceVehicle;
+TKyrCommandFunction CmdPlaceEvent;
+TKyrCommandFunction CmdSwapEvents;
+TKyrCommandFunction CmdGetTerrainId;
+TKyrCommandFunction CmdGetEventIdAt;
 
 // --- Characters.
-void CmdSetPartyTransparency(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdFlashCharacter(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetMoveRoute(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdWaitForAllMoves(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdCancelAllMoves(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdPlayAnimation(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdSetPartyTransparency;
+TKyrCommandFunction CmdFlashCharacter;
+TKyrCommandFunction CmdSetMoveRoute;
+TKyrCommandFunction CmdWaitForAllMoves;
+TKyrCommandFunction CmdCancelAllMoves;
+TKyrCommandFunction CmdPlayAnimation;
 
 // --- Screen.
-void CmdHideScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdRevealScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdTintScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdFlashScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdShakeScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdScrollView(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetWeather(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdHideScreen;
+TKyrCommandFunction CmdRevealScreen;
+TKyrCommandFunction CmdTintScreen;
+TKyrCommandFunction CmdFlashScreen;
+TKyrCommandFunction CmdShakeScreen;
+TKyrCommandFunction CmdScrollView;
+TKyrCommandFunction CmdSetWeather;
 
 // --- Pictures.
-void CmdShowPicture(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdMovePicture(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdErasePicture(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdShowPicture;
+TKyrCommandFunction CmdMovePicture;
+TKyrCommandFunction CmdErasePicture;
 
 // --- Map settings, teleport and escape.
-void CmdSetChipSet(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetPanorama(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetEncounterSteps(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdReplaceTile(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetTeleportPoint(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdAllowTeleport(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetEscapePoint(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdAllowEscape(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdSetChipSet;
+TKyrCommandFunction CmdSetPanorama;
+TKyrCommandFunction CmdSetEncounterSteps;
+TKyrCommandFunction CmdReplaceTile;
+TKyrCommandFunction CmdSetTeleportPoint;
+TKyrCommandFunction CmdAllowTeleport;
+TKyrCommandFunction CmdSetEscapePoint;
+TKyrCommandFunction CmdAllowEscape;
 
 // --- System settings.
-void CmdSetVehicleSprite(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetSystemMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetSystemSound(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetSystemGraphic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdSetTransition(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdSetVehicleSprite;
+TKyrCommandFunction CmdSetSystemMusic;
+TKyrCommandFunction CmdSetSystemSound;
+TKyrCommandFunction CmdSetSystemGraphic;
+TKyrCommandFunction CmdSetTransition;
 
 // --- Audio.
-void CmdPlayMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdFadeOutMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdMemorizeMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdPlayMemorizedMusic(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdPlaySound(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdPlayMusic;
+TKyrCommandFunction CmdFadeOutMusic;
+TKyrCommandFunction CmdMemorizeMusic;
+TKyrCommandFunction CmdPlayMemorizedMusic;
+TKyrCommandFunction CmdPlaySound;

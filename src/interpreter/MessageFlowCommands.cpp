@@ -5,6 +5,7 @@
 #include "data/KyrCommandCodes.h"
 #include "data/MapUnit.h"
 #include "interpreter/KyrCommandHandlers.h"
+#include "interpreter/KyrHandlerState.h"
 #include "interpreter/KyrInterpreter.h"
 #include "interpreter/KyrLineParams.h"
 #include "media/Cadenza.h"
@@ -22,18 +23,16 @@
 
 namespace {
 
+using KyrHandlerState::Need;
+using KyrHandlerState::PartyInfo;
+using KyrHandlerState::System;
+
 constexpr int32_t CodeThisEvent = 10005;
 // Choice cases 0 to 3 are choices; 4 is the cancel case.
 constexpr int32_t LastChoiceValue = 3, SeparateCancelKind = 5;
 
 TKyrMessageWindow& Window() {
-  if (!KyrMessageWindow) throw EInternalError("a message command ran without the message window");
-  return *KyrMessageWindow;
-}
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
-  return *KyrgSystem;
+  return Need(KyrMessageWindow, "a message command ran without the message window");
 }
 
 // A page of its own unless the window is showing one already (choices and numbers under text).
@@ -64,11 +63,6 @@ void RunAbsorbed(TKyrgBaseScripter& scripter, TKyrgScriptData& frame,
   const TKyrEventScriptLine& line = *std::as_const(frame.Script).Items(frame.LineIndex);
   ++frame.LineIndex;
   handler(scripter, frame, line);
-}
-
-TKyrgPartyInfo& PartyInfo() {
-  if (!KyrgPartyInfo) throw EInternalError("a script ran without the party information");
-  return *KyrgPartyInfo;
 }
 
 bool HeroCondition(const TKyrConditionParams& condition, const std::string& name) {
@@ -117,7 +111,8 @@ bool Condition(const TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   case 6:
     return test >= 0 && test <= 3 && ResolveCharacter(subject, frame).Facing == test;
   case 7:
-    return KyrgParty && KyrgParty->VehicleKind == subject + 1;
+    // The vehicle's number one below its kind's, on foot at -1.
+    return KyrgParty && int64_t(KyrgParty->VehicleKindNumber) == int64_t(subject) + 1;
   case 8:
     return frame.StartedByActionKey != 0;
   case 9:
@@ -243,28 +238,20 @@ void CmdKeyInput(TKyrgBaseScripter& scripter, TKyrgScriptData&, const TKyrEventS
 
 void CmdConditionalBranch(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
   const bool holds = Condition(frame, line);
-  uint8_t& result = BlockResult(frame, line.Indent);
-  result = holds ? 0 : 1;
-  if (result != 0)
-    SkipBlock(frame, line.Indent);
-  else
-    result = 255;
+  BlockResult(frame, line.Indent) = holds ? 0 : 1;
+  EnterCase(frame, line, 0);
 }
 
-void CmdElseCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
+void EnterCase(TKyrgScriptData& frame, const TKyrEventScriptLine& line, int32_t value) {
   uint8_t& result = BlockResult(frame, line.Indent);
-  if (result != 1)
+  if (result != value)
     SkipBlock(frame, line.Indent);
   else
     result = 255;
 }
 
 void CmdChoiceCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  uint8_t& result = BlockResult(frame, line.Indent);
-  if (result != line.Param(0))
-    SkipBlock(frame, line.Indent);
-  else
-    result = 255;
+  EnterCase(frame, line, line.Param(0));
 }
 
 void CmdLabel(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&) {}

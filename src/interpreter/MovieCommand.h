@@ -5,4 +5,4 @@
 
 // PlayMovie: string file, p0 direct-or-variables, p1 x, p2 y, p3 width, p4 height. Returns when the
 // movie has ended; a movie that cannot be played is skipped with one line on stderr.
-void CmdPlayMovie(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdPlayMovie;

@@ -4,6 +4,7 @@
 #include "interpreter/SceneCallCommands.h"
 
 #include "base/Errors.h"
+#include "interpreter/KyrHandlerState.h"
 #include "interpreter/KyrInterpreter.h"
 #include "media/Cadenza.h"
 #include "media/VitrelDraw.h"
@@ -11,13 +12,10 @@
 
 namespace {
 
+using KyrHandlerState::System;
+
 // The game over fades the scene out by this much brightness a frame.
 constexpr double GameOverFadeStep = 3;
-
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
-  return *KyrgSystem;
-}
 
 // A permission is on or off; any non-zero parameter allows.
 uint8_t Permission(const TKyrEventScriptLine& line) { return line.Param(0) != 0 ? 1 : 0; }

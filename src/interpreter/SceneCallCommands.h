@@ -4,9 +4,9 @@
 
 #include "interpreter/KyrCommandTable.h"
 
-void CmdCallSaveScreen(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdAllowSaving(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdCallMenu(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdAllowMenu(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdGameOver(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdReturnToTitle(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdCallSaveScreen;
+TKyrCommandFunction CmdAllowSaving;
+TKyrCommandFunction CmdCallMenu;
+TKyrCommandFunction CmdAllowMenu;
+TKyrCommandFunction CmdGameOver;
+TKyrCommandFunction CmdReturnToTitle;

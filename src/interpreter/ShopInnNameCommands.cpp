@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
+#include "interpreter/KyrHandlerState.h"
 #include "interpreter/KyrInterpreter.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrgPartyInfo.h"
@@ -14,27 +15,16 @@
 
 namespace {
 
+using KyrHandlerState::Need;
+using KyrHandlerState::System;
+
 // The first item of a shop line follows the kind, the message set and two unused parameters.
 constexpr int32_t FirstGoodsParam = 4;
 // Cancel on the inn's question chooses the second answer (decline).
 constexpr int InnCancelKind = 2;
 
-TKyrgSystem& System() {
-  if (!KyrgSystem) throw EInternalError("a script ran without the game state");
-  return *KyrgSystem;
-}
-
 TKyrMessageWindow& Window() {
-  if (!KyrMessageWindow) throw EInternalError("a scene command ran without the message window");
-  return *KyrMessageWindow;
-}
-
-void CaseLine(TKyrgScriptData& frame, const TKyrEventScriptLine& line, uint8_t value) {
-  uint8_t& result = BlockResult(frame, line.Indent);
-  if (result != value)
-    SkipBlock(frame, line.Indent);
-  else
-    result = 255;
+  return Need(KyrMessageWindow, "a scene command ran without the message window");
 }
 
 } // namespace
@@ -98,20 +88,4 @@ void CmdCallNameInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScrip
       .OpenNameInput(TKyrNameRequest{line.Param(0), line.Param(1), line.Param(2) != 0});
   Window().Release();
   System().SceneId = siName;
-}
-
-void CmdPurchaseCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  CaseLine(frame, line, 0);
-}
-
-void CmdNoPurchaseCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  CaseLine(frame, line, 1);
-}
-
-void CmdStayCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  CaseLine(frame, line, 0);
-}
-
-void CmdLeaveCase(TKyrgBaseScripter&, TKyrgScriptData& frame, const TKyrEventScriptLine& line) {
-  CaseLine(frame, line, 1);
 }

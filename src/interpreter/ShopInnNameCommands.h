@@ -1,6 +1,7 @@
 // The handlers of the shop, the inn and the name input, with the case lines of their blocks.
 #pragma once
 
+#include "interpreter/KyrCommandHandlers.h"
 #include "interpreter/KyrCommandTable.h"
 #include "interpreter/KyrInterpreter.h"
 
@@ -8,11 +9,11 @@
 #include <functional>
 #include <vector>
 
-void CmdCallShop(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdOfferInn(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdCallNameInput(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+TKyrCommandFunction CmdCallShop;
+TKyrCommandFunction CmdOfferInn;
+TKyrCommandFunction CmdCallNameInput;
 // PurchaseCase (0), NoPurchaseCase (1), StayCase (0) and LeaveCase (1).
-void CmdPurchaseCase(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdNoPurchaseCase(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdStayCase(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
-void CmdLeaveCase(TKyrgBaseScripter&, TKyrgScriptData&, const TKyrEventScriptLine&);
+inline constexpr TKyrCommandHandler CmdPurchaseCase = CmdCase<0>;
+inline constexpr TKyrCommandHandler CmdNoPurchaseCase = CmdCase<1>;
+inline constexpr TKyrCommandHandler CmdStayCase = CmdCase<0>;
+inline constexpr TKyrCommandHandler CmdLeaveCase = CmdCase<1>;

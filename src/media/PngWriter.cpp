@@ -13,30 +13,6 @@
 
 namespace {
 
-// libpng reports failures by longjmp; this function holds nothing that needs a destructor, so the
-// jump back into it is safe. Returns false on any failure.
-bool WriteRows(FILE* file, int width, int height, png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 // The board's pixels widened to 8-bit RGB, and the row pointers into them.
 void BoardRows(const TVitrelBoard& board, std::vector<png_byte>& pixels, std::vector<png_bytep>& rows) {
   const int width = board.Width(), height = board.Height();
@@ -62,8 +38,10 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-// The same as WriteRows, into memory.
-bool EncodeRows(std::vector<uint8_t>& out, int width, int height, png_bytep* rows) {
+// libpng reports failures by longjmp; this function holds nothing that needs a destructor, so the
+// jump back into it is safe. The bytes go to `write` with `io`; without a `write` function, libpng
+// writes to `io` as a FILE*. Returns false on any failure.
+bool WriteRows(void* io, png_rw_ptr write, png_flush_ptr flush, int width, int height, png_bytep* rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -75,7 +53,7 @@ bool EncodeRows(std::vector<uint8_t>& out, int width, int height, png_bytep* row
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, &out, AppendBytes, FlushNothing);
+  png_set_write_fn(png, io, write, flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -93,7 +71,8 @@ std::vector<uint8_t> EncodePng(const TVitrelBoard& board) {
   std::vector<png_bytep> rows;
   BoardRows(board, pixels, rows);
   std::vector<uint8_t> out;
-  if (!EncodeRows(out, board.Width(), board.Height(), rows.data())) throw EZanError("Cannot encode PNG");
+  if (!WriteRows(&out, AppendBytes, FlushNothing, board.Width(), board.Height(), rows.data()))
+    throw EZanError("Cannot encode PNG");
   return out;
 }
 
@@ -106,7 +85,7 @@ void WritePng(const TVitrelBoard& board, const std::filesystem::path& path) {
   BoardRows(board, pixels, rows);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw EZanError(failure);
-  const bool written = WriteRows(file, width, height, rows.data());
+  const bool written = WriteRows(file, nullptr, nullptr, width, height, rows.data());
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     std::error_code ignored;

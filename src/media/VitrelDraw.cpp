@@ -298,11 +298,7 @@ void TVitrelDraw::SizeWindow(int clientWidth, int clientHeight) {
 }
 
 void TVitrelDraw::PostKeyDown(int virtualKey, bool alt) {
-  TVitrelDisplayEvent event;
-  event.Kind = TVitrelDisplayEvent::KeyDown;
-  event.VirtualKey = virtualKey;
-  event.Alt = alt;
-  PostedKeys_.push_back(event);
+  PostedKeys_.push_back(TVitrelDisplayEvent::KeyPress(virtualKey, alt));
 }
 
 void TVitrelDraw::ProcessMessages() {

@@ -52,6 +52,15 @@ struct TVitrelDisplayEvent {
   int VirtualKey = 0;
   bool Alt = false;
   int Width = 0, Height = 0;
+
+  // A key-down event, as a platform reports it or a caller posts it.
+  static TVitrelDisplayEvent KeyPress(int virtualKey, bool alt) {
+    TVitrelDisplayEvent event;
+    event.Kind = KeyDown;
+    event.VirtualKey = virtualKey;
+    event.Alt = alt;
+    return event;
+  }
 };
 
 // What the display device needs of a platform: a window whose drawing area can be sized, or the

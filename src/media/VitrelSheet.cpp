@@ -397,16 +397,23 @@ void TVitrelColorControl::SetAll(int red, int green, int blue, int saturation, i
 
 // ---- TVitrelSheet ----------------------------------------------------------------------------
 
+namespace {
+// Frees the old pixels before the new ones are made, so a resize never holds both at once.
+template <class TPixel> void ReplacePixels(std::vector<TPixel>& pixels, int width, int height) {
+  pixels.clear();
+  pixels.shrink_to_fit();
+  pixels.assign(static_cast<size_t>(width) * height, 0);
+}
+} // namespace
+
 TVitrelSheet::TVitrelSheet() = default;
 
 TVitrelSheet::TVitrelSheet(int width, int height) { SetSize(width, height); }
 
-TVitrelSheet::TVitrelSheet(const TVitrelSheet& other)
-    : Palette(other.Palette), Transparent(other.Transparent), Opacity(other.Opacity),
-      AutoSize(other.AutoSize), Brightness(other.Brightness), Width_(other.Width_), Height_(other.Height_),
-      Pixels_(other.Pixels_), Colors_(other.Colors_), ColorVersion_(other.ColorVersion_) {
-  ObjectColor = other.ObjectColor;
-  ScreenColor = other.ScreenColor;
+// A copy made new keeps the source's colour version; an assignment moves past both (below).
+TVitrelSheet::TVitrelSheet(const TVitrelSheet& other) {
+  *this = other;
+  ColorVersion_ = other.ColorVersion_;
 }
 
 TVitrelSheet& TVitrelSheet::operator=(const TVitrelSheet& other) {
@@ -432,9 +439,7 @@ void TVitrelSheet::SetSize(int width, int height) {
   if (width == Width_ && height == Height_) return;
   if (static_cast<size_t>(width) * static_cast<size_t>(height) > kMaxPictureBytes)
     throw EInvalidGraphic("Image too large");
-  Pixels_.clear();
-  Pixels_.shrink_to_fit();
-  Pixels_.assign(static_cast<size_t>(width) * height, 0);
+  ReplacePixels(Pixels_, width, height);
   Width_ = width;
   Height_ = height;
 }
@@ -747,9 +752,7 @@ void SyncBrightness(const TVitrelBoard& board, TVitrelSheet& sheet) {
 void TVitrelBoard::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  Pixels_.clear();
-  Pixels_.shrink_to_fit();
-  Pixels_.assign(static_cast<size_t>(width) * height, 0);
+  ReplacePixels(Pixels_, width, height);
   Width_ = width;
   Height_ = height;
 }

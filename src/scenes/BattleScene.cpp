@@ -17,6 +17,7 @@
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgBattleScripter.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgPartyInfo.h"
@@ -39,11 +40,6 @@ constexpr TPoint TimerTopLeft{4, 140};
 TKyrgMonster& Troop() {
   if (!KyrgMonster) throw EInternalError("the battle ran without the troop");
   return *KyrgMonster;
-}
-
-const TKyrVocabulary& Words() {
-  static const TKyrVocabulary none;
-  return KyrVocabulary ? *KyrVocabulary : none;
 }
 
 void ClearScreenFlash() {
@@ -250,7 +246,7 @@ void TKyrBattleScene::Build() {
   ShowAppearance();
   if (Setup.FirstStrike) {
     MessageWindow.ClearLines();
-    MessageWindow.SetLine(0, Words().Preemptive);
+    MessageWindow.SetLine(0, KyrgWords().Preemptive);
     Pause(30, 90);
   }
   MessageWindow.Release();
@@ -262,7 +258,7 @@ void TKyrBattleScene::ShowAppearance() {
   TKyrgMonster& troop = Troop();
   for (int32_t i = 0; i < troop.Count(); ++i)
     if (const TKyrgMonsterItem* monster = troop.Items(i); monster && monster->Present)
-      KyrMessagePool->Push(monster->GetName() + Words().MonsterAppears);
+      KyrMessagePool->Push(monster->GetName() + KyrgWords().MonsterAppears);
   for (int line = 0; KyrMessagePool->Count() > 0; line = (line + 1) % TKyrBattleMessageWindow::LineCount) {
     const std::string text = KyrMessagePool->Pop();
     if (line == 0) {
@@ -298,7 +294,7 @@ void TKyrBattleScene::StartTurn() {
 }
 
 void TKyrBattleScene::ShowPartyCommand() {
-  const TKyrVocabulary& words = Words();
+  const TKyrVocabulary& words = KyrgWords();
   StatusWindow.Setup(StatusLeft);
   StatusWindow.SetCursorVisible(false);
   PartyCommandWindow.Setup(
@@ -383,11 +379,8 @@ void TKyrBattleScene::PreviousHero() {
 
 void TKyrBattleScene::CommandHero() {
   CurrentHeroUnit = Member(CurrentHero);
-  const TKyrVocabulary& words = Words();
-  SkillWindow.Release();
-  ItemWindow.Release();
-  MonsterWindow.Release();
-  TargetStatusWindow.Release();
+  const TKyrVocabulary& words = KyrgWords();
+  ReleaseChoiceWindows();
   StatusWindow.SetIndex(CurrentHero);
   StatusWindow.SetCursorVisible(true);
   const int left = HeroCommandWindow.HasSheet() ? HeroCommandWindow.Left : HeroCommandLeft;
@@ -399,20 +392,31 @@ void TKyrBattleScene::CommandHero() {
   Choice = chCommand;
 }
 
-void TKyrBattleScene::BackToHeroCommand() {
+void TKyrBattleScene::ReleaseChoiceWindows() {
   SkillWindow.Release();
   ItemWindow.Release();
   MonsterWindow.Release();
   TargetStatusWindow.Release();
+}
+
+bool TKyrBattleScene::Accepted(bool usable) {
+  SceneSound(usable ? TKyrgSoundSlot::Decision : TKyrgSoundSlot::Buzzer);
+  return usable;
+}
+
+void TKyrBattleScene::CancelChoice() {
+  SceneSound(TKyrgSoundSlot::Cancel);
+  BackToHeroCommand();
+}
+
+void TKyrBattleScene::BackToHeroCommand() {
+  ReleaseChoiceWindows();
   HeroCommandWindow.SetFocused(true);
   Choice = chCommand;
 }
 
 void TKyrBattleScene::ChoiceMade() {
-  SkillWindow.Release();
-  ItemWindow.Release();
-  MonsterWindow.Release();
-  TargetStatusWindow.Release();
+  ReleaseChoiceWindows();
   NextHero();
 }
 
@@ -472,24 +476,16 @@ void TKyrBattleScene::UpdateHeroCommand() {
       action.TargetIndex = MonsterWindow.SelectedPosition();
       ChoiceMade();
     } else if (cancel) {
-      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
-      BackToHeroCommand();
+      CancelChoice();
     }
     break;
   case chSkill:
     if (decide) {
       action.SkillTopRow = SkillWindow.TopRow;
       action.SkillId = SkillWindow.SkillAt(SkillWindow.Index);
-      if (hero->CanUseSkill(action.SkillId)) {
-        system.PlaySystemSound(TKyrgSoundSlot::Decision);
-        const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(action.SkillId) : nullptr;
-        ChooseTarget(skill && skill->SkillType == stNormal ? skill->Scope : -1, false);
-      } else {
-        system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
-      }
+      if (Accepted(hero->CanUseSkill(action.SkillId))) ChooseSkillTarget(action.SkillId, false);
     } else if (cancel) {
-      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
-      BackToHeroCommand();
+      CancelChoice();
     }
     break;
   case chItem:
@@ -497,24 +493,19 @@ void TKyrBattleScene::UpdateHeroCommand() {
       ItemTopRow = ItemWindow.TopRow;
       ItemCursor = ItemWindow.Index;
       action.ItemId = TKyrItemWindow::ItemAt(ItemWindow.Index);
-      if (hero->CanUseItem(action.ItemId)) {
-        system.PlaySystemSound(TKyrgSoundSlot::Decision);
-        const TKyrItemItem* item = KyrItem ? KyrItem->Find(action.ItemId) : nullptr;
+      if (Accepted(hero->CanUseItem(action.ItemId))) {
+        const TKyrItemItem* item = KyrgItemRecord(action.ItemId);
         if (item && item->ItemType == itMedicine) {
           ChooseTarget(item->MedicineForWholeParty() ? ssAllAllies : ssOneAlly, true);
         } else if (item && item->ItemType == itSpecial) {
           action.SkillId = item->SkillId;
-          const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(item->SkillId) : nullptr;
-          ChooseTarget(skill && skill->SkillType == stNormal ? skill->Scope : -1, true);
+          ChooseSkillTarget(item->SkillId, true);
         } else {
           ChooseTarget(-1, true);
         }
-      } else {
-        system.PlaySystemSound(TKyrgSoundSlot::Buzzer);
       }
     } else if (cancel) {
-      system.PlaySystemSound(TKyrgSoundSlot::Cancel);
-      BackToHeroCommand();
+      CancelChoice();
     }
     break;
   case chAllyForSkill:
@@ -537,6 +528,11 @@ void TKyrBattleScene::UpdateHeroCommand() {
     }
     break;
   }
+}
+
+void TKyrBattleScene::ChooseSkillTarget(int32_t skillId, bool forItem) {
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
+  ChooseTarget(skill && skill->SkillType == stNormal ? skill->Scope : -1, forItem);
 }
 
 void TKyrBattleScene::ChooseTarget(int skillScope, bool forItem) {
@@ -675,14 +671,7 @@ void TKyrBattleScene::ShowPoolInWindow() {
   while (KyrMessagePool->Count() > 0) {
     SceneSystem().EventMessage = 0;
     window.StartPage();
-    while (KyrMessagePool->Count() > 0 && window.LineCount() < TKyrMessageWindow::MaxLines) {
-      std::string text = KyrMessagePool->Pop();
-      if (text.empty()) {
-        if (window.LineCount() > 0) break;
-        continue;
-      }
-      window.AddLine(text);
-    }
+    window.AddPoolPage(*KyrMessagePool);
     if (window.LineCount() > 0)
       while (window.HasSheet()) RunFrame();
   }
@@ -691,7 +680,7 @@ void TKyrBattleScene::ShowPoolInWindow() {
 
 void TKyrBattleScene::Victory() {
   TKyrgSystem& system = SceneSystem();
-  const TKyrVocabulary& words = Words();
+  const TKyrVocabulary& words = KyrgWords();
   system.PlayMusic(system.SystemMusic(msVictory));
   MessageWindow.Release();
   if (KyrMessageWindow) KyrMessageWindow->StartPage();
@@ -705,7 +694,7 @@ void TKyrBattleScene::Victory() {
       pool.Push(Formatted("%s\x01%d%s%s\\.", words.GoldGainedBefore.c_str(), rewards.Gold,
                           words.Currency.c_str(), words.GoldGainedAfter.c_str()));
     for (int32_t item : rewards.Drops) {
-      const TKyrItemItem* record = KyrItem ? KyrItem->Find(item) : nullptr;
+      const TKyrItemItem* record = KyrgItemRecord(item);
       pool.Push((record ? record->Name : std::string()) + words.ItemFound + "\\.");
     }
   }
@@ -727,7 +716,7 @@ void TKyrBattleScene::Defeat() {
   if (KyrMessageWindow) {
     TKyrMessageWindow& window = *KyrMessageWindow;
     window.StartPage();
-    window.AddLine(Words().Defeat);
+    window.AddLine(KyrgWords().Defeat);
     while (window.HasSheet()) RunFrame();
     window.Release();
   }

@@ -118,7 +118,15 @@ private:
   void CommandHero();
   // The target by a skill's scope (-1: a skill that is not of normal type, or an item without target).
   void ChooseTarget(int skillScope, bool forItem);
+  // The target a skill asks for: a normal skill's scope, none for the others.
+  void ChooseSkillTarget(int32_t skillId, bool forItem);
   void BackToHeroCommand();
+  // The cancel sound, back to the hero's commands.
+  void CancelChoice();
+  // The decision sound for a usable choice, the buzzer for another; whether it was usable.
+  bool Accepted(bool usable);
+  // The skill, item, monster and target windows of a hero's choice closed.
+  void ReleaseChoiceWindows();
   // The hero's choice is complete: the choice windows go and the next hero follows.
   void ChoiceMade();
   // The scene's own state back to its start, leaving the inputs alone.

@@ -6,6 +6,7 @@
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/SceneHelpers.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgSystem.h"
@@ -19,10 +20,6 @@ TKyrDebugScene* KyrDebugScene = nullptr;
 namespace {
 
 constexpr int Rows = 10;
-
-void PlaySound(TKyrgSoundSlot slot) {
-  if (KyrgSystem) KyrgSystem->PlaySystemSound(slot);
-}
 
 // The hundreds of a total: 0 to (total - 1) div 100, which is 0 for no entries at all.
 int LastHundred(int32_t total) { return (total - 1) / 100; }
@@ -102,17 +99,17 @@ void TKyrDebugValueWindow::Update() {
   const bool down = Repeated(ibDown), up = Repeated(ibUp);
   if (Index == 0) {
     if (down || up) {
-      PlaySound(TKyrgSoundSlot::Cursor);
+      KyrgPlaySystemSound(TKyrgSoundSlot::Cursor);
       Value = Adjust(Value, 0, 1);
     }
     return;
   }
   if (down) {
-    PlaySound(TKyrgSoundSlot::Cursor);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Cursor);
     Value = Adjust(Value, Index, -1);
   }
   if (up) {
-    PlaySound(TKyrgSoundSlot::Cursor);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Cursor);
     Value = Adjust(Value, Index, 1);
   }
 }
@@ -221,25 +218,25 @@ void TKyrDebugScene::UpdateLeft() {
     RightWindow.Refresh();
   }
   if (Repeated(ibRight)) {
-    PlaySound(TKyrgSoundSlot::Cursor);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Cursor);
     NextHundred();
     RefreshBoth();
     LeftWindow.SetFocused(true);
   }
   if (Repeated(ibLeft)) {
-    PlaySound(TKyrgSoundSlot::Cursor);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Cursor);
     PreviousHundred();
     RefreshBoth();
     LeftWindow.SetFocused(true);
   }
   if (Pressed(ibDecide)) {
-    PlaySound(TKyrgSoundSlot::Decision);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Decision);
     // The left cursor stays where it is, no longer blinking.
     LeftWindow.SetFocused(false);
     RightWindow.SetFocused(true);
   }
   if (Pressed(ibCancel)) {
-    PlaySound(TKyrgSoundSlot::Cancel);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Cancel);
     Leave();
   }
 }
@@ -249,7 +246,7 @@ void TKyrDebugScene::UpdateRight() {
   if (Position.DebugMode == 0 && Pressed(ibDecide)) {
     const int32_t n = 10 * Position.SwitchGroup + RightWindow.Index + 1;
     if (n <= DebugSwitchTotal()) {
-      PlaySound(TKyrgSoundSlot::Decision);
+      KyrgPlaySystemSound(TKyrgSoundSlot::Decision);
       system.SetSwitch(n, !system.GetSwitch(n));
       RightWindow.Refresh();
       RightWindow.SetFocused(true);
@@ -258,13 +255,13 @@ void TKyrDebugScene::UpdateRight() {
   if (Position.DebugMode == 1 && Pressed(ibDecide)) {
     const int32_t n = 10 * Position.VariableGroup + RightWindow.Index + 1;
     if (n <= DebugVariableTotal()) {
-      PlaySound(TKyrgSoundSlot::Decision);
+      KyrgPlaySystemSound(TKyrgSoundSlot::Decision);
       RightWindow.SetFocused(false);
       ValueWindow.OpenForValue(system.GetVariable(n));
     }
   }
   if (Pressed(ibCancel)) {
-    PlaySound(TKyrgSoundSlot::Cancel);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Cancel);
     LeftWindow.SetFocused(true);
     RightWindow.SetCursorVisible(false);
   }
@@ -272,14 +269,14 @@ void TKyrDebugScene::UpdateRight() {
 
 void TKyrDebugScene::UpdateValue() {
   if (Pressed(ibDecide)) {
-    PlaySound(TKyrgSoundSlot::Decision);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Decision);
     ValueWindow.Release();
     SceneSystem().SetVariable(10 * Position.VariableGroup + RightWindow.Index + 1, ValueWindow.Value);
     RightWindow.Refresh();
     RightWindow.SetFocused(true);
   }
   if (Pressed(ibCancel)) {
-    PlaySound(TKyrgSoundSlot::Cancel);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Cancel);
     ValueWindow.Release();
     RightWindow.SetFocused(true);
   }

@@ -57,16 +57,11 @@ void TKyrFieldScene::StartCommandBattle(const TKyrBattleRequest& request) {
 
 TKyrFieldScene::~TKyrFieldScene() {
   if (KyrFieldScene == this) KyrFieldScene = nullptr;
-  if (KyrgParty && KyrgParty->Field == this) KyrgParty->Field = nullptr;
-  if (Message_) Message_->PartyScreenY = nullptr;
 }
 
 void TKyrFieldScene::AttachMessageWindow(TKyrMessageWindow* window) {
-  if (Message_ && Message_ != window) Message_->PartyScreenY = nullptr;
   MessageWindow = Message_ = window;
-  if (!window) return;
-  window->PartyScreenY = [] { return KyrgParty ? KyrgParty->ScreenY() : 0; };
-  MessagePosition = window->Position;
+  if (window) MessagePosition = window->Position;
 }
 
 bool TKyrFieldScene::MessageWindowShown() const { return MessageWindow && MessageWindow->HasSheet(); }
@@ -118,7 +113,6 @@ void TKyrFieldScene::Update() {
   if (!KyrgMap) throw EInternalError("the field scene ran without the map state");
   TKyrgMap& map = *KyrgMap;
   const TKyrgMap::TFrame frame(map);
-  if (KyrgParty) KyrgParty->Field = this;
   for (int32_t i = 0; i < map.CharacterCount(); ++i)
     if (TKyrgCharacter* character = map.CharacterAt(i)) character->UpdatedThisFrame = 0;
   if (KyrgCommonEvent) KyrgCommonEvent->RunAllParallel();
@@ -290,11 +284,11 @@ void TKyrFieldScene::CollectCharacters() {
   }
   if (KyrgParty) {
     if (KyrgParty->IsOnScreen()) Same_.push_back(entry(*KyrgParty, true));
-    for (int32_t kind = vkBoat; kind <= vkAirship; ++kind) {
+    for (TKyrgVehicleKind kind : VehicleKinds) {
       TKyrgShip* vehicle = KyrgVehicle(kind);
       if (!vehicle || vehicle->MapId != KyrgParty->MapId || !vehicle->IsOnScreen()) continue;
       // A flying airship is drawn above everything else.
-      if (kind == vkAirship && vehicle->Flying) continue;
+      if (vehicle->IsAirship() && vehicle->Flying) continue;
       Same_.push_back(entry(*vehicle, false));
     }
   }

@@ -20,9 +20,9 @@ class TKyrWindow;
 class TKyrMessageWindow;
 struct TKyrBattleRequest;
 
-// Scene 0 (`KyrFieldScene`). The party it updates asks it about the message window and hands it the
-// battles met on the map.
-class TKyrFieldScene : public TKyrScene, public IKyrgFieldHost {
+// Scene 0 (`KyrFieldScene`). The party it updates asks it, through the field host, about the message
+// window and hands it the battles met on the map.
+class TKyrFieldScene : public TKyrScene {
 public:
   // The transition number that leaves the old map on screen for the show instead of erasing it.
   static constexpr int KeepScreenTransition = 20;
@@ -56,10 +56,10 @@ public:
   // A battle command's battle handed to the battle scene and begun from the map.
   void StartCommandBattle(const TKyrBattleRequest& request);
 
-  // IKyrgFieldHost: the message window opening, open or closing; a random battle's inputs handed to
-  // the battle scene, then the battle start.
-  bool MessageWindowShown() const override;
-  void StartBattle(const TKyrgBattleSetup& setup) override;
+  // The message window opening, open or closing; a random battle's inputs handed to the battle
+  // scene, then the battle start.
+  bool MessageWindowShown() const;
+  void StartBattle(const TKyrgBattleSetup& setup);
 
   // The rows of the view hidden behind an opaque message window at a position (0 top, 1 middle,
   // 2 bottom): those starting at y <= 64, at 80 to 144, or at y >= 160.
@@ -76,8 +76,7 @@ public:
   // window's owner; none while no message window exists.
   TKyrWindow* MessageWindow = nullptr;
   int MessagePosition = 2;
-  // Makes the game's message window the field's: it then asks the field for the party's screen y,
-  // and the field follows its position.
+  // Makes the game's message window the field's: the field follows its position.
   void AttachMessageWindow(TKyrMessageWindow* window);
 
 protected:

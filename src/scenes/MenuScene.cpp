@@ -8,6 +8,7 @@
 #include "media/VitrelDraw.h"
 #include "scenes/FieldScene.h"
 #include "scenes/SceneHelpers.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -16,15 +17,25 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 TKyrMenuScene* KyrMenuScene = nullptr;
 
 namespace {
 
+IKyrMenuHost* InstalledMenuHost = nullptr;
+
 // Fades between the pages, and the quicker one that leaves for a teleport, an escape or the title.
 constexpr double PageFadeStep = 20, QuickFadeStep = 4, ArrivalFadeStep = 2;
 
 } // namespace
+
+IKyrMenuHost* InstallMenuHost(IKyrMenuHost* host) { return std::exchange(InstalledMenuHost, host); }
+
+IKyrMenuHost& MenuHost(const char* call) {
+  if (!InstalledMenuHost) throw EInternalError(std::string("no menu host for ") + call);
+  return *InstalledMenuHost;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The scene
@@ -65,7 +76,8 @@ void TKyrMenuScene::Build() {
   GoldWindow.OpenAndRefresh(0, 208, 88, 32, false);
   StatusWindow1.Setup();
   CommandWindow.SetFocused(true);
-  if (TakeSaveReturn && TakeSaveReturn()) CommandWindow.SetIndex(static_cast<int>(TKyrMenuCommand::Save));
+  if (MenuHost("TakeSaveReturn").TakeSaveReturn())
+    CommandWindow.SetIndex(static_cast<int>(TKyrMenuCommand::Save));
   FadeIn(PageFadeStep);
 }
 
@@ -97,27 +109,17 @@ void TKyrMenuScene::BuildPage(TKyrMenuPage page) {
   case TKyrMenuPage::ItemList:
     StatusWindow2.Release();
     ItemWindow.Setup(0);
-    if (RestoreList_ && ItemWindow.ItemCount > 0) {
-      ItemWindow.TopRow = ItemTopRow;
-      ItemWindow.Refresh();
-      ItemWindow.SetIndex(ItemIndex);
-      ItemWindow.ShowHelp();
-    }
+    ReturnToPlace(ItemWindow, ItemPlace);
     break;
   case TKyrMenuPage::ItemTarget:
   case TKyrMenuPage::SkillTarget: {
-    if (page == TKyrMenuPage::ItemTarget) {
-      ItemTopRow = ItemWindow.TopRow;
-      ItemIndex = ItemWindow.Index;
-      ItemWindow.Release();
-    } else {
-      SkillTopRow = SkillWindow.TopRow;
-      SkillIndex = SkillWindow.Index;
-      SkillWindow.Release();
-    }
+    if (page == TKyrMenuPage::ItemTarget)
+      LeaveList(ItemWindow, ItemPlace);
+    else
+      LeaveList(SkillWindow, SkillPlace);
     StatusWindow2.Setup();
-    const TKyrItemItem* item = MenuItemRecord(UsedItem);
-    const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+    const TKyrItemItem* item = KyrgItemRecord(UsedItem);
+    const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
     const bool special = item && item->ItemType == itSpecial;
     const bool throughSkill = page == TKyrMenuPage::SkillTarget || special;
     const bool wholeParty =
@@ -133,20 +135,11 @@ void TKyrMenuScene::BuildPage(TKyrMenuPage page) {
   case TKyrMenuPage::SkillList:
     StatusWindow2.Release();
     if (const TKyrgPlayerItem* hero = ChosenHero()) SkillWindow.Setup(hero->ID);
-    if (RestoreList_ && SkillWindow.ItemCount > 0) {
-      SkillWindow.TopRow = SkillTopRow;
-      SkillWindow.Refresh();
-      SkillWindow.SetIndex(SkillIndex);
-      SkillWindow.ShowHelp();
-    }
+    ReturnToPlace(SkillWindow, SkillPlace);
     break;
   case TKyrMenuPage::Teleport:
-    ItemTopRow = ItemWindow.TopRow;
-    ItemIndex = ItemWindow.Index;
-    SkillTopRow = SkillWindow.TopRow;
-    SkillIndex = SkillWindow.Index;
-    ItemWindow.Release();
-    SkillWindow.Release();
+    LeaveList(ItemWindow, ItemPlace);
+    LeaveList(SkillWindow, SkillPlace);
     TeleportWindow.Setup();
     break;
   case TKyrMenuPage::Equipment:
@@ -168,31 +161,38 @@ void TKyrMenuScene::ShapeTargetCursor(bool wholeParty, bool onUser) {
   StatusWindow2.Refresh();
 }
 
-void TKyrMenuScene::ShowItemInfo() {
+void TKyrMenuScene::LeaveList(TKyrHelpedListWindow& list, TListPlace& place) {
+  place = {list.TopRow, list.Index};
+  list.Release();
+}
+
+void TKyrMenuScene::ReturnToPlace(TKyrHelpedListWindow& list, const TListPlace& place) {
+  if (RestoreList_ && list.ItemCount > 0) list.RestorePlace(place.TopRow, place.Index);
+}
+
+void TKyrMenuScene::ShowTargetInfo(const std::string* name, const std::string& label, int numberX,
+                                   const std::string& number) {
   StatusWindow2.Refresh();
-  TKyrWindow& name = StatusWindow2.NameWindow;
-  TKyrWindow& number = StatusWindow2.NumberWindow;
-  name.Refresh();
-  number.Refresh();
-  if (const TKyrItemItem* item = MenuItemRecord(UsedItem))
-    name.DrawTextAt(8, 8, item->Name, NormalTextColor, true);
-  number.DrawTextAt(8, 8, SceneVocabulary().PossessedLabel, LabelTextColor, true);
-  const int held = KyrgPartyInfo ? KyrgPartyInfo->ItemCount(UsedItem) : 0;
-  number.DrawTextAt(116, 8, Formatted("%2d", held), NormalTextColor, true);
+  TKyrWindow& nameWindow = StatusWindow2.NameWindow;
+  TKyrWindow& numberWindow = StatusWindow2.NumberWindow;
+  nameWindow.Refresh();
+  numberWindow.Refresh();
+  if (name) nameWindow.DrawTextAt(8, 8, *name, NormalTextColor, true);
+  numberWindow.DrawTextAt(8, 8, label, LabelTextColor, true);
+  numberWindow.DrawTextAt(numberX, 8, number, NormalTextColor, true);
   StatusWindow2.SetFocused(true);
 }
 
+void TKyrMenuScene::ShowItemInfo() {
+  const TKyrItemItem* item = KyrgItemRecord(UsedItem);
+  const int held = KyrgPartyInfo ? KyrgPartyInfo->ItemCount(UsedItem) : 0;
+  ShowTargetInfo(item ? &item->Name : nullptr, SceneVocabulary().PossessedLabel, 116, Formatted("%2d", held));
+}
+
 void TKyrMenuScene::ShowSkillInfo() {
-  StatusWindow2.Refresh();
-  TKyrWindow& name = StatusWindow2.NameWindow;
-  TKyrWindow& number = StatusWindow2.NumberWindow;
-  name.Refresh();
-  number.Refresh();
-  const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
-  if (skill) name.DrawTextAt(8, 8, skill->Name, NormalTextColor, true);
-  number.DrawTextAt(8, 8, SceneVocabulary().MpCost, LabelTextColor, true);
-  number.DrawTextAt(110, 8, Formatted("%3d", skill ? skill->MpCost : 0), NormalTextColor, true);
-  StatusWindow2.SetFocused(true);
+  const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
+  ShowTargetInfo(skill ? &skill->Name : nullptr, SceneVocabulary().MpCost, 110,
+                 Formatted("%3d", skill ? skill->MpCost : 0));
 }
 
 void TKyrMenuScene::Update() {
@@ -205,13 +205,13 @@ void TKyrMenuScene::Update() {
     UpdateItemList();
     break;
   case TKyrMenuPage::ItemTarget:
-    UpdateItemTarget();
+    UpdateTarget(&TKyrMenuScene::UseItem, TKyrMenuPage::ItemList);
     break;
   case TKyrMenuPage::SkillList:
     UpdateSkillList();
     break;
   case TKyrMenuPage::SkillTarget:
-    UpdateSkillTarget();
+    UpdateTarget(&TKyrMenuScene::UseSkill, TKyrMenuPage::SkillList);
     break;
   case TKyrMenuPage::Teleport:
     UpdateTeleport();
@@ -259,7 +259,7 @@ void TKyrMenuScene::UpdateMain() {
       if (!system.SaveAllowed) break;
       SceneSound(TKyrgSoundSlot::Decision);
       LeaveTo(siField, PageFadeStep);
-      if (OpenSaveScene) OpenSaveScene();
+      MenuHost("OpenSaveScene").OpenSaveScene();
       system.SceneId = siSaveFile;
       return;
     case TKyrMenuCommand::Quit:
@@ -294,17 +294,19 @@ void TKyrMenuScene::UpdateMain() {
   OpenPage(command == TKyrMenuCommand::Skill ? TKyrMenuPage::SkillList : TKyrMenuPage::Equipment);
 }
 
+bool TKyrMenuScene::ListCancelled(TKyrWindow& list) {
+  if (!Pressed(ibCancel)) return false;
+  SceneSound(TKyrgSoundSlot::Cancel);
+  list.Release();
+  BackToMain();
+  return true;
+}
+
 void TKyrMenuScene::UpdateItemList() {
   ItemWindow.Update();
-  if (Pressed(ibCancel)) {
-    SceneSound(TKyrgSoundSlot::Cancel);
-    ItemWindow.Release();
-    BackToMain();
-    return;
-  }
-  if (!Pressed(ibDecide)) return;
+  if (ListCancelled(ItemWindow) || !Pressed(ibDecide)) return;
   const int32_t itemId = TKyrItemWindow::ItemAt(ItemWindow.Index);
-  const TKyrItemItem* item = MenuItemRecord(itemId);
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item || !KyrgPartyInfo || !KyrgPartyInfo->ItemUsableNow(itemId)) {
     SceneSound(TKyrgSoundSlot::Buzzer);
     return;
@@ -319,7 +321,7 @@ void TKyrMenuScene::UpdateItemList() {
     break;
   case itSpecial: {
     UsedSkill = item->SkillId;
-    const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+    const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
     if (skill && skill->SkillType != stNormal)
       UseSkillByType();
     else
@@ -328,27 +330,25 @@ void TKyrMenuScene::UpdateItemList() {
   }
   case itSwitch:
     KyrgPartyInfo->UseItemCharge(itemId);
-    SceneSystem().SetSwitch(item->SwitchId, true);
-    if (KyrgMap) KyrgMap->Events.RefreshAll();
-    LeaveTo(siField, PageFadeStep);
+    TurnOnSwitchAndLeave(item->SwitchId);
     break;
   default:
     break;
   }
 }
 
-void TKyrMenuScene::UpdateItemTarget() {
+void TKyrMenuScene::UpdateTarget(void (TKyrMenuScene::*use)(), TKyrMenuPage list) {
   StatusWindow2.Update();
   if (Pressed(ibDecide)) {
-    UseItem();
+    (this->*use)();
   } else if (Pressed(ibCancel)) {
     SceneSound(TKyrgSoundSlot::Cancel);
-    ReturnToList(TKyrMenuPage::ItemList);
+    ReturnToList(list);
   }
 }
 
 void TKyrMenuScene::UseItem() {
-  const TKyrItemItem* item = MenuItemRecord(UsedItem);
+  const TKyrItemItem* item = KyrgItemRecord(UsedItem);
   if (!item || !KyrgPartyInfo || KyrgPartyInfo->ItemCount(UsedItem) <= 0) {
     SceneSound(TKyrgSoundSlot::Buzzer);
     return;
@@ -388,13 +388,7 @@ void TKyrMenuScene::UseItem() {
 
 void TKyrMenuScene::UpdateSkillList() {
   SkillWindow.Update();
-  if (Pressed(ibCancel)) {
-    SceneSound(TKyrgSoundSlot::Cancel);
-    SkillWindow.Release();
-    BackToMain();
-    return;
-  }
-  if (!Pressed(ibDecide)) return;
+  if (ListCancelled(SkillWindow) || !Pressed(ibDecide)) return;
   if (!SkillWindow.Usable(SkillWindow.Index)) {
     SceneSound(TKyrgSoundSlot::Buzzer);
     return;
@@ -410,9 +404,23 @@ void TKyrMenuScene::PaySkill() {
     if (KyrgPartyInfo) KyrgPartyInfo->UseItemCharge(UsedItem);
     return;
   }
-  const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+  const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
   if (TKyrgPlayerItem* user = ChosenHero(); user && skill)
     user->LoseMp(skill->EffectiveMpCost(user->HalfMpCost()));
+}
+
+void TKyrMenuScene::TurnOnSwitchAndLeave(int32_t switchId) {
+  SceneSystem().SetSwitch(switchId, true);
+  if (KyrgMap) KyrgMap->Events.RefreshAll();
+  LeaveTo(siField, PageFadeStep);
+}
+
+void TKyrMenuScene::TravelBySkill(const TKyrSkillItem& skill, const TKyrgTeleportItem* destination) {
+  SceneSystem().PlaySound(skill.Sound);
+  PaySkill();
+  LeaveTo(siField, QuickFadeStep);
+  if (destination) TKyrgTeleport::TeleportTo(*destination);
+  ArriveOnField();
 }
 
 void TKyrMenuScene::ArriveOnField() {
@@ -423,7 +431,7 @@ void TKyrMenuScene::ArriveOnField() {
 }
 
 void TKyrMenuScene::UseSkillByType() {
-  const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+  const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
   if (!skill) {
     SceneSound(TKyrgSoundSlot::Buzzer);
     return;
@@ -436,39 +444,23 @@ void TKyrMenuScene::UseSkillByType() {
     OpenPage(TKyrMenuPage::Teleport);
     break;
   case stEscape:
-    SceneSystem().PlaySound(skill->Sound);
-    PaySkill();
-    LeaveTo(siField, QuickFadeStep);
-    if (KyrgTeleport) TKyrgTeleport::TeleportTo(KyrgTeleport->EscapePoint());
-    ArriveOnField();
+    TravelBySkill(*skill, KyrgTeleport ? &KyrgTeleport->EscapePoint() : nullptr);
     break;
   case stSwitch:
     SceneSystem().PlaySound(skill->Sound);
     PaySkill();
-    SceneSystem().SetSwitch(skill->SwitchId, true);
-    if (KyrgMap) KyrgMap->Events.RefreshAll();
-    LeaveTo(siField, PageFadeStep);
+    TurnOnSwitchAndLeave(skill->SwitchId);
     break;
   default:
     break;
   }
 }
 
-void TKyrMenuScene::UpdateSkillTarget() {
-  StatusWindow2.Update();
-  if (Pressed(ibDecide)) {
-    UseSkill();
-  } else if (Pressed(ibCancel)) {
-    SceneSound(TKyrgSoundSlot::Cancel);
-    ReturnToList(TKyrMenuPage::SkillList);
-  }
-}
-
 void TKyrMenuScene::UseSkill() {
-  const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+  const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
   TKyrgPlayerItem* user = nullptr;
   if (UsedItem > 0) {
-    const TKyrItemItem* item = MenuItemRecord(UsedItem);
+    const TKyrItemItem* item = KyrgItemRecord(UsedItem);
     const auto suits = [item](const TKyrgPlayerItem* hero) {
       return hero && item && item->HeroAllowed(hero->ID) && hero->NotRestrained();
     };
@@ -516,29 +508,23 @@ void TKyrMenuScene::UseSkill() {
         SceneSystem().PlaySound(timing->Sound);
         break;
       }
-  if (UsedItem > 0) {
-    if (KyrgPartyInfo) KyrgPartyInfo->UseItemCharge(UsedItem);
+  PaySkill();
+  if (UsedItem > 0)
     ShowItemInfo();
-  } else {
-    user->LoseMp(skill->EffectiveMpCost(user->HalfMpCost()));
+  else
     ShowSkillInfo();
-  }
 }
 
 void TKyrMenuScene::UpdateTeleport() {
   TeleportWindow.Update();
   if (Pressed(ibDecide)) {
-    const TKyrSkillItem* skill = MenuSkillRecord(UsedSkill);
+    const TKyrSkillItem* skill = KyrgSkillRecord(UsedSkill);
     if (!KyrgTeleport || TeleportWindow.Index + 1 >= KyrgTeleport->Count() || !skill) {
       SceneSound(TKyrgSoundSlot::Buzzer);
       return;
     }
-    SceneSystem().PlaySound(skill->Sound);
-    PaySkill();
-    const int destination = TeleportWindow.Index + 1;
-    LeaveTo(siField, QuickFadeStep);
-    TKyrgTeleport::TeleportTo(*KyrgTeleport->Items(destination));
-    ArriveOnField();
+    // Chosen before the menu's reset closes the list.
+    TravelBySkill(*skill, KyrgTeleport->Items(TeleportWindow.Index + 1));
   } else if (Pressed(ibCancel)) {
     SceneSound(TKyrgSoundSlot::Cancel);
     TeleportWindow.Release();

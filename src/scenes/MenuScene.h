@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <string>
 
 class TKyrgPlayerItem;
+class TKyrgTeleportItem;
+class TKyrSkillItem;
 
 // The pages of the menu.
 enum class TKyrMenuPage : int {
@@ -26,6 +28,22 @@ enum class TKyrMenuPage : int {
   Quit = 7
 };
 
+// What the menu asks of the main form about saving: the save scene put into save mode and asked to
+// come back to the menu, and whether it asked to come back to the save command (the question also
+// clears that request). The main form installs one host for the whole game.
+class IKyrMenuHost {
+public:
+  virtual ~IKyrMenuHost() = default;
+  virtual void OpenSaveScene() = 0;
+  virtual bool TakeSaveReturn() = 0;
+};
+
+// Installs the host the menu calls (none to withdraw it); the previous one is returned so that a
+// caller can put it back.
+IKyrMenuHost* InstallMenuHost(IKyrMenuHost* host);
+// The installed host; a call that finds none is an internal error naming the call.
+IKyrMenuHost& MenuHost(const char* call);
+
 // Scene 1.
 class TKyrMenuScene : public TKyrScene {
 public:
@@ -35,12 +53,6 @@ public:
   void Reset() override;
   void Update() override;
   void Draw() override;
-
-  // Before the menu hands over to saving: the save scene is put into save mode and asked to come
-  // back to the menu. Set by the main form.
-  std::function<void()> OpenSaveScene;
-  // Whether the save scene asked to come back to the save command; it also clears that request.
-  std::function<bool()> TakeSaveReturn;
 
   TKyrMenuCommandWindow CommandWindow;
   TKyrGoldWindow GoldWindow;
@@ -53,8 +65,11 @@ public:
   TKyrEndWindow EndWindow;
 
   TKyrMenuPage Page = TKyrMenuPage::Main;
-  int ItemTopRow = 0, ItemIndex = 0;
-  int SkillTopRow = 0, SkillIndex = 0;
+  // Where a list stood when the menu went on to its targets or the teleport page.
+  struct TListPlace {
+    int TopRow = 0, Index = 0;
+  };
+  TListPlace ItemPlace, SkillPlace;
   int32_t UsedItem = 0;
   int32_t UsedSkill = 0;
   // The member chosen on the main page for skills and equipment.
@@ -76,20 +91,33 @@ private:
 
   void UpdateMain();
   void UpdateItemList();
-  void UpdateItemTarget();
   void UpdateSkillList();
-  void UpdateSkillTarget();
+  // The cancel key on a list: back to the main page. True when it was pressed.
+  bool ListCancelled(TKyrWindow& list);
+  // The target page of an item or a skill: decide uses it, cancel goes back to its list.
+  void UpdateTarget(void (TKyrMenuScene::*use)(), TKyrMenuPage list);
   void UpdateTeleport();
   void UpdateEquipment();
   void UpdateQuit();
 
   void ShowItemInfo();
   void ShowSkillInfo();
+  // The name of what is used (none drawn without it) and its count or cost beside the targets.
+  void ShowTargetInfo(const std::string* name, const std::string& label, int numberX,
+                      const std::string& number);
+  // A list left for another page keeps its place; coming back restores it.
+  void LeaveList(TKyrHelpedListWindow& list, TListPlace& place);
+  void ReturnToPlace(TKyrHelpedListWindow& list, const TListPlace& place);
   void ShapeTargetCursor(bool wholeParty, bool onUser);
   void UseItem();
   void UseSkillByType();
   void UseSkill();
   void PaySkill();
+  // An item's or skill's switch turned on, the map's events refreshed, back to the map.
+  void TurnOnSwitchAndLeave(int32_t switchId);
+  // An escape or teleport: the skill's sound and price, then the party arrives at the destination
+  // (none: where it stands).
+  void TravelBySkill(const TKyrSkillItem& skill, const TKyrgTeleportItem* destination);
   // Back to the map after a teleport or escape: the field refreshes its events and fades in.
   void ArriveOnField();
 

@@ -5,6 +5,7 @@
 #include "data/MapTree.h"
 #include "media/MultiInput.h"
 #include "scenes/SceneHelpers.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
@@ -25,10 +26,34 @@ void DrawFaces(TVitrelBoard& board, const TKyrWindow& window) {
   }
 }
 
-} // namespace
+// One row per party member, its text beside the face.
+void ShapeMemberRows(TKyrWindow& window, int itemWidth) {
+  window.MarginLeft = 64;
+  window.ItemWidth = itemWidth;
+  window.ItemHeight = 48;
+  window.RowHeight = MenuMemberRowHeight;
+  window.VisibleRows = window.ItemCount = PartySize();
+  window.Refresh();
+}
 
-const TKyrItemItem* MenuItemRecord(int32_t id) { return id > 0 && KyrItem ? KyrItem->Find(id) : nullptr; }
-const TKyrSkillItem* MenuSkillRecord(int32_t id) { return id > 0 && KyrSkill ? KyrSkill->Find(id) : nullptr; }
+void DrawNameAndLevel(TKyrWindow& window, const TKyrgPlayerItem& hero, const TKyrVocabulary& words, int row) {
+  window.DrawTextAt(64, row + 8, hero.GetName(), NormalTextColor, true);
+  window.DrawTextAt(64, row + 24, words.LevelShort, LabelTextColor, true);
+  window.DrawTextAt(76, row + 24, Formatted("%2d", hero.Level), NormalTextColor, true);
+}
+
+// The hit points over the magic points from x: the labels, the values in their colours, the maxima.
+void DrawPoints(TKyrWindow& window, const TKyrgPlayerItem& hero, const TKyrVocabulary& words, int x,
+                int row) {
+  window.DrawTextAt(x, row + 24, words.HpShort, LabelTextColor, true);
+  window.DrawTextAt(x, row + 40, words.MpShort, LabelTextColor, true);
+  window.DrawTextAt(x + 12, row + 24, Formatted("%3d", hero.Hp), hero.HpColour(), true);
+  window.DrawTextAt(x + 12, row + 40, Formatted("%3d", hero.Mp), hero.MpColour(), true);
+  window.DrawTextAt(x + 30, row + 24, Formatted("/%3d", hero.MaxHp()), NormalTextColor, true);
+  window.DrawTextAt(x + 30, row + 40, Formatted("/%3d", hero.MaxMp()), NormalTextColor, true);
+}
+
+} // namespace
 
 void TKyrMenuCommandWindow::DrawItem(int x, int y, int item) {
   const TKyrVocabulary& words = SceneVocabulary();
@@ -56,12 +81,7 @@ void TKyrMenuCommandWindow::DrawItem(int x, int y, int item) {
 
 void TKyrMenuStatusWindow1::Setup() {
   Open(88, 0, 232, 240, false);
-  MarginLeft = 64;
-  ItemWidth = 160;
-  ItemHeight = 48;
-  RowHeight = MenuMemberRowHeight;
-  VisibleRows = ItemCount = PartySize();
-  Refresh();
+  ShapeMemberRows(*this, 160);
 }
 
 void TKyrMenuStatusWindow1::Refresh() {
@@ -72,10 +92,8 @@ void TKyrMenuStatusWindow1::Refresh() {
     const TKyrgPlayerItem* hero = PartyMember(m);
     if (!hero) continue;
     const int row = MenuMemberRowHeight * m;
-    DrawTextAt(64, row + 8, hero->GetName(), NormalTextColor, true);
+    DrawNameAndLevel(*this, *hero, words, row);
     DrawTextAt(152, row + 8, hero->GetTitle(), NormalTextColor, true);
-    DrawTextAt(64, row + 24, words.LevelShort, LabelTextColor, true);
-    DrawTextAt(76, row + 24, Formatted("%2d", hero->Level), NormalTextColor, true);
     DrawTextAt(106, row + 24, hero->ConditionName(), hero->ConditionColour(), true);
     DrawTextAt(64, row + 40, words.ExpShort, LabelTextColor, true);
     if (hero->Level >= hero->MaxLevel())
@@ -83,12 +101,7 @@ void TKyrMenuStatusWindow1::Refresh() {
     else
       DrawTextAt(76, row + 40, Formatted("%6d/%6d", hero->Experience, hero->ExpForLevel(hero->Level + 1)),
                  NormalTextColor, true);
-    DrawTextAt(170, row + 24, words.HpShort, LabelTextColor, true);
-    DrawTextAt(170, row + 40, words.MpShort, LabelTextColor, true);
-    DrawTextAt(182, row + 24, Formatted("%3d", hero->Hp), hero->HpColour(), true);
-    DrawTextAt(182, row + 40, Formatted("%3d", hero->Mp), hero->MpColour(), true);
-    DrawTextAt(200, row + 24, Formatted("/%3d", hero->MaxHp()), NormalTextColor, true);
-    DrawTextAt(200, row + 40, Formatted("/%3d", hero->MaxMp()), NormalTextColor, true);
+    DrawPoints(*this, *hero, words, 170, row);
   }
 }
 
@@ -101,12 +114,7 @@ void TKyrMenuStatusWindow2::Setup() {
   NameWindow.Open(0, 0, 136, 32, false);
   NumberWindow.Open(0, 32, 136, 32, false);
   Open(136, 0, 184, 240, false);
-  MarginLeft = 64;
-  ItemWidth = 112;
-  ItemHeight = 48;
-  RowHeight = MenuMemberRowHeight;
-  VisibleRows = ItemCount = PartySize();
-  Refresh();
+  ShapeMemberRows(*this, 112);
 }
 
 void TKyrMenuStatusWindow2::CoverParty() {
@@ -129,16 +137,9 @@ void TKyrMenuStatusWindow2::Refresh() {
     const TKyrgPlayerItem* hero = PartyMember(m);
     if (!hero) continue;
     const int row = MenuMemberRowHeight * m;
-    DrawTextAt(64, row + 8, hero->GetName(), NormalTextColor, true);
-    DrawTextAt(64, row + 24, words.LevelShort, LabelTextColor, true);
-    DrawTextAt(76, row + 24, Formatted("%2d", hero->Level), NormalTextColor, true);
+    DrawNameAndLevel(*this, *hero, words, row);
     DrawTextAt(64, row + 40, hero->ConditionName(), hero->ConditionColour(), true);
-    DrawTextAt(122, row + 24, words.HpShort, LabelTextColor, true);
-    DrawTextAt(122, row + 40, words.MpShort, LabelTextColor, true);
-    DrawTextAt(134, row + 24, Formatted("%3d", hero->Hp), hero->HpColour(), true);
-    DrawTextAt(134, row + 40, Formatted("%3d", hero->Mp), hero->MpColour(), true);
-    DrawTextAt(152, row + 24, Formatted("/%3d", hero->MaxHp()), NormalTextColor, true);
-    DrawTextAt(152, row + 40, Formatted("/%3d", hero->MaxMp()), NormalTextColor, true);
+    DrawPoints(*this, *hero, words, 122, row);
   }
 }
 
@@ -252,7 +253,7 @@ int32_t TKyrEquipWindow::CandidateAt(int32_t index) const {
 }
 
 void TKyrEquipWindow::DrawItem(int x, int y, int item) {
-  const TKyrItemItem* record = MenuItemRecord(CandidateAt(item));
+  const TKyrItemItem* record = KyrgItemRecord(CandidateAt(item));
   if (!record || !KyrgPartyInfo) return;
   DrawTextAt(x, y, record->Name, NormalTextColor);
   DrawTextAt(x + 120, y, Formatted(": %2d", KyrgPartyInfo->ItemCount(record->ID)), NormalTextColor);
@@ -280,7 +281,7 @@ void TKyrEquipWindow::Update() {
   TKyrWindow::Update();
   const TKyrgPlayerItem* hero = Hero();
   const TKyrItemItem* described =
-      Slots.Focused ? (hero ? hero->EquippedRecord(Slot) : nullptr) : MenuItemRecord(CandidateAt(Index));
+      Slots.Focused ? (hero ? hero->EquippedRecord(Slot) : nullptr) : KyrgItemRecord(CandidateAt(Index));
   Help.SetText(described ? described->Description : std::string());
   Slots.Update();
   if (Focused && Index != LastCandidate_) Preview();

@@ -134,7 +134,3 @@ public:
 
   TKyrWindow Question;
 };
-
-// The item and skill records of an ID; none for 0 or less, or without a database.
-const TKyrItemItem* MenuItemRecord(int32_t id);
-const TKyrSkillItem* MenuSkillRecord(int32_t id);

@@ -35,7 +35,6 @@ TKyrgSaveData& SaveData() {
 constexpr int32_t MaxFaceIndex = 0xFFFFFF;
 
 // The frames of the music's fade before a loaded game starts, then of silence.
-constexpr int LoadFadeFrames = 48, LoadSilenceFrames = 16;
 
 // The operating system's reason for the failure just reported, when it left one.
 std::string SystemReason(int error) {
@@ -264,11 +263,7 @@ void TKyrSaveFileScene::LoadFromCursorSlot() {
   system.PlaySystemSound(TKyrgSoundSlot::Decision);
   system.FadeOutMusic(800);
   Leave();
-  // The screen stays black while the music fades; these frames are waited, not drawn.
-  TVitrelDraw& device = SceneDevice();
-  for (int i = 0; i < LoadFadeFrames; ++i) device.WaitFrame();
-  system.StopMusic();
-  for (int i = 0; i < LoadSilenceFrames; ++i) device.WaitFrame();
+  WaitOutMusicFade();
   const int slot = CursorSlot;
   std::string failure;
   try {

@@ -5,7 +5,6 @@
 #include "base/Geometry.h"
 #include "data/DataBaseObj.h"
 #include "graphics/GR_System.h"
-#include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgSystem.h"
@@ -36,15 +35,12 @@ const TKyrVocabulary& SceneVocabulary() {
   return *KyrVocabulary;
 }
 
-const std::string& VocabularyText(std::string TKyrVocabulary::*text) {
-  static const std::string none;
-  return KyrVocabulary ? KyrVocabulary->*text : none;
+void WaitOutMusicFade() {
+  TVitrelDraw& device = SceneDevice();
+  for (int i = 0; i < 48; ++i) device.WaitFrame();
+  SceneSystem().StopMusic();
+  for (int i = 0; i < 16; ++i) device.WaitFrame();
 }
-
-uint16_t Pressed() { return MultiInput ? MultiInput->Pressed() : 0; }
-uint16_t Held() { return MultiInput ? MultiInput->Held() : 0; }
-bool Pressed(uint16_t buttons) { return MultiInput && MultiInput->IsPressed(buttons); }
-bool Repeated(uint16_t buttons) { return MultiInput && MultiInput->IsRepeated(buttons); }
 
 void FillWithBackground(TVitrelBoard& board) { FillWithBackground(board, board.BoundsRect()); }
 

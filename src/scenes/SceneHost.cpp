@@ -1,4 +1,4 @@
-// The interpreter's host made of the scenes.
+// The hosts made of the scenes.
 #include "scenes/SceneHost.h"
 
 #include "base/Errors.h"
@@ -7,6 +7,7 @@
 #include "scenes/NameScene.h"
 #include "scenes/SaveFileScene.h"
 #include "scenes/ShopScene.h"
+#include "world/KyrgParty.h"
 #include "world/KyrgSystem.h"
 
 #include <utility>
@@ -77,4 +78,28 @@ TKyrScene* TKyrSceneHost::SceneOf(int sceneId) const {
   if (sceneId == siField) return KyrFieldScene;
   if (sceneId == siBattle) return KyrBattleScene;
   return nullptr;
+}
+
+bool TKyrFieldHost::MessageWindowShown() const {
+  return KyrFieldScene && KyrFieldScene->MessageWindowShown();
+}
+
+void TKyrFieldHost::StartBattle(const TKyrgBattleSetup& setup) {
+  if (KyrFieldScene)
+    KyrFieldScene->StartBattle(setup);
+  else if (KyrgSystem)
+    KyrgSystem->SceneId = siBattle;
+}
+
+int TKyrFieldHost::PartyScreenY() const { return KyrgParty ? KyrgParty->ScreenY() : 0; }
+
+void TKyrMenuSaveHost::OpenSaveScene() {
+  // Saving from the menu comes back to the menu.
+  if (KyrSaveFileScene) KyrSaveFileScene->OpenForSaving(true);
+}
+
+bool TKyrMenuSaveHost::TakeSaveReturn() {
+  if (!KyrSaveFileScene || !KyrSaveFileScene->ReturnToMenu) return false;
+  KyrSaveFileScene->ReturnToMenu = false;
+  return true;
 }

@@ -1,7 +1,11 @@
-// The interpreter's host made of the scenes: each call forwarded to the scene that answers it.
+// The hosts made of the scenes for the floors below them (the interpreter, the party, the message
+// window) and for the menu's save hand-over: each call forwarded to the scene that answers it.
 #pragma once
 
 #include "interpreter/KyrInterpreter.h"
+#include "scenes/MenuScene.h"
+#include "ui/MessageWindow.h"
+#include "world/KyrgParty.h"
 
 class TKyrScene;
 
@@ -28,4 +32,22 @@ public:
 protected:
   // The scene of a slot, none for an empty slot: the field's and the battle's by default.
   virtual TKyrScene* SceneOf(int sceneId) const;
+};
+
+// The field scene's answers to the party and the message window. Without the field scene no message
+// window of the field shows, and a battle met on the map only switches the scene number; the party's
+// screen y needs no scene.
+class TKyrFieldHost final : public IKyrgFieldHost, public IKyrMessageWindowHost {
+public:
+  bool MessageWindowShown() const override;
+  void StartBattle(const TKyrgBattleSetup& setup) override;
+  int PartyScreenY() const override;
+};
+
+// The menu's save hand-over to the save scene; without that scene nothing opens and no return is
+// asked for.
+class TKyrMenuSaveHost final : public IKyrMenuHost {
+public:
+  void OpenSaveScene() override;
+  bool TakeSaveReturn() override;
 };

@@ -9,6 +9,7 @@
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "scenes/SceneHelpers.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -21,10 +22,8 @@ TKyrShopScene* KyrShopScene = nullptr;
 
 namespace {
 
-const TKyrItemItem* ItemRecord(int32_t itemId) { return KyrItem ? KyrItem->Find(itemId) : nullptr; }
-
 std::string ItemName(int32_t itemId) {
-  const TKyrItemItem* item = ItemRecord(itemId);
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   return item ? item->Name : std::string();
 }
 
@@ -295,7 +294,7 @@ void TKyrShopScene::EnterSellQuantity() {
 
 void TKyrShopScene::ShowItemInformation(int32_t itemId) {
   ShownItem_ = itemId;
-  const TKyrItemItem* item = itemId != 0 ? ItemRecord(itemId) : nullptr;
+  const TKyrItemItem* item = itemId != 0 ? KyrgItemRecord(itemId) : nullptr;
   HelpWindow.SetText(item ? item->Description : std::string());
   CountWindow.Refresh();
   const TKyrgPartyInfo& party = SceneParty();
@@ -470,7 +469,7 @@ void TKyrShopScene::DrawParty(int32_t itemId) {
   TVitrelBoard& board = SceneDevice().Board();
   TKyrgPartyInfo& party = SceneParty();
   const int32_t frame = SceneSystem().FrameCount;
-  const TKyrItemItem* item = itemId != 0 ? ItemRecord(itemId) : nullptr;
+  const TKyrItemItem* item = itemId != 0 ? KyrgItemRecord(itemId) : nullptr;
   for (int32_t i = 0; i < party.MemberTotal(); ++i) {
     TKyrgPlayerItem* hero = party.Member(i);
     if (!hero) continue;

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 
 TKyrTitleScene* KyrTitleScene = nullptr;
 
@@ -28,9 +30,17 @@ std::array<const std::string*, 3> CommandTexts(const TKyrVocabulary& vocabulary)
 
 // The slots a game can be saved in.
 constexpr int FirstSaveSlot = 1, LastSaveSlot = 15;
-// The scenes the title hands over to.
+
+IKyrTitleHost* InstalledTitleHost = nullptr;
 
 } // namespace
+
+IKyrTitleHost* InstallTitleHost(IKyrTitleHost* host) { return std::exchange(InstalledTitleHost, host); }
+
+IKyrTitleHost& TitleHost(const char* call) {
+  if (!InstalledTitleHost) throw EInternalError(std::string("no title host for ") + call);
+  return *InstalledTitleHost;
+}
 
 void TKyrTitleCommandWindow::DrawItem(int x, int y, int item) {
   if (item < tcNewGame || item > tcShutDown) return;
@@ -147,11 +157,7 @@ void TKyrTitleScene::NewGame() {
   system.PlaySystemSound(TKyrgSoundSlot::Decision);
   system.FadeOutMusic(800);
   Leave();
-  // The screen stays black while the music fades; these frames are waited, not drawn.
-  TVitrelDraw& device = SceneDevice();
-  for (int i = 0; i < 48; ++i) device.WaitFrame();
-  system.StopMusic();
-  for (int i = 0; i < 16; ++i) device.WaitFrame();
+  WaitOutMusicFade();
   system.SceneId = siField;
   if (!KyrgSaveData) throw EInternalError("the title scene ran without the save-data container");
   if (!KyrFieldScene) throw EInternalError("the title scene started a game without the field scene");
@@ -185,10 +191,7 @@ void TKyrTitleScene::ShutDown() {
   system.FadeOutMusic(400);
   FadeOut(4);
   // Closing the main form ends the program at the next frame wait.
-  if (OnShutDown)
-    OnShutDown();
-  else
-    SceneDevice().Terminate();
+  TitleHost("ShutDown").ShutDown();
 }
 
 void TKyrTitleScene::Draw() {

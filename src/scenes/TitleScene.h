@@ -6,7 +6,6 @@
 #include "scenes/KyrScene.h"
 #include "ui/GameWindows.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +23,21 @@ public:
 protected:
   void DrawItem(int x, int y, int item) override;
 };
+
+// What the title asks of the main form: its shut-down, which closes the form (ending the program,
+// or going back to the game browser the game was started from). The main form installs one host
+// for the whole game.
+class IKyrTitleHost {
+public:
+  virtual ~IKyrTitleHost() = default;
+  virtual void ShutDown() = 0;
+};
+
+// Installs the host the title calls (none to withdraw it); the previous one is returned so that a
+// caller can put it back.
+IKyrTitleHost* InstallTitleHost(IKyrTitleHost* host);
+// The installed host; a call that finds none is an internal error naming the call.
+IKyrTitleHost& TitleHost(const char* call);
 
 // Scene 6. On the first entry of a normal run it shows the three built-in logos; every entry
 // then shows the title picture and the commands.
@@ -51,10 +65,9 @@ public:
   static int CommandWindowWidth(const TKyrVocabulary& vocabulary);
   // True when some save slot from 1 to 15 holds a game (a save time above 0).
   static bool AnySavedGame();
-
-  // Closes the main form, which ends the program (set by the form; without it the display
-  // device is told to terminate).
-  std::function<void()> OnShutDown;
+  // The shut-down command: the decision sound, the music and the scene faded out, then the title
+  // host closes the form.
+  void ShutDown();
 
   // The first showing since the last reset: the window opens with its animation and the title
   // picture fades in slowly.
@@ -70,7 +83,6 @@ protected:
 private:
   void NewGame();
   void Continue();
-  void ShutDown();
 };
 
 extern TKyrTitleScene* KyrTitleScene;

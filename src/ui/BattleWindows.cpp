@@ -2,28 +2,17 @@
 #include "ui/BattleWindows.h"
 
 #include "data/DataBaseObj.h"
+#include "ui/WindowHelpers.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace {
 
 constexpr int WindowTop = 160, WindowHeight = 80;
-constexpr int LabelColor = 1;
-
-std::string Format(const char* format, int value) {
-  char text[24];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-std::string Word(std::string TKyrVocabulary::*word) {
-  return KyrVocabulary ? KyrVocabulary->*word : std::string();
-}
 
 } // namespace
 
@@ -46,13 +35,13 @@ void TKyrBattleStatusWindow::DrawItem(int x, int y, int item) {
   if (!hero) return;
   // The columns stand at fixed places from the window's left text margin.
   const int left = x - 8;
-  DrawTextAt(left + 8, y, hero->GetName(), 0);
+  DrawTextAt(left + 8, y, hero->GetName(), NormalTextColor);
   DrawTextAt(left + 90, y, hero->ConditionName(), hero->ConditionColour());
-  DrawTextAt(left + 146, y, Word(&TKyrVocabulary::HpShort), LabelColor);
-  DrawTextAt(left + 158, y, Format("%3d", hero->Hp), hero->HpColour());
-  DrawTextAt(left + 176, y, Format("/%3d", hero->MaxHp()), 0);
-  DrawTextAt(left + 206, y, Word(&TKyrVocabulary::MpShort), LabelColor);
-  DrawTextAt(left + 218, y, Format("%3d", hero->Mp), hero->MpColour());
+  DrawTextAt(left + 146, y, VocabularyText(&TKyrVocabulary::HpShort), LabelTextColor);
+  DrawTextAt(left + 158, y, Formatted("%3d", hero->Hp), hero->HpColour());
+  DrawTextAt(left + 176, y, Formatted("/%3d", hero->MaxHp()), NormalTextColor);
+  DrawTextAt(left + 206, y, VocabularyText(&TKyrVocabulary::MpShort), LabelTextColor);
+  DrawTextAt(left + 218, y, Formatted("%3d", hero->Mp), hero->MpColour());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -84,7 +73,7 @@ int32_t TKyrBattleMonsterWindow::SelectedPosition() const {
 void TKyrBattleMonsterWindow::DrawItem(int x, int y, int item) {
   if (item < 0 || item >= static_cast<int>(Positions_.size()) || !KyrgMonster) return;
   if (const TKyrgMonsterItem* monster = KyrgMonster->Items(Positions_[static_cast<size_t>(item)]))
-    DrawTextAt(x, y, monster->GetName(), 0);
+    DrawTextAt(x, y, monster->GetName(), NormalTextColor);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -114,7 +103,7 @@ void TKyrBattleMessageWindow::Refresh() {
   TKyrWindow::Refresh();
   for (int i = 0; i < LineCount; ++i)
     if (!Lines_[static_cast<size_t>(i)].empty())
-      DrawTextAt(8, 8 + 16 * i, Lines_[static_cast<size_t>(i)], 0, true);
+      DrawTextAt(8, 8 + 16 * i, Lines_[static_cast<size_t>(i)], NormalTextColor, true);
 }
 
 void TKyrBattleMessageWindow::Release() {

@@ -2,43 +2,61 @@
 #include "ui/ItemWindows.h"
 
 #include "data/DataBaseObj.h"
+#include "ui/WindowHelpers.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
 #include "world/KyrgUnit.h"
 
-#include <cstdio>
 #include <string>
 
-namespace {
+// ---------------------------------------------------------------------------------------------------
+// The list under its help line
 
-constexpr int UsableColor = 0, UnusableColor = 3, LabelColor = 1;
-
-std::string Format(const char* format, int value) {
-  char text[24];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+void TKyrHelpedListWindow::OpenList(int menuTop, int menuHeight, int itemCount) {
+  Columns = 2;
+  Help.OpenAndRefresh(0, 0, 320, 32, false);
+  if (KyrgSceneIs(siMenu))
+    Open(0, menuTop, 320, menuHeight, false);
+  else
+    Open(0, BattleTop, 320, BattleHeight, false);
+  ItemCount = itemCount;
+  SetFocused(true);
+  Refresh();
+  ShowHelp();
 }
 
-const TKyrVocabulary* Words() { return KyrVocabulary; }
+void TKyrHelpedListWindow::Update() {
+  TKyrWindow::Update();
+  if (IsOpen()) ShowHelp();
+}
 
-} // namespace
+void TKyrHelpedListWindow::ShowHelp() { Help.SetText(Description(Index)); }
+
+void TKyrHelpedListWindow::RestorePlace(int topRow, int index) {
+  TopRow = topRow;
+  Refresh();
+  SetIndex(index);
+  ShowHelp();
+}
+
+void TKyrHelpedListWindow::Draw(TVitrelBoard& board) {
+  TKyrWindow::Draw(board);
+  Help.Draw(board);
+}
+
+void TKyrHelpedListWindow::Release() {
+  TKyrWindow::Release();
+  Help.Release();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Item window
 
 void TKyrItemWindow::Setup(int32_t heroId) {
   HeroId = heroId;
-  Columns = 2;
-  Help.OpenAndRefresh(0, 0, 320, 32, false);
-  if (KyrgSceneIs(siMenu))
-    Open(0, MenuTop, 320, MenuHeight, false);
-  else
-    Open(0, BattleTop, 320, BattleHeight, false);
-  ItemCount = KyrgPartyInfo ? KyrgPartyInfo->ItemTotal() : 0;
-  SetFocused(true);
-  Refresh();
-  ShowHelp();
+  OpenList(MenuTop, MenuHeight, KyrgPartyInfo ? KyrgPartyInfo->ItemTotal() : 0);
 }
 
 int32_t TKyrItemWindow::ItemAt(int32_t index) {
@@ -58,32 +76,17 @@ bool TKyrItemWindow::Usable(int32_t index) const {
 
 void TKyrItemWindow::DrawItem(int x, int y, int item) {
   const int32_t itemId = ItemAt(item);
-  const TKyrItemItem* record = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
+  const TKyrItemItem* record = KyrgItemRecord(itemId);
   if (!record) return;
-  const int color = Usable(item) ? UsableColor : UnusableColor;
+  const int color = Usable(item) ? NormalTextColor : DisabledTextColor;
   DrawTextAt(x, y, record->Name, color);
-  DrawTextAt(x + 120, y, Format(": %2d", KyrgPartyInfo->ItemCountAt(item)), color);
+  DrawTextAt(x + 120, y, Formatted(": %2d", KyrgPartyInfo->ItemCountAt(item)), color);
 }
 
-void TKyrItemWindow::Update() {
-  TKyrWindow::Update();
-  if (IsOpen()) ShowHelp();
-}
-
-void TKyrItemWindow::ShowHelp() {
-  const int32_t itemId = ItemAt(Index);
-  const TKyrItemItem* record = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
-  Help.SetText(record ? record->Description : std::string());
-}
-
-void TKyrItemWindow::Draw(TVitrelBoard& board) {
-  TKyrWindow::Draw(board);
-  Help.Draw(board);
-}
-
-void TKyrItemWindow::Release() {
-  TKyrWindow::Release();
-  Help.Release();
+std::string TKyrItemWindow::Description(int32_t index) const {
+  const int32_t itemId = ItemAt(index);
+  const TKyrItemItem* record = KyrgItemRecord(itemId);
+  return record ? record->Description : std::string();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -93,36 +96,28 @@ TKyrgPlayerItem* TKyrSkillWindow::Hero() const { return KyrgPlayer ? KyrgPlayer-
 
 void TKyrSkillWindow::Setup(int32_t heroId) {
   HeroId = heroId;
-  Columns = 2;
-  Help.OpenAndRefresh(0, 0, 320, 32, false);
   if (KyrgSceneIs(siMenu)) {
     HeroLine.OpenAndRefresh(0, 32, 320, 32, false);
     FillHeroLine();
-    Open(0, MenuTop, 320, MenuHeight, false);
-  } else {
-    Open(0, BattleTop, 320, BattleHeight, false);
   }
   const TKyrgPlayerItem* hero = Hero();
-  ItemCount = hero ? hero->SkillTotal() : 0;
-  SetFocused(true);
-  Refresh();
-  ShowHelp();
+  OpenList(MenuTop, MenuHeight, hero ? hero->SkillTotal() : 0);
 }
 
 void TKyrSkillWindow::FillHeroLine() {
   const TKyrgPlayerItem* hero = Hero();
-  const TKyrVocabulary* words = Words();
+  const TKyrVocabulary* words = KyrVocabulary;
   if (!hero || !words) return;
-  HeroLine.DrawTextAt(8, 8, hero->GetName(), 0, true);
-  HeroLine.DrawTextAt(88, 8, words->LevelShort, LabelColor, true);
-  HeroLine.DrawTextAt(100, 8, Format("%2d", hero->Level), 0, true);
+  HeroLine.DrawTextAt(8, 8, hero->GetName(), NormalTextColor, true);
+  HeroLine.DrawTextAt(88, 8, words->LevelShort, LabelTextColor, true);
+  HeroLine.DrawTextAt(100, 8, Formatted("%2d", hero->Level), NormalTextColor, true);
   HeroLine.DrawTextAt(132, 8, hero->ConditionName(), hero->ConditionColour(), true);
-  HeroLine.DrawTextAt(192, 8, words->HpShort, LabelColor, true);
-  HeroLine.DrawTextAt(258, 8, words->MpShort, LabelColor, true);
-  HeroLine.DrawTextAt(204, 8, Format("%3d", hero->Hp), hero->HpColour(), true);
-  HeroLine.DrawTextAt(270, 8, Format("%3d", hero->Mp), hero->MpColour(), true);
-  HeroLine.DrawTextAt(222, 8, Format("/%3d", hero->MaxHp()), 0, true);
-  HeroLine.DrawTextAt(288, 8, Format("/%3d", hero->MaxMp()), 0, true);
+  HeroLine.DrawTextAt(192, 8, words->HpShort, LabelTextColor, true);
+  HeroLine.DrawTextAt(258, 8, words->MpShort, LabelTextColor, true);
+  HeroLine.DrawTextAt(204, 8, Formatted("%3d", hero->Hp), hero->HpColour(), true);
+  HeroLine.DrawTextAt(270, 8, Formatted("%3d", hero->Mp), hero->MpColour(), true);
+  HeroLine.DrawTextAt(222, 8, Formatted("/%3d", hero->MaxHp()), NormalTextColor, true);
+  HeroLine.DrawTextAt(288, 8, Formatted("/%3d", hero->MaxMp()), NormalTextColor, true);
 }
 
 int32_t TKyrSkillWindow::SkillAt(int32_t index) const {
@@ -139,7 +134,7 @@ bool TKyrSkillWindow::Usable(int32_t index) const {
 int32_t TKyrSkillWindow::CostAt(int32_t index) const {
   const TKyrgPlayerItem* hero = Hero();
   const int32_t skillId = SkillAt(index);
-  const TKyrSkillItem* skill = skillId > 0 && KyrSkill ? KyrSkill->Find(skillId) : nullptr;
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
   return hero && skill ? skill->EffectiveMpCost(hero->HalfMpCost()) : 0;
 }
 
@@ -153,32 +148,25 @@ void TKyrSkillWindow::SelectSkill(int32_t skillId) {
 
 void TKyrSkillWindow::DrawItem(int x, int y, int item) {
   const int32_t skillId = SkillAt(item);
-  const TKyrSkillItem* skill = skillId > 0 && KyrSkill ? KyrSkill->Find(skillId) : nullptr;
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
   if (!skill) return;
-  const int color = Usable(item) ? UsableColor : UnusableColor;
+  const int color = Usable(item) ? NormalTextColor : DisabledTextColor;
   DrawTextAt(x, y, skill->Name, color);
-  DrawTextAt(x + 120, y, Format("-%3d", CostAt(item)), color);
+  DrawTextAt(x + 120, y, Formatted("-%3d", CostAt(item)), color);
 }
 
-void TKyrSkillWindow::Update() {
-  TKyrWindow::Update();
-  if (IsOpen()) ShowHelp();
-}
-
-void TKyrSkillWindow::ShowHelp() {
-  const int32_t skillId = SkillAt(Index);
-  const TKyrSkillItem* skill = skillId > 0 && KyrSkill ? KyrSkill->Find(skillId) : nullptr;
-  Help.SetText(skill ? skill->Description : std::string());
+std::string TKyrSkillWindow::Description(int32_t index) const {
+  const int32_t skillId = SkillAt(index);
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
+  return skill ? skill->Description : std::string();
 }
 
 void TKyrSkillWindow::Draw(TVitrelBoard& board) {
-  TKyrWindow::Draw(board);
-  Help.Draw(board);
+  TKyrHelpedListWindow::Draw(board);
   HeroLine.Draw(board);
 }
 
 void TKyrSkillWindow::Release() {
-  TKyrWindow::Release();
-  Help.Release();
+  TKyrHelpedListWindow::Release();
   HeroLine.Release();
 }

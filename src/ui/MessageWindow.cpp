@@ -7,28 +7,38 @@
 #include "env/GameEnvironment.h"
 #include "graphics/GR_System.h"
 #include "media/MultiInput.h"
+#include "ui/WindowHelpers.h"
+#include "world/KyrMessagePool.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
+#include "world/KyrgUnit.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 
 TKyrMessageWindow* KyrMessageWindow = nullptr;
 
 namespace {
+IKyrMessageWindowHost* InstalledMessageWindowHost = nullptr;
+} // namespace
+
+IKyrMessageWindowHost* InstallMessageWindowHost(IKyrMessageWindowHost* host) {
+  return std::exchange(InstalledMessageWindowHost, host);
+}
+
+IKyrMessageWindowHost& MessageWindowHost(const char* call) {
+  if (!InstalledMessageWindowHost) throw EInternalError(std::string("no message window host for ") + call);
+  return *InstalledMessageWindowHost;
+}
+
+namespace {
 
 constexpr char HalfSpace = '\x01'; // a 3-pixel space
-
-bool InScene(uint8_t scene) { return KyrgSystem != nullptr && KyrgSystem->SceneId == scene; }
-
-bool Pressed(uint16_t buttons) { return MultiInput != nullptr && MultiInput->IsPressed(buttons); }
-bool Repeated(uint16_t buttons) { return MultiInput != nullptr && MultiInput->IsRepeated(buttons); }
-
-void PlaySystemSound(TKyrgSoundSlot slot) {
-  if (KyrgSystem != nullptr) KyrgSystem->PlaySystemSound(slot);
-}
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -142,10 +152,10 @@ bool TKyrMessageWindow::FaceOnLeft() const { return FaceShown() && KyrgSystem->F
 
 void TKyrMessageWindow::StartPage() {
   Columns = 1;
-  if (InScene(siField)) {
+  if (KyrgSceneIs(siField)) {
     Position = KyrgSystem->MessagePosition;
-    if (KyrgSystem->MessageAutoPosition != 0 && PartyScreenY) {
-      const int y = PartyScreenY();
+    if (KyrgSystem->MessageAutoPosition != 0) {
+      const int y = MessageWindowHost("PartyScreenY").PartyScreenY();
       if (y <= 112) {
         Position = 2;
       } else if (y > 151) {
@@ -170,19 +180,34 @@ void TKyrMessageWindow::StartPage() {
   ItemCount = 0;
   MarginLeft = 14;
   ItemWidth = Width - 28;
+  ResultTarget = {};
+  ClearPageState();
+}
+
+void TKyrMessageWindow::ClearPageState() {
   TypingLine = CharPos = PenX = 0;
   TextColor = 0;
   Speed = 1;
   Wait = 0;
   WaitForKey = AutoClose = false;
   CancelKind = 0;
-  ResultTarget = {};
   NumberValue = 0;
   NumberDigits = 0;
   NumberVariable = 0;
   InnMode = false;
   LineStarts_ = true;
   NumberEntryReady_ = false;
+}
+
+void TKyrMessageWindow::AddPoolPage(TKyrMessagePool& pool) {
+  while (pool.Count() > 0 && LineCount() < MaxLines) {
+    std::string text = pool.Pop();
+    if (text.empty()) {
+      if (LineCount() > 0) break;
+      continue;
+    }
+    AddLine(text);
+  }
 }
 
 void TKyrMessageWindow::AddLine(std::string_view text) {
@@ -200,7 +225,7 @@ void TKyrMessageWindow::AddChoice(std::string_view text) {
 }
 
 void TKyrMessageWindow::ShowGold() {
-  if (!InScene(siField)) return;
+  if (!KyrgSceneIs(siField)) return;
   if (GoldWindow.HasSheet() && GoldWindow.CloseState == 0) return;
   bool animate = true;
   // Dismissed in this very frame: it comes back in place.
@@ -247,19 +272,9 @@ std::vector<std::string> TKyrMessageWindow::ShownLines() const {
 void TKyrMessageWindow::Reset() {
   Release();
   Position = KyrgSystem != nullptr ? KyrgSystem->MessagePosition : 2;
-  TypingLine = CharPos = PenX = 0;
-  TextColor = 0;
-  Speed = 1;
-  Wait = 0;
-  WaitForKey = AutoClose = InstantMode = false;
-  CancelKind = 0;
-  NumberValue = 0;
-  NumberDigits = 0;
-  NumberVariable = 0;
-  InnMode = false;
+  ClearPageState();
+  InstantMode = false;
   InnPrice = 0;
-  LineStarts_ = true;
-  NumberEntryReady_ = false;
 }
 
 void TKyrMessageWindow::Release() {
@@ -272,7 +287,7 @@ void TKyrMessageWindow::Release() {
 
 void TKyrMessageWindow::Close() {
   GoldWindow.Close();
-  if (InScene(siBattle)) {
+  if (KyrgSceneIs(siBattle)) {
     Release();
     return;
   }
@@ -441,16 +456,16 @@ void TKyrMessageWindow::FinishChoice() {
   if (Pressed(ibDecide)) {
     const int32_t gold = KyrgPartyInfo != nullptr ? KyrgPartyInfo->Gold : 0;
     if (InnMode && Index == 0 && gold < InnPrice) {
-      PlaySystemSound(TKyrgSoundSlot::Buzzer);
+      KyrgPlaySystemSound(TKyrgSoundSlot::Buzzer);
       return;
     }
-    PlaySystemSound(TKyrgSoundSlot::Decision);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Decision);
     ResultTarget.Deliver(static_cast<uint8_t>(Index));
     Close();
     return;
   }
   if (Pressed(ibCancel) && CancelKind != 0) {
-    PlaySystemSound(TKyrgSoundSlot::Cancel);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Cancel);
     ResultTarget.Deliver(static_cast<uint8_t>(CancelKind - 1));
     Close();
   }
@@ -462,14 +477,14 @@ void TKyrMessageWindow::ChangeDigit(int delta) {
   const int32_t digit = (NumberValue / place) % 10;
   const int32_t changed = (digit + delta + 10) % 10;
   NumberValue += (changed - digit) * place;
-  PlaySystemSound(TKyrgSoundSlot::Cursor);
+  KyrgPlaySystemSound(TKyrgSoundSlot::Cursor);
 }
 
 void TKyrMessageWindow::FinishNumber() {
   if (Repeated(ibUp)) ChangeDigit(+1);
   if (Repeated(ibDown)) ChangeDigit(-1);
   if (Pressed(ibDecide)) {
-    PlaySystemSound(TKyrgSoundSlot::Decision);
+    KyrgPlaySystemSound(TKyrgSoundSlot::Decision);
     if (KyrgSystem != nullptr) KyrgSystem->SetVariable(NumberVariable, NumberValue);
     Close();
   }

@@ -6,10 +6,25 @@
 #include "world/KyrgScripter.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class TKyrMessagePool;
+
+// What the message window asks of the field scene above it: the party's screen y for the automatic
+// position. The main form installs one host for the whole game.
+class IKyrMessageWindowHost {
+public:
+  virtual ~IKyrMessageWindowHost() = default;
+  virtual int PartyScreenY() const = 0;
+};
+
+// Installs the host the message window calls (none to withdraw it); the previous one is returned so
+// that a caller can put it back.
+IKyrMessageWindowHost* InstallMessageWindowHost(IKyrMessageWindowHost* host);
+// The installed host; a call that finds none is an internal error naming the call.
+IKyrMessageWindowHost& MessageWindowHost(const char* call);
 
 // The one message box of the game, 320 by 80. A page starts with StartPage; its lines are added
 // with AddLine (and AddChoice), which expands the codes that name heroes and variables at once.
@@ -37,6 +52,9 @@ public:
   // Appends a choice as a line indented by two spaces; the first choice fixes where the cursor rows
   // start. Ignored, like a line, once the window is full.
   void AddChoice(std::string_view text);
+  // Takes the pool's next page: lines until four are held or an empty line ends a page that has
+  // some (empty lines before the first are dropped).
+  void AddPoolPage(TKyrMessagePool& pool);
   int LineCount() const { return static_cast<int>(Lines.size()); }
   // Opens the gold window (only in the field scene, and only when it is not already shown).
   void ShowGold();
@@ -82,11 +100,9 @@ public:
   // The window was shown in the previous page: the next page opens without unfolding.
   bool KeepOpen = false;
 
-  // The party's screen y for the automatic position, answered by the field scene. Without it a
-  // page keeps the configured position.
-  std::function<int()> PartyScreenY;
-
 private:
+  // The typing, the choice or number entry and the inn's question of a page back to none.
+  void ClearPageState();
   // One frame of typing; returns when the frame's share of the page is typed.
   void Type();
   // Applies a typing code at CharPos other than colour, speed and "\\".

@@ -284,7 +284,7 @@ TKyrgCharacter* TKyrgMap::CharacterAt(int32_t index) const {
   if (!KyrgParty) return nullptr;
   if (index == 0) return KyrgParty;
   --index;
-  for (int32_t kind = vkBoat; kind <= vkAirship; ++kind) {
+  for (TKyrgVehicleKind kind : VehicleKinds) {
     TKyrgShip* vehicle = KyrgVehicle(kind);
     if (!vehicle || vehicle->MapId != KyrgParty->MapId) continue;
     if (index == 0) return vehicle;

@@ -10,6 +10,7 @@
 #include "env/ResourceFile.h"
 #include "graphics/AnimationGraphic.h"
 #include "media/VitrelSheet.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgScreen.h"
@@ -216,7 +217,7 @@ std::vector<int32_t> TKyrgMonsterItem::ActionWeights() const {
     weight = weight > 0 ? static_cast<int32_t>(std::max<int64_t>(0, int64_t(weight) + 10 - best)) : 0;
     const TKyrMonsterActItem& action = *actions.Items(i);
     if (weight == 0 || action.Kind != TKyrMonsterActKind::Skill) continue;
-    const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(action.SkillId) : nullptr;
+    const TKyrSkillItem* skill = KyrgSkillRecord(action.SkillId);
     if (!skill || skill->SkillType != stNormal) continue;
     // A skill for its own side keeps its chance only when it would do something.
     bool useful = true;
@@ -268,7 +269,7 @@ void TKyrgMonsterItem::TakeAction(const TKyrMonsterActItem& entry) {
   case TKyrMonsterActKind::Skill: {
     Action.Kind = A::akSkill;
     Action.SkillId = entry.SkillId;
-    const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(entry.SkillId) : nullptr;
+    const TKyrSkillItem* skill = KyrgSkillRecord(entry.SkillId);
     if (!skill || skill->SkillType != stNormal) break;
     switch (skill->Scope) {
     case ssOneEnemy:

@@ -48,7 +48,9 @@ void TKyrgPanorama::Load() {
         for (int y = 0; y < h + PanoramaBorder; ++y) {
           const uint8_t* from = picture.ScanLine(y % h);
           uint8_t* to = Sheet.ScanLine(y);
-          for (int x = 0; x < w + PanoramaBorder; ++x) to[x] = from[x % w];
+          // The row again from each multiple of the width: pixel x takes picture pixel x mod w.
+          for (int x = 0; x < w + PanoramaBorder; x += w)
+            std::memcpy(to + x, from, static_cast<size_t>(std::min(w, w + PanoramaBorder - x)));
         }
         Sheet.UpdateColors();
       }

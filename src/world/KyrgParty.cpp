@@ -1,6 +1,7 @@
 // The party and vehicle chunk tables, their reset values and the transfer of the party.
 #include "world/KyrgParty.h"
 
+#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
 #include "data/MapUnit.h"
@@ -9,22 +10,42 @@
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
 
+#include <iterator>
+#include <string>
+#include <utility>
+
 TKyrgParty* KyrgParty = nullptr;
 TKyrgShip* KyrgBoat = nullptr;
 TKyrgShip* KyrgShip = nullptr;
 TKyrgShip* KyrgAirship = nullptr;
 
-TKyrgShip* KyrgVehicle(int32_t kind) {
+namespace {
+IKyrgFieldHost* InstalledFieldHost = nullptr;
+} // namespace
+
+IKyrgFieldHost* InstallFieldHost(IKyrgFieldHost* host) { return std::exchange(InstalledFieldHost, host); }
+
+IKyrgFieldHost& FieldHost(const char* call) {
+  if (!InstalledFieldHost) throw EInternalError(std::string("no field host for ") + call);
+  return *InstalledFieldHost;
+}
+
+TKyrgShip* KyrgVehicle(TKyrgVehicleKind kind) {
   switch (kind) {
-  case vkBoat:
+  case TKyrgVehicleKind::Boat:
     return KyrgBoat;
-  case vkShip:
+  case TKyrgVehicleKind::Ship:
     return KyrgShip;
-  case vkAirship:
+  case TKyrgVehicleKind::Airship:
     return KyrgAirship;
   default:
     return nullptr;
   }
+}
+
+std::optional<TKyrgVehicleKind> VehicleOfCommand(int64_t number) {
+  if (number < 0 || number >= static_cast<int64_t>(std::size(VehicleKinds))) return std::nullopt;
+  return VehicleKinds[number];
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -39,7 +60,7 @@ const TCatalogTable& TKyrgParty::Table() const {
       {
           FieldFlag<&T::Boarding>(101, "boarding", 0),
           FieldFlag<&T::InVehicle>(102, "in_vehicle", 0),
-          FieldInt<&T::VehicleKind>(103, "vehicle_kind", 0),
+          FieldInt<&T::VehicleKindNumber>(103, "vehicle_kind", 0),
           FieldFlag<&T::Disembarking>(104, "disembarking", 0),
           FieldInt<&T::WalkSpeed>(105, "walk_speed", 4),
           FieldFlag<&T::MenuRequested>(108, "menu_requested", 0),
@@ -73,7 +94,7 @@ void TKyrgParty::MoveTo(int32_t mapId, int32_t x, int32_t y) {
   EncounterSteps = 0;
   MenuRequested = 0;
   if (InVehicle)
-    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) vehicle->TKyrgCharacter::MoveTo(mapId, x, y);
+    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind())) vehicle->TKyrgCharacter::MoveTo(mapId, x, y);
   if (!KyrgMap) return;
   if (mapId == oldMap || !KyrMap) {
     KyrgMap->PlaceCameraOnParty();
@@ -134,7 +155,9 @@ void TKyrgParty::StoreSaveCounters() {
 // ---------------------------------------------------------------------------------------------------
 // Vehicles
 
-TKyrgShip::TKyrgShip(int32_t kind) : TKyrgCharacter(kind), ConstructedKind_(kind) { Clear(); }
+TKyrgShip::TKyrgShip(TKyrgVehicleKind kind) : TKyrgCharacter(VehicleNumber(kind)), ConstructedKind_(kind) {
+  Clear();
+}
 
 const TCatalogTable& TKyrgShip::Table() const {
   using T = TKyrgShip;
@@ -151,14 +174,14 @@ const TCatalogTable& TKyrgShip::Table() const {
 
 void TKyrgShip::Clear() {
   TKyrgCharacter::Clear();
-  Kind = ConstructedKind_;
+  Kind = VehicleNumber(ConstructedKind_);
   if (KyrMapTree) {
     TKyrStartPoint start = KyrMapTree->StartPosition.Vehicle(Kind);
     MapId = start.MapId;
     X = start.X;
     Y = start.Y;
   }
-  MoveSpeed = Kind == vkAirship ? 5 : 4;
+  MoveSpeed = IsAirship() ? 5 : 4;
   SavedFrequency = MoveFrequency;
   Direction = Facing = 3;
   ApplyGraphic();
@@ -166,7 +189,7 @@ void TKyrgShip::Clear() {
 
 void TKyrgShip::AfterLoad() {
   TKyrgCharacter::AfterLoad();
-  Kind = ConstructedKind_;
+  Kind = VehicleNumber(ConstructedKind_);
 }
 
 namespace {
@@ -175,14 +198,14 @@ struct TVehicleGraphic {
   int32_t Index = 0;
 };
 
-TVehicleGraphic DataBaseVehicleGraphic(int32_t kind) {
+TVehicleGraphic DataBaseVehicleGraphic(TKyrgVehicleKind kind) {
   if (!KyrSystem) return {};
   switch (kind) {
-  case vkBoat:
+  case TKyrgVehicleKind::Boat:
     return {KyrSystem->BoatGraphic, KyrSystem->BoatIndex};
-  case vkShip:
+  case TKyrgVehicleKind::Ship:
     return {KyrSystem->ShipGraphic, KyrSystem->ShipIndex};
-  case vkAirship:
+  case TKyrgVehicleKind::Airship:
     return {KyrSystem->AirshipGraphic, KyrSystem->AirshipIndex};
   default:
     return {};
@@ -196,13 +219,13 @@ void TKyrgShip::ApplyGraphic() {
     GraphicIndex = GraphicIndexOverride;
     return;
   }
-  TVehicleGraphic graphic = DataBaseVehicleGraphic(Kind);
+  TVehicleGraphic graphic = DataBaseVehicleGraphic(ConstructedKind_);
   GraphicName = graphic.Name;
   GraphicIndex = graphic.Index;
 }
 
 void TKyrgShip::SetVehicleGraphic(const std::string& name, int32_t index) {
-  TVehicleGraphic graphic = DataBaseVehicleGraphic(Kind);
+  TVehicleGraphic graphic = DataBaseVehicleGraphic(ConstructedKind_);
   if (name == graphic.Name && index == graphic.Index) {
     GraphicOverride.clear();
     GraphicIndexOverride = 0;

@@ -13,8 +13,19 @@
 constexpr int32_t DefaultCameraOffsetX = 2304;
 constexpr int32_t DefaultCameraOffsetY = 1792;
 
-// Vehicle kinds.
-enum TKyrgVehicleKind : int32_t { vkOnFoot = 0, vkBoat = 1, vkShip = 2, vkAirship = 3 };
+// What the party rides. The files keep the kind as its number (the party's and each vehicle's
+// chunks, the map tree's start points, the terrain's passability).
+enum class TKyrgVehicleKind : int32_t { OnFoot = 0, Boat = 1, Ship = 2, Airship = 3 };
+
+// The three vehicles in the order of their kinds (the order they are listed and drawn in).
+inline constexpr TKyrgVehicleKind VehicleKinds[] = {TKyrgVehicleKind::Boat, TKyrgVehicleKind::Ship,
+                                                    TKyrgVehicleKind::Airship};
+
+constexpr int32_t VehicleNumber(TKyrgVehicleKind kind) { return static_cast<int32_t>(kind); }
+
+// The vehicle an event command names by its number (0 boat, 1 ship, 2 airship); none for another
+// number.
+std::optional<TKyrgVehicleKind> VehicleOfCommand(int64_t number);
 
 // The inputs of a battle (met on the map, begun by the battle command or by a battle test), for the
 // battle scene.
@@ -27,13 +38,20 @@ struct TKyrgBattleSetup {
 };
 
 // What the party asks of the field scene above the world: whether the message window shows (opening,
-// open or closing), and the start of a battle met on the map.
+// open or closing), and the start of a battle met on the map. The main form installs one host for
+// the whole game.
 class IKyrgFieldHost {
 public:
   virtual ~IKyrgFieldHost() = default;
   virtual bool MessageWindowShown() const = 0;
   virtual void StartBattle(const TKyrgBattleSetup& setup) = 0;
 };
+
+// Installs the host the party calls (none to withdraw it); the previous one is returned so that a
+// caller can put it back.
+IKyrgFieldHost* InstallFieldHost(IKyrgFieldHost* host);
+// The installed host; a call that finds none is an internal error naming the call.
+IKyrgFieldHost& FieldHost(const char* call);
 
 class TKyrgShip;
 
@@ -47,7 +65,7 @@ public:
 
   uint8_t Boarding = 0;                         // 101
   uint8_t InVehicle = 0;                        // 102
-  int32_t VehicleKind = vkOnFoot;               // 103
+  int32_t VehicleKindNumber = 0;                // 103: the TKyrgVehicleKind, as saved
   uint8_t Disembarking = 0;                     // 104
   int32_t WalkSpeed = 4;                        // 105: speed to restore after a vehicle
   uint8_t MenuRequested = 0;                    // 108
@@ -63,10 +81,6 @@ public:
   // load can tell whether either file changed since.
   int32_t MapSaveCount = 0;      // 131
   int32_t DataBaseSaveCount = 0; // 132
-
-  // The field scene the party walks in; none in a world without scenes (then no message window shows
-  // and a battle met only switches the scene number).
-  IKyrgFieldHost* Field = nullptr;
 
   // A transfer: the party stands on the tile, the encounter count and a menu request are dropped and
   // the ridden vehicle comes along. On the same map the camera is placed on the party; another map
@@ -114,6 +128,11 @@ public:
   int32_t ScrollFrames() const;
   // The vehicle being ridden (or boarded), none on foot.
   TKyrgShip* RiddenVehicle() const;
+  // The kind of vehicle ridden, boarded or last left (OnFoot once on foot again); a saved number
+  // outside the kinds names none of the vehicles.
+  TKyrgVehicleKind VehicleKind() const { return static_cast<TKyrgVehicleKind>(VehicleKindNumber); }
+  void SetVehicleKind(TKyrgVehicleKind kind) { VehicleKindNumber = VehicleNumber(kind); }
+  bool Aboard(TKyrgVehicleKind kind) const { return InVehicle && VehicleKind() == kind; }
 
   // The encounter check after a completed step: the step count grows by the terrain's rate and a
   // battle may become pending.
@@ -135,19 +154,19 @@ private:
   void TakeOffAndLand();
   void FollowCamera(int32_t distance);
   void ScrollTowardTarget();
-  bool MessageShown() const { return Field && Field->MessageWindowShown(); }
+  bool MessageShown() const { return FieldHost("MessageWindowShown").MessageWindowShown(); }
 };
 
-// A vehicle of kind 1 (boat), 2 (ship) or 3 (airship); its ID is its kind.
+// A boat, ship or airship; its ID is its kind's number.
 class TKyrgShip : public TKyrgCharacter {
 public:
-  explicit TKyrgShip(int32_t kind);
+  explicit TKyrgShip(TKyrgVehicleKind kind);
   const TCatalogTable& Table() const override;
   // The character values, then the start position of this vehicle from the map tree, its speed,
   // facing left, and the database's graphic.
   void Clear() override;
 
-  int32_t Kind = 0;                 // 101
+  int32_t Kind = 0;                 // 101: the kind's number
   int32_t TakeOff = 0;              // 106: airship: take-off still to go, 256 down to 0
   int32_t Landing = 0;              // 107: airship: landing still to go
   std::string GraphicOverride;      // 111: empty means the database's vehicle graphic
@@ -173,13 +192,15 @@ public:
   void FollowParty();
   // A vehicle standing on the tile (same map, neither moving) as the party.
   bool UnderParty() const;
+  TKyrgVehicleKind VehicleKind() const { return ConstructedKind_; }
+  bool IsAirship() const { return ConstructedKind_ == TKyrgVehicleKind::Airship; }
 
 protected:
   // Kind is fixed at construction; a save cannot turn a boat into an airship.
   void AfterLoad() override;
 
 private:
-  int32_t ConstructedKind_;
+  TKyrgVehicleKind ConstructedKind_;
 };
 
 extern TKyrgParty* KyrgParty;
@@ -187,5 +208,5 @@ extern TKyrgShip* KyrgBoat;
 extern TKyrgShip* KyrgShip;
 extern TKyrgShip* KyrgAirship;
 
-// The vehicle of a kind 1 to 3, or none.
-TKyrgShip* KyrgVehicle(int32_t kind);
+// The vehicle of a kind, none on foot (or for a number outside the kinds).
+TKyrgShip* KyrgVehicle(TKyrgVehicleKind kind);

@@ -5,6 +5,7 @@
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
 #include "env/ResourceFile.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMap.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPlayer.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TKyrgPartyInfo* KyrgPartyInfo = nullptr;
 
@@ -239,7 +241,7 @@ int32_t TKyrgPartyInfo::ItemUsesOf(int32_t itemId) const {
 }
 
 void TKyrgPartyInfo::UseItemCharge(int32_t itemId) {
-  const TKyrItemItem* item = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item || item->Uses == 0) return;
   std::vector<TEntry> entries = Inventory();
   auto it = std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return e.Id == itemId; });
@@ -268,7 +270,7 @@ bool TKyrgPartyInfo::HasItem(int32_t itemId) const {
 }
 
 namespace {
-bool PartyFlying() { return KyrgParty && KyrgParty->InVehicle && KyrgParty->VehicleKind == vkAirship; }
+bool PartyFlying() { return KyrgParty && KyrgParty->Aboard(TKyrgVehicleKind::Airship); }
 
 bool ChangesAnyCondition(const TKyrSkillItem& skill) {
   for (int32_t c = 1; c <= std::max(0, skill.StatusSetCount); ++c)
@@ -278,10 +280,9 @@ bool ChangesAnyCondition(const TKyrSkillItem& skill) {
 } // namespace
 
 bool TKyrgPartyInfo::ItemUsableNow(int32_t itemId) const {
-  const TKyrItemItem* item = itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item || !KyrgSystem) return false;
-  const TKyrSkillItem* skill =
-      item->ItemType == itSpecial && KyrSkill ? KyrSkill->Find(item->SkillId) : nullptr;
+  const TKyrSkillItem* skill = item->ItemType == itSpecial ? KyrgSkillRecord(item->SkillId) : nullptr;
   if (KyrgSystem->SceneId == siMenu) {
     switch (item->ItemType) {
     case itMedicine:
@@ -371,25 +372,27 @@ bool TKyrgPartyInfo::TurnConditionMet(int32_t a, int32_t b) const {
   return turn >= first && turn % every == first % every;
 }
 
-int32_t TKyrgPartyInfo::AverageAgility() const {
+namespace {
+// The sum of a value over the members, and how many members there are.
+template <class TValue> std::pair<int64_t, int32_t> MemberSum(const TKyrgPartyInfo& party, TValue value) {
   int64_t sum = 0;
   int32_t count = 0;
-  for (int32_t m = 0; m < MemberTotal(); ++m)
-    if (const TKyrgPlayerItem* hero = Member(m)) {
-      sum += hero->Agility();
+  for (int32_t m = 0; m < party.MemberTotal(); ++m)
+    if (const TKyrgPlayerItem* hero = party.Member(m)) {
+      sum += value(*hero);
       ++count;
     }
+  return {sum, count};
+}
+} // namespace
+
+int32_t TKyrgPartyInfo::AverageAgility() const {
+  const auto [sum, count] = MemberSum(*this, [](const TKyrgPlayerItem& hero) { return hero.Agility(); });
   return count ? std::max<int32_t>(1, static_cast<int32_t>(sum / count)) : 1;
 }
 
 int32_t TKyrgPartyInfo::AverageLevel() const {
-  int64_t sum = 0;
-  int32_t count = 0;
-  for (int32_t m = 0; m < MemberTotal(); ++m)
-    if (const TKyrgPlayerItem* hero = Member(m)) {
-      sum += hero->Level;
-      ++count;
-    }
+  const auto [sum, count] = MemberSum(*this, [](const TKyrgPlayerItem& hero) { return hero.Level; });
   return count ? static_cast<int32_t>(Clamp<int64_t>(sum / count, 1, INT32_MAX)) : 1;
 }
 

@@ -37,10 +37,12 @@ void PlayVehicleReturnMusic() {
   KyrgSystem->PlayMusic(music);
 }
 
-void PlayVehicleMusic(int32_t kind) {
+void PlayVehicleMusic(TKyrgVehicleKind kind) {
   if (!KyrgSystem) return;
   KyrgSystem->VehicleReturnMusic.Assign(KyrgSystem->CurrentMusic);
-  const int slot = kind == vkBoat ? msBoat : kind == vkShip ? msShip : msAirship;
+  const int slot = kind == TKyrgVehicleKind::Boat   ? msBoat
+                   : kind == TKyrgVehicleKind::Ship ? msShip
+                                                    : msAirship;
   KyrgSystem->PlayMusic(KyrgSystem->SystemMusic(slot));
 }
 
@@ -74,7 +76,7 @@ int64_t NearestDifference(int64_t d, bool loops, int32_t tiles) {
 // Character overrides
 
 TKyrgShip* TKyrgParty::RiddenVehicle() const {
-  return InVehicle || Boarding ? KyrgVehicle(VehicleKind) : nullptr;
+  return InVehicle || Boarding ? KyrgVehicle(VehicleKind()) : nullptr;
 }
 
 bool TKyrgParty::CollidesWith(const TKyrgCharacter& other, bool tileFlag) const {
@@ -84,13 +86,13 @@ bool TKyrgParty::CollidesWith(const TKyrgCharacter& other, bool tileFlag) const 
 
 bool TKyrgParty::CanMove(std::optional<TPoint> from, int32_t toX, int32_t toY) {
   if (InVehicle)
-    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) return vehicle->CanMove(from, toX, toY);
+    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind())) return vehicle->CanMove(from, toX, toY);
   return TKyrgCharacter::CanMove(from, toX, toY);
 }
 
 void TKyrgParty::SetGraphic(const std::string& name, int32_t index) {
   if (InVehicle)
-    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) {
+    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind())) {
       vehicle->SetVehicleGraphic(name, index);
       return;
     }
@@ -100,7 +102,7 @@ void TKyrgParty::SetGraphic(const std::string& name, int32_t index) {
 void TKyrgParty::Move(int32_t direction) {
   const bool wasMoving = IsMoving();
   TKyrgCharacter::Move(direction);
-  if (wasMoving || !IsMoving() || (InVehicle && VehicleKind == vkAirship) || !KyrgPartyInfo) return;
+  if (wasMoving || !IsMoving() || Aboard(TKyrgVehicleKind::Airship) || !KyrgPartyInfo) return;
   const TKyrGroundItem* terrain = TerrainUnder(*this);
   if (!terrain || terrain->Damage == 0) return;
   TKyrgPartyInfo& party = *KyrgPartyInfo;
@@ -109,13 +111,7 @@ void TKyrgParty::Move(int32_t direction) {
       TKyrgPlayerItem* member = party.Member(i);
       if (member && !member->NoTerrainDamage()) member->LoseHp(terrain->Damage, false);
     }
-    if (KyrgScreen) {
-      KyrgScreen->FlashRed = 31;
-      KyrgScreen->FlashGreen = 10;
-      KyrgScreen->FlashBlue = 10;
-      KyrgScreen->FlashLevel = 20;
-      KyrgScreen->FlashFrames = 6;
-    }
+    if (KyrgScreen) KyrgScreen->DamageFlash();
   } else {
     for (int32_t i = 0; i < party.MemberTotal(); ++i)
       if (TKyrgPlayerItem* member = party.Member(i); member && member->IsAlive())
@@ -165,11 +161,11 @@ void TKyrgParty::Update() {
     Boarding = 0;
     InVehicle = 1;
     Facing = drLeft;
-    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) MoveSpeed = vehicle->MoveSpeed;
+    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind())) MoveSpeed = vehicle->MoveSpeed;
   }
   if (Disembarking && !IsMoving()) Disembarking = 0;
   if (InVehicle)
-    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) vehicle->FollowParty();
+    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind())) vehicle->FollowParty();
   ScrollTowardTarget();
   if (MultiInput && MultiInput->IsPressed(ibCancel) && KyrgSystem && KyrgSystem->MenuAllowed &&
       !MessageShown() && !ForegroundRunning())
@@ -240,7 +236,7 @@ int32_t TKyrgParty::ScrollFrames() const {
 // Decisions of the standing party
 
 bool TKyrgParty::StartEventsAt(TPoint tile, bool sameLevel, uint8_t trigger, bool actionKey) {
-  if (!KyrgMap || (InVehicle && VehicleKind == vkAirship) || Flying) return false;
+  if (!KyrgMap || Aboard(TKyrgVehicleKind::Airship) || Flying) return false;
   bool any = false;
   TKyrgEvent& events = KyrgMap->Events;
   const TKyrgEventCells& cells = KyrgMap->EventCells();
@@ -401,10 +397,7 @@ bool TKyrgParty::StartRandomBattle() {
   setup.EscapeAllowed = true;
   setup.DefeatContinues = false;
   setup.FirstStrike = Random(32) == 0;
-  if (Field)
-    Field->StartBattle(setup);
-  else if (KyrgSystem)
-    KyrgSystem->SceneId = siBattle;
+  FieldHost("StartBattle").StartBattle(setup);
   return true;
 }
 
@@ -416,7 +409,7 @@ bool TKyrgParty::BoardOrLeave() {
   const TPoint front = NeighbourTile(X, Y, Direction);
   if (!KyrgMap) return false;
   TKyrgMap& map = *KyrgMap;
-  if (InVehicle && VehicleKind == vkAirship) {
+  if (Aboard(TKyrgVehicleKind::Airship)) {
     if (!KyrgAirship || KyrgAirship->TakeOff > 0 || KyrgAirship->Landing > 0) return false;
     Facing = drLeft;
     KyrgAirship->Landing = 256;
@@ -433,26 +426,26 @@ bool TKyrgParty::BoardOrLeave() {
       blocked = blocked || (event.Active && event.Page && event.Layer == 1);
     });
     if (blocked) return false;
-    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) vehicle->Direction = vehicle->Facing = drLeft;
+    if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind())) vehicle->Direction = vehicle->Facing = drLeft;
     InVehicle = 0;
     Disembarking = 1;
     MoveSpeed = WalkSpeed;
     Through = 1;
     Move(Direction);
     Through = RouteThrough;
-    VehicleKind = vkOnFoot;
+    SetVehicleKind(TKyrgVehicleKind::OnFoot);
     PlayVehicleReturnMusic();
     return true;
   }
   if (KyrgAirship && KyrgAirship->UnderParty()) {
-    VehicleKind = vkAirship;
+    SetVehicleKind(TKyrgVehicleKind::Airship);
     InVehicle = 1;
     Facing = drLeft;
     KyrgAirship->TakeOff = 256;
     Flying = KyrgAirship->Flying = 1;
     WalkSpeed = MoveSpeed;
     MoveSpeed = KyrgAirship->MoveSpeed;
-    PlayVehicleMusic(vkAirship);
+    PlayVehicleMusic(TKyrgVehicleKind::Airship);
     return true;
   }
   static constexpr int32_t sideLeaving[4] = {tsUp, tsRight, tsDown, tsLeft};
@@ -463,27 +456,27 @@ bool TKyrgParty::BoardOrLeave() {
         candidate->Y == front.Y)
       vehicle = candidate;
   if (!vehicle) return false;
-  VehicleKind = vehicle->Kind;
+  SetVehicleKind(vehicle->VehicleKind());
   Through = 1;
   Move(Direction);
   Through = Hidden || RouteThrough;
   Boarding = 1;
   WalkSpeed = MoveSpeed;
-  PlayVehicleMusic(vehicle->Kind);
+  PlayVehicleMusic(vehicle->VehicleKind());
   return true;
 }
 
 void TKyrgParty::LeaveVehicle() {
   // Riding, or stepping aboard: the step onto a boat or ship already names its vehicle.
-  if (!InVehicle && VehicleKind == vkOnFoot) return;
+  if (!InVehicle && VehicleKind() == TKyrgVehicleKind::OnFoot) return;
   if (KyrgAirship) {
     KyrgAirship->TakeOff = 0;
     KyrgAirship->Flying = 0;
   }
-  if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind)) vehicle->Direction = vehicle->Facing = drLeft;
+  if (TKyrgShip* vehicle = KyrgVehicle(VehicleKind())) vehicle->Direction = vehicle->Facing = drLeft;
   InVehicle = 0;
   Boarding = 0;
-  VehicleKind = vkOnFoot;
+  SetVehicleKind(TKyrgVehicleKind::OnFoot);
   MoveSpeed = WalkSpeed;
   Flying = 0;
   PlayVehicleReturnMusic();
@@ -524,7 +517,7 @@ void TKyrgParty::TakeOffAndLand() {
   }
   InVehicle = 0;
   Facing = drDown;
-  VehicleKind = vkOnFoot;
+  SetVehicleKind(TKyrgVehicleKind::OnFoot);
   MoveSpeed = WalkSpeed;
   Flying = airship->Flying = 0;
   airship->Direction = airship->Facing = drLeft;

@@ -91,18 +91,13 @@ void TKyrgPictureItem::Show(const std::string& fileName, double x, double y, boo
   ShownY = Y = TargetY = y;
   MovesWithMap = movesWithMap ? 1 : 0;
   Magnification = magnification;
-  TargetMagnification = RoundTarget(magnification);
   Transparency = transparency;
-  TargetTransparency = RoundTarget(transparency);
   TransparentColor = transparentColor ? 1 : 0;
   Red = red;
   Green = green;
   Blue = blue;
   Saturation = saturation;
-  TargetRed = RoundTarget(red);
-  TargetGreen = RoundTarget(green);
-  TargetBlue = RoundTarget(blue);
-  TargetSaturation = RoundTarget(saturation);
+  SetTargets(magnification, transparency, red, green, blue, saturation);
   Effect = effect;
   EffectStrength = effect == peNone ? 0 : strength;
   TargetEffectStrength = RoundTarget(strength);
@@ -112,6 +107,16 @@ void TKyrgPictureItem::Show(const std::string& fileName, double x, double y, boo
   Sheet = picture;
   Sheet.AutoSize = true;
   Sheet.Transparent = transparentColor;
+}
+
+void TKyrgPictureItem::SetTargets(double magnification, double transparency, double red, double green,
+                                  double blue, double saturation) {
+  TargetMagnification = RoundTarget(magnification);
+  TargetTransparency = RoundTarget(transparency);
+  TargetRed = RoundTarget(red);
+  TargetGreen = RoundTarget(green);
+  TargetBlue = RoundTarget(blue);
+  TargetSaturation = RoundTarget(saturation);
 }
 
 void TKyrgPictureItem::Move(double x, double y, double magnification, double transparency, double red,
@@ -130,12 +135,7 @@ void TKyrgPictureItem::Move(double x, double y, double magnification, double tra
     TargetX = x;
     TargetY = y;
   }
-  TargetMagnification = RoundTarget(magnification);
-  TargetTransparency = RoundTarget(transparency);
-  TargetRed = RoundTarget(red);
-  TargetGreen = RoundTarget(green);
-  TargetBlue = RoundTarget(blue);
-  TargetSaturation = RoundTarget(saturation);
+  SetTargets(magnification, transparency, red, green, blue, saturation);
   if (effect == Effect && effect != peNone) {
     TargetEffectStrength = RoundTarget(strength);
   } else if (Effect == peRipple && effect == peNone) {

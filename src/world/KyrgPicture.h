@@ -74,6 +74,11 @@ public:
 
 protected:
   void AfterLoad() override;
+
+private:
+  // The values a move goes toward, each rounded as the move keeps it.
+  void SetTargets(double magnification, double transparency, double red, double green, double blue,
+                  double saturation);
 };
 
 // The 20 picture slots.

@@ -5,6 +5,7 @@
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
 #include "world/KyrMessagePool.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgMonster.h"
 #include "world/KyrgPartyInfo.h"
 
@@ -24,9 +25,6 @@ int32_t ClampTo(int64_t value, int32_t low, int32_t high) {
   return static_cast<int32_t>(Clamp<int64_t>(value, low, high));
 }
 
-const TKyrItemItem* ItemRecord(int32_t itemId) {
-  return itemId > 0 && KyrItem ? KyrItem->Find(itemId) : nullptr;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -213,7 +211,7 @@ void TKyrgPlayerItem::GainExp(int32_t amount, bool show) {
         if (entry.Level <= oldLevel || entry.Level > Level) continue;
         LearnSkill(entry.SkillId);
         if (show && KyrMessagePool) {
-          const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(entry.SkillId) : nullptr;
+          const TKyrSkillItem* skill = KyrgSkillRecord(entry.SkillId);
           KyrMessagePool->Push((skill ? skill->Name : std::string()) +
                                (KyrVocabulary ? KyrVocabulary->SkillLearned : std::string()));
         }
@@ -374,7 +372,7 @@ bool TKyrgPlayerItem::HasEquipped(int32_t itemId) const {
 }
 
 const TKyrItemItem* TKyrgPlayerItem::EquippedRecord(int32_t slot) const {
-  return ItemRecord(EquippedItem(slot));
+  return KyrgItemRecord(EquippedItem(slot));
 }
 
 bool TKyrgPlayerItem::TwoWeapons() const {
@@ -421,7 +419,7 @@ void TKyrgPlayerItem::Equip(int32_t slot, int32_t itemId) {
 }
 
 int32_t TKyrgPlayerItem::SlotForItem(int32_t itemId) const {
-  const TKyrItemItem* item = ItemRecord(itemId);
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item || item->ItemType < itWeapon || item->ItemType > itAccessory) return -1;
   const int32_t slot = item->ItemType - itWeapon;
   if (slot != 0 || !TwoWeapons() || EquippedItem(1) != 0) return slot;
@@ -585,7 +583,7 @@ int32_t TKyrgPlayerItem::MpPerAttack() const {
 }
 
 bool TKyrgPlayerItem::CanUseItem(int32_t itemId) const {
-  const TKyrItemItem* item = ItemRecord(itemId);
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item) return false;
   if (item->ItemType != itMedicine && !item->HeroAllowed(ID)) return false;
   return KyrgPartyInfo && KyrgPartyInfo->ItemUsableNow(itemId);
@@ -734,7 +732,7 @@ void TKyrgPlayerItem::ChooseAction() {
   std::vector<double> ratings;
   double best = 0;
   for (int32_t i = 0; i < SkillTotal(); ++i) {
-    const TKyrSkillItem* skill = KyrSkill ? KyrSkill->Find(SkillAt(i)) : nullptr;
+    const TKyrSkillItem* skill = KyrgSkillRecord(SkillAt(i));
     ratings.push_back(skill ? SkillRating(*skill) : 0);
     best = std::max(best, ratings.back());
   }

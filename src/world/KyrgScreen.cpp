@@ -16,7 +16,8 @@ TKyrgScreen* KyrgScreen = nullptr;
 
 namespace {
 
-constexpr int32_t PartyCode = 10001, BoatCode = 10002, AirshipCode = 10004;
+// The character codes of the party and the vehicles; any other names a map event.
+constexpr int32_t PartyCode = 10001, BoatCode = 10002, ShipCode = 10003, AirshipCode = 10004;
 constexpr int RainLife = 12, SnowLife = 30;
 constexpr TRect RainStreak{0, 0, 6, 24}, SnowFlake{0, 24, 2, 26};
 
@@ -136,10 +137,18 @@ void TKyrgScreen::ReloadAnimation() {
 }
 
 TKyrgCharacter* TKyrgScreen::AnimationTargetCharacter() const {
-  if (AnimationTarget == PartyCode) return KyrgParty;
-  if (AnimationTarget >= BoatCode && AnimationTarget <= AirshipCode)
-    return KyrgVehicle(AnimationTarget - BoatCode + vkBoat);
-  return KyrgMap ? KyrgMap->Events.Find(AnimationTarget) : nullptr;
+  switch (AnimationTarget) {
+  case PartyCode:
+    return KyrgParty;
+  case BoatCode:
+    return KyrgVehicle(TKyrgVehicleKind::Boat);
+  case ShipCode:
+    return KyrgVehicle(TKyrgVehicleKind::Ship);
+  case AirshipCode:
+    return KyrgVehicle(TKyrgVehicleKind::Airship);
+  default:
+    return KyrgMap ? KyrgMap->Events.Find(AnimationTarget) : nullptr;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -62,6 +62,8 @@ public:
   void SetTone(int32_t red, int32_t green, int32_t blue, int32_t saturation, int32_t frames);
   // A flash of a colour (0 to 31 per channel) that fades from the level to nothing over the frames.
   void Flash(int32_t red, int32_t green, int32_t blue, double level, int32_t frames);
+  // The red flash of damage taken while walking: the terrain's or a condition's.
+  void DamageFlash() { Flash(31, 10, 10, 20, 6); }
   void Shake(int32_t strength, int32_t speed, int32_t frames);
   // 0 none, 1 rain, 2 snow; the strength picks how many of the particles show.
   void SetWeather(int32_t kind, int32_t strength);

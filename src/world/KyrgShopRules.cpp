@@ -2,6 +2,7 @@
 #include "world/KyrgShopRules.h"
 
 #include "data/DataBaseObj.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 
@@ -9,8 +10,6 @@
 #include <array>
 
 namespace {
-
-const TKyrItemItem* ItemRecord(int32_t itemId) { return KyrItem ? KyrItem->Find(itemId) : nullptr; }
 
 int32_t StatSum(const TKyrgPlayerItem& hero) {
   return hero.Attack() + hero.Defence() + hero.Spirit() + hero.Agility();
@@ -37,12 +36,12 @@ private:
 } // namespace
 
 int32_t ShopPrice(int32_t itemId) {
-  const TKyrItemItem* item = ItemRecord(itemId);
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   return item ? item->Price : 0;
 }
 
 int32_t ShopBuyLimit(const TKyrgPartyInfo& party, int32_t itemId) {
-  if (!ItemRecord(itemId)) return 0;
+  if (!KyrgItemRecord(itemId)) return 0;
   const int32_t price = ShopPrice(itemId);
   const int32_t affordable = price < 1 ? KyrgMaxItemCount : party.Gold / price;
   return std::max(0, std::min(affordable, KyrgMaxItemCount - party.ItemCount(itemId)));
@@ -51,13 +50,13 @@ int32_t ShopBuyLimit(const TKyrgPartyInfo& party, int32_t itemId) {
 int32_t ShopSellPrice(int32_t itemId) { return std::max(0, ShopPrice(itemId)) / 2; }
 
 bool ShopHeroMayUse(const TKyrgPlayerItem& hero, int32_t itemId) {
-  const TKyrItemItem* item = ItemRecord(itemId);
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item || !item->HeroAllowed(hero.ID)) return false;
   return !(item->ItemType == itShield && hero.TwoWeapons());
 }
 
 TKyrEquipMark ShopEquipMark(TKyrgPlayerItem& hero, int32_t itemId) {
-  const TKyrItemItem* item = ItemRecord(itemId);
+  const TKyrItemItem* item = KyrgItemRecord(itemId);
   if (!item || item->ItemType < itWeapon || item->ItemType > itAccessory) return TKyrEquipMark::Unchanged;
   TKyrEquipMark mark = hero.HasEquipped(itemId) ? TKyrEquipMark::Equipped : TKyrEquipMark::Unchanged;
   const int32_t before = StatSum(hero);

@@ -150,13 +150,12 @@ void TKyrgSystem::Clear() {
 
 void TKyrgSystem::Reset() {
   Clear();
-  ApplySystemGraphic();
-  CancelStaleReservations();
-  ReserveSystemSounds();
-  LoadFace();
+  TakeUpChoices();
 }
 
-void TKyrgSystem::AfterLoad() {
+void TKyrgSystem::AfterLoad() { TakeUpChoices(); }
+
+void TKyrgSystem::TakeUpChoices() {
   ApplySystemGraphic();
   // Loaded overrides of the four reserved sounds are reserved as well.
   CancelStaleReservations();

@@ -203,6 +203,8 @@ protected:
   void AfterLoad() override;
 
 private:
+  // The system graphic, the reserved system sounds and the face taken up from the stored choices.
+  void TakeUpChoices();
   // Keeps the library's reservation of one of the four reserved sounds in step with its choice.
   void UpdateReservation(int slot);
   // Cancels reservations of files that none of the four sounds uses any more.

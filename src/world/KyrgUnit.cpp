@@ -5,6 +5,7 @@
 #include "base/Random.h"
 #include "base/ZanMath.h"
 #include "data/DataBaseObj.h"
+#include "world/KyrgLookups.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgScreen.h"
 #include "world/KyrgSystem.h"
@@ -441,7 +442,7 @@ bool PartyAboard() { return KyrgParty && KyrgParty->InVehicle != 0; }
 } // namespace
 
 bool TKyrgUnitItem::CanUseSkill(int32_t skillId) const {
-  const TKyrSkillItem* skill = skillId != 0 && KyrSkill ? KyrSkill->Find(skillId) : nullptr;
+  const TKyrSkillItem* skill = KyrgSkillRecord(skillId);
   if (!skill) return false;
   if (Mp < skill->EffectiveMpCost(HalfMpCost())) return false;
 
@@ -513,12 +514,7 @@ void TKyrgUnitItem::EndBattle() {
 
 void TKyrgUnitItem::WalkingConditionDamage(int32_t stepCount) {
   auto flash = [] {
-    if (!KyrgScreen) return;
-    KyrgScreen->FlashRed = 31;
-    KyrgScreen->FlashGreen = 10;
-    KyrgScreen->FlashBlue = 10;
-    KyrgScreen->FlashLevel = 20;
-    KyrgScreen->FlashFrames = 6;
+    if (KyrgScreen) KyrgScreen->DamageFlash();
   };
   for (int32_t c = 1; c <= ConditionTotal(); ++c) {
     const TKyrStatusItem* s = HasCondition(c) ? StatusRecord(c) : nullptr;

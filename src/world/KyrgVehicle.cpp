@@ -30,7 +30,7 @@ bool TKyrgShip::CanMove(std::optional<TPoint> /*from*/, int32_t toX, int32_t toY
   if (!map.IsInside(toX, toY)) return false;
   if (Through) return true;
   const int32_t x = map.WrapX(toX), y = map.WrapY(toY);
-  if (Kind != vkAirship) {
+  if (!IsAirship()) {
     // The events in list order, each found on the tile at the moment it is reached, then the party
     // and the other vehicles.
     const TKyrgEventCells& cells = map.EventCells();
@@ -52,7 +52,7 @@ bool TKyrgShip::CanMove(std::optional<TPoint> /*from*/, int32_t toX, int32_t toY
   static const TKyrGroundItem defaults;
   const TKyrGroundItem* terrain = KyrGround ? KyrGround->Find(terrainId) : nullptr;
   if (!(terrain ? terrain : &defaults)->VehiclePassable(Kind)) return false;
-  if (Kind == vkAirship) return true;
+  if (IsAirship()) return true;
   if (!map.ChipSet) return true;
   // Open water shows nothing in the way above it: its upper tile is one drawn above characters.
   int32_t upper = map.UpperTile(x, y);
@@ -62,7 +62,7 @@ bool TKyrgShip::CanMove(std::optional<TPoint> /*from*/, int32_t toX, int32_t toY
 }
 
 void TKyrgShip::Animate() {
-  if (Kind == vkAirship && !Flying) {
+  if (IsAirship() && !Flying) {
     // A parked airship rests.
     Pattern = 1;
     AnimCount = 0;

@@ -77,11 +77,11 @@ TKyrgSaveData::TKyrgSaveData() : Clock(&CurrentSaveTime) {
   Publish(KyrgPicture, Picture);
   Party = std::make_unique<TKyrgParty>();
   Publish(KyrgParty, Party);
-  Boat = std::make_unique<TKyrgShip>(vkBoat);
+  Boat = std::make_unique<TKyrgShip>(TKyrgVehicleKind::Boat);
   Publish(KyrgBoat, Boat);
-  Ship = std::make_unique<TKyrgShip>(vkShip);
+  Ship = std::make_unique<TKyrgShip>(TKyrgVehicleKind::Ship);
   Publish(KyrgShip, Ship);
-  Airship = std::make_unique<TKyrgShip>(vkAirship);
+  Airship = std::make_unique<TKyrgShip>(TKyrgVehicleKind::Airship);
   Publish(KyrgAirship, Airship);
   Player = std::make_unique<TKyrgPlayer>();
   Publish(KyrgPlayer, Player);

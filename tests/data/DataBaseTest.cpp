@@ -55,6 +55,33 @@ TEST(DataBase, CreatesTheGlobalsWithOneDefaultItemEach) {
   EXPECT_EQ(KyrCommonEvent, nullptr);
 }
 
+// The loader finds a section by its ID's place in the list, and tools by its name.
+TEST(DataBase, SectionsRunFrom11To25WithTheirNamesAndKinds) {
+  TKyrDataBase db;
+  const std::vector<TKyrDataBase::TSection> sections = db.Sections();
+  ASSERT_EQ(sections.size(), 15u);
+  for (size_t i = 0; i < sections.size(); ++i) {
+    EXPECT_EQ(sections[i].Id, static_cast<int32_t>(11 + i));
+    EXPECT_NE((sections[i].List != nullptr), (sections[i].Record != nullptr)) << sections[i].Name;
+  }
+  struct Case {
+    int32_t id;
+    const char* name;
+    const void* section;
+    bool record;
+  };
+  for (const Case& c :
+       {Case{11, "heroes", KyrPlayer, false}, Case{15, "troops", KyrMonGroup, false},
+        Case{16, "terrain", KyrGround, false}, Case{19, "animations", KyrAnimation, false},
+        Case{21, "vocabulary", KyrVocabulary, true}, Case{22, "system", KyrSystem, true},
+        Case{24, "variables", KyrVariable, false}, Case{25, "common_events", KyrCommonEvent, false}}) {
+    const TKyrDataBase::TSection& s = sections[static_cast<size_t>(c.id - 11)];
+    EXPECT_STREQ(s.Name, c.name) << c.id;
+    const void* held = c.record ? static_cast<const void*>(s.Record) : static_cast<const void*>(s.List);
+    EXPECT_EQ(held, c.section) << c.name;
+  }
+}
+
 TEST(DataBase, SignatureOnlyLoadsTheDefaults) {
   TKyrDataBase db;
   KyrSwitch->Get(7).Name = "left over";

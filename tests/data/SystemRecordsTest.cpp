@@ -252,6 +252,39 @@ TEST(KyrVocabulary, EveryTermIsWrittenAndSetsAreChosenByStyle) {
   EXPECT_EQ(back.SaveToBytes(), v.SaveToBytes());
 }
 
+// The shop and inn texts are rows of repeated groups: each keeps its chunk ID, its name in the data
+// tool's files and its member.
+TEST(KyrVocabulary, ShopAndInnTextsKeepTheirChunkIdsAndNames) {
+  TKyrVocabulary v;
+  struct Case {
+    int32_t id;
+    const char* name;
+    std::string* member;
+  };
+  const Case cases[] = {
+      {41, "shop0_greeting", &v.Shops[0].Greeting},
+      {47, "shop0_buy_quantity_prompt", &v.Shops[0].BuyQuantityPrompt},
+      {51, "shop0_sold", &v.Shops[0].Sold},
+      {55, "shop1_greeting_again", &v.Shops[1].GreetingAgain},
+      {63, "shop1_sell_quantity_prompt", &v.Shops[1].SellQuantityPrompt},
+      {67, "shop2_greeting", &v.Shops[2].Greeting},
+      {74, "shop2_bought", &v.Shops[2].Bought},
+      {77, "shop2_sold", &v.Shops[2].Sold},
+      {80, "inn0_greeting_before_price", &v.Inns[0].GreetingBeforePrice},
+      {84, "inn0_cancel_choice", &v.Inns[0].CancelChoice},
+      {87, "inn1_greeting_extra", &v.Inns[1].GreetingExtra},
+      {89, "inn1_cancel_choice", &v.Inns[1].CancelChoice},
+  };
+  for (const Case& c : cases) {
+    const TCatalogField* byId = v.Table().FindField(c.id);
+    ASSERT_NE(byId, nullptr) << c.id;
+    EXPECT_STREQ(byId->Name, c.name) << c.id;
+    EXPECT_EQ(v.Table().FindField(c.name), byId) << c.name;
+    EXPECT_EQ(&byId->String(v), c.member) << c.name;
+  }
+  for (int32_t id : {52, 53, 65, 66, 78, 79, 90}) EXPECT_EQ(v.Table().FindField(id), nullptr) << id;
+}
+
 TEST(KyrNameLists, CheckedLookupsRaiseTheirMessages) {
   TKyrSwitch switches;
   switches.LoadFromBytes(

@@ -217,6 +217,33 @@ TEST_F(SystemGraphic, WindowGetsWallpaperThenFramePieces) {
       EXPECT_EQ(Wallpaper(x % 32, y % 32), tiled.ScanLine(y)[x]) << x << "," << y;
 }
 
+// A window reaching past the target's sides shows there what it shows drawn whole, pixel for pixel,
+// and leaves the rest of the target alone, stretched or tiled.
+TEST_F(SystemGraphic, AWindowPastTheTargetsSidesIsClippedToIt) {
+  struct TPlace {
+    int X, Y;
+  };
+  const TPlace places[] = {{-13, 5}, {30, -9}, {50, 20}, {-20, -20}, {-70, 0}, {64, 0}, {0, 40}, {5, 3}};
+  for (bool tiled : {false, true}) {
+    Graphic.TileWallpaper = tiled;
+    TVitrelSheet whole = Target(70, 45);
+    Graphic.DrawWindow(whole, 0, 0, 70, 45);
+    for (const TPlace& place : places) {
+      SCOPED_TRACE(std::to_string(place.X) + "," + std::to_string(place.Y) + (tiled ? " tiled" : ""));
+      TVitrelSheet target = Target(64, 40);
+      Graphic.DrawWindow(target, place.X, place.Y, 70, 45);
+      int wrong = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const int wx = x - place.X, wy = y - place.Y;
+          const bool inside = wx >= 0 && wx < 70 && wy >= 0 && wy < 45;
+          if (target.ScanLine(y)[x] != (inside ? whole.ScanLine(wy)[wx] : 0)) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 TEST_F(SystemGraphic, NarrowWindowsKeepOnlyCornersOrOnlyWallpaper) {
   TVitrelSheet eight = Target(8, 8);
   Graphic.DrawWindow(eight, 0, 0, 8, 8);

@@ -34,8 +34,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +74,33 @@ std::string ReadText(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Where the games of the sweep are written: a memory-backed folder when there is one with room, as
+// the thousands of case folders made and removed, and the saves the runs sync, then cost no disk.
+fs::path ScratchParent() {
+  const fs::path shm = "/dev/shm";
+  struct statvfs info {};
+  std::error_code ec;
+  if (fs::is_directory(shm, ec) && access(shm.c_str(), W_OK | X_OK) == 0 &&
+      statvfs(shm.c_str(), &info) == 0 &&
+      static_cast<uint64_t>(info.f_bavail) * info.f_frsize >= (uint64_t(256) << 20))
+    return shm;
+  return fs::temp_directory_path();
+}
+
+// A case's game folder: every file of the base game hard-linked, so nothing is copied. The player
+// replaces the files it writes (a save) by renaming a new file over them, which leaves the base's
+// file as it was; the sweep checks that at its end.
+void LinkGameFolder(const fs::path& from, const fs::path& to) {
+  fs::create_directory(to);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+    const fs::path target = to / fs::relative(entry.path(), from);
+    if (entry.is_directory())
+      fs::create_directory(target);
+    else
+      fs::create_hard_link(entry.path(), target);
+  }
 }
 
 TKyrEventScriptLine L(int32_t code, std::vector<int32_t> params = {}, std::string text = "") {
@@ -322,12 +351,14 @@ public:
            std::to_string(kStartFrames + 40) + " decide\n";
   }
 
+  // Each input script and the empty settings file are written once and shared by every run.
   TBoundedRun Run(const std::string& input, const fs::path& folder) {
-    const fs::path script = Dir.Write("input-" + folder.filename().string() + ".txt", input);
-    const fs::path settings = Dir.Write("settings.ini", "");
+    auto [script, added] = Scripts_.try_emplace(input);
+    if (added) script->second = Dir.Write("input-" + std::to_string(Scripts_.size()) + ".txt", input);
+    if (Settings_.empty()) Settings_ = Dir.Write("settings.ini", "");
     return RunBounded({"TestPlay", "--headless", "--seed", "1", "--game", folder.string(), "--config",
-                       settings.string(), "--frames", std::to_string(kStartFrames + kPlayFrames + 60),
-                       "--input", script.string()},
+                       Settings_.string(), "--frames", std::to_string(kStartFrames + kPlayFrames + 60),
+                       "--input", script->second.string()},
                       Dir.Path());
   }
 
@@ -475,7 +506,7 @@ public:
     return result;
   }
 
-  TTempDir Dir;
+  TTempDir Dir{ScratchParent()};
   std::array<std::vector<uint8_t>, 4> Files;
   bool MadeSave = false;
   std::string BaseRunError;
@@ -484,6 +515,8 @@ public:
 
 private:
   std::unique_ptr<TKyrDataBaseGlobalsGuard> guard_;
+  std::map<std::string, fs::path> Scripts_;
+  fs::path Settings_;
 };
 
 // What a run must not show whatever the file holds.
@@ -588,7 +621,9 @@ TEST_P(DamagedGameSweep, EachValueLoadsOrFailsWithAMessageWithinBounds) {
       continue;
     }
     fs::remove_all(folder);
-    fs::copy(Base->Folder(), folder, fs::copy_options::recursive);
+    LinkGameFolder(Base->Folder(), folder);
+    // The changed file is a file of its own, never written through the base's link.
+    fs::remove(folder / kFileNames[c.File]);
     WriteBytes(folder / kFileNames[c.File], bytes);
     const TBoundedRun run =
         Base->Run(c.File == fkSave ? TSweepBase::ContinueInput() : TSweepBase::NewGameInput(), folder);
@@ -600,6 +635,10 @@ TEST_P(DamagedGameSweep, EachValueLoadsOrFailsWithAMessageWithinBounds) {
       std::cout << kFileNames[c.File] << " " << c.Key << " = " << c.Value << ": " << run.State["error"]
                 << "\n";
   }
+  fs::remove_all(folder);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(ReadBytes(Base->Folder() / kFileNames[k]), Base->Files[static_cast<size_t>(k)])
+        << kFileNames[k] << " of the base game was changed by a case";
   for (const auto& [outcome, count] : outcomes) std::cout << count << " x " << outcome << "\n";
   if (!unreached.empty()) {
     std::string list;

@@ -146,9 +146,14 @@ TEST_F(HostileInput, EveryDamagedFileIsNamedInItsMessage) {
 
 // A movie that cannot be played is named below its media folder, not by a path of this machine.
 TEST_F(HostileInput, ASkippedMovieIsNamedAsTheLookupFoundIt) {
-  TKyrCommonEventItem& show = Game.DataBase().CommonEvent->Get(1);
-  show.Trigger = TKyrCommonEventItem::TriggerAuto;
-  TGameBuilder::SetScript(show, {L(11560, 0, {0, 0, 0, 320, 240}, "intro"), L(12210, 0)});
+  // The movie is asked for once: a page that starts by itself turns on the switch of a quiet page.
+  TKyrEventItem& show =
+      Game.AddEvent(1, 2, 2, "", {L(11560, 0, {0, 0, 0, 320, 240}, "intro"), L(10210, 0, {0, 1, 1, 0})});
+  show.Pages.CheckedGet(1).Trigger = 3;
+  TKyrEventPageItem& done = show.Pages.Get(2);
+  done.Condition.Flags = TKyrEventCondition::SwitchA;
+  done.Condition.SwitchAId = 1;
+  TGameBuilder::SetScript(done, {});
   WriteGame();
   Dir.Write("game/Movie/intro.avi", "RIFF but no movie at all");
   auto r = NewGame(200);

@@ -1,15 +1,21 @@
 // The main loop through the headless form: scene switching, frame skipping, the frame counter, the
 // F12 reset from a nested wait, and the end of a battle test.
+#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "env/GameEnvironment.h"
 #include "host/GameMain.h"
+#include "interpreter/KyrInterpreter.h"
 #include "media/MultiInput.h"
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/KyrScene.h"
+#include "scenes/MenuScene.h"
+#include "scenes/TitleScene.h"
 #include "support/GameBuilder.h"
 #include "support/TempDir.h"
+#include "ui/MessageWindow.h"
+#include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgSystem.h"
@@ -388,4 +394,46 @@ TEST_F(MainLoop, AnErrorEndsTheProgramWithoutClosingTheForm) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(Form_->ErrorMessage(), "Invalid Map");
   EXPECT_EQ(Form_->HeadlessDisplayBackend()->PresentCount(), presentsBefore);
+}
+
+// The form installs the hosts the floors below call while the game is open, each reaching the form
+// and its scenes, and withdraws them with the game.
+TEST_F(MainLoop, TheHostsOfTheFloorsBelowAreTheFormsWhileTheGameIsOpen) {
+  MakeForm(200);
+  TRecordingScene& title = AddScene(siTitle);
+  bool messageShown = true, saveReturn = true;
+  int partyY = -1;
+  title.OnUpdate = [&](int n) {
+    if (n != 1) return;
+    messageShown = FieldHost("MessageWindowShown").MessageWindowShown();
+    partyY = MessageWindowHost("PartyScreenY").PartyScreenY();
+    saveReturn = MenuHost("TakeSaveReturn").TakeSaveReturn();
+    // The shut-down closes the form: the run ends at this frame's wait, long before its limit.
+    TitleHost("ShutDown").ShutDown();
+  };
+  EXPECT_EQ(Form_->Run(), 0);
+  EXPECT_EQ(title.Updates, 1);
+  EXPECT_FALSE(messageShown) << "the field scene's message window is closed";
+  EXPECT_EQ(partyY, KyrgParty->ScreenY());
+  EXPECT_FALSE(saveReturn) << "the save scene asked for no return";
+  Form_.reset();
+  struct TCase {
+    const char* Message;
+    std::function<void()> Call;
+  };
+  const TCase cases[] = {
+      {"no field host for StartBattle", [] { FieldHost("StartBattle"); }},
+      {"no message window host for PartyScreenY", [] { MessageWindowHost("PartyScreenY"); }},
+      {"no menu host for OpenSaveScene", [] { MenuHost("OpenSaveScene"); }},
+      {"no title host for ShutDown", [] { TitleHost("ShutDown"); }},
+      {"no interpreter host for OpenShop", [] { InterpreterHost("OpenShop"); }},
+  };
+  for (const TCase& c : cases) {
+    try {
+      c.Call();
+      ADD_FAILURE() << "a host is left after the form: " << c.Message;
+    } catch (const EInternalError& error) {
+      EXPECT_STREQ(error.what(), c.Message);
+    }
+  }
 }

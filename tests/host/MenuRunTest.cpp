@@ -13,6 +13,7 @@
 #include "media/platform/headless/RecordingCadenza.h"
 #include "scenes/FieldScene.h"
 #include "scenes/MenuScene.h"
+#include "support/TestSceneHosts.h"
 #include "world/KyrgParty.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -271,19 +273,17 @@ TEST_F(MenuRun, WithoutAPartyOrPermissionTheCommandsGiveTheBuzzer) {
 }
 
 TEST_F(MenuRun, SavingHandsOverToTheSaveSceneAndTheMenuComesBackOnTheSaveLine) {
-  int opened = 0, asked = 0;
+  std::optional<TTestMenuHost> host;
   int indexOnReturn = -1;
-  Hooks[190] = [&] {
-    KyrMenuScene->OpenSaveScene = [&] { ++opened; };
-    KyrMenuScene->TakeSaveReturn = [&] { return ++asked == 1; };
-  };
+  Hooks[190] = [&] { host.emplace().SaveReturn = true; };
   Hooks[230] = [&] { indexOnReturn = KyrMenuScene->CommandWindow.Index; };
   RunForm(300, "240 decide\n");
   ASSERT_EQ(Status, 0) << Form->ErrorMessage();
   EXPECT_EQ(indexOnReturn, static_cast<int>(TKyrMenuCommand::Save))
       << "the save scene asked to come back to the save command";
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(opened, 1);
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->SaveReturnsAsked, 1);
+  EXPECT_EQ(host->SaveScenesOpened, 1);
   EXPECT_EQ(State["scene"], siSaveFile);
 }
 

@@ -17,6 +17,7 @@
 #include "media/platform/headless/RecordingCadenza.h"
 #include "support/GameBuilder.h"
 #include "support/TestInterpreterHost.h"
+#include "support/TestMessageWindowHost.h"
 #include "ui/MessageWindow.h"
 #include "world/KyrMessagePool.h"
 #include "world/KyrgCommonEvent.h"
@@ -147,4 +148,7 @@ protected:
   uint64_t InputFrame = 0;
   // What the commands ask of the scenes, recorded.
   TTestInterpreterHost Host;
+  // The party's screen y for the message window's automatic position, where it keeps the configured
+  // one.
+  TTestMessageWindowHost MessageHost;
 };

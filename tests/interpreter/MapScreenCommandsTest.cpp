@@ -181,7 +181,7 @@ TEST_F(MapScreenCommands, SetMoveRouteTakesTheLowBytesAndItsFlags) {
 }
 
 TEST_F(MapScreenCommands, AVehicleThePartyIsAboardHandsItsRouteToTheParty) {
-  KyrgParty->VehicleKind = vkShip;
+  KyrgParty->SetVehicleKind(TKyrgVehicleKind::Ship);
   KyrgParty->InVehicle = 1;
   RunScript({L(KyrCmd::SetMoveRoute, 0, {10003, 3, 0, 0, 2})});
   EXPECT_EQ(KyrgParty->ForcedRouteActive, 1);
@@ -258,7 +258,7 @@ TEST_F(MapScreenCommands, ThePartyAndTheVehiclesArePlacedAndSwappedOnThePartysMa
   EXPECT_EQ(std::make_pair(KyrgAirship->X, KyrgAirship->Y), std::make_pair(9, 2));
 
   // The vehicle the party is aboard carries the party along, as a route for it would.
-  KyrgParty->VehicleKind = vkShip;
+  KyrgParty->SetVehicleKind(TKyrgVehicleKind::Ship);
   KyrgParty->InVehicle = 1;
   KyrgShip->TKyrgCharacter::MoveTo(1, 2, 9);
   RunScript({L(KyrCmd::PlaceEvent, 0, {10003, 0, 4, 4})});
@@ -288,7 +288,7 @@ TEST_F(MapScreenCommands, GetTerrainIdReadsTheTileSetsTableAndZeroOffTheMap) {
 TEST_F(MapScreenCommands, PlaceVehicleMovesTheVehicleOrThePartyAboardIt) {
   RunScript({L(KyrCmd::PlaceVehicle, 0, {2, 0, 1, 6, 7})});
   EXPECT_EQ(std::make_tuple(KyrgAirship->MapId, KyrgAirship->X, KyrgAirship->Y), std::make_tuple(1, 6, 7));
-  KyrgParty->VehicleKind = vkBoat;
+  KyrgParty->SetVehicleKind(TKyrgVehicleKind::Boat);
   KyrgParty->InVehicle = 1;
   KyrgSystem->SetVariable(1, 1);
   KyrgSystem->SetVariable(2, 9);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -78,12 +79,42 @@ double MatchingShare(const std::string& display, const TVitrelBoard& board, cons
   return share;
 }
 
-// Lets the X server and SDL settle: a few frames of presenting and event handling.
-void Settle(TVitrelDraw& draw) {
-  for (int i = 0; i < 20; ++i) {
+// Whether the X server shows a top-level window of that size: the server's own account, which
+// changes only once it has carried out what SDL asked.
+bool ShowsWindowOfSize(const std::string& display, int width, int height) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  bool found = false;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      XWindowAttributes attributes;
+      found = XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+              attributes.width == width && attributes.height == height;
+    }
+  if (children) XFree(children);
+  XCloseDisplay(x);
+  return found;
+}
+
+// Presents and handles events until the X server and SDL have settled into what `done` checks, for
+// at most four seconds; the checks after it then see the settled state (or fail on the unsettled).
+template <class F> void SettleUntil(TVitrelDraw& draw, F done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  for (int frames = 1; std::chrono::steady_clock::now() < end; ++frames) {
     draw.ProcessMessages();
     draw.Present();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A couple of frames more once it holds, for the picture presented after the change.
+    if (frames >= 3 && done()) {
+      for (int i = 0; i < 2; ++i) {
+        draw.ProcessMessages();
+        draw.Present();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
@@ -105,17 +136,20 @@ TEST(BareXServer, FullScreenFillsTheScreenWithTheScaledBoardAndTheWindowComesBac
     for (int x = 0; x < draw.Board().Width(); ++x)
       draw.Board().ScanLine(y)[x] =
           x == y ? 0xFFFF : (x < 160 ? (y < 120 ? 0xF800 : 0x07E0) : (y < 120 ? 0x001F : 0xFFE0));
-  Settle(draw);
+  SettleUntil(draw, [&] { return ShowsWindowOfSize(server.Name(), 640, 480); });
 
   draw.SetScreenMode(smFullScreen);
-  Settle(draw);
+  SettleUntil(draw, [&] {
+    return ShowsWindowOfSize(server.Name(), ScreenWidth, ScreenHeight) &&
+           MatchingShare(server.Name(), draw.Board(), draw.OutputRect()) > 0.99;
+  });
   // 800 by 600 holds the 640 by 480 output once: centred, with black around it.
   const TRect full = draw.OutputRect();
   EXPECT_EQ(full, (TRect{80, 60, 720, 540}));
   EXPECT_GT(MatchingShare(server.Name(), draw.Board(), full), 0.99);
 
   draw.SetScreenMode(smWindow);
-  Settle(draw);
+  SettleUntil(draw, [&] { return ShowsWindowOfSize(server.Name(), 640, 480); });
   EXPECT_EQ(draw.DisplayRect(), (TRect{0, 0, 640, 480}));
   // The window is back at its own size: nothing of the picture lies outside a 640 by 480 area.
   Display* x = XOpenDisplay(server.Name().c_str());

@@ -62,6 +62,37 @@ TEST(FfmpegMovie, DecodesTheGeneratedPicturesAtTheirTimesScaledAndTheSoundTrack)
   EXPECT_GT(decoded.SoundPeak, 4000);
 }
 
+TEST(FfmpegMovie, PicturesShownAtTheirOwnSizeKeepEveryPixelsColour) {
+  // Neighbouring pixels of unlike colours (columns of red and blue, a gradient below) must not bleed
+  // into each other: each pixel becomes its own colour in 5-6-5, as in a board.
+  TTestMovieSpec spec;
+  spec.Width = 32;
+  spec.Height = 16;
+  spec.Frames = 2;
+  spec.Pixel = [](int frame, int x, int y) {
+    if (y < 8) return x % 2 ? TTestMovieColour{255, 0, 0} : TTestMovieColour{0, 0, 255};
+    return TTestMovieColour{static_cast<uint8_t>(x * 8 + frame), static_cast<uint8_t>(y * 13 + x),
+                            static_cast<uint8_t>((x ^ y) * 7)};
+  };
+  const std::vector<uint8_t> bytes = MakeTestMovie(spec);
+  auto movie = OpenFfmpegMovie(bytes.data(), bytes.size(), "stripes.avi");
+  movie->SetPictureSize(spec.Width, spec.Height);
+  const TDecoded decoded = DecodeAll(*movie);
+  ASSERT_EQ(decoded.Pictures.size(), 2u);
+  for (int frame = 0; frame < 2; ++frame) {
+    const TVitrelMoviePicture& p = decoded.Pictures[static_cast<size_t>(frame)];
+    ASSERT_EQ(p.Width, spec.Width);
+    ASSERT_EQ(p.Height, spec.Height);
+    int wrong = 0;
+    for (int y = 0; y < spec.Height; ++y)
+      for (int x = 0; x < spec.Width; ++x)
+        if (p.Pixels[static_cast<size_t>(y * spec.Width + x)] != To565(spec.Pixel(frame, x, y)) &&
+            ++wrong <= 3)
+          ADD_FAILURE() << "picture " << frame << " pixel (" << x << ", " << y << ")";
+    EXPECT_EQ(wrong, 0) << "picture " << frame;
+  }
+}
+
 TEST(FfmpegMovie, RefusesWhatIsNoMovieWithItsNameAndAReason) {
   const std::vector<uint8_t> good = MakeTestMovie(StandardTestMovie(2, 10, 0));
   std::vector<uint8_t> huge = good;
@@ -91,6 +122,30 @@ TEST(FfmpegMovie, RefusesWhatIsNoMovieWithItsNameAndAReason) {
       EXPECT_NE(std::string(error.what()).find("bad.avi"), std::string::npos) << c.What;
       EXPECT_FALSE(error.Reason().empty()) << c.What;
     }
+  }
+}
+
+TEST(FfmpegMovie, AMovieWhosePicturesCannotBeDecodedStopsWithItsNameWhileReading) {
+  // The picture header promises twice the rows each picture holds: the movie opens, and every
+  // picture is refused by the decoder.
+  TTestMovieSpec spec;
+  spec.Width = 16;
+  spec.Height = 16;
+  spec.Frames = 100;
+  spec.Pixel = [](int, int, int) { return TTestMovieColour{10, 20, 30}; };
+  std::vector<uint8_t> bytes = MakeTestMovie(spec);
+  const auto strf = std::search(bytes.begin(), bytes.end(), std::begin("strf"), std::end("strf") - 1);
+  ASSERT_NE(strf, bytes.end());
+  bytes[static_cast<size_t>(strf - bytes.begin()) + 16] = 32;
+  auto movie = OpenFfmpegMovie(bytes.data(), bytes.size(), "short.avi");
+  movie->SetPictureSize(16, 16);
+  try {
+    DecodeAll(*movie);
+    ADD_FAILURE() << "the movie decoded";
+  } catch (const EVitrelMovieError& error) {
+    // The decoder's own failure, named once: it crossed from the decoder as the movie error it is.
+    EXPECT_EQ(std::string(error.what()), "short.avi: " + error.Reason());
+    EXPECT_NE(error.Reason().find("cannot be decoded"), std::string::npos) << error.Reason();
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +27,7 @@
 // Xlib last: its macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -77,6 +79,34 @@ void SendDeleteWindow(Display* x, ::Window window) {
   XFlush(x);
 }
 
+// Whether the window shows the title's picture: most of its pixels coloured, where before the first
+// frame it holds what lay under it (the server's black and white weave) and the first frames are
+// black. The title music starts before the picture fades in.
+bool ShowsThePicture(Display* x, ::Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x, window, &attributes) || attributes.map_state != IsViewable) return false;
+  // Read from the root over the window's place: the root can always be read, the window not while
+  // it is being mapped.
+  ::Window child = 0;
+  int left = 0, top = 0;
+  XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+  const int width = std::min(attributes.width, DisplayWidth(x, DefaultScreen(x)) - left);
+  const int height = std::min(attributes.height, DisplayHeight(x, DefaultScreen(x)) - top);
+  if (left < 0 || top < 0 || width <= 0 || height <= 0) return false;
+  XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  long coloured = 0, total = 0;
+  for (int y = 0; y < height; y += 8)
+    for (int x0 = 0; x0 < width; x0 += 8) {
+      const unsigned long pixel = XGetPixel(image, x0, y) & 0xFFFFFF;
+      ++total;
+      if (pixel != 0 && pixel != 0xFFFFFF) ++coloured;
+    }
+  XDestroyImage(image);
+  return coloured * 2 > total;
+}
+
 struct TCloseRun {
   bool Started = false; // the window came up
   int ExitStatus = -1;  // -1: it did not end in time
@@ -99,7 +129,8 @@ protected:
   }
 
   // Starts the sample game in a window (test play: no logos, straight to the title and its music),
-  // waits until it has played a while, sends the close request and times the process's end.
+  // waits until the title's picture shows and a moment more, sends the close request and times the
+  // process's end.
   TCloseRun Close(const TVirtualXServer& server,
                   const std::function<void(pid_t, Display*, ::Window)>& request) {
     TCloseRun run;
@@ -157,8 +188,10 @@ protected:
     }
     if (window) {
       run.Started = true;
-      // The title scene and its music are up well before this.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      // The title scene with its music up, then a moment of playing.
+      for (int i = 0; i < 500 && !ShowsThePicture(x, window); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
       const TClock::time_point start = TClock::now();
       request(pid, x, window);
       while (TClock::now() - start < std::chrono::seconds(10)) {

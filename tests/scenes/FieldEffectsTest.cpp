@@ -9,7 +9,9 @@
 #include "media/VitrelDraw.h"
 #include "media/platform/headless/HeadlessDisplay.h"
 #include "scenes/FieldScene.h"
+#include "scenes/SceneHost.h"
 #include "support/GameBuilder.h"
+#include "support/HostInstallation.h"
 #include "support/IndexedBmp.h"
 #include "support/TempDir.h"
 #include "world/KyrgParty.h"
@@ -115,6 +117,9 @@ protected:
   TKyrDataBase DataBase;
   std::unique_ptr<TKyrgSaveData> Save;
   TKyrFieldScene Field;
+  // The party asks the field about the message window, as in the game.
+  TKyrFieldHost FieldHost;
+  const THostInstallation<IKyrgFieldHost> FieldHostInstalled{InstallFieldHost, &FieldHost};
 };
 
 TEST_F(FieldEffects, ThePlainFieldShowsGroundAndParty) {

@@ -1,23 +1,31 @@
-// Golden pictures: tiles, sprites, windows, a message with a face and the middle frame of every
-// screen transition, drawn on the 320x240 board from the tests' own pictures and compared with the
+// Golden pictures: tiles, sprites, windows, a message with a face, a battle and the middle frame of
+// every screen transition, drawn on the 320x240 board from the tests' own pictures and compared with the
 // PNG files in tests/golden. ZAN_GOLDEN_WRITE=1 writes NAME-actual.png beside a picture that differs
 // and creates the ones that are missing.
 #include "base/Random.h"
+#include "battle/SmallTroop.h"
 #include "data/DataBaseObj.h"
+#include "data/MapTree.h"
 #include "data/SystemRecords.h"
 #include "env/GameEnvironment.h"
 #include "graphics/CharSetGraphic.h"
 #include "graphics/ChipSetFixture.h"
 #include "graphics/SheetFiles.h"
 #include "media/PngWriter.h"
+#include "media/VitrelDraw.h"
+#include "media/platform/headless/HeadlessDisplay.h"
+#include "scenes/BattleScene.h"
 #include "scenes/KyrScene.h"
 #include "support/IndexedBmp.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "ui/MessageWindow.h"
 #include "ui/WindowTestRig.h"
+#include "world/KyrMessagePool.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
+#include "world/KyrgSystem.h"
+#include "world/SaveData.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -89,6 +98,49 @@ std::vector<uint8_t> CharSheetBmp() {
                           return uint8_t(0);
                         });
 }
+
+// A battle on a display of its own: the small troop's database with monster pictures, a game state,
+// the message window and the battle scene, installed where the scene looks for them and taken away
+// in the reverse order.
+struct TBattleStage {
+  TBattleStage() {
+    Device = std::make_unique<TVitrelDraw>(std::make_unique<THeadlessDisplay>());
+    Device->SetFrameRate(60);
+    Device->SetScreenMode(smWindow);
+    Device->Start("Battle");
+    VitrelDraw = Device.get();
+    MapTree = std::make_unique<TKyrMapTree>();
+    KyrMapTree = MapTree.get();
+    Save = std::make_unique<TKyrgSaveData>();
+    Save->ResetGameState();
+    KyrgSystem->AttachSystemGraphic(std::make_unique<TKyrSystemGraphic>());
+    testgraphic::MakeTestGraphic(*SystemGraphicOf(KyrgSystem));
+    Window = std::make_unique<TKyrMessageWindow>();
+    KyrMessageWindow = Window.get();
+    KyrMessagePool = &Pool;
+    Scene = std::make_unique<TKyrBattleScene>();
+    KyrBattleScene = Scene.get();
+    Scene->Reset();
+  }
+  ~TBattleStage() {
+    KyrBattleScene = nullptr;
+    Scene.reset();
+    KyrMessagePool = nullptr;
+    KyrMessageWindow = nullptr;
+    Window.reset();
+    Save.reset();
+    KyrMapTree = nullptr;
+    MapTree.reset();
+    VitrelDraw = nullptr;
+    Device.reset();
+  }
+  std::unique_ptr<TVitrelDraw> Device;
+  std::unique_ptr<TKyrMapTree> MapTree;
+  std::unique_ptr<TKyrgSaveData> Save;
+  std::unique_ptr<TKyrMessageWindow> Window;
+  TKyrMessagePool Pool;
+  std::unique_ptr<TKyrBattleScene> Scene;
+};
 
 // A list of names, each with a count, the fourth greyed out.
 class TNamesWindow : public TKyrWindow {
@@ -232,6 +284,78 @@ public:
     KyrVocabulary = nullptr;
   }
 
+  // The small troop before its backdrop at the start of the first turn: the party's commands open
+  // beside the heroes' status, no key pressed.
+  void DrawBattle() {
+    TKyrDataBase db;
+    BuildSmallTroop(db);
+    db.Player->Get(1).Name = "Alex";
+    db.Player->Get(2).Name = "Mira";
+    db.System->StartPartySize = 2;
+    db.System->StartParty.SetU16(1, 2);
+    db.Vocabulary->CommandFight = "Fight";
+    db.Vocabulary->CommandAuto = "Auto";
+    db.Vocabulary->CommandEscape = "Run";
+    db.Vocabulary->MonsterAppears = " appears!";
+    db.Monster->Get(1).GraphicName = "Slime";
+    db.Monster->Get(2).GraphicName = "Bat";
+    TKyrMonGroupItem& troop = db.MonGroup->Get(1);
+    troop.Members.Get(1).X = 110;
+    troop.Members.Get(1).Y = 100;
+    troop.Members.Get(2).X = 210;
+    troop.Members.Get(2).Y = 80;
+    std::array<TBmpColour, 256> palette{};
+    palette[1] = {90, 150, 230}; // sky
+    palette[2] = {200, 220, 250};
+    palette[3] = {70, 140, 60}; // grass
+    palette[4] = {40, 100, 40};
+    palette[5] = {80, 200, 120}; // slime
+    palette[6] = {20, 60, 30};
+    palette[7] = {120, 70, 150}; // bat
+    palette[8] = {250, 230, 90};
+    Root.Write("Backdrop/Plains.bmp", MakeIndexedBmp(320, 160, palette, [](int x, int y) {
+                 if (y < 90) return uint8_t((x / 40 + y / 15) % 5 == 0 ? 2 : 1);
+                 return uint8_t((x + 2 * y) % 16 < 3 ? 4 : 3);
+               }));
+    // A slime: a dome with a dark rim; a bat: wings spread from a body with two bright eyes.
+    Root.Write("Monster/Slime.bmp", MakeIndexedBmp(48, 40, palette, [](int x, int y) {
+                 const int dx = x - 24, dy = y - 40;
+                 const int d = dx * dx + dy * dy * 2;
+                 return uint8_t(d < 20 * 20 ? 5 : d < 23 * 23 ? 6 : 0);
+               }));
+    Root.Write("Monster/Bat.bmp", MakeIndexedBmp(64, 32, palette, [](int x, int y) {
+                 const int dx = x < 32 ? 31 - x : x - 32;
+                 if ((y == 10 || y == 11) && (dx == 3 || dx == 4)) return uint8_t(8);
+                 if (dx < 7 && y >= 6 && y < 26) return uint8_t(7);
+                 return uint8_t(dx >= 7 && y >= 4 + dx / 4 && y < 8 + dx / 2 && dx < 30 ? 7 : 0);
+               }));
+    TBattleStage stage;
+    stage.Scene->Setup.TroopId = 1;
+    stage.Scene->Setup.BackdropName = "Plains";
+    stage.Scene->ScreenWasHidden = true;
+    KyrgSystem->SceneId = siBattle;
+    // The first update builds the battle: the transition in and the appearance, frame by frame.
+    int frames = 0;
+    for (; frames < 600 && KyrgSystem->SceneId == siBattle && !stage.Scene->PartyCommandWindow.IsOpen();
+         ++frames) {
+      MultiInput->Poll();
+      stage.Scene->Update();
+      stage.Scene->Draw();
+      stage.Device->Present();
+      stage.Device->WaitFrame();
+    }
+    ASSERT_TRUE(stage.Scene->PartyCommandWindow.IsOpen()) << "the party's commands opened";
+    // Then the windows settle.
+    for (int i = 0; i < 30; ++i) {
+      MultiInput->Poll();
+      stage.Scene->Update();
+      stage.Scene->Draw();
+      stage.Device->Present();
+      stage.Device->WaitFrame();
+    }
+    CopyBoard(Board, 0, 0, stage.Device->Board());
+  }
+
   // The middle step (20 of 0 to 40) of one transition from the banded to the checked picture.
   void DrawTransitionMiddle(int type, TTransitionDirection direction) {
     const TVitrelBoard from = BandedBoard(), to = CheckedBoard();
@@ -279,6 +403,7 @@ std::vector<TGoldenCase> GoldenCases() {
       {"sprites", [](GoldenPictures& t) { t.DrawSprites(); }},
       {"windows", [](GoldenPictures& t) { t.DrawWindows(); }},
       {"message-with-face", [](GoldenPictures& t) { t.DrawMessageWithFace(); }},
+      {"battle", [](GoldenPictures& t) { t.DrawBattle(); }},
   };
   for (int type = ttFade; type < ttInstant; ++type)
     for (TTransitionDirection direction : {tdShow, tdErase})

@@ -9,6 +9,7 @@
 #include "scenes/NameScene.h"
 #include "scenes/SaveFileScene.h"
 #include "scenes/ShopScene.h"
+#include "world/KyrgSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,42 @@ TEST_F(SceneHost, TheShopAndTheNameInputAreHandedTheirInputs) {
   EXPECT_EQ(name.HeroId, 3);
   EXPECT_EQ(name.InitialPage, 1);
   EXPECT_TRUE(name.ShowCurrentName);
+}
+
+// The field's answers to the party and the message window, with no scene and no party.
+TEST_F(SceneHost, WithoutTheFieldNoMessageShowsAndABattleMetOnlySwitchesTheScene) {
+  TKyrgSystem system;
+  KyrgSystem = &system;
+  TKyrFieldHost field;
+  const bool shown = field.MessageWindowShown();
+  field.StartBattle({});
+  const int screenY = field.PartyScreenY();
+  KyrgSystem = nullptr;
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(system.SceneId, siBattle);
+  EXPECT_EQ(screenY, 0);
+}
+
+TEST_F(SceneHost, TheMenusSaveHandOverReachesTheSaveSceneAndItsReturnIsTakenOnce) {
+  TKyrgSystem system;
+  KyrgSystem = &system;
+  TKyrMenuSaveHost menu;
+  EXPECT_FALSE(menu.TakeSaveReturn()) << "no save scene";
+  EXPECT_NO_THROW(menu.OpenSaveScene());
+  TKyrSaveFileScene saveFile;
+  KyrSaveFileScene = &saveFile;
+  menu.OpenSaveScene();
+  const bool saving = saveFile.SaveMode, comesBack = saveFile.ReturnToMenu;
+  const int scene = system.SceneId;
+  const bool first = menu.TakeSaveReturn(), second = menu.TakeSaveReturn();
+  KyrSaveFileScene = nullptr;
+  KyrgSystem = nullptr;
+  EXPECT_TRUE(saving);
+  EXPECT_TRUE(comesBack);
+  EXPECT_EQ(scene, siSaveFile);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_FALSE(saveFile.ReturnToMenu);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // opens and how, where the cursor starts, which saves enable continue, and the reset.
 #include "scenes/TitleScene.h"
 
+#include "base/Errors.h"
 #include "data/SaveData.h"
 #include "graphics/SystemGraphicFixture.h"
 #include "support/SaveFiles.h"
 #include "support/SceneFixture.h"
+#include "support/TestSceneHosts.h"
 #include "world/KyrgSystem.h"
 
 #include <gtest/gtest.h>
@@ -181,4 +183,21 @@ TEST_F(TitleScene, LeavingBlacksTheScreenAndMakesTheNextShowingNotAFirstOne) {
   EXPECT_FALSE(Scene_->CommandWindow.HasSheet());
   Scene_->Update();
   EXPECT_EQ(Scene_->CommandWindow.Index, tcContinue);
+}
+
+TEST_F(TitleScene, ShutDownFadesAndReachesTheTitleHostWhichMustBeInstalled) {
+  {
+    const THostInstallation<IKyrTitleHost> none(InstallTitleHost, nullptr);
+    try {
+      Scene_->ShutDown();
+      ADD_FAILURE() << "no error without a title host";
+    } catch (const EInternalError& error) {
+      EXPECT_STREQ(error.what(), "no title host for ShutDown");
+    }
+  }
+  TTestTitleHost host;
+  Device_->Board().Brightness = 100;
+  Scene_->ShutDown();
+  EXPECT_EQ(host.ShutDowns, 1);
+  EXPECT_EQ(Device_->Board().Brightness, 0) << "the title fades out before the form closes";
 }

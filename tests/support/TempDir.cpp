@@ -7,10 +7,12 @@
 
 namespace fs = std::filesystem;
 
-TTempDir::TTempDir() {
+TTempDir::TTempDir() : TTempDir(fs::temp_directory_path()) {}
+
+TTempDir::TTempDir(const fs::path& parent) {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = fs::temp_directory_path() / ("zan-test-" + std::to_string(rd()));
+    fs::path candidate = parent / ("zan-test-" + std::to_string(rd()));
     if (fs::create_directory(candidate)) {
       Path_ = candidate;
       return;

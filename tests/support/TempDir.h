@@ -9,6 +9,8 @@
 class TTempDir {
 public:
   TTempDir();
+  // A folder below the given one instead of the system's temporary folder.
+  explicit TTempDir(const std::filesystem::path& parent);
   ~TTempDir();
   TTempDir(const TTempDir&) = delete;
   TTempDir& operator=(const TTempDir&) = delete;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "interpreter/KyrInterpreter.h"
+#include "support/HostInstallation.h"
 
 #include <array>
 #include <cstdint>
@@ -14,11 +15,6 @@
 // the recording one too.
 class TTestInterpreterHost : public IKyrInterpreterHost {
 public:
-  TTestInterpreterHost() : Previous_(InstallInterpreterHost(this)) {}
-  ~TTestInterpreterHost() override { InstallInterpreterHost(Previous_); }
-  TTestInterpreterHost(const TTestInterpreterHost&) = delete;
-  TTestInterpreterHost& operator=(const TTestInterpreterHost&) = delete;
-
   void InnStay() override { ++InnStays; }
   void CheckGameOver() override { ++GameOverChecks; }
   void RequestTransfer(int32_t mapId, int32_t x, int32_t y) override { Transfers.push_back({mapId, x, y}); }
@@ -52,17 +48,11 @@ public:
   int Aborts = 0;
 
 private:
-  IKyrInterpreterHost* Previous_;
+  THostInstallation<IKyrInterpreterHost> Installed_{InstallInterpreterHost, this};
 };
 
 // Withdraws whatever host is installed while it lives, so that a test sees a call reach none.
-class TNoInterpreterHost {
+class TNoInterpreterHost : public THostInstallation<IKyrInterpreterHost> {
 public:
-  TNoInterpreterHost() : Previous_(InstallInterpreterHost(nullptr)) {}
-  ~TNoInterpreterHost() { InstallInterpreterHost(Previous_); }
-  TNoInterpreterHost(const TNoInterpreterHost&) = delete;
-  TNoInterpreterHost& operator=(const TNoInterpreterHost&) = delete;
-
-private:
-  IKyrInterpreterHost* Previous_;
+  TNoInterpreterHost() : THostInstallation(InstallInterpreterHost, nullptr) {}
 };

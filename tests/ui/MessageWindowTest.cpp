@@ -9,6 +9,7 @@
 #include "data/SystemRecords.h"
 #include "env/GameEnvironment.h"
 #include "media/PngWriter.h"
+#include "support/TestMessageWindowHost.h"
 #include "ui/WindowTestRig.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
@@ -192,19 +193,31 @@ TEST_F(MessageWindowTest, AutomaticPositionFollowsThePartysScreenY) {
     int PartyY, Position;
   };
   System->MessagePosition = 1;
+  TTestMessageWindowHost host;
   for (const TCase& c : {TCase{true, 112, 2}, TCase{true, 0, 2}, TCase{true, 113, 1}, TCase{true, 151, 1},
                          TCase{true, 152, 0}, TCase{false, 100, 1}, TCase{false, 200, 1}}) {
     System->MessageAutoPosition = c.Auto ? 1 : 0;
-    Window.PartyScreenY = [&] { return c.PartyY; };
+    host.PartyY = c.PartyY;
+    host.Questions = 0;
     Window.StartPage();
     EXPECT_EQ(c.Position, Window.Position) << c.Auto << " y " << c.PartyY;
     EXPECT_EQ(80 * c.Position, Window.Top) << c.Auto << " y " << c.PartyY;
+    EXPECT_EQ(host.Questions, c.Auto ? 1 : 0) << "the field is asked only for the automatic position";
   }
-  // Without the field scene's answer the configured position holds.
+}
+
+TEST_F(MessageWindowTest, TheAutomaticPositionWithoutAHostIsAnInternalErrorNamingTheCall) {
+  const THostInstallation<IKyrMessageWindowHost> none(InstallMessageWindowHost, nullptr);
+  System->MessagePosition = 1;
+  System->MessageAutoPosition = 0;
+  EXPECT_NO_THROW(Window.StartPage()) << "a configured position needs no host";
   System->MessageAutoPosition = 1;
-  Window.PartyScreenY = nullptr;
-  Window.StartPage();
-  EXPECT_EQ(1, Window.Position);
+  try {
+    Window.StartPage();
+    ADD_FAILURE() << "no error without a host";
+  } catch (const EInternalError& error) {
+    EXPECT_STREQ(error.what(), "no message window host for PartyScreenY");
+  }
 }
 
 TEST_F(MessageWindowTest, TransparentWindowShowsOnlyItsText) {

@@ -6,6 +6,7 @@ of difference, gives up on a page that never answers, and leaves no browser proc
 folder behind. They test the harness only; the web build itself is tested by web_page_test.py.
 """
 
+import concurrent.futures
 import json
 import os
 import pathlib
@@ -23,6 +24,17 @@ import pngpixels  # noqa: E402
 
 PLAYER = pathlib.Path(os.environ.get("ZAN_PLAYER", ""))
 GAME = pathlib.Path(os.environ.get("ZAN_SAMPLE_GAME", ""))
+# The stand-ins' faults and what the harness must say of each.
+FAULTS = {
+    "pixel": "1 pixels of the picture differ, the first at 7,5",
+    "state": "playthrough: x is 11 in the page, 10 on Linux",
+    "garbage": "playthrough: the posted state file is not a JSON object: b'<!doctype html>",
+    "forget": "the save made in the page did not survive the reload",
+    "error": "the page stopped on an error in the playthrough load: 'zanplayer: error: Stream read error",
+}
+# A page that never answers is given up at its timeout (3 s here); one that says it is done after
+# posting to the wrong place fails at once.
+SILENT_FAULTS = {"silent": ("received nothing", " within 3 s"), "elsewhere": ("POST /state.json", "")}
 RUNS = {  # name: (script, frames), as web_page_test.py plays them
     "play": (HERE.parent / "e2e" / "sample-playthrough.input", 900),
     "save": (HERE / "save.input", 1400),
@@ -125,54 +137,59 @@ class Harness(unittest.TestCase):
         dotted_picture = pngpixels.Picture(picture.width, picture.height, bytes(dotted))
         (cls.fixed / "play-dot.png").write_bytes(encode_rgb(dotted_picture))
 
+        # Each stand-in load is a browser of its own: they run side by side, and the cases read their ends.
+        faults = ["none", *FAULTS, *SILENT_FAULTS]
+        with concurrent.futures.ThreadPoolExecutor(len(faults)) as pool:
+            cls.ends = {fault: pool.submit(cls.play, fault, 3 if fault in SILENT_FAULTS else 60) for fault in faults}
+            concurrent.futures.wait(cls.ends.values())
+
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
-    def play(self, fault, timeout=60):
-        """Runs the harness on a stand-in with `fault`; returns (exit status, output)."""
-        site = self.scratch / f"site-{fault}"
+    @classmethod
+    def play(cls, fault, timeout):
+        """Runs the harness on a stand-in with `fault`; returns (exit status, output, what it left)."""
+        site = cls.scratch / f"site-{fault}"
         shutil.rmtree(site, ignore_errors=True)
-        shutil.copytree(self.fixed, site)
+        shutil.copytree(cls.fixed, site)
         (site / "zanplayer.html").write_text(STAND_IN.replace("@FAULT@", fault))
-        tmp = self.scratch / f"tmp-{fault}"
+        tmp = cls.scratch / f"tmp-{fault}"
         tmp.mkdir(exist_ok=True)
         done = subprocess.run(
             [sys.executable, str(HERE / "web_page_test.py"), "--web-dir", str(site), "--player", str(PLAYER),
-             "--game", str(GAME), "--timeout", str(timeout), "--artifacts", str(self.scratch / f"review-{fault}")],
+             "--game", str(GAME), "--timeout", str(timeout), "--artifacts", str(cls.scratch / f"review-{fault}")],
             env=dict(os.environ, TMPDIR=str(tmp)), capture_output=True, text=True, timeout=300)
         output = done.stdout + done.stderr
-        # Whatever happened, the browser is gone and its profile and the scratch folder removed.
-        self.assertEqual(list(tmp.iterdir()), [], output)
         left = subprocess.run(["pgrep", "-f", str(tmp)], capture_output=True, text=True).stdout.split()
-        self.assertEqual(left, [], output)
-        return done.returncode, output
+        return done.returncode, output, list(tmp.iterdir()), left
+
+    def end_of(self, fault):
+        """The stand-in load's exit status and output, once it is known to have left nothing behind."""
+        status, output, files, processes = self.ends[fault].result()
+        # Whatever happened, the browser is gone and its profile and the scratch folder removed.
+        self.assertEqual(files, [], output)
+        self.assertEqual(processes, [], output)
+        return status, output
 
     def test_a_page_that_plays_like_the_linux_player_passes(self):
-        status, output = self.play("none")
+        status, output = self.end_of("none")
         self.assertEqual(status, 0, output)
         self.assertIn("[ pass ]", output)
 
     def test_each_difference_fails_and_is_named(self):
-        cases = {
-            "pixel": "1 pixels of the picture differ, the first at 7,5",
-            "state": "playthrough: x is 11 in the page, 10 on Linux",
-            "garbage": "playthrough: the posted state file is not a JSON object: b'<!doctype html>",
-            "forget": "the save made in the page did not survive the reload",
-            "error": "the page stopped on an error in the playthrough load: 'zanplayer: error: Stream read error",
-        }
-        for fault, message in cases.items():
+        for fault, message in FAULTS.items():
             with self.subTest(fault=fault):
-                status, output = self.play(fault)
+                status, output = self.end_of(fault)
                 self.assertEqual(status, 1, output)
                 self.assertIn(message, output)
 
-    def test_a_page_that_posts_nothing_or_elsewhere_fails_at_its_timeout(self):
-        for fault, message in {"silent": "received nothing", "elsewhere": "POST /state.json"}.items():
+    def test_a_page_that_posts_nothing_or_elsewhere_fails(self):
+        for fault, (message, when) in SILENT_FAULTS.items():
             with self.subTest(fault=fault):
-                status, output = self.play(fault, timeout=8)
+                status, output = self.end_of(fault)
                 self.assertEqual(status, 1, output)
-                self.assertIn("did not post its state file and screenshot within 8 s", output)
+                self.assertIn(f"did not post its state file and screenshot{when} (", output)
                 self.assertIn(message, output)
 
     def test_a_missing_web_build_is_a_skip_that_says_what_to_run(self):

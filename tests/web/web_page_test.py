@@ -132,13 +132,15 @@ def make_handler(web_dir, scripts, outbox):
                 return
             with os.fdopen(fd, "wb") as file:
                 file.write(body)
-            self.send_response(204)
-            self.end_headers()
+            # Recorded before the answer, so a page that sets its title once its posts have been
+            # answered is never seen done before its files are.
             with outbox.condition:
                 outbox.received[path] = target
                 if target.name == "state.json":
                     outbox.state_posted = time.monotonic()
                 outbox.condition.notify_all()
+            self.send_response(204)
+            self.end_headers()
 
     return Handler
 
@@ -422,7 +424,8 @@ class Harness:
             while True:
                 posted = self.outbox.wait(min(deadline, time.monotonic() + 0.2), self.browser.alive)
                 title = self.browser.page_title(url) if self.browser.alive() else title
-                if (posted and title == "zanplayer: done") or (title or "").startswith("zanplayer: error"):
+                # A page that says it is done has posted all it will: waiting on would only delay the failure.
+                if title == "zanplayer: done" or (title or "").startswith("zanplayer: error"):
                     break
                 if time.monotonic() >= deadline or not self.browser.alive():
                     break
@@ -433,14 +436,16 @@ class Harness:
             with self.outbox.condition:
                 received = dict(self.outbox.received)
                 refused = list(self.outbox.refused)
+                posted = set(received) == set(self.outbox.expected)
             if (title or "").startswith("zanplayer: error"):
                 state = received.get(state_path)
                 detail = state.read_text(errors="replace") if state else "no state file was posted"
                 raise Failure(f"the page stopped on an error in the {name} load: {title!r}\n{detail}\n"
                               + self.browser.log_tail())
             if not posted:
+                when = "" if title == "zanplayer: done" else f" within {self.args.timeout:.0f} s"
                 raise Failure(
-                    f"the {name} load did not post its state file and screenshot within {self.args.timeout:.0f} s "
+                    f"the {name} load did not post its state file and screenshot{when} "
                     f"(title {title!r}; received {sorted(received) or 'nothing'}; refused {refused or 'nothing'}); "
                     "the browser's log:\n" + self.browser.log_tail())
             if title != "zanplayer: done":

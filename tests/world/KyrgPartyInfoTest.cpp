@@ -342,9 +342,9 @@ TEST_F(KyrgPartyInfoTest, MenuItemsOfSkillsNeedSomeoneAbleAndSomewhereToGo) {
   EXPECT_FALSE(Party().ItemUsableNow(itmWarpOrb)) << "no destination";
   KyrgTeleport->SetTeleport(3, 1, 1, false, 0);
   KyrgParty->InVehicle = 1;
-  KyrgParty->VehicleKind = vkShip;
+  KyrgParty->SetVehicleKind(TKyrgVehicleKind::Ship);
   EXPECT_TRUE(Party().ItemUsableNow(itmWarpOrb)) << "aboard a ship";
-  KyrgParty->VehicleKind = vkAirship;
+  KyrgParty->SetVehicleKind(TKyrgVehicleKind::Airship);
   EXPECT_FALSE(Party().ItemUsableNow(itmWarpOrb)) << "flying";
   // The charm heals through a skill only Alex may use: it needs Alex able to act.
   ASSERT_TRUE(Party().ItemUsableNow(itmCharm));

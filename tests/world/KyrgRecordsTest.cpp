@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -44,7 +46,7 @@ TEST(KyrgRecordsTest, ResetRecordsWriteOnlyTheirAlwaysWrittenChunks) {
     std::vector<int32_t> Chunks;
   } cases[] = {
       {"party", [] { return std::make_unique<TKyrgParty>(); }, character},
-      {"boat", [] { return std::make_unique<TKyrgShip>(1); }, with(character, {101})},
+      {"boat", [] { return std::make_unique<TKyrgShip>(TKyrgVehicleKind::Boat); }, with(character, {101})},
       // Without a map unit the event has no page, which makes it through (chunk 51).
       {"event state", [] { return std::make_unique<TKyrgEventItem>(3); }, with(character, {51, 108})},
       {"screen", [] { return std::make_unique<TKyrgScreen>(); }, {}},
@@ -70,7 +72,7 @@ TEST(KyrgRecordsTest, ResetValuesDifferFromWriterDefaultsWhereTheyShould) {
   EXPECT_EQ(party.MoveSpeed, 4);
   EXPECT_EQ(party.CameraOffsetX, 2304);
   EXPECT_EQ(party.CameraTargetY, 1792);
-  TKyrgShip airship(3);
+  TKyrgShip airship(TKyrgVehicleKind::Airship);
   EXPECT_EQ(airship.MoveSpeed, 5);
   EXPECT_EQ(airship.Direction, 3);
   EXPECT_EQ(airship.Facing, 3);
@@ -82,6 +84,40 @@ TEST(KyrgRecordsTest, ResetValuesDifferFromWriterDefaultsWhereTheyShould) {
   EXPECT_EQ(hero.Level, 1);
   TKyrgPicture pictures;
   EXPECT_EQ(pictures.Count(), 20);
+}
+
+// The party keeps the kind it rides as its number (chunk 103), whatever number a save held; a
+// number outside the kinds names no vehicle and is written back unchanged.
+TEST(KyrgRecordsTest, ThePartysVehicleKindIsSavedAsItsNumber) {
+  struct TCase {
+    int32_t Number;
+    TKyrgVehicleKind Kind;
+  };
+  for (const TCase& c : {TCase{0, TKyrgVehicleKind::OnFoot}, TCase{1, TKyrgVehicleKind::Boat},
+                         TCase{2, TKyrgVehicleKind::Ship}, TCase{3, TKyrgVehicleKind::Airship}}) {
+    TKyrgParty party;
+    party.SetVehicleKind(c.Kind);
+    EXPECT_EQ(party.VehicleKindNumber, c.Number);
+    TKyrgParty loaded;
+    loaded.LoadFromBytes(party.SaveToBytes());
+    EXPECT_EQ(loaded.VehicleKind(), c.Kind) << c.Number;
+  }
+  TKyrgParty odd;
+  odd.VehicleKindNumber = 7;
+  EXPECT_EQ(KyrgVehicle(odd.VehicleKind()), nullptr);
+  TKyrgParty loaded;
+  const std::vector<uint8_t> bytes = odd.SaveToBytes();
+  loaded.LoadFromBytes(bytes);
+  EXPECT_EQ(loaded.VehicleKindNumber, 7);
+  EXPECT_EQ(loaded.SaveToBytes(), bytes);
+}
+
+TEST(KyrgRecordsTest, VehicleCommandsNameTheVehiclesFromZero) {
+  EXPECT_EQ(VehicleOfCommand(0), TKyrgVehicleKind::Boat);
+  EXPECT_EQ(VehicleOfCommand(1), TKyrgVehicleKind::Ship);
+  EXPECT_EQ(VehicleOfCommand(2), TKyrgVehicleKind::Airship);
+  for (int64_t number : {int64_t(-1), int64_t(3), int64_t(INT32_MAX), int64_t(INT32_MIN)})
+    EXPECT_EQ(VehicleOfCommand(number), std::nullopt) << number;
 }
 
 TEST(KyrgRecordsTest, TeleportDestinationsKeepTheirMapNumbers) {

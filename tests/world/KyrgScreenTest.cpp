@@ -259,7 +259,7 @@ TEST_F(KyrgScreenTest, AnAnimationFlashesTheScreenAndItsTarget) {
   Screen->AnimationTarget = 10001;
   EXPECT_EQ(Screen->AnimationTargetCharacter(), KyrgParty);
   Screen->AnimationTarget = 10003;
-  EXPECT_EQ(Screen->AnimationTargetCharacter(), KyrgVehicle(2));
+  EXPECT_EQ(Screen->AnimationTargetCharacter(), KyrgVehicle(TKyrgVehicleKind::Ship));
   Screen->AnimationTarget = 99;
   EXPECT_EQ(Screen->AnimationTargetCharacter(), nullptr);
   EXPECT_THROW(Screen->PlayAnimation(7, 10001, false), EZanError);

@@ -57,6 +57,31 @@ TEST_F(PanoramaTest, ThePictureIsExtendedByItsLeftColumnsAndTopRows) {
   EXPECT_EQ(p.PictureWidth, 0);
 }
 
+// Pictures narrower and lower than the border repeat in it as often as it takes: every pixel of the
+// sheet is the picture's pixel at its place modulo the picture's size.
+TEST_F(PanoramaTest, EveryPixelOfTheBorderRepeatsThePictureHoweverSmall) {
+  struct TSize {
+    int Width, Height;
+  };
+  for (const TSize size : {TSize{5, 3}, TSize{1, 1}, TSize{16, 16}, TSize{17, 40}, TSize{48, 32}}) {
+    SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+    UsePicture(8, 8);
+    std::array<TBmpColour, 256> palette{};
+    const auto index = [](int x, int y) { return static_cast<uint8_t>(1 + (x + 7 * y) % 250); };
+    Dir.Write("Panorama/Fine.bmp", MakeIndexedBmp(size.Width, size.Height, palette, index));
+    Map.PanoramaName = "Fine";
+    KyrgPanorama->Load();
+    const TVitrelSheet& sheet = KyrgPanorama->Sheet;
+    ASSERT_EQ(sheet.Width(), size.Width + 16);
+    ASSERT_EQ(sheet.Height(), size.Height + 16);
+    int wrong = 0;
+    for (int y = 0; y < sheet.Height(); ++y)
+      for (int x = 0; x < sheet.Width(); ++x)
+        if (sheet.ScanLine(y)[x] != index(x % size.Width, y % size.Height)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST_F(PanoramaTest, AWidePictureCrossesItsExtraWidthOverTheMapsScrollRange) {
   UsePicture(640, 240, 40, 15);
   TKyrgPanorama& p = *KyrgPanorama;
@@ -188,13 +213,13 @@ TEST_F(TeleportToTest, OnlyARealVehicleIsLeftWithItsReturnMusicAndWalkingSpeed) 
   struct TCase {
     const char* What;
     bool InVehicle;
-    int32_t Kind;
+    TKyrgVehicleKind Kind;
     bool Left;
   };
   const TCase cases[] = {
-      {"on foot", false, vkOnFoot, false},
-      {"stepping onto the boat", false, vkBoat, true},
-      {"aboard the ship", true, vkShip, true},
+      {"on foot", false, TKyrgVehicleKind::OnFoot, false},
+      {"stepping onto the boat", false, TKyrgVehicleKind::Boat, true},
+      {"aboard the ship", true, TKyrgVehicleKind::Ship, true},
   };
   TKyrgTeleportItem item(1);
   item.TargetMap = 1;
@@ -205,13 +230,13 @@ TEST_F(TeleportToTest, OnlyARealVehicleIsLeftWithItsReturnMusicAndWalkingSpeed) 
     KyrgSystem->CurrentMusic.Name = "Town";
     KyrgSystem->VehicleReturnMusic.Name = "Harbour";
     KyrgParty->InVehicle = c.InVehicle;
-    KyrgParty->Boarding = !c.InVehicle && c.Kind != vkOnFoot;
-    KyrgParty->VehicleKind = c.Kind;
+    KyrgParty->Boarding = !c.InVehicle && c.Kind != TKyrgVehicleKind::OnFoot;
+    KyrgParty->SetVehicleKind(c.Kind);
     KyrgParty->WalkSpeed = 4;
     KyrgParty->MoveSpeed = 6;
     TKyrgTeleport::TeleportTo(item);
     EXPECT_FALSE(KyrgParty->InVehicle);
-    EXPECT_EQ(KyrgParty->VehicleKind, vkOnFoot);
+    EXPECT_EQ(KyrgParty->VehicleKind(), TKyrgVehicleKind::OnFoot);
     EXPECT_EQ(KyrgParty->MoveSpeed, c.Left ? 4 : 6);
     EXPECT_EQ(KyrgSystem->CurrentMusic.Name == "Harbour", c.Left);
   }

@@ -83,7 +83,7 @@ TEST_F(PartyArrival, EachMapTakesItsInheritedMusicPermissionsAndBattleBackground
 
   // Aboard a vehicle the map's music waits for the party to leave it.
   KyrgParty->InVehicle = 1;
-  KyrgParty->VehicleKind = vkBoat;
+  KyrgParty->SetVehicleKind(TKyrgVehicleKind::Boat);
   KyrgParty->MoveTo(4, 5, 5);
   EXPECT_EQ(system.CurrentMusic.Name, "Town");
   EXPECT_EQ(system.VehicleReturnMusic.Name, "Cave");

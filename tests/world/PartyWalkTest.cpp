@@ -4,12 +4,14 @@
 // camera, and boarding, sailing, flying and leaving the vehicles.
 #include "world/MapFixture.h"
 
+#include "base/Errors.h"
 #include "data/BattleRecords.h"
 #include "data/MapTree.h"
 #include "data/MonsterRecords.h"
 #include "media/MultiInput.h"
 #include "support/GameBuilder.h"
 #include "support/QueuedDraws.h"
+#include "support/TestFieldHost.h"
 #include "world/KyrgPartyInfo.h"
 #include "world/KyrgPlayer.h"
 #include "world/KyrgScreen.h"
@@ -19,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -37,18 +41,6 @@ public:
   std::array<bool, VirtualKeyCount> Keys{};
 };
 
-// A field host that notes the battles it is handed.
-class TFieldStub : public IKyrgFieldHost {
-public:
-  bool MessageWindowShown() const override { return MessageShown; }
-  void StartBattle(const TKyrgBattleSetup& setup) override {
-    Battles.push_back(setup);
-    KyrgSystem->SceneId = 2;
-  }
-  bool MessageShown = false;
-  std::vector<TKyrgBattleSetup> Battles;
-};
-
 // Terrain IDs of the fixture: 1 the ground, 2 water that boats and ships sail and airships cannot
 // land on.
 constexpr int32_t kWaterTerrain = 2;
@@ -64,7 +56,6 @@ protected:
     Walker->MapId = 1;
     Walker->X = 5;
     Walker->Y = 5;
-    Walker->Field = &Host;
     auto source = std::make_unique<TKeySource>();
     Keys = source.get();
     Input = std::make_unique<TMultiInput>(std::move(source));
@@ -78,7 +69,6 @@ protected:
     KyrgSystem->SceneId = 0;
   }
   void TearDown() override {
-    Walker->Field = nullptr;
     MultiInput = SavedInput;
     Input.reset();
     IsTestPlay = false;
@@ -130,7 +120,7 @@ protected:
   TKeySource* Keys = nullptr;
   std::unique_ptr<TMultiInput> Input;
   TMultiInput* SavedInput = nullptr;
-  TFieldStub Host;
+  TTestFieldHost Host;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -453,7 +443,7 @@ TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
   Steps(8);
   EXPECT_FALSE(Walker->Boarding);
   EXPECT_TRUE(Walker->InVehicle);
-  EXPECT_EQ(Walker->VehicleKind, vkBoat);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::Boat);
   EXPECT_EQ(Walker->Facing, drLeft);
 
   Hold(VK_RIGHT);
@@ -473,7 +463,7 @@ TEST_F(PartyVehicles, TheBoatIsBoardedSailsOnlyOverWaterAndIsLeftOnTheShore) {
   EXPECT_TRUE(Walker->Disembarking);
   EXPECT_FALSE(Walker->InVehicle);
   EXPECT_EQ(Walker->X, 13);
-  EXPECT_EQ(Walker->VehicleKind, vkOnFoot);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::OnFoot);
   EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");
   Steps(8);
   EXPECT_FALSE(Walker->Disembarking);
@@ -493,7 +483,7 @@ TEST_F(PartyVehicles, NoBoardingWithoutAVehicleInFrontOrAcrossAClosedSide) {
   EXPECT_FALSE(Walker->BoardOrLeave());
   Chip->LowerFlags[18] = 0x0F;
   EXPECT_TRUE(Walker->BoardOrLeave());
-  EXPECT_EQ(Walker->VehicleKind, vkShip);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::Ship);
 }
 
 TEST_F(PartyVehicles, TheAirshipTakesOffFliesAndLandsOnlyWhereTheTerrainAllows) {
@@ -555,7 +545,7 @@ TEST_F(PartyVehicles, AboardTheGraphicChangesTheVehicleAndATeleportLeavesItAtOnc
   EXPECT_FALSE(Walker->Flying);
   EXPECT_FALSE(KyrgAirship->Flying);
   EXPECT_EQ(KyrgAirship->TakeOff, 0);
-  EXPECT_EQ(Walker->VehicleKind, vkOnFoot);
+  EXPECT_EQ(Walker->VehicleKind(), TKyrgVehicleKind::OnFoot);
   EXPECT_EQ(KyrgSystem->CurrentMusic.Name, "Town");
   EXPECT_EQ(KyrgSystem->CurrentMusic.FadeIn, 0) << "the music returns without a fade";
   Walker->SetGraphic("Hero", 0);
@@ -587,3 +577,33 @@ TEST_F(PartyVehicles, NoEventIsTriggeredFromTheAirship) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The field host
+
+TEST_F(PartyEncounters, WithoutAFieldHostTheWalksQuestionsAreInternalErrorsNamingTheCall) {
+  struct TCase {
+    const char* Call;
+    std::function<void()> Run;
+  };
+  const TCase cases[] = {
+      {"MessageWindowShown", [this] { Step(); }},
+      {"StartBattle", [this] { Walker->StartRandomBattle(); }},
+  };
+  const THostInstallation<IKyrgFieldHost> none(InstallFieldHost, nullptr);
+  for (const TCase& c : cases) {
+    try {
+      c.Run();
+      ADD_FAILURE() << "no error for " << c.Call;
+    } catch (const EInternalError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("no field host for ") + c.Call);
+    }
+  }
+}
+
+TEST_F(PartyEncounters, TheInstalledFieldHostIsAskedEveryStandingFrame) {
+  Step();
+  EXPECT_GT(Host.MessageQuestions, 0);
+  Walker->StartRandomBattle();
+  EXPECT_EQ(Host.Battles.size(), 1u);
+}

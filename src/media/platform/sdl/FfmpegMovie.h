@@ -1,5 +1,6 @@
-// The movie decoder over FFmpeg's libraries: AVI and MPEG files (and the other containers movies of
-// such games come in) decoded into scaled 5-6-5 pictures and stereo sound at the mixer's rate.
+// Movies for the player: the movie module opened on the first movie, over a file of the game or
+// bytes in memory. When the module (or FFmpeg) is not installed every movie is refused as one that
+// cannot be played, and the game goes on without it.
 #pragma once
 
 #include "media/Movie.h"
@@ -15,3 +16,5 @@
 std::unique_ptr<IVitrelMovie> OpenFfmpegMovie(const std::string& path);
 // The same over bytes in memory, which must outlive the movie; `name` is used in errors.
 std::unique_ptr<IVitrelMovie> OpenFfmpegMovie(const uint8_t* data, size_t size, const std::string& name);
+// The file name the loader is asked for; a test may name another to see a missing module.
+std::unique_ptr<IVitrelMovie> OpenFfmpegMovie(const std::string& path, const char* moduleFile);

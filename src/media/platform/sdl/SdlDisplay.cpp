@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -102,6 +103,19 @@ bool RendererIsSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether the machine has a graphics device an OpenGL driver could draw with: a DRM node, or the
+// device of NVIDIA's own driver. Without one, OpenGL can only be a software rasteriser, and trying
+// it would cost the loading of Mesa and its compiler (some tens of milliseconds and a hundred
+// megabytes) only to put it aside.
+bool HasGraphicsDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidiactl", ec);
+}
+
 // The part of `rect` inside a surface of width by height.
 SDL_Rect ClipToSurface(const TRect& rect, int width, int height) {
   const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
@@ -157,7 +171,7 @@ void TSdlDisplay::Open(const std::string& title) {
   if (!Window_) throw EVitrelDisplayError(SdlFailure("window"));
   SDL_SetWindowMinimumSize(Window_.get(), 160, 120);
   // The frame clock paces the game, so presenting must not also wait for the vertical blank.
-  if (Rendering_ != TSdlRendering::Software)
+  if (Rendering_ == TSdlRendering::Accelerated || (Rendering_ == TSdlRendering::Auto && HasGraphicsDevice()))
     Renderer_.reset(SDL_CreateRenderer(Window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (Rendering_ == TSdlRendering::Accelerated) {
     if (!Renderer_) Renderer_.reset(SDL_CreateRenderer(Window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -168,6 +182,11 @@ void TSdlDisplay::Open(const std::string& title) {
   // pass on the main thread instead of a texture upload and a software GL pipeline.
   if (Renderer_ && RendererIsSoftware(Renderer_.get())) Renderer_.reset();
   Software_ = !Renderer_;
+  // SDL would otherwise back the window's surface with a renderer texture of its own, which on X11
+  // is OpenGL again: the whole GL pipeline (and on a machine without a graphics processor, Mesa's
+  // rasteriser with its threads and some hundred megabytes) for what the X server shows directly.
+  // A value the user set in the environment still wins.
+  if (Software_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 bool TSdlDisplay::SetFullScreen(int, int, int) {
