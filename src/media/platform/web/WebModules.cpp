@@ -17,4 +17,3 @@ void* PlatformModuleEntry(const char* file, const char* entry, std::string& erro
   return nullptr;
 }
 
-bool PlatformModuleLoaded(const char* file) { return std::strcmp(file, MidiModuleFile) == 0; }
