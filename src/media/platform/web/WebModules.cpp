@@ -16,4 +16,3 @@ void* PlatformModuleEntry(const char* file, const char* entry, std::string& erro
                                                   : std::string(file) + " is not part of the web build";
   return nullptr;
 }
-
