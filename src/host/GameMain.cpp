@@ -212,6 +212,8 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
     if (!options.SoundFont.empty()) sdl->SetSoundFontPath(options.SoundFont);
     sdl->SetMasterVolumes(options.Settings.MusicVolume, options.Settings.SoundVolume);
     sdl->SetLeaveDeviceAtExit(options.EndsProcess);
+    // Loading the SoundFont must not hold up the window's first pictures.
+    sdl->SetMidiInBackground(true);
     SdlSound_ = sdl.get();
     movieSound = &sdl->MovieSound();
     Sound_ = std::move(sdl);

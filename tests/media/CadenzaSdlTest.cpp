@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -500,4 +502,116 @@ TEST_F(SdlCadenzaTest, ReleaseStopsEverythingAndMayBeCalledTwice) {
   c.InitWave();
   c.PlayMusic(Wave);
   EXPECT_EQ(c.GetMusicPlaying(), 1);
+}
+
+// A synthesiser maker held back until the test lets it go, as a SoundFont still loading is; it
+// makes the real synthesiser, or fails when `fail` is set.
+struct THeldSynthMaker {
+  std::promise<void> Gate;
+  std::shared_future<void> Opened = Gate.get_future().share();
+  std::shared_ptr<std::atomic<bool>> Finished = std::make_shared<std::atomic<bool>>(false);
+  TSdlCadenza::TSynthMaker Maker(bool fail) {
+    return [opened = Opened, finished = Finished, fail](const std::string& font, std::string& error) {
+      opened.wait();
+      std::unique_ptr<TFluidSynth> synth;
+      if (fail)
+        error = "the synthesiser cannot be started";
+      else
+        synth = TFluidSynth::Create(font, error);
+      finished->store(true);
+      return synth;
+    };
+  }
+};
+
+TEST_F(SdlCadenzaTest, MidiMusicAskedForBeforeTheSynthesiserIsReadyBeginsFromItsStartOnceItIs) {
+  if (!HaveSoundFont()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  THeldSynthMaker held;
+  TSdlCadenza c;
+  c.SetMidiInBackground(true);
+  c.SetSynthMaker(held.Maker(false));
+  c.Create();
+  EXPECT_EQ(c.InitMidi(), 1) << "the synthesiser is not waited for";
+  c.InitWave();
+  c.PlayMusic(Midi);
+  c.FadeInMusic(0);
+  EXPECT_EQ(c.GetMusicPlaying(), 1);
+  EXPECT_TRUE(c.MusicIsMidi());
+  EXPECT_TRUE(c.SoundFontInUse().empty());
+  // A third of a second at 96 ticks a half second would be 64 ticks: the waiting music stands still.
+  std::this_thread::sleep_for(std::chrono::milliseconds(330));
+  EXPECT_EQ(c.GetMidiTick(), 0);
+  EXPECT_EQ(c.GetMusicPlaying(), 1);
+
+  held.Gate.set_value();
+  c.WaitForMidi();
+  EXPECT_FALSE(c.SoundFontInUse().empty());
+  EXPECT_LT(c.GetMidiTick(), 40) << "it begins from its start, not where it would have been";
+  ASSERT_TRUE(WaitFor([&] { return c.GetMidiTick() > 10; }, 1000)) << "and then plays";
+  EXPECT_EQ(c.GetMusicPlaying(), 1);
+  // Music asked for once the synthesiser is there plays at once, as without a background load.
+  c.PlayMusic(Midi);
+  EXPECT_TRUE(WaitFor([&] { return c.GetMidiTick() > 10; }, 1000));
+}
+
+TEST_F(SdlCadenzaTest, ASynthesiserThatCannotBeMadeInTheBackgroundSaysSoOnceAndTheWaitingMusicEnds) {
+  THeldSynthMaker held;
+  testing::internal::CaptureStderr();
+  {
+    TSdlCadenza c;
+    c.SetMidiInBackground(true);
+    c.SetSynthMaker(held.Maker(true));
+    c.Create();
+    EXPECT_EQ(c.InitMidi(), 1);
+    c.InitWave();
+    c.PlayMusic(Midi);
+    EXPECT_EQ(c.GetMusicPlaying(), 1);
+    held.Gate.set_value();
+    c.WaitForMidi();
+    EXPECT_EQ(c.GetMusicPlaying(), 0) << "the music that waited for it ends";
+    EXPECT_EQ(c.GetMidiTick(), 0);
+    // Without a synthesiser MIDI music is not started at all, and wave music still plays.
+    c.PlayMusic(Midi);
+    EXPECT_EQ(c.GetMusicPlaying(), 0);
+    c.PlayMusic(Wave);
+    EXPECT_EQ(c.GetMusicPlaying(), 1);
+    c.Release();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string line = "zanplayer: warning: MIDI music is off: the synthesiser cannot be started\n";
+  ASSERT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "said once: " << err;
+}
+
+TEST_F(SdlCadenzaTest, AReleaseAtTheProcessEndDoesNotWaitForTheSynthesiser) {
+  THeldSynthMaker held;
+  // The loader's own warning comes after the test's checks.
+  testing::internal::CaptureStderr();
+  auto released = std::make_shared<std::promise<void>>();
+  auto done = released->get_future();
+  {
+    TSdlCadenza c;
+    c.SetMidiInBackground(true);
+    c.SetLeaveDeviceAtExit(true);
+    c.SetSynthMaker(held.Maker(true));
+    c.Create();
+    c.InitMidi();
+    c.InitWave();
+    c.PlayMusic(Midi);
+    // The release runs on a thread of its own so that a release that waits fails the test instead
+    // of hanging it; the loader is let go in any case before the back end goes.
+    std::thread releasing([&c, released] {
+      c.Release();
+      released->set_value();
+    });
+    const bool returned = done.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    held.Gate.set_value();
+    releasing.join();
+    EXPECT_TRUE(returned) << "the release waited for the SoundFont";
+    EXPECT_EQ(c.GetMusicPlaying(), 0);
+  }
+  // The loader left behind finishes on its own without touching the back end that went.
+  EXPECT_TRUE(WaitFor([&] { return held.Finished->load(); }, 2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  testing::internal::GetCapturedStderr();
 }

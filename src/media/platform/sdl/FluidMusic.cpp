@@ -3,6 +3,8 @@
 
 #include "media/platform/sdl/PlatformModule.h"
 
+#include <algorithm>
+
 TFluidSynth::TFluidSynth(std::unique_ptr<IModuleMidiSynth> synth)
     : Synth_(std::move(synth)), SoundFont_(Synth_->SoundFontPath()) {}
 
@@ -24,6 +26,15 @@ std::unique_ptr<TFluidSynth> TFluidSynth::Create(const std::string& soundFont, s
 }
 
 TFluidMusic::TFluidMusic(std::shared_ptr<const TMidiSequence> sequence, TFluidSynth& synth)
-    : Sequencer_(std::move(sequence), MixerRate), Synth_(synth) {}
+    : Sequencer_(std::move(sequence), MixerRate), Synth_(&synth) {}
 
-bool TFluidMusic::Render(float* out, int frames) { return Sequencer_.Render(Synth_, out, frames); }
+TFluidMusic::TFluidMusic(std::shared_ptr<const TMidiSequence> sequence)
+    : Sequencer_(std::move(sequence), MixerRate) {}
+
+bool TFluidMusic::Render(float* out, int frames) {
+  if (!Synth_) {
+    std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
+    return false;
+  }
+  return Sequencer_.Render(*Synth_, out, frames);
+}

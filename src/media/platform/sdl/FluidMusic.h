@@ -39,15 +39,19 @@ private:
   std::string SoundFont_;
 };
 
-// One piece of MIDI music playing on the synthesiser.
+// One piece of MIDI music playing on the synthesiser. Music made before the synthesiser is ready
+// plays silence and stands at its first tick until it is attached, and then begins from its start.
 class TFluidMusic final : public IMusicSource {
 public:
   TFluidMusic(std::shared_ptr<const TMidiSequence> sequence, TFluidSynth& synth);
+  explicit TFluidMusic(std::shared_ptr<const TMidiSequence> sequence);
+  void Attach(TFluidSynth& synth) { Synth_ = &synth; }
+  bool Attached() const { return Synth_ != nullptr; }
   bool Render(float* out, int frames) override;
   void SetTempoPercent(int percent) { Sequencer_.SetTempoPercent(percent); }
   int Tick() const { return Sequencer_.Tick(); }
 
 private:
   TMidiSequencer Sequencer_;
-  TFluidSynth& Synth_;
+  TFluidSynth* Synth_ = nullptr;
 };

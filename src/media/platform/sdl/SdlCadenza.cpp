@@ -64,6 +64,7 @@ void TSdlCadenza::AudioCallback(void* self, uint8_t* stream, int length) {
   auto* me = static_cast<TSdlCadenza*>(self);
   const int frames = length / static_cast<int>(2 * sizeof(float));
   std::lock_guard<std::mutex> guard(me->Lock_);
+  me->AdoptSynthLocked();
   me->Mixer_.Mix(reinterpret_cast<float*>(stream), frames);
 }
 
@@ -112,6 +113,7 @@ void TSdlCadenza::PumpSilently() {
       const int n = static_cast<int>(std::min<int64_t>(due, DeviceFrames));
       {
         std::lock_guard<std::mutex> guard(Lock_);
+        AdoptSynthLocked();
         Mixer_.Mix(buffer.data(), n);
       }
       mixed += n;
@@ -147,12 +149,45 @@ void TSdlCadenza::CloseOutput() {
   }
 }
 
+std::unique_ptr<TFluidSynth> TSdlCadenza::MakeSynth(const std::string& soundFont) {
+  std::string error;
+  auto synth = SynthMaker_ ? SynthMaker_(soundFont, error) : TFluidSynth::Create(soundFont, error);
+  if (!synth) std::fprintf(stderr, "zanplayer: warning: MIDI music is off: %s\n", TerminalText(error).c_str());
+  return synth;
+}
+
+void TSdlCadenza::AdoptSynthLocked() {
+  // Called with Lock_ held, also on the audio thread: it only moves a pointer and never waits for
+  // the loader, which holds the slot's lock only to hand over.
+  if (!Slot_) return;
+  std::unique_lock<std::mutex> slotGuard(Slot_->Lock, std::try_to_lock);
+  if (!slotGuard.owns_lock() || !Slot_->Done) return;
+  Synth_ = std::move(Slot_->Synth);
+  slotGuard.unlock();
+  Slot_.reset();
+  if (!Music_ || Music_->Attached()) return;
+  if (Synth_)
+    Music_->Attach(*Synth_);
+  else if (Mixer_.MusicIsSource())
+    // Music that waited for a synthesiser that will not come ends, as if it had never started;
+    // the main thread lets it go.
+    Mixer_.StopMusic();
+}
+
+void TSdlCadenza::WaitForMidi() {
+  if (SynthLoader_.joinable()) SynthLoader_.join();
+  std::lock_guard<std::mutex> guard(Lock_);
+  AdoptSynthLocked();
+  DropMidiMusicIfEnded();
+}
+
 void TSdlCadenza::SetSoundFontPath(const std::string& path) {
   if (path == SoundFontPath_) return;
+  WaitForMidi();
   SoundFontPath_ = path;
   if (!Synth_) return;
   std::string error;
-  auto synth = TFluidSynth::Create(SoundFontPath_, error);
+  auto synth = SynthMaker_ ? SynthMaker_(SoundFontPath_, error) : TFluidSynth::Create(SoundFontPath_, error);
   std::lock_guard<std::mutex> guard(Lock_);
   if (Mixer_.MusicIsSource()) Mixer_.StopMusic();
   Music_.reset();
@@ -162,15 +197,38 @@ void TSdlCadenza::SetSoundFontPath(const std::string& path) {
 int TSdlCadenza::Create() { return 1; }
 
 int TSdlCadenza::InitMidi() {
-  if (!Synth_) {
-    std::string error;
-    auto synth = TFluidSynth::Create(SoundFontPath_, error);
-    if (!synth) {
-      std::fprintf(stderr, "zanplayer: warning: MIDI music is off: %s\n", TerminalText(error).c_str());
-      return 0;
+  if (MidiInBackground_) {
+    std::shared_ptr<TSynthSlot> slot;
+    {
+      std::lock_guard<std::mutex> guard(Lock_);
+      AdoptSynthLocked();
+      if (!Synth_ && !Slot_) slot = Slot_ = std::make_shared<TSynthSlot>();
     }
-    std::lock_guard<std::mutex> guard(Lock_);
-    Synth_ = std::move(synth);
+    if (slot) {
+      // A loader that failed before has handed over: it is tried again, as a call without one would.
+      if (SynthLoader_.joinable()) SynthLoader_.join();
+      SynthLoader_ = std::thread([slot, maker = SynthMaker_, soundFont = SoundFontPath_] {
+        std::string error;
+        auto synth = maker ? maker(soundFont, error) : TFluidSynth::Create(soundFont, error);
+        if (!synth)
+          std::fprintf(stderr, "zanplayer: warning: MIDI music is off: %s\n", TerminalText(error).c_str());
+        std::lock_guard<std::mutex> slotGuard(slot->Lock);
+        // Nobody takes it over once the process is ending: it is left to the process's end.
+        if (slot->Abandoned)
+          (void)synth.release();
+        else
+          slot->Synth = std::move(synth);
+        slot->Done = true;
+      });
+    }
+  } else {
+    WaitForMidi();
+    if (!Synth_) {
+      auto synth = MakeSynth(SoundFontPath_);
+      if (!synth) return 0;
+      std::lock_guard<std::mutex> guard(Lock_);
+      Synth_ = std::move(synth);
+    }
   }
   EnsureOutput();
   return 1;
@@ -183,6 +241,19 @@ int TSdlCadenza::InitWave() {
 }
 
 void TSdlCadenza::Release() {
+  if (LeaveDeviceAtExit_ && SynthLoader_.joinable()) {
+    std::lock_guard<std::mutex> guard(Lock_);
+    if (Slot_) {
+      std::lock_guard<std::mutex> slotGuard(Slot_->Lock);
+      Slot_->Abandoned = true;
+      if (!Slot_->Done) {
+        // The process ends soon: loading the SoundFont is not waited for.
+        SynthLoader_.detach();
+        Slot_.reset();
+      }
+    }
+  }
+  WaitForMidi();
   {
     std::lock_guard<std::mutex> guard(Lock_);
     StopMusicLocked();
@@ -215,16 +286,24 @@ void TSdlCadenza::PlayMusic(const std::string& path) {
     StopMusicLocked();
     Mixer_.StartMusic(std::move(wave));
   } else if (StartsWith(*bytes, "MThd")) {
-    if (!Synth_) return;
+    {
+      std::lock_guard<std::mutex> guard(Lock_);
+      AdoptSynthLocked();
+      if (!Synth_ && !Slot_) return;
+    }
     std::string refusal;
     std::shared_ptr<const TMidiSequence> sequence = ParseMidiFile(bytes->data(), bytes->size(), &refusal);
     if (!sequence) {
       if (!refusal.empty()) WarnRefused(path, refusal);
       return;
     }
-    auto music = std::make_unique<TFluidMusic>(std::move(sequence), *Synth_);
+    auto music = std::make_unique<TFluidMusic>(std::move(sequence));
     music->SetTempoPercent(MusicTempo_);
     std::lock_guard<std::mutex> guard(Lock_);
+    // The loader may have failed since the look above.
+    AdoptSynthLocked();
+    if (!Synth_ && !Slot_) return;
+    if (Synth_) music->Attach(*Synth_);
     StopMusicLocked();
     Music_ = std::move(music);
     Mixer_.StartMusic(Music_.get());
@@ -277,6 +356,7 @@ void TSdlCadenza::DropMidiMusicIfEnded() {
 
 int TSdlCadenza::GetMusicPlaying() {
   std::lock_guard<std::mutex> guard(Lock_);
+  AdoptSynthLocked();
   DropMidiMusicIfEnded();
   return Mixer_.MusicPlaying() ? 1 : 0;
 }
@@ -346,6 +426,7 @@ int TSdlCadenza::GetMidiTick() {
 int TSdlCadenza::GetVersion() { return 100; }
 
 void TSdlCadenza::TermMidi() {
+  WaitForMidi();
   std::unique_ptr<TFluidSynth> synth;
   {
     std::lock_guard<std::mutex> guard(Lock_);

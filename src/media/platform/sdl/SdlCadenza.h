@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,7 +30,8 @@
 // own mixes at the device's pace and throws the sound away, so music still plays through, loops and
 // fades out in real time and every query answers as it would with sound.
 //
-// The MIDI synthesiser needs InitMidi; wave music and sound effects need InitWave. TermWave stops
+// The MIDI synthesiser needs InitMidi (which may make it on a thread of its own, see
+// SetMidiInBackground); wave music and sound effects need InitWave. TermWave stops
 // wave music and sound effects and drops the reserved sounds; MIDI music keeps playing.
 class TSdlCadenza final : public ICadenzaBackend {
 public:
@@ -81,10 +83,25 @@ public:
   // alive. Off by default, so a back end made and dropped within one process frees its device.
   void SetLeaveDeviceAtExit(bool leave) { LeaveDeviceAtExit_ = leave; }
 
+  // InitMidi makes the synthesiser on a thread of its own, so that loading the SoundFont does not
+  // hold up the first pictures. MIDI music asked for before the synthesiser is ready counts as
+  // playing and stands silent at its first tick; it begins from its start once the synthesiser is
+  // there, or stops if it cannot be made (named in the same one warning line as without this).
+  // Off by default: InitMidi then returns with the synthesiser made or failed.
+  void SetMidiInBackground(bool background) { MidiInBackground_ = background; }
+  // Waits until a synthesiser being made in the background is ready or has failed.
+  void WaitForMidi();
+  // What makes the synthesiser, for tests (by default the MIDI module's, with the given SoundFont).
+  using TSynthMaker = std::function<std::unique_ptr<TFluidSynth>(const std::string& soundFont, std::string& error)>;
+  void SetSynthMaker(TSynthMaker maker) { SynthMaker_ = std::move(maker); }
+
   // For tests and diagnostics.
   bool HasDevice() const { return Device_ != 0; }
   bool RunsSilently() const { return Pump_.joinable(); }
-  std::string SoundFontInUse() const { return Synth_ ? Synth_->SoundFontPath() : std::string(); }
+  std::string SoundFontInUse() const {
+    std::lock_guard<std::mutex> guard(Lock_);
+    return Synth_ ? Synth_->SoundFontPath() : std::string();
+  }
   bool IsReserved(const std::string& path) const { return Reserved_.count(path) != 0; }
   int ActiveSounds();
   // The looping flag and tick of the music, as the mixer sees them (same as the exports).
@@ -94,6 +111,8 @@ private:
   static void AudioCallback(void* self, uint8_t* stream, int length);
   void EnsureOutput();
   void CloseOutput();
+  std::unique_ptr<TFluidSynth> MakeSynth(const std::string& soundFont);
+  void AdoptSynthLocked();
   void PumpSilently();
   void StopMusicLocked();
   void DropMidiMusicIfEnded();
@@ -109,11 +128,26 @@ private:
   bool WaveOn_ = false;
   bool Warned_ = false;
   int MusicTempo_ = 100;
+  bool MidiInBackground_ = false;
+  TSynthMaker SynthMaker_;
+  // The thread making the synthesiser. It hands its result over through a slot of its own, so that
+  // a process that ends need not wait for it (it is then left to the process's end); otherwise it
+  // is joined before anything else replaces or drops the synthesiser.
+  struct TSynthSlot {
+    std::mutex Lock;
+    bool Done = false;
+    bool Abandoned = false;
+    std::unique_ptr<TFluidSynth> Synth;
+  };
+  std::thread SynthLoader_;
 
-  // Shared with the audio thread: everything below is touched only with Lock_ held.
-  std::mutex Lock_;
+  // Shared with the audio thread and the synthesiser's loader: everything below is touched only
+  // with Lock_ held.
+  mutable std::mutex Lock_;
   TWaveMixer Mixer_;
   std::unique_ptr<TFluidSynth> Synth_;
+  // Not null from the start of a load in the background until its result is taken over.
+  std::shared_ptr<TSynthSlot> Slot_;
   std::unique_ptr<TFluidMusic> Music_;
   TMixerMovieSound MovieSound_{Lock_, Mixer_};
 
