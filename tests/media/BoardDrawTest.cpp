@@ -356,6 +356,16 @@ TEST(BoardTest, DrawAtEachEqualsOneDrawAfterAnotherForSparseDenseAndOpaqueAreas)
     for (const TPoint& place : places) one.Draw(place.X, place.Y, sheet, c.Source);
     each.DrawAtEach(places, sheet, c.Source);
     EXPECT_TRUE(SameBoards(one, each)) << c.Name << "\n" << Dump(one) << "\n" << Dump(each);
+    // The drawn pixels found once serve later drawings of other opacities and brightness: they hold
+    // where to draw, never the colours.
+    const TVitrelDots dots(sheet, c.Source);
+    for (const int opacity : {c.Opacity, 255, 17}) {
+      for (TVitrelBoard* board : {&one, &each}) board->Brightness = opacity == 17 ? 150 : 80;
+      sheet.Opacity = opacity;
+      for (const TPoint& place : places) one.Draw(place.X, place.Y, sheet, c.Source);
+      each.DrawAtEach(places, sheet, dots);
+      EXPECT_TRUE(SameBoards(one, each)) << c.Name << " opacity " << opacity;
+    }
   }
 }
 
