@@ -174,7 +174,8 @@ void BM_FieldFade(benchmark::State& state) {
     for (auto _ : state) {
       // Towards dusk and back, a second each way; the flashes are kept up as they fade.
       if (frame % 60 == 0)
-        frame % 120 == 0 ? KyrgScreen->SetTone(60, 50, 110, 70, 60) : KyrgScreen->SetTone(100, 100, 100, 100, 60);
+        frame % 120 == 0 ? KyrgScreen->SetTone(60, 50, 110, 70, 60)
+                         : KyrgScreen->SetTone(100, 100, 100, 100, 60);
       if (frame % 30 == 0)
         for (int32_t i = 0; i < KyrgMap->Events.Count(); i += 3)
           KyrgMap->Events.Items(i)->Flash(31 * (i % 2), 31 * (i / 3 % 2), 31, 20, 40);

@@ -519,7 +519,8 @@ void TVitrelSheet::UpdateColors() {
     const int scale = m == 63 ? 2 : 1;
     for (size_t c = 5; c < 13; c += 4) {
       const int level = key.Values[c];
-      if (level > 0) k = (level * scale * key.Values[c + 1 + static_cast<size_t>(flash)] + (32 - level) * k) / 32;
+      if (level > 0)
+        k = (level * scale * key.Values[c + 1 + static_cast<size_t>(flash)] + (32 - level) * k) / 32;
     }
     if (p < 100)
       k = k * p / 100;
@@ -534,7 +535,8 @@ void TVitrelSheet::UpdateColors() {
     reds[static_cast<size_t>(k)] = static_cast<uint16_t>(channel(k, 31, tr, 0) << 11);
     blues[static_cast<size_t>(k)] = static_cast<uint16_t>(channel(k, 31, tb, 2));
   }
-  for (int k = 0; k < 64; ++k) greens[static_cast<size_t>(k)] = static_cast<uint16_t>(channel(k, 63, tg, 1) << 5);
+  for (int k = 0; k < 64; ++k)
+    greens[static_cast<size_t>(k)] = static_cast<uint16_t>(channel(k, 63, tg, 1) << 5);
   for (int i = 0; i < 256; ++i) {
     int r = Palette[i].Red >> 3, g = Palette[i].Green >> 2, b = Palette[i].Blue >> 3;
     // Saturation: the gray takes green with its 6-bit value, and green moves by twice the gray. The
@@ -879,7 +881,8 @@ void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& shee
   DrawAtEach(places, sheet, TVitrelDots(sheet, sourceRect));
 }
 
-void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& sheet, const TVitrelDots& prepared) {
+void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& sheet,
+                              const TVitrelDots& prepared) {
   SyncBrightness(*this, sheet);
   const TDrawContext c = MakeContext(sheet);
   const TRect& sourceRect = prepared.Source_;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <ostream>
 #include <random>
+#include <vector>
 
 #include "media/VitrelSheet.h"
 
@@ -327,12 +327,18 @@ namespace {
 // The colour table worked out entry by entry, one step after another, for comparison with what a
 // sheet keeps and reuses.
 std::array<uint16_t, 256> ReferenceColors(const TVitrelSheet& sheet) {
-  const auto clamp = [](int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::clamp(v, lo, hi)); };
+  const auto clamp = [](int64_t v, int64_t lo, int64_t hi) {
+    return static_cast<int>(std::clamp(v, lo, hi));
+  };
   const TVitrelColorControl &o = sheet.ObjectColor, &s = sheet.ScreenColor;
-  const int tr = clamp(int64_t(o.Red) + s.Red - 100, 0, 200), tg = clamp(int64_t(o.Green) + s.Green - 100, 0, 200),
+  const int tr = clamp(int64_t(o.Red) + s.Red - 100, 0, 200),
+            tg = clamp(int64_t(o.Green) + s.Green - 100, 0, 200),
             tb = clamp(int64_t(o.Blue) + s.Blue - 100, 0, 200),
-            ts = clamp(int64_t(o.Saturation) + s.Saturation - 100, 0, 200), p = clamp(sheet.Brightness, 0, 200);
-  const auto tone = [](int k, int m, int t) { return t > 100 ? k + (m - k) * (t - 100) / 100 : t < 100 ? k * t / 100 : k; };
+            ts = clamp(int64_t(o.Saturation) + s.Saturation - 100, 0, 200),
+            p = clamp(sheet.Brightness, 0, 200);
+  const auto tone = [](int k, int m, int t) {
+    return t > 100 ? k + (m - k) * (t - 100) / 100 : t < 100 ? k * t / 100 : k;
+  };
   std::array<uint16_t, 256> colors{};
   for (int i = 0; i < 256; ++i) {
     int r = sheet.Palette[i].Red >> 3, g = sheet.Palette[i].Green >> 2, b = sheet.Palette[i].Blue >> 3;

@@ -47,8 +47,8 @@ private:
   std::string Name_;
 };
 
-std::unique_ptr<IVitrelMovie> OpenThroughModule(TMovieModuleOpen open, int fd, uint64_t size, const uint8_t* data,
-                                   const std::string& name) {
+std::unique_ptr<IVitrelMovie> OpenThroughModule(TMovieModuleOpen open, int fd, uint64_t size,
+                                                const uint8_t* data, const std::string& name) {
   char error[ModuleErrorSize] = {};
   IVitrelMovie* movie = open(PlatformModuleVersion, fd, size, data, name.c_str(), error, sizeof error);
   if (!movie) throw EVitrelMovieError(name, error[0] ? error : "it cannot be played");
