@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 namespace {
@@ -105,6 +106,30 @@ TEST_F(MovieRun, ADamagedOrMissingMovieIsLeftOutWithOneLineAndTheGameGoesOn) {
     EXPECT_NE(r.Stderr.find("intro"), std::string::npos) << c.What << r.Stderr;
     EXPECT_EQ(r.State["message"], nlohmann::json::parse(R"(["After the movie."])")) << c.What;
   }
+}
+
+// An automatic event that asks for the movie on every frame: a damaged one (refused by the decoder
+// the first time, then known) is skipped on the same frames as a missing one, each time with its
+// line, the same line every time.
+TEST_F(MovieRun, AMovieAskedForOnEveryFrameIsSkippedEveryTimeAsAMissingOneIs) {
+  TGameBuilder::SetScript(Game.DataBase().CommonEvent->Get(1),
+                          {L(11560, 0, {0, MovieLeft, MovieTop, MovieWidth, MovieHeight}, "intro")});
+  std::vector<uint8_t> damaged = MakeTestMovie(StandardTestMovie(6, 10, 0));
+  damaged.resize(40);
+  std::map<bool, std::vector<std::string>> lines;
+  for (const bool write : {false, true}) {
+    std::filesystem::remove_all(Folder() / "Movie");
+    if (write) Dir.Write("game/Movie/intro.avi", damaged);
+    auto r = Run(180);
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    std::istringstream in(r.Stderr);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) lines[write].push_back(line);
+    ASSERT_GT(lines[write].size(), 50u) << r.Stderr;
+    for (const std::string& line : lines[write]) EXPECT_EQ(line, lines[write].front());
+  }
+  EXPECT_EQ(lines[true].size(), lines[false].size());
+  EXPECT_NE(lines[true].front(), lines[false].front());
 }
 
 } // namespace
