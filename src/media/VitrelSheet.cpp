@@ -497,7 +497,9 @@ void TVitrelSheet::UpdateColors() {
   const TColorKey key = ColorKey();
   if (!ColorMemo_) ColorMemo_ = std::make_unique<TColorMemo>();
   TColorMemo& memo = *ColorMemo_;
-  if (memo.Count > 0 && memo.Palette == Palette) {
+  // Four bytes an entry without padding: compared as one block.
+  static_assert(sizeof(TPaletteEntry) == 4);
+  if (memo.Count > 0 && std::memcmp(memo.Palette.data(), Palette.data(), sizeof Palette) == 0) {
     if (memo.Current >= 0 && memo.Keys[static_cast<size_t>(memo.Current)] == key) return;
     for (int i = 0; i < memo.Count; ++i)
       if (memo.Keys[static_cast<size_t>(i)] == key) {
@@ -864,6 +866,7 @@ void TVitrelBoard::Draw(int x, int y, TVitrelSheet& sheet, const TRect& sourceRe
 
 TVitrelDots::TVitrelDots(const TVitrelSheet& sheet, const TRect& sourceRect) : Source_(sourceRect) {
   const TRect area = Intersect(sourceRect, sheet.BoundsRect());
+  Left_ = area.Right, Top_ = area.Bottom, Right_ = area.Left, Bottom_ = area.Top;
   if (!sheet.Transparent || area.Width() <= 0 || area.Height() <= 0 || area.Width() * area.Height() > 32 * 32)
     return;
   int count = 0;
@@ -873,6 +876,8 @@ TVitrelDots::TVitrelDots(const TVitrelSheet& sheet, const TRect& sourceRect) : S
       if (index == 0) continue;
       if (count == MaxDots) return;
       Dots_[static_cast<size_t>(count++)] = TDot{static_cast<int16_t>(sx), static_cast<int16_t>(sy), index};
+      Left_ = std::min(Left_, sx), Top_ = std::min(Top_, sy);
+      Right_ = std::max(Right_, sx + 1), Bottom_ = std::max(Bottom_, sy + 1);
     }
   Count_ = count;
 }
@@ -890,15 +895,26 @@ void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& shee
   const auto& dots = prepared.Dots_;
   constexpr int maxDots = TVitrelDots::MaxDots;
   using TDot = TVitrelDots::TDot;
-  for (const TPoint& place : places) {
-    int x = place.X, y = place.Y;
-    TRect s = sourceRect;
-    if (!ClipCopy(x, y, s, sheet.Width(), sheet.Height(), Width_, Height_)) continue;
-    if (dotCount < 0) {
+  if (dotCount < 0) {
+    for (const TPoint& place : places) {
+      int x = place.X, y = place.Y;
+      TRect s = sourceRect;
+      if (!ClipCopy(x, y, s, sheet.Width(), sheet.Height(), Width_, Height_)) continue;
       DrawRows(ScanLine(y) + x, Width_, sheet.ScanLine(s.Top) + s.Left, sheet.Width(), s.Height(), s.Width(),
                c);
-      continue;
     }
+    return;
+  }
+  if (dotCount == 0) return;
+  for (const TPoint& place : places) {
+    // Dot (sx, sy) of the sheet lands on (ox + sx, oy + sy) of the board; places whose dots all
+    // miss the board cost this test only, and places that hold them all need no test per dot.
+    const int64_t ox = int64_t(place.X) - sourceRect.Left, oy = int64_t(place.Y) - sourceRect.Top;
+    if (ox + prepared.Right_ <= 0 || ox + prepared.Left_ >= Width_ || oy + prepared.Bottom_ <= 0 ||
+        oy + prepared.Top_ >= Height_)
+      continue;
+    const bool inside = ox + prepared.Left_ >= 0 && ox + prepared.Right_ <= Width_ &&
+                        oy + prepared.Top_ >= 0 && oy + prepared.Bottom_ <= Height_;
     // The dots on the board, blended eight at a time: they are distinct pixels, so the order of
     // their writes does not matter.
     std::array<uint16_t*, maxDots> targets;
@@ -906,8 +922,10 @@ void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& shee
     int count = 0;
     for (int k = 0; k < dotCount; ++k) {
       const TDot& dot = dots[static_cast<size_t>(k)];
-      if (dot.X < s.Left || dot.X >= s.Right || dot.Y < s.Top || dot.Y >= s.Bottom) continue;
-      uint16_t* d = ScanLine(y + dot.Y - s.Top) + x + dot.X - s.Left;
+      const int64_t bx = ox + dot.X, by = oy + dot.Y;
+      if (!inside && (bx < 0 || bx >= Width_ || by < 0 || by >= Height_)) continue;
+      uint16_t* d =
+          Pixels_.data() + static_cast<size_t>(by) * static_cast<size_t>(Width_) + static_cast<size_t>(bx);
       targets[static_cast<size_t>(count)] = d;
       colours[static_cast<size_t>(count)] = c.Colors[dot.Index];
       under[static_cast<size_t>(count)] = *d;

@@ -164,6 +164,8 @@ private:
   friend class TVitrelBoard;
   TRect Source_{};
   int Count_ = -1;
+  // The smallest rectangle of the sheet holding every dot.
+  int Left_ = 0, Top_ = 0, Right_ = 0, Bottom_ = 0;
   std::array<TDot, MaxDots> Dots_{};
 };
 

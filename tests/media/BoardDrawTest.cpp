@@ -336,9 +336,10 @@ TEST(BoardTest, DrawAtEachEqualsOneDrawAfterAnotherForSparseDenseAndOpaqueAreas)
       {"opaque sheet", 6, 6, 3, false, 128, {0, 0, 6, 6}},
       {"area off the sheet", 8, 8, 3, true, 128, {-3, -2, 6, 12}},
   };
-  // Places wholly on the board, over each edge, off it, and two that overlap.
-  const std::vector<TPoint> places = {{3, 4},  {-4, 2},  {26, 15}, {10, -20},
-                                      {5, 17}, {40, 40}, {4, 5},   {-30, 0}};
+  // Places wholly on the board, over each edge, off it, two that overlap and two at the ends of the
+  // coordinates.
+  const std::vector<TPoint> places = {{3, 4},   {-4, 2}, {26, 15}, {10, -20},          {5, 17},
+                                      {40, 40}, {4, 5},  {-30, 0}, {INT32_MAX - 1, 3}, {2, INT32_MIN}};
   for (const TCase& c : cases) {
     TVitrelSheet sheet = IndexSheet(c.Width, c.Height, 5);
     for (int y = 0; y < c.Height; ++y)
