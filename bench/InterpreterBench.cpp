@@ -96,7 +96,7 @@ void BM_InterpreterLoop(benchmark::State& state) {
 BENCHMARK(BM_InterpreterLoop)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A label, a variable operation and a jump back to the label after `lines` lines of script: one pass
-// runs the loop's limit of lines, most of them jumps.
+// runs the loop's limit of lines, half of them jumps.
 void BM_LabelLoop(benchmark::State& state) {
   ResetGameEnvironment();
   TKyrDataBase database;
@@ -114,6 +114,8 @@ void BM_LabelLoop(benchmark::State& state) {
   // The passes over the lines before the loop are not timed.
   while (parallel.TopFrame().LineIndex < lines) RunParallel(parallel);
   for (auto _ : state) {
+    // Within a field frame, as a parallel event runs.
+    const TKyrgMap::TFrame frame(*KyrgMap);
     RunParallel(parallel);
     benchmark::DoNotOptimize(parallel.TopFrame().LineIndex);
   }

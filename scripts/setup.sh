@@ -28,29 +28,6 @@ case "$purpose" in
     exit 2
     ;;
 esac
-if ! command -v dpkg-query >/dev/null 2>&1; then
-  echo "setup: not a Debian system; install the equivalents of: ${packages[*]}" >&2
-  exit 0
-fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-install="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
-SUDO=()
-if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null 2>&1; then
-    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
-    echo "setup: sudo is not available; install them as root with this command, then run this script again:" >&2
-    echo "    $install" >&2
-    exit 1
-  fi
-  SUDO=(sudo)
-fi
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -q
-"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# shellcheck source=debian-packages.sh
+source "$(dirname "$0")/debian-packages.sh"
+ensure_debian_packages setup "${packages[@]}"

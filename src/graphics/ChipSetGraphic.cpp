@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -210,52 +211,88 @@ typedef uint16_t TLanes __attribute__((vector_size(32)));
 #define ZAN_WIDE_VECTORS
 #endif
 
-constexpr int RowWords = 32; // a piece row: 16 colours, then their 16 masks
+constexpr int Lanes = 16;
+constexpr uint32_t AllLanes = 0xFFFF;
 
-// Up to two pieces, the second over the first, onto `rows` rows of the board from a piece row on; a
-// blended piece keeps the colour under its pixels whose mask is 0.
+// Where a blended lane's mask bit is set, the lane takes the colour from `colors`.
+[[gnu::always_inline]] inline void BlendLanes(TLanes& pixels, const uint16_t* colors, uint32_t bits) {
+  constexpr TLanes LaneBits = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768};
+  TLanes color;
+  std::memcpy(&color, colors, sizeof color);
+  const TLanes spread = TLanes{} + static_cast<uint16_t>(bits);
+  pixels ^= (pixels ^ color) & (TLanes)((spread & LaneBits) == LaneBits);
+}
+
+// Up to two pieces, the second over the first, onto `rows` whole cell rows of the board from a piece
+// row on; a blended piece keeps the colour under its pixels whose mask bit is 0.
 template <bool BlendFirst, bool HasSecond, bool BlendSecond>
 inline void BlitRows(uint16_t* __restrict target, int stride, int rows, const uint16_t* __restrict a,
-                     const uint16_t* __restrict b) {
+                     const uint16_t* __restrict aMasks, const uint16_t* __restrict b,
+                     const uint16_t* __restrict bMasks) {
+#pragma GCC unroll 16
   for (int row = 0; row < rows; ++row) {
-    TLanes pixels, color, mask;
+    TLanes pixels;
     if constexpr (BlendFirst) {
       std::memcpy(&pixels, target, sizeof pixels);
-      std::memcpy(&color, a, sizeof color);
-      std::memcpy(&mask, a + 16, sizeof mask);
-      pixels ^= (pixels ^ color) & mask;
+      BlendLanes(pixels, a, aMasks[row]);
     } else {
       std::memcpy(&pixels, a, sizeof pixels);
     }
     if constexpr (HasSecond) {
-      std::memcpy(&color, b, sizeof color);
-      if constexpr (BlendSecond) {
-        std::memcpy(&mask, b + 16, sizeof mask);
-        pixels ^= (pixels ^ color) & mask;
-      } else {
-        pixels = color;
-      }
-      b += RowWords;
+      if constexpr (BlendSecond)
+        BlendLanes(pixels, b, bMasks[row]);
+      else
+        std::memcpy(&pixels, b, sizeof pixels);
+      b += Lanes;
     }
     std::memcpy(target, &pixels, sizeof pixels);
     target += stride;
-    a += RowWords;
+    a += Lanes;
   }
 }
 
-ZAN_WIDE_VECTORS void BlitPieceRows(uint16_t* target, int stride, int rows, const uint16_t* a, bool blendA,
-                                    const uint16_t* b, bool blendB) {
+ZAN_WIDE_VECTORS void BlitPieceRows(uint16_t* target, int stride, int rows, const uint16_t* a,
+                                    const uint16_t* aMasks, bool blendA, const uint16_t* b,
+                                    const uint16_t* bMasks, bool blendB) {
   if (b == nullptr) {
     if (blendA)
-      BlitRows<true, false, false>(target, stride, rows, a, nullptr);
+      BlitRows<true, false, false>(target, stride, rows, a, aMasks, nullptr, nullptr);
     else
-      BlitRows<false, false, false>(target, stride, rows, a, nullptr);
+      BlitRows<false, false, false>(target, stride, rows, a, aMasks, nullptr, nullptr);
   } else if (!blendB) {
-    BlitRows<false, false, false>(target, stride, rows, b, nullptr); // the upper piece covers all
+    BlitRows<false, false, false>(target, stride, rows, b, bMasks, nullptr, nullptr); // covers all
   } else if (blendA) {
-    BlitRows<true, true, true>(target, stride, rows, a, b);
+    BlitRows<true, true, true>(target, stride, rows, a, aMasks, b, bMasks);
   } else {
-    BlitRows<false, true, true>(target, stride, rows, a, b);
+    BlitRows<false, true, true>(target, stride, rows, a, aMasks, b, bMasks);
+  }
+}
+
+// A cell cut by the board's left or right edge, through a window of 16 board pixels inside the row
+// whose lane j shows the cell's column j + shift: the pieces are read shifted by as much, and the
+// lanes outside the cell keep the board's pixels. The pieces' masks and padding lie around their
+// colours, so the shifted reads stay inside the piece; what they read there is masked off.
+ZAN_WIDE_VECTORS void BlitShiftedRows(uint16_t* target, int stride, int rows, int shift, const uint16_t* a,
+                                      const uint16_t* aMasks, bool blendA, const uint16_t* b,
+                                      const uint16_t* bMasks, bool blendB) {
+  const int down = std::max(shift, 0), up = std::max(-shift, 0);
+  const uint32_t wholeRow = (AllLanes >> down << up) & AllLanes;
+  // An unblended piece takes every lane of the cell: its mask word is taken as all ones.
+  const uint32_t aAll = blendA ? 0 : AllLanes, bAll = blendB ? 0 : AllLanes;
+  a += shift;
+  if (b) b += shift;
+#pragma GCC unroll 16
+  for (int row = 0; row < rows; ++row) {
+    TLanes pixels;
+    std::memcpy(&pixels, target, sizeof pixels);
+    BlendLanes(pixels, a, ((aMasks[row] | aAll) >> down << up) & wholeRow);
+    if (b) {
+      BlendLanes(pixels, b, ((bMasks[row] | bAll) >> down << up) & wholeRow);
+      b += Lanes;
+    }
+    std::memcpy(target, &pixels, sizeof pixels);
+    target += stride;
+    a += Lanes;
   }
 }
 } // namespace
@@ -280,20 +317,25 @@ const TKyrChipSetGraphic::TPiece& TKyrChipSetGraphic::Piece(int key, TChipUnit o
   TPiece& piece = *slot.Piece;
   slot.Version = DrawnVersion_;
   // Put together from the four quarters once per colour version.
-  piece.Opaque = true;
+  bool opaque = true;
+  std::fill_n(piece.Masks(), Lanes, uint16_t{0});
   const uint16_t* colors = Sheet.Colors().data();
   for (int i = 0; i < 4; ++i) {
     const TChipUnit u{origin.X + q[i].X, origin.Y + q[i].Y};
-    piece.Opaque = piece.Opaque && UnitOpaque_[static_cast<size_t>(u.Y) * UnitsWide + u.X];
+    opaque = opaque && UnitOpaque_[static_cast<size_t>(u.Y) * UnitsWide + u.X];
     for (int row = 0; row < Unit; ++row) {
       const uint8_t* from = Sheet.ScanLine(u.Y * Unit + row) + u.X * Unit;
-      uint16_t* to = piece.Rows.data() + ((i / 2) * Unit + row) * RowWords + (i % 2) * Unit;
+      const int pieceRow = (i / 2) * Unit + row, column = (i % 2) * Unit;
+      uint16_t* to = piece.Colors() + pieceRow * Lanes + column;
+      uint16_t bits = 0;
       for (int k = 0; k < Unit; ++k) {
         to[k] = colors[from[k]];
-        to[k + 16] = from[k] != 0 ? 0xFFFF : 0;
+        bits = static_cast<uint16_t>(bits | (from[k] != 0 ? 1u << (column + k) : 0u));
       }
+      piece.Masks()[pieceRow] = static_cast<uint16_t>(piece.Masks()[pieceRow] | bits);
     }
   }
+  piece.SetOpaque(opaque);
   return piece;
 }
 
@@ -364,7 +406,8 @@ const TKyrChipSetGraphic::TPiece* TKyrChipSetGraphic::ResolvePiece(int tile, uin
   }
   if (tile >= 20000) return nullptr;
   const bool upper = tile >= ChipSetUpperTileBase;
-  const int k = upper ? ChipIndexOfTile(tile) : tile - 5000;
+  // Upper numbers past the last tile show the last one.
+  const int k = upper ? std::min(tile - ChipSetUpperTileBase, ChipSetUpperCount - 1) : tile - 5000;
   if (k >= PlainTiles) return nullptr;
   const TChipBlock& block = upper ? Upper_[k] : Lower_[PlainLowerBase + k];
   if (block.Blank && Sheet.Transparent) return nullptr;
@@ -379,28 +422,33 @@ void TKyrChipSetGraphic::BlitPieces(TVitrelBoard& board, int x, int y, const TPi
   const int top = std::max(0, -y), bottom = std::min(16, board.Height() - y);
   if (left >= right || top >= bottom) return;
   const bool transparent = Sheet.Transparent;
-  const uint16_t* a = first.Rows.data() + top * RowWords;
-  const uint16_t* b = second ? second->Rows.data() + top * RowWords : nullptr;
-  const bool blendA = transparent && !first.Opaque, blendB = second && transparent && !second->Opaque;
+  const uint16_t* a = first.Colors() + top * Lanes;
+  const uint16_t* aMasks = first.Masks() + top;
+  const uint16_t* b = second ? second->Colors() + top * Lanes : nullptr;
+  const uint16_t* bMasks = second ? second->Masks() + top : nullptr;
+  const bool blendA = transparent && !first.Opaque(), blendB = second && transparent && !second->Opaque();
+  uint16_t* rowStart = board.ScanLine(y + top);
   if (left == 0 && right == 16) {
     // Whole rows (a cell at the top or bottom edge keeps only those inside).
-    BlitPieceRows(board.ScanLine(y + top) + x, board.Stride(), bottom - top, a, blendA, b, blendB);
+    BlitPieceRows(rowStart + x, board.Stride(), bottom - top, a, aMasks, blendA, b, bMasks, blendB);
     return;
   }
-  // A cell across the left or right edge is put together aside (over a copy of the board pixels it
-  // covers when the first piece lets them show through), then its columns inside are copied.
-  alignas(32) std::array<uint16_t, 256> cell;
-  if (blendA) {
-    std::fill(cell.begin(), cell.end(), uint16_t{0});
-    for (int row = top; row < bottom; ++row) {
-      const uint16_t* from = board.ScanLine(y + row) + x;
-      for (int i = left; i < right; ++i) cell[static_cast<size_t>(row * 16 + i)] = from[i];
-    }
+  if (board.Width() >= 16) {
+    // Cut by one side: the 16 board pixels at that edge of the row.
+    const int window = left > 0 ? 0 : board.Width() - 16;
+    BlitShiftedRows(rowStart + window, board.Stride(), bottom - top, window - x, a, aMasks, blendA, b, bMasks,
+                    blendB);
+    return;
   }
-  BlitPieceRows(cell.data() + top * 16, 16, bottom - top, a, blendA, b, blendB);
-  for (int row = top; row < bottom; ++row) {
-    uint16_t* to = board.ScanLine(y + row) + x;
-    for (int i = left; i < right; ++i) to[i] = cell[static_cast<size_t>(row * 16 + i)];
+  // A board narrower than a cell, pixel by pixel.
+  for (int row = 0; row < bottom - top; ++row) {
+    uint16_t* to = rowStart + static_cast<size_t>(row) * static_cast<size_t>(board.Stride());
+    for (int i = left; i < right; ++i) {
+      uint16_t pixel = to[x + i];
+      if (!blendA || (aMasks[row] >> i & 1u)) pixel = a[row * Lanes + i];
+      if (b && (!blendB || (bMasks[row] >> i & 1u))) pixel = b[row * Lanes + i];
+      to[x + i] = pixel;
+    }
   }
 }
 
@@ -462,12 +510,12 @@ void TKyrChipSetGraphic::DrawCell(TVitrelBoard& board, int x, int y, int lower, 
     DrawTile(board, x, y, 16, upper, frameCounter);
     return;
   }
+  // A cell wholly off the board (the view's margin) needs no pieces.
+  if (x <= -16 || y <= -16 || x >= board.Width() || y >= board.Height()) return;
   const uint32_t counter = static_cast<uint32_t>(frameCounter);
   // The pieces live in a deque: putting the second together never moves the first.
   const TPiece* a = ResolvePiece(lower, counter);
   const TPiece* b = ResolvePiece(upper, counter);
-  if (a)
-    BlitPieces(board, x, y, *a, b);
-  else if (b)
-    BlitPieces(board, x, y, *b, nullptr);
+  if (!a) std::swap(a, b);
+  if (a) BlitPieces(board, x, y, *a, b);
 }

@@ -83,12 +83,24 @@ public:
 private:
   static constexpr int UnitsWide = SheetWidth / 8;
 
-  // A 16 by 16 piece drawn 1:1, in board colours: each row holds its 16 colours, then 16 masks
-  // (0xFFFF where the picture index is not 0), one cache line per row.
+  // A 16 by 16 piece drawn 1:1, in board colours: a mask word per row (bit i set where the picture
+  // index at column i is not 0), then the rows of 16 colours, then a row's worth of padding. The
+  // masks sit where a cell cut by the board's left or right edge reads its first row shifted, and the
+  // padding where it reads past its last one: the lanes read outside the rows are always masked off.
+  // Such a read ends one word before the last, which holds whether the piece is opaque, so that a
+  // piece drawn is nine cache lines.
   struct alignas(64) TPiece {
-    std::array<uint16_t, 16 * 32> Rows{};
-    bool Opaque = false; // holds no index 0
+    static constexpr int ColorsAt = 16, OpaqueAt = ColorsAt + 16 * 16 + 15;
+    std::array<uint16_t, OpaqueAt + 1> Words{};
+    uint16_t* Masks() { return Words.data(); }
+    const uint16_t* Masks() const { return Words.data(); }
+    uint16_t* Colors() { return Words.data() + ColorsAt; }
+    const uint16_t* Colors() const { return Words.data() + ColorsAt; }
+    // Holds no index 0.
+    bool Opaque() const { return Words[OpaqueAt] != 0; }
+    void SetOpaque(bool opaque) { Words[OpaqueAt] = opaque ? 1 : 0; }
   };
+  static_assert(sizeof(TPiece) == 9 * 64);
   struct TPieceSlot {
     TPiece* Piece = nullptr; // in Pieces_
     uint64_t Version = 0;    // DrawnVersion_ when it was put together

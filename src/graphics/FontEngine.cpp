@@ -281,6 +281,8 @@ struct TFontEngine::TImpl {
         if (!pair) return Box(true);
         native = 0x10000u | (static_cast<uint32_t>(bytes[0]) << 8) | bytes[1];
       }
+    } else {
+      return nullptr; // a code-page-932 character is one or two bytes: anything else draws nothing
     }
     const uint32_t key = (static_cast<uint32_t>(slot) << 24) | native;
     if (auto found = Cache.find(key); found != Cache.end()) return &found->second;

@@ -740,9 +740,10 @@ int FailStartup(const TCommandLine& line, const std::string& message) {
 }
 
 int RunForm(const TCommandLine& line, const TUserSettings& settings, const std::string& settingsPath,
-            const std::string& executable, const std::vector<std::string>& browserFolders);
+            const std::string& executable, const std::vector<std::string>& browserFolders,
+            const TPlatformHooks& hooks);
 
-int RunPlayer(int argc, char** argv) {
+int RunPlayer(int argc, char** argv, const TPlatformHooks& hooks) {
   if (argc > 1 && std::string_view(argv[1]) == "test") return RunTests(argc - 1, argv + 1);
   TCommandLineResult parsed = ParseCommandLine(argc, argv);
   if (parsed.ExitStatus) return *parsed.ExitStatus;
@@ -784,7 +785,8 @@ int RunPlayer(int argc, char** argv) {
       return FailStartup(line, "--record and --replay play one game: name its folder with --game DIR");
     GameFolder.clear();
   }
-  if (!browserFolders.empty()) return RunForm(line, settings, settingsPath, executable, browserFolders);
+  if (!browserFolders.empty())
+    return RunForm(line, settings, settingsPath, executable, browserFolders, hooks);
 
   for (const std::string& warning : GameIniWarnings(GameFolder, ExecutableBaseName(executable)))
     std::cerr << "zanplayer: warning: " << TerminalText(warning) << "\n";
@@ -804,12 +806,13 @@ int RunPlayer(int argc, char** argv) {
       return FailStartup(line, error.what());
     }
   }
-  return RunForm(line, settings, settingsPath, executable, {});
+  return RunForm(line, settings, settingsPath, executable, {}, hooks);
 }
 
 // Builds the main form and runs it: on the game folder, or on the browser's folders when given.
 int RunForm(const TCommandLine& line, const TUserSettings& settings, const std::string& settingsPath,
-            const std::string& executable, const std::vector<std::string>& browserFolders) {
+            const std::string& executable, const std::vector<std::string>& browserFolders,
+            const TPlatformHooks& hooks) {
   if (!line.Headless) {
     const std::string problem = SdlDisplayProblem();
     if (!problem.empty()) return FailStartup(line, problem);
@@ -823,6 +826,7 @@ int RunForm(const TCommandLine& line, const TUserSettings& settings, const std::
   options.Fonts = TFontFiles::FromSettings(settings);
   options.ExecutableBaseName = ExecutableBaseName(executable);
   options.EndsProcess = true;
+  options.WindowClock = hooks.WindowClock;
   std::unique_ptr<TFormKyrGameMain> form;
   try {
     form = std::make_unique<TFormKyrGameMain>(options);
@@ -833,6 +837,7 @@ int RunForm(const TCommandLine& line, const TUserSettings& settings, const std::
     ReportStartupError(line, kDefaultGameTitle, error.what());
     return 1;
   }
+  form->OnFrame = hooks.OnFrame;
   int status = form->Run();
   // A state file asked for and not written fails the run: a test reading it would find none, or an
   // old one.
@@ -841,13 +846,13 @@ int RunForm(const TCommandLine& line, const TUserSettings& settings, const std::
 }
 } // namespace
 
-int RunZanPlayer(int argc, char** argv) {
+int RunZanPlayer(int argc, char** argv, const TPlatformHooks& hooks) {
   // A write that reaches the file-size limit (ulimit -f) must fail like one to a full disk, which
   // every writer handles (a save keeps the old file), instead of the signal ending the game.
   std::signal(SIGXFSZ, SIG_IGN);
   // Nothing leaves the program as an exception: whatever was not reported is said here.
   try {
-    return RunPlayer(argc, argv);
+    return RunPlayer(argc, argv, hooks);
   } catch (const std::bad_alloc&) {
     std::cerr << "zanplayer: Out of memory\n";
   } catch (const std::exception& error) {

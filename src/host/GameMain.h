@@ -190,5 +190,13 @@ private:
   std::unique_ptr<TPlayerLook> Look_;
 };
 
+// What a platform other than the desktop's brings to a run of the player (the main file fills it).
+struct TPlatformHooks {
+  // Makes the frame clock of a run in a window (unset: the system's clock).
+  std::function<std::unique_ptr<IVitrelClock>()> WindowClock;
+  // Called after each frame of the run with its number (a page hands control back to its browser).
+  std::function<void(uint64_t frame)> OnFrame;
+};
+
 // Runs the player with the process's command line; returns the exit status.
-int RunZanPlayer(int argc, char** argv);
+int RunZanPlayer(int argc, char** argv, const TPlatformHooks& hooks = {});

@@ -156,9 +156,8 @@ constexpr bool InCodeOrder() {
 }
 static_assert(InCodeOrder(), "the command table is looked up by binary search");
 
-// Every line of a running script looks its command up, so the codes from 10000 on have a table of
-// one byte a code (the row's index + 1, 0 for none) built at compile time; the search covers the rest.
-constexpr int32_t DenseFirst = 10000, DenseCount = 16000;
+// The dense table of the codes from 10000 on is built at compile time; the search covers the rest.
+constexpr int32_t DenseFirst = TKyrCommandIndex::DenseFirst, DenseCount = TKyrCommandIndex::DenseCount;
 static_assert(Commands.size() < 255, "the dense table holds row indexes in a byte");
 constexpr std::array<uint8_t, DenseCount> DenseRows = [] {
   std::array<uint8_t, DenseCount> rows{};
@@ -169,13 +168,11 @@ constexpr std::array<uint8_t, DenseCount> DenseRows = [] {
 }();
 } // namespace
 
+constinit const TKyrCommandIndex KyrCommandIndex{DenseRows.data(), Commands.data()};
+
 std::span<const TKyrCommand> KyrCommandTable() { return Commands; }
 
-const TKyrCommand* FindCommand(int32_t code) {
-  if (code >= DenseFirst && code < DenseFirst + DenseCount) {
-    const uint8_t row = DenseRows[static_cast<size_t>(code - DenseFirst)];
-    return row ? &Commands[row - 1u] : nullptr;
-  }
+const TKyrCommand* FindSparseCommand(int32_t code) {
   auto it = std::lower_bound(Commands.begin(), Commands.end(), code,
                              [](const TKyrCommand& row, int32_t c) { return row.Code < c; });
   return it != Commands.end() && it->Code == code ? &*it : nullptr;

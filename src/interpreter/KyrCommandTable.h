@@ -35,5 +35,24 @@ struct TKyrCommand {
 
 // Every row in code order.
 std::span<const TKyrCommand> KyrCommandTable();
+// The row of a code below 10000 or past the dense table, by search; none when the code has no row.
+const TKyrCommand* FindSparseCommand(int32_t code);
+
+// Every line of a running script looks its command up, so the codes from 10000 on have a table of
+// one byte a code (the row's index + 1, 0 for none), read in place.
+struct TKyrCommandIndex {
+  static constexpr int32_t DenseFirst = 10000, DenseCount = 16000;
+  const uint8_t* DenseRows;
+  const TKyrCommand* Rows;
+};
+extern const TKyrCommandIndex KyrCommandIndex;
+
 // The row of a code, none when the code has no row.
-const TKyrCommand* FindCommand(int32_t code);
+inline const TKyrCommand* FindCommand(int32_t code) {
+  const uint32_t offset = static_cast<uint32_t>(code) - static_cast<uint32_t>(TKyrCommandIndex::DenseFirst);
+  if (offset < static_cast<uint32_t>(TKyrCommandIndex::DenseCount)) {
+    const uint8_t row = KyrCommandIndex.DenseRows[offset];
+    return row ? &KyrCommandIndex.Rows[row - 1u] : nullptr;
+  }
+  return FindSparseCommand(code);
+}

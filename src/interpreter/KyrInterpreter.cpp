@@ -239,6 +239,9 @@ namespace {
   return true;
 }
 
+// What a line outside the script reads as.
+const TKyrEventScriptLine EndLine{};
+
 // One line of the top frame; the run loops call it for every line, so it is inlined there and
 // the pending states are looked at only when one is set.
 [[gnu::always_inline]] inline bool StepLine(TKyrgBaseScripter& scripter) {
@@ -248,17 +251,18 @@ namespace {
   }
   if (!scripter.IsRunning()) return true;
   TKyrgScriptData& frame = scripter.TopFrame();
-  const TKyrEventScriptLine* found = std::as_const(frame.Script).Items(frame.LineIndex);
-  // A frame always ends on its code-0 line; a damaged index past the end ends it the same way.
-  static const TKyrEventScriptLine EndLine{};
-  const TKyrEventScriptLine& line = found ? *found : EndLine;
+  const std::vector<TKyrEventScriptLine>& lines = std::as_const(frame.Script).Lines();
+  // A frame always ends on its code-0 line; a damaged index outside the lines ends it the same way.
+  const auto index = static_cast<uint32_t>(frame.LineIndex);
+  const bool inside = index < lines.size();
+  const TKyrEventScriptLine& line = inside ? lines[index] : EndLine;
   const TKyrCommand* command = FindCommand(line.Code);
-  if (command) {
+  if (command && command->Gate != TKyrCommandGate::None) [[unlikely]] {
     if (command->Gate == TKyrCommandGate::Message && WindowBlocksMessage()) return false;
     if (command->Gate == TKyrCommandGate::Window && WindowHasSheet()) return false;
   }
   // A damaged index at the largest value reads the end line again, which ends the frame.
-  if (frame.LineIndex < INT32_MAX) ++frame.LineIndex;
+  if (inside || frame.LineIndex < INT32_MAX) ++frame.LineIndex;
   // Frames stay where they are while others are pushed; a handler that ends its frame touches
   // neither the frame nor the line afterwards.
   if (command && command->Handler) command->Handler(scripter, frame, line);
@@ -302,8 +306,12 @@ void RunForeground(TKyrgScripter& scripter) {
 }
 
 void RunParallel(TKyrgRegularScripter& scripter) {
+  // The event of the top frame, found once and checked again after every line: an erased event stops
+  // the run, and a list whose items were replaced meanwhile is searched again.
+  TKyrgEventHandle owner;
+  // Each pass ends when a line leaves no frame, so the frames are looked at once before the first.
+  if (!scripter.IsRunning()) return;
   for (int32_t counter = 0; counter < KyrRunLoopLimit; ++counter) {
-    if (!scripter.IsRunning()) return;
     if (scripter.WaitFrames > 0) {
       --scripter.WaitFrames;
       return;
@@ -316,7 +324,7 @@ void RunParallel(TKyrgRegularScripter& scripter) {
     // The line may have pushed or ended frames: the top is read again, once.
     const TKyrgScriptData& top = scripter.TopFrame();
     if (const int32_t eventId = top.EventId; eventId != 0 && KyrgMap) {
-      const TKyrgEventItem* event = KyrgMap->Events.Find(eventId);
+      const TKyrgEventItem* event = owner.Get(KyrgMap->Events, eventId);
       if (!event || !event->Active) return;
     }
     if (SceneChangeRequested()) return;

@@ -308,6 +308,14 @@ void TKyrgEventItem::DecideMove() {
   MaxStopCount = Page->MoveType == emRandom ? (Random(4) + 3) * pause / 5 : pause;
 }
 
+int32_t TKyrgEvent::IndexOf(int32_t id) const {
+  if (Items_.empty() || id < 1 || id > Items_.back()->ID) return -1;
+  // The usual case: IDs 1..n without gaps.
+  if (id <= Count() && Items_[static_cast<size_t>(id - 1)]->ID == id) return id - 1;
+  const size_t i = LowerBound(id);
+  return i < Items_.size() && Items_[i]->ID == id ? static_cast<int32_t>(i) : -1;
+}
+
 void TKyrgEvent::RefreshAll() {
   Pageless_.clear();
   for (int32_t i = 0; i < Count(); ++i) {
@@ -318,7 +326,7 @@ void TKyrgEvent::RefreshAll() {
   Watch_.AllRefreshed();
 }
 
-void TKyrgEvent::RefreshDirty() {
+void TKyrgEvent::RefreshChanged() {
   // Within a frame the list is the one the watch was built for: events are replaced only by a new
   // map, which forgets the watch.
   if (!WatchTrusted_) {

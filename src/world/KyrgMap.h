@@ -102,6 +102,8 @@ class TKyrgEvent : public TCatalogList<TKyrgEventItem> {
 public:
   TKyrgEventItem& CheckedGet(int32_t id) const { return CheckedFind(id, "Invalid Event Name"); }
   TKyrgEventItem& CheckedIndex(int32_t index) const { return CheckedAt(index, "Invalid Event Name"); }
+  // The list index of the event with that ID, or -1.
+  int32_t IndexOf(int32_t id) const;
   // The event at an index the caller keeps within 0..Count-1, for the loops every step and every
   // frame run over all events.
   TKyrgEventItem& At(int32_t index) const {
@@ -111,8 +113,12 @@ public:
   void RefreshAll();
   // Chooses again, in list order, the pages of the events whose conditions read something that
   // changed since; the same pages as RefreshAll. Within a field frame the page watch says which
-  // those are; outside one every page is chosen again.
-  void RefreshDirty();
+  // those are; outside one every page is chosen again. Every switch and variable command asks, so
+  // a frame in which nothing read has changed answers at once.
+  void RefreshDirty() {
+    if (WatchTrusted_ && Pageless_.empty() && Watch_.Quiet()) return;
+    RefreshChanged();
+  }
   // The marks of the changes the page watch follows.
   void SwitchChanged(int32_t id) { Watch_.SwitchChanged(id); }
   void VariableChanged(int32_t id) { Watch_.VariableChanged(id); }
@@ -122,10 +128,32 @@ public:
 
 private:
   friend class TKyrgMap;
+  void RefreshChanged();
   TKyrgPageWatch Watch_;
   // List indexes of the events without a holding page, as of their last refresh.
   std::vector<int32_t> Pageless_;
   bool WatchTrusted_ = false;
+};
+
+// An event of the list held across the lines of a run: looked up by ID once, and taken again only
+// while the list still holds that very item, with that ID, at the index where it was found. A page
+// change or an erase keeps the item; a new map, a load or a deletion replace or renumber items, and
+// then the ID is looked up again, so a stale item is never read.
+class TKyrgEventHandle {
+public:
+  const TKyrgEventItem* Get(const TKyrgEvent& events, int32_t id) {
+    if (Index_ >= 0 && Index_ < events.Count()) {
+      const TKyrgEventItem& held = events.At(Index_);
+      if (&held == Item_ && held.ID == id) return &held;
+    }
+    Index_ = events.IndexOf(id);
+    Item_ = Index_ >= 0 ? &events.At(Index_) : nullptr;
+    return Item_;
+  }
+
+private:
+  const TKyrgEventItem* Item_ = nullptr; // compared only, never read: the list's own pointer is
+  int32_t Index_ = -1;
 };
 
 constexpr int32_t TileSubstCount = 144;

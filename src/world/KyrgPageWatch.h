@@ -33,6 +33,10 @@ public:
   void CheckReadings();
 
   bool AllDue() const { return AllDue_; }
+  // Built, nothing due and nothing read by comparison: a refresh now would choose no page.
+  bool Quiet() const {
+    return Built_ && !AllDue_ && Due_.empty() && Items_.empty() && Heroes_.empty() && TimerEvents_.empty();
+  }
   bool AnyDue() const { return AllDue_ || !Due_.empty(); }
   // The due events' list indexes in list order; the list is emptied.
   std::vector<int32_t> TakeDue();

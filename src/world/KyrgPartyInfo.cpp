@@ -51,6 +51,7 @@ const TCatalogTable& TKyrgPartyInfo::Table() const {
 
 void TKyrgPartyInfo::Clear() {
   TCatalogBaseItem::Clear();
+  HeldCurrent_ = false;
   if (!KyrSystem || !KyrPlayer) return;
   // A party is full at four; entries past that (or past the stored list) add nobody.
   const int32_t entries = KyrSystem->StartPartyCount();
@@ -61,6 +62,7 @@ void TKyrgPartyInfo::Clear() {
 }
 
 void TKyrgPartyInfo::AfterLoad() {
+  HeldCurrent_ = false;
   for (int32_t slot = 0; slot < KyrgPartySize; ++slot) LoadFace(slot);
   RefreshPartyGraphic();
 }
@@ -163,10 +165,29 @@ int32_t TKyrgPartyInfo::ItemCountAt(int32_t index) const {
   return index >= 0 && index < ItemTotal() ? ItemCounts.U8(static_cast<size_t>(index)) : 0;
 }
 
+const std::vector<TKyrgPartyInfo::TEntry>& TKyrgPartyInfo::Held() const {
+  if (HeldCurrent_ && HeldFrom_ == HeldSource()) return Held_;
+  Held_ = Inventory();
+  std::stable_sort(Held_.begin(), Held_.end(), [](const TEntry& a, const TEntry& b) { return a.Id < b.Id; });
+  Held_.erase(
+      std::unique(Held_.begin(), Held_.end(), [](const TEntry& a, const TEntry& b) { return a.Id == b.Id; }),
+      Held_.end());
+  HeldFrom_ = HeldSource();
+  HeldCurrent_ = true;
+  return Held_;
+}
+
+const TKyrgPartyInfo::TEntry* TKyrgPartyInfo::HeldEntry(int32_t itemId) const {
+  if (itemId < 0 || itemId > 0xFFFF) return nullptr;
+  const std::vector<TEntry>& held = Held();
+  const auto it = std::lower_bound(held.begin(), held.end(), itemId,
+                                   [](const TEntry& e, int32_t id) { return e.Id < id; });
+  return it != held.end() && it->Id == itemId ? &*it : nullptr;
+}
+
 int32_t TKyrgPartyInfo::ItemCount(int32_t itemId) const {
-  for (int32_t i = 0; i < ItemTotal(); ++i)
-    if (ItemIdAt(i) == itemId) return ItemCountAt(i);
-  return 0;
+  const TEntry* entry = HeldEntry(itemId);
+  return entry ? entry->Count : 0;
 }
 
 std::vector<TKyrgPartyInfo::TEntry> TKyrgPartyInfo::Inventory() const {
@@ -187,6 +208,7 @@ void TKyrgPartyInfo::SetInventory(const std::vector<TEntry>& entries) {
     ItemUses.SetU8(i, entries[i].Uses);
   }
   ItemKinds = static_cast<int32_t>(entries.size());
+  HeldCurrent_ = false;
 }
 
 void TKyrgPartyInfo::AddItems(int32_t itemId, int32_t count) {
@@ -214,9 +236,8 @@ void TKyrgPartyInfo::RemoveItems(int32_t itemId, int32_t count) {
 }
 
 int32_t TKyrgPartyInfo::ItemUsesOf(int32_t itemId) const {
-  for (int32_t i = 0; i < ItemTotal(); ++i)
-    if (ItemIdAt(i) == itemId) return ItemUses.U8(static_cast<size_t>(i));
-  return 0;
+  const TEntry* entry = HeldEntry(itemId);
+  return entry ? entry->Uses : 0;
 }
 
 void TKyrgPartyInfo::UseItemCharge(int32_t itemId) {

@@ -118,6 +118,21 @@ private:
   };
   std::vector<TEntry> Inventory() const;
   void SetInventory(const std::vector<TEntry>& entries);
+  // The inventory decoded once per change, by item ID (where a file holds an ID twice, its first
+  // entry, as a scan in list order finds it): page conditions ask for items at every refresh.
+  const std::vector<TEntry>& Held() const;
+  const TEntry* HeldEntry(int32_t itemId) const;
+  // The item fields are written only through the inventory calls and loading, which drop the view;
+  // the counts and sizes it was decoded from are compared too, against any other writer.
+  struct THeldSource {
+    int32_t Kinds = -1;
+    size_t Ids = 0, Counts = 0, Uses = 0;
+    friend bool operator==(const THeldSource&, const THeldSource&) = default;
+  };
+  THeldSource HeldSource() const { return {ItemKinds, ItemIds.Size(), ItemCounts.Size(), ItemUses.Size()}; }
+  mutable std::vector<TEntry> Held_;
+  mutable THeldSource HeldFrom_;
+  mutable bool HeldCurrent_ = false;
 };
 
 extern TKyrgPartyInfo* KyrgPartyInfo;

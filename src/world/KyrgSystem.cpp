@@ -11,6 +11,8 @@
 #include "world/KyrgMap.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 TKyrgSystem* KyrgSystem = nullptr;
 
@@ -224,31 +226,53 @@ void TKyrgSystem::SetTransition(TKyrgTransitionSlot which, uint8_t transition) {
 // ---------------------------------------------------------------------------------------------------
 // Switches and variables
 
+namespace {
+// A variable's four little-endian bytes, read and written in place: every variable command reads and
+// writes one, so they are not assembled byte by byte.
+int32_t ReadWord(const TByteBuffer& buffer, size_t index) {
+  uint32_t word;
+  std::memcpy(&word, buffer.Bytes.data() + index * 4, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  return static_cast<int32_t>(word);
+}
+
+void WriteWord(TByteBuffer& buffer, size_t index, int32_t value) {
+  auto word = static_cast<uint32_t>(value);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  std::memcpy(buffer.Bytes.data() + index * 4, &word, sizeof word);
+}
+} // namespace
+
 bool TKyrgSystem::GetSwitch(int32_t number) const {
   if (number < 1 || number > SwitchCount) return false;
-  return Switches.U8(static_cast<size_t>(number - 1)) != 0;
+  const auto at = static_cast<size_t>(number - 1);
+  return at < Switches.Bytes.size() && Switches.Bytes[at] != 0;
 }
 
 void TKyrgSystem::SetSwitch(int32_t number, bool value) {
   if (number < 1 || number > MaxSwitchCount) return;
   if (number > SwitchCount) ResizeSwitches(number);
   const size_t at = static_cast<size_t>(number - 1);
-  if ((Switches.U8(at) != 0) == value) return;
-  Switches.SetU8(at, value ? 1 : 0);
+  if (at >= Switches.Bytes.size()) Switches.Bytes.resize(at + 1, 0);
+  uint8_t& stored = Switches.Bytes[at];
+  if ((stored != 0) == value) return;
+  stored = value ? 1 : 0;
   if (KyrgMap) KyrgMap->Events.SwitchChanged(number);
 }
 
 int32_t TKyrgSystem::GetVariable(int32_t number) const {
   if (number < 1 || number > VariableCount) return 0;
-  return Variables.I32(static_cast<size_t>(number - 1));
+  const auto at = static_cast<size_t>(number - 1);
+  return at < Variables.Count32() ? ReadWord(Variables, at) : 0;
 }
 
 void TKyrgSystem::SetVariable(int32_t number, int32_t value) {
   if (number < 1 || number > MaxVariableCount) return;
   if (number > VariableCount) ResizeVariables(number);
   const size_t at = static_cast<size_t>(number - 1);
-  if (Variables.I32(at) == value) return;
-  Variables.SetI32(at, value);
+  if (at >= Variables.Count32()) Variables.Bytes.resize(at * 4 + 4, 0);
+  if (ReadWord(Variables, at) == value) return;
+  WriteWord(Variables, at, value);
   if (KyrgMap) KyrgMap->Events.VariableChanged(number);
 }
 

@@ -434,6 +434,65 @@ TEST_F(ChipSetTest, ACellDrawnInOnePassEqualsItsTwoTilesDrawnInTurn) {
         }
 }
 
+// A cell cut by the board's edge, at every offset on each side and over a board of different pixels,
+// shows what the same cell shows where it lies whole on a larger board, and leaves the rest alone.
+TEST_F(ChipSetTest, CellsCutByTheEdgeAtEveryOffsetShowTheirWholeCellsPixels) {
+  TVitrelSheet holes = Picture;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if ((x * 5 + y) % 4 == 0) holes.ScanLine(128 + y)[288 + x] = 0; // upper tile 10000
+      if (x >= 11) holes.ScanLine(128 + y)[304 + x] = 0;              // upper tile 10001, right edge
+      if ((x + 2 * y) % 7 == 0) holes.ScanLine(128 + y)[x] = 0;       // terrain 0
+    }
+  LoadVariant("EdgeHoles", holes);
+  const auto backdrop = [](int x, int y) { return static_cast<uint16_t>(x * 131 + y * 977 + 5); };
+  constexpr int Margin = 16;
+  TVitrelBoard wide(Board.Width() + 2 * Margin, Board.Height() + 2 * Margin);
+  struct TPair {
+    int Lower, Upper;
+  };
+  const TPair pairs[] = {{4046, 10000}, {4000, 10001}, {5000, -1}, {-1, 10000}, {4010, 10005}, {1050, 10001}};
+  std::vector<std::pair<int, int>> places;
+  for (int d = 1; d < 16; ++d) {
+    places.emplace_back(-d, 20);
+    places.emplace_back(Board.Width() - 16 + d, 20);
+    places.emplace_back(30, -d);
+    places.emplace_back(30, Board.Height() - 16 + d);
+  }
+  places.insert(places.end(),
+                {{-3, -13}, {Board.Width() - 2, Board.Height() - 7}, {-16, 5}, {5, Board.Height()}});
+  for (const bool transparent : {true, false})
+    for (const TPair& pair : pairs)
+      for (const auto& [x, y] : places) {
+        Graphic.SetTransparent(transparent);
+        for (int j = 0; j < wide.Height(); ++j)
+          for (int i = 0; i < wide.Width(); ++i) wide.ScanLine(j)[i] = backdrop(i - Margin, j - Margin);
+        for (int j = 0; j < Board.Height(); ++j)
+          for (int i = 0; i < Board.Width(); ++i) Board.ScanLine(j)[i] = backdrop(i, j);
+        Graphic.DrawCell(wide, x + Margin, y + Margin, pair.Lower, pair.Upper, 30);
+        Graphic.DrawCell(Board, x, y, pair.Lower, pair.Upper, 30);
+        for (int j = 0; j < Board.Height(); ++j)
+          for (int i = 0; i < Board.Width(); ++i)
+            ASSERT_EQ(wide.ScanLine(j + Margin)[i + Margin], Board.ScanLine(j)[i])
+                << pair.Lower << "/" << pair.Upper << " at " << x << "," << y << " pixel " << i << "," << j
+                << (transparent ? " transparent" : " opaque");
+      }
+}
+
+// A board narrower than a cell shows the part of the cell over it.
+TEST_F(ChipSetTest, ABoardNarrowerThanACellShowsThePartOverIt) {
+  Graphic.SetTransparent(true);
+  TVitrelBoard narrow(10, 20), wide(48, 52);
+  for (const int x : {-9, -3, 0, 2}) {
+    for (int j = 0; j < 20; ++j) std::fill_n(narrow.ScanLine(j), 10, Sentinel);
+    for (int j = 0; j < 52; ++j) std::fill_n(wide.ScanLine(j), 48, Sentinel);
+    Graphic.DrawCell(narrow, x, 2, 4046, 10000, 0);
+    Graphic.DrawCell(wide, x + 16, 18, 4046, 10000, 0);
+    for (int j = 0; j < 20; ++j)
+      for (int i = 0; i < 10; ++i) ASSERT_EQ(wide.ScanLine(j + 16)[i + 16], narrow.ScanLine(j)[i]) << x;
+  }
+}
+
 TEST_F(ChipSetTest, PiecesDrawnBeforeAPaletteChangeTakeTheNewColours) {
   // Every kind of piece, drawn once at the old colours, then again after the palette changed; a
   // graphic that never drew before gives the pixels expected.

@@ -329,6 +329,21 @@ TEST_F(InterpreterCore, EraseEventDeactivatesTheExecutingEventAndGoesOn) {
   EXPECT_EQ(KyrgScripter->TopFrame().LineIndex, 1);
 }
 
+// A parallel pass of an event's script stops after the line that erases the event, also when a
+// frame of another event was pushed and ended in the same pass.
+TEST_F(InterpreterCore, AParallelPassStopsAfterTheLineThatErasesItsEvent) {
+  const auto addOne = L(SetVariables, 0, {0, 1, 1, 1, 0, 1, 0});
+  AddEvent(3, {addOne});
+  TKyrgEventItem& event = AddEvent(5, {});
+  TKyrgRegularScripter parallel;
+  parallel.Start(5, Script({addOne, L(CallEvent, 0, {1, 3, 1}), addOne, L(EraseEvent), addOne}));
+  RunParallel(parallel);
+  EXPECT_EQ(event.Active, 0);
+  EXPECT_EQ(KyrgSystem->GetVariable(1), 3);
+  ASSERT_TRUE(parallel.IsRunning());
+  EXPECT_EQ(parallel.TopFrame().LineIndex, 4);
+}
+
 TEST_F(InterpreterCore, TheCommandTableIsInCodeOrderAndUnknownCodesDoNothing) {
   const auto table = KyrCommandTable();
   EXPECT_EQ(table.size(), 110u);

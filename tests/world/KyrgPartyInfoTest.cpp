@@ -169,6 +169,42 @@ TEST_F(KyrgPartyInfoTest, EquippedItemsCountForTheParty) {
   EXPECT_FALSE(Party().HasItem(itmDagger)) << "only members' equipment counts";
 }
 
+// What the party holds reads right after every kind of change: the inventory calls, a load, a clear
+// and a list written into the fields; a stored list out of order or with an ID twice reads as a scan
+// in list order does (the first entry of an ID).
+TEST_F(KyrgPartyInfoTest, HeldItemsReadRightAfterEveryChange) {
+  TKyrgPartyInfo& party = Party();
+  const auto held = [&](int32_t id) { return std::pair{party.ItemCount(id), party.HasItem(id)}; };
+  EXPECT_EQ(held(itmPotion), (std::pair{0, false}));
+  party.AddItems(itmPotion, 3);
+  EXPECT_EQ(held(itmPotion), (std::pair{3, true}));
+  party.AddItems(itmEther, 1);
+  party.RemoveItems(itmPotion, 3);
+  EXPECT_EQ(held(itmPotion), (std::pair{0, false}));
+  EXPECT_EQ(held(itmEther), (std::pair{1, true}));
+  const std::vector<uint8_t> saved = party.SaveToBytes();
+  party.AddItems(itmPotion, 9);
+  party.UseItemCharge(itmEther);
+  EXPECT_EQ(held(itmEther), (std::pair{0, false}));
+  party.LoadFromBytes(saved);
+  EXPECT_EQ(held(itmPotion), (std::pair{0, false}));
+  EXPECT_EQ(held(itmEther), (std::pair{1, true}));
+
+  // A list as a file may hold it: out of order, an ID twice, more kinds than entries.
+  party.ItemIds.Bytes = {itmEther, 0, itmPotion, 0, itmEther, 0};
+  party.ItemCounts.Bytes = {4, 2, 7};
+  party.ItemUses.Bytes = {1, 0, 0};
+  party.ItemKinds = 5;
+  EXPECT_EQ(held(itmEther), (std::pair{4, true}));
+  EXPECT_EQ(party.ItemUsesOf(itmEther), 1);
+  EXPECT_EQ(held(itmPotion), (std::pair{2, true}));
+  for (const int32_t id : {0, -1, 65536 + itmEther, 70000}) EXPECT_EQ(party.ItemCount(id), 0) << id;
+  party.ItemKinds = 1;
+  EXPECT_EQ(held(itmPotion), (std::pair{0, false}));
+  party.Clear();
+  EXPECT_EQ(held(itmEther), (std::pair{0, false}));
+}
+
 TEST_F(KyrgPartyInfoTest, GoldStaysWithinItsRange) {
   Party().GainGold(2000000);
   EXPECT_EQ(Party().Gold, 999999);

@@ -287,6 +287,36 @@ TEST_F(KyrgSystemTest, ResizeZeroFillsAndStrayHugeNumbersAreIgnored) {
   EXPECT_EQ(8, System->GetVariable(TKyrgSystem::MaxVariableCount));
 }
 
+// Stores as a file may leave them, with counts beyond their bytes and a variable block cut inside a
+// value: what lies beyond reads off and 0, a write lands at its number and reads back, and values
+// are kept as four little-endian bytes.
+TEST_F(KyrgSystemTest, StoresShorterThanTheirCountsReadEmptyAndTakeWrites) {
+  System->SwitchCount = 10;
+  System->Switches.Bytes = {1, 0, 1};
+  System->VariableCount = 10;
+  System->Variables.Bytes = {0x2A, 0, 0, 0, 0xFF, 0xFF};
+  EXPECT_TRUE(System->GetSwitch(3));
+  EXPECT_FALSE(System->GetSwitch(4));
+  EXPECT_FALSE(System->GetSwitch(10));
+  EXPECT_EQ(42, System->GetVariable(1));
+  EXPECT_EQ(0, System->GetVariable(2));
+  EXPECT_EQ(0, System->GetVariable(10));
+  System->SetSwitch(6, true);
+  EXPECT_TRUE(System->GetSwitch(6));
+  EXPECT_FALSE(System->GetSwitch(5));
+  System->SetVariable(2, 0);
+  EXPECT_EQ(0, System->GetVariable(2));
+  System->SetVariable(4, -123456);
+  EXPECT_EQ(-123456, System->GetVariable(4));
+  // The bytes of the cut value never surface as variable 2 once it was written.
+  EXPECT_EQ(0, System->GetVariable(2));
+  EXPECT_EQ(0, System->GetVariable(3));
+  ASSERT_EQ(16u, System->Variables.Size());
+  const std::vector<uint8_t> fourth(System->Variables.Bytes.begin() + 12, System->Variables.Bytes.end());
+  EXPECT_EQ((std::vector<uint8_t>{0xC0, 0x1D, 0xFE, 0xFF}), fourth);
+  EXPECT_EQ(10, System->VariableCount);
+}
+
 TEST_F(KyrgSystemTest, FrameCounterWrapsAsA32BitPattern) {
   System->FrameCount = 2147483647;
   System->CountFrame();

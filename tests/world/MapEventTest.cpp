@@ -455,4 +455,31 @@ TEST_F(EventMovement, AnEventWaitsWhileItsScriptOrTheForegroundRuns) {
   KyrgScripter->Clear();
 }
 
+// An event held across the lines of a run is taken again only while the list still holds that very
+// item under that ID: an erase keeps it, a deletion's renumbering and a rebuilt list are looked up.
+TEST_F(MapEvents, AHeldEventIsTakenOnlyWhileTheListStillHoldsItUnderItsId) {
+  for (int32_t id = 1; id <= 3; ++id) Define(id, id, 1);
+  KyrgMap->RebuildEvents();
+  TKyrgEvent& events = KyrgMap->Events;
+  TKyrgEventHandle handle;
+  ASSERT_NE(events.Find(2), nullptr);
+  EXPECT_EQ(handle.Get(events, 2), events.Find(2));
+  events.Find(2)->Active = 0;
+  EXPECT_EQ(handle.Get(events, 2), events.Find(2));
+  const TKyrgEventItem* third = events.Find(3);
+  events.Delete(1);
+  EXPECT_EQ(handle.Get(events, 2), third);
+  EXPECT_EQ(handle.Get(events, 3), nullptr);
+  KyrgMap->RebuildEvents();
+  EXPECT_EQ(handle.Get(events, 2), events.Find(2));
+  EXPECT_EQ(events.Find(2)->Active, 1);
+  events.Clear();
+  EXPECT_EQ(handle.Get(events, 2), nullptr);
+  events.Get(5);
+  events.Get(9);
+  EXPECT_EQ(handle.Get(events, 9), events.Find(9));
+  EXPECT_EQ(handle.Get(events, 7), nullptr);
+  EXPECT_EQ(handle.Get(events, 5), events.Find(5));
+}
+
 } // namespace

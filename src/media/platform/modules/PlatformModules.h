@@ -9,8 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The file names the player asks the dynamic loader for; the build and the install put them in the
-// folder the player's run-time search path names.
+// The modules' file names, looked for in the build tree's module folder or the installed one.
 inline constexpr char MovieModuleFile[] = "libzanplayer-movie.so";
 inline constexpr char MidiModuleFile[] = "libzanplayer-midi.so";
 // The entry points each module exports, looked up by name.

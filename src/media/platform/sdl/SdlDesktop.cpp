@@ -50,10 +50,15 @@ void SilenceAlsaErrors() {
   // The library stays loaded for the rest of the process, so the handler outlives every audio
   // device SDL opens and closes through it.
   static const bool silenced = [] {
+#if !defined(SDL_AUDIO_DRIVER_ALSA)
+    // A build without ALSA (the browser's) has nothing to silence.
+    return false;
+#else
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (alsa == nullptr) return false;
     auto set = reinterpret_cast<TAlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
     return set != nullptr && set(&IgnoreAlsaError) == 0;
+#endif
   }();
   (void)silenced;
 }

@@ -50,6 +50,11 @@ bool HasDesktop() {
 // it keeps its old size. Other video drivers always have someone to do it. Xlib is reached through
 // the library SDL itself loaded, so the player does not link it.
 bool WindowManagerTakesFullScreen(SDL_Window* window) {
+#if !defined(SDL_VIDEO_DRIVER_X11)
+  // A build without the X11 driver (the browser's) has no X server to ask.
+  (void)window;
+  return true;
+#else
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
@@ -81,6 +86,7 @@ bool WindowManagerTakesFullScreen(SDL_Window* window) {
   }
   dlclose(xlib);
   return managed;
+#endif
 }
 
 // Whether the renderer draws on the CPU after all: SDL's own software renderer, or OpenGL on a
