@@ -2,6 +2,7 @@
 // screen, the screenshots show its pictures on the virtual clock, the script goes on only after
 // the movie's end, and a damaged or missing movie is left out with one line on stderr.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "host/GameRun.h"
 #include "support/TestMovie.h"
 
@@ -26,13 +27,14 @@ protected:
     Game.AddMap(1);
     TKyrCommonEventItem& show = db.CommonEvent->Get(1);
     show.Trigger = TKyrCommonEventItem::TriggerAuto;
-    TGameBuilder::SetScript(show, {
-                                      L(11560, 0, {0, MovieLeft, MovieTop, MovieWidth, MovieHeight}, "intro"),
-                                      L(10110, 0, {}, "After the movie."),
-                                      L(12210, 0),
-                                      L(11410, 1, {10}),
-                                      L(22210, 0),
-                                  });
+    TGameBuilder::SetScript(
+        show, {
+                  L(KyrCmd::PlayMovie, 0, {0, MovieLeft, MovieTop, MovieWidth, MovieHeight}, "intro"),
+                  L(10110, 0, {}, "After the movie."),
+                  L(12210, 0),
+                  L(11410, 1, {10}),
+                  L(22210, 0),
+              });
   }
   TPlayerResult Run(uint64_t frames, bool shots = false) {
     std::vector<uint64_t> taken;
@@ -111,9 +113,13 @@ TEST_F(MovieRun, ADamagedOrMissingMovieIsLeftOutWithOneLineAndTheGameGoesOn) {
 // An automatic event that asks for the movie on every frame: a damaged one (refused by the decoder
 // the first time, then known) is skipped on the same frames as a missing one, each time with its
 // line, the same line every time.
-TEST_F(MovieRun, AMovieAskedForOnEveryFrameIsSkippedEveryTimeAsAMissingOneIs) {
-  TGameBuilder::SetScript(Game.DataBase().CommonEvent->Get(1),
-                          {L(11560, 0, {0, MovieLeft, MovieTop, MovieWidth, MovieHeight}, "intro")});
+// A damaged movie is refused like a missing one however often a script asks for it, and either is
+// said once: an automatic event asking thousands of times a frame fills no terminal.
+TEST_F(MovieRun, AMovieAskedForOnEveryFrameIsSkippedEveryTimeAndSaidOnceAsAMissingOneIs) {
+  TGameBuilder::SetScript(
+      Game.DataBase().CommonEvent->Get(1),
+      {L(KyrCmd::PlayMovie, 0, {0, MovieLeft, MovieTop, MovieWidth, MovieHeight}, "intro"),
+       L(KyrCmd::SetVariables, 0, {0, 1, 1, 1, 0, 1})});
   std::vector<uint8_t> damaged = MakeTestMovie(StandardTestMovie(6, 10, 0));
   damaged.resize(40);
   std::map<bool, std::vector<std::string>> lines;
@@ -125,10 +131,12 @@ TEST_F(MovieRun, AMovieAskedForOnEveryFrameIsSkippedEveryTimeAsAMissingOneIs) {
     std::istringstream in(r.Stderr);
     for (std::string line; std::getline(in, line);)
       if (!line.empty()) lines[write].push_back(line);
-    ASSERT_GT(lines[write].size(), 50u) << r.Stderr;
-    for (const std::string& line : lines[write]) EXPECT_EQ(line, lines[write].front());
+    ASSERT_EQ(lines[write].size(), 1u) << r.Stderr;
+    EXPECT_NE(lines[write].front().find("movie \"intro\" skipped ("), std::string::npos) << r.Stderr;
+    // The script went on after every skip (its count of asks is variable 1): asked again and again.
+    ASSERT_FALSE(r.State["variables"].empty());
+    EXPECT_GT(r.State["variables"][0].get<int64_t>(), 180);
   }
-  EXPECT_EQ(lines[true].size(), lines[false].size());
   EXPECT_NE(lines[true].front(), lines[false].front());
 }
 
