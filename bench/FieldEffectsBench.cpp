@@ -2,7 +2,9 @@
 // panorama) with the screen effects at work: rain at strength 2, a map animation of four cells a
 // frame over the party, replayed whenever it ends, and ten 64 x 64 pictures, five rotating and
 // five rippling. Reported as frames per second and as a multiple of the plain field frame, which is
-// measured on the same game in the same run.
+// measured on the same game in the same run. BM_FieldFade is the same field under a tone change
+// that never ends, with a third of the walkers (who share one character sheet) flashing in colours
+// of their own: the colour tables of the shared sheets are what it measures.
 #include "FieldGame.h"
 #include "data/DataBaseObj.h"
 #include "data/MapTree.h"
@@ -152,5 +154,43 @@ void BM_FieldFrameEffects(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_FieldFrameEffects)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+void BM_FieldFade(benchmark::State& state) {
+  const fs::path folder = WriteGame();
+  ResetGameEnvironment();
+  {
+    double plainNanoseconds = 0;
+    {
+      TFieldRig plain(folder);
+      plainNanoseconds = NanosecondsPerFrame(plain, 300);
+    }
+    TFieldRig rig(folder);
+    int64_t frame = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      // Towards dusk and back, a second each way; the flashes are kept up as they fade.
+      if (frame % 60 == 0)
+        frame % 120 == 0 ? KyrgScreen->SetTone(60, 50, 110, 70, 60)
+                         : KyrgScreen->SetTone(100, 100, 100, 100, 60);
+      if (frame % 30 == 0)
+        for (int32_t i = 0; i < KyrgMap->Events.Count(); i += 3)
+          KyrgMap->Events.Items(i)->Flash(31 * (i % 2), 31 * (i / 3 % 2), 31, 20, 40);
+      rig.Frame();
+      ++frame;
+    }
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    const double frameNanoseconds =
+        spent.count() / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["frames_per_second"] = 1e9 / frameNanoseconds;
+    state.counters["x_plain_field_frame"] = frameNanoseconds / plainNanoseconds;
+  }
+  ResetGameEnvironment();
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_FieldFade)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -100,4 +100,35 @@ void BM_UpdateColors(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateColors);
 
+// A table worked out anew every time: the flash level runs through more values than a sheet keeps
+// tables for.
+void BM_UpdateColorsNewSettings(benchmark::State& state) {
+  TVitrelSheet sheet = MakeSheet(16, 16);
+  sheet.ObjectColor.SetAll(120, 80, 100, 60, 31, 0, 0, 10, false);
+  sheet.ScreenColor.SetAll(90, 110, 130, 150, 0, 0, 31, 5, false);
+  sheet.Brightness = 80;
+  int level = 0;
+  for (auto _ : state) {
+    sheet.ObjectColor.FlashLevel = 1 + level++ % 32;
+    sheet.UpdateColors();
+    benchmark::DoNotOptimize(sheet.Colors().data());
+  }
+}
+BENCHMARK(BM_UpdateColorsNewSettings);
+
+// Two characters of one sheet flashing differently, drawn one after the other: each drawing sets its
+// flash, then the screen's tone.
+void BM_UpdateColorsTwoFlashes(benchmark::State& state) {
+  TVitrelSheet sheet = MakeSheet(16, 16);
+  sheet.ScreenColor.SetAll(90, 110, 130, 150, 0, 0, 0, 0, false);
+  bool first = true;
+  for (auto _ : state) {
+    sheet.ObjectColor.SetFlash(first ? 31 : 0, 0, first ? 0 : 31, 16);
+    sheet.ScreenColor.SetAll(90, 110, 130, 150, 0, 0, 0, 0);
+    first = !first;
+    benchmark::DoNotOptimize(sheet.Colors().data());
+  }
+}
+BENCHMARK(BM_UpdateColorsTwoFlashes);
+
 } // namespace

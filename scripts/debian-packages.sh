@@ -17,7 +17,10 @@ ensure_debian_packages() {
     return 0
   fi
   local missing=() p
+  local -A seen=()
   for p in "$@"; do
+    [ -n "${seen[$p]:-}" ] && continue
+    seen[$p]=1
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ ${#missing[@]} -eq 0 ] && [ -z "$prepare" ]; then

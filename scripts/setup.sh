@@ -2,7 +2,8 @@
 # Installs the Debian packages the player needs: "play" for building and playing, "test" for that
 # and the test suite, the benchmarks and the formatter as well, "package" for building the Debian
 # package.
-# Usage: scripts/setup.sh [play|test|package]   (default: test)
+# Usage: scripts/setup.sh [play|test|package] [--list]   (default: test; --list prints the packages
+# and installs nothing)
 set -euo pipefail
 purpose=${1:-test}
 # The packages whose files the player reads at run time (fonts, the SoundFont) are listed once, for
@@ -28,6 +29,10 @@ case "$purpose" in
     exit 2
     ;;
 esac
+if [ "${2:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 # shellcheck source=debian-packages.sh
 source "$(dirname "$0")/debian-packages.sh"
 ensure_debian_packages setup "${packages[@]}"

@@ -40,20 +40,32 @@ source scripts/debian-packages.sh
 web_packages=(emscripten node-acorn freepats xfonts-shinonome xfonts-efont-unicode dpkg-dev)
 prepare=()
 if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  prepare=(--prepare "printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' 'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > /etc/apt/sources.list.d/zanplayer-deb-src.sources")
+  prepare=(--prepare "printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' 'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' '' 'Types: deb-src' 'URIs: http://deb.debian.org/debian-security' 'Suites: bookworm-security' 'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > /etc/apt/sources.list.d/zanplayer-deb-src.sources")
 fi
-ensure_debian_packages web "${prepare[@]}" "${web_packages[@]}"
-# The desktop build's packages: the data tool that makes the sample game, the header-only libraries.
-bash scripts/setup.sh play
+# The desktop build's packages too (the data tool that makes the sample game, the header-only
+# libraries): one list, so that a user without sudo gets one command that installs everything.
+mapfile -t play_packages < <(bash scripts/setup.sh play --list)
+ensure_debian_packages web "${prepare[@]}" "${web_packages[@]}" "${play_packages[@]}"
 
 # Emscripten's tools run on node and need Debian's JavaScript modules (acorn), which a node from
 # elsewhere does not look for by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/zanplayer
-versions="sdl2-2.26.5_zlib-1.2.13_png-1.6.39_ft-2.12.1_wildmidi-0.4.3_em-$(emcc -dumpversion)"
+# The cache is keyed by the Debian versions of the source packages (a security update brings a new
+# revision, which is fetched and built afresh) and by the compiler's version.
+versions=""
+for p in libsdl2 zlib libpng1.6 freetype wildmidi; do
+  v=$(apt-cache showsrc "$p" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -1)
+  [ -n "$v" ] || {
+    echo "web: no source package $p in the package lists (is the deb-src entry there? run apt-get update)" >&2
+    exit 1
+  }
+  versions+="${p}-${v//[^A-Za-z0-9.+~-]/_}_"
+done
+versions+="em-$(emcc -dumpversion)"
 deps=$cache/web-deps/$versions
 build_deps() {
-  local src=$cache/web-src work=$cache/web-build
+  local src=$cache/web-src/$versions work=$cache/web-build
   rm -rf "$work" "$deps.partial"
   mkdir -p "$src" "$work" "$deps.partial"
   # Only Debian's archive: apt-get source, unpacked with the distribution's patches applied.

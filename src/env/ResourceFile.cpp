@@ -194,6 +194,15 @@ bool TResourceFinder::FirstMissingWarning(const std::string& name) {
   return true;
 }
 
+bool TResourceFinder::FirstNotice(const std::string& text) {
+  if (Notices_.size() >= MissLimit) return !Notices_.count(text);
+  return Notices_.insert(text).second;
+}
+
+bool FirstResourceNotice(const std::string& text) {
+  return !ResourceFinder || ResourceFinder->FirstNotice(text);
+}
+
 std::string MissingResourceText(const std::string& path) {
   return ResourceFinder ? ResourceFinder->MissingText(path) : std::string();
 }

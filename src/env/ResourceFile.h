@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The path delimiter of this platform.
@@ -71,6 +72,7 @@ public:
   void Clear() {
     Listings_.clear();
     Misses_.clear();
+    Notices_.clear();
   }
   // How many folders have been listed so far.
   size_t ListedFolderCount() const { return Listings_.size(); }
@@ -81,6 +83,10 @@ public:
   // True the first time it is asked about a name found nowhere: a missing sound is warned about
   // once, however often the game plays it.
   bool FirstMissingWarning(const std::string& name);
+  // True the first time a notice with this text is asked about: a line about a file (a movie that
+  // cannot be played) is said once, however often the game asks for it. Bounded like the misses;
+  // beyond the bound every notice is said.
+  bool FirstNotice(const std::string& text);
 
 private:
   struct TEntry {
@@ -106,6 +112,7 @@ private:
   // Names found nowhere; bounded, so a game asking for endless new names cannot grow it without end
   // (names beyond the bound keep the loaders' plain messages).
   std::unordered_map<std::string, TMiss> Misses_;
+  std::unordered_set<std::string> Notices_;
   static constexpr size_t MissLimit = 4096;
 };
 
@@ -122,6 +129,8 @@ std::string FindResourceFile(std::string_view name, std::string_view folder, TEx
 std::string MissingResourceText(const std::string& path);
 // FirstMissingWarning of the running game's lookup (false without one).
 bool FirstMissingResourceWarning(const std::string& path);
+// FirstNotice of the running game's lookup (true without one: the notice is said).
+bool FirstResourceNotice(const std::string& text);
 // The path a media loader opens: a relative one (a bare name the lookup did not find) is taken from
 // the game folder, never from the folder the player was started in.
 std::string GameFilePath(const std::string& path);

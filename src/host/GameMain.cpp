@@ -222,8 +222,10 @@ void TFormKyrGameMain::CreateDisplay(const TPlayerOptions& options) {
   CadenzaBind(Sound_.get());
   Draw_ = std::make_unique<TVitrelDraw>(std::move(display));
   VitrelDraw = Draw_.get();
-  // Movies decode the same way in both kinds of run; headless ones play on the virtual clock.
-  Draw_->SetMoviePlayer([](const std::string& path) { return OpenFfmpegMovie(path); }, movieSound);
+  // Movies decode the same way in both kinds of run; headless ones play on the virtual clock. A
+  // movie the decoder refused is refused again at once for the rest of the run while it is unchanged.
+  auto movies = std::make_shared<TFfmpegMovieOpener>();
+  Draw_->SetMoviePlayer([movies](const std::string& path) { return movies->Open(path); }, movieSound);
 }
 
 TFormKyrGameMain::~TFormKyrGameMain() {

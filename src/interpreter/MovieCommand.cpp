@@ -22,12 +22,14 @@ void RestoreAudio() {
   if (KyrgSystem) KyrgSystem->ReserveSystemSounds();
 }
 
-// The one line that says why a movie was not played, with its file as the lookup found it.
+// The one line that says why a movie was not played, with its file as the lookup found it; said once
+// for each movie and reason, however often a script asks for it.
 void ReportSkipped(const std::string& name, const std::string& path, const std::string& reason) {
   const std::string shown = ShownPath(path);
-  std::fprintf(stderr, "zanplayer: movie \"%s\" skipped (%s): %s\n", TerminalText(name).c_str(),
-               path.empty() || shown == name ? "not found in Movie" : TerminalText(shown).c_str(),
-               TerminalText(reason).c_str());
+  const std::string text = "zanplayer: movie \"" + TerminalText(name) + "\" skipped (" +
+                           (path.empty() || shown == name ? "not found in Movie" : TerminalText(shown)) +
+                           "): " + TerminalText(reason) + "\n";
+  if (FirstResourceNotice(text)) std::fputs(text.c_str(), stderr);
 }
 
 } // namespace

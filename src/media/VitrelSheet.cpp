@@ -429,6 +429,7 @@ TVitrelSheet& TVitrelSheet::operator=(const TVitrelSheet& other) {
   Height_ = other.Height_;
   Pixels_ = other.Pixels_;
   Colors_ = other.Colors_;
+  ColorMemo_.reset();
   ColorVersion_ = std::max(ColorVersion_, other.ColorVersion_) + 1;
   return *this;
 }
@@ -448,6 +449,7 @@ void TVitrelSheet::Clear() {
   std::fill(Pixels_.begin(), Pixels_.end(), uint8_t{0});
   Palette = {};
   Colors_ = {};
+  if (ColorMemo_) ColorMemo_->Current = -1;
   ++ColorVersion_;
 }
 
@@ -464,21 +466,83 @@ void TVitrelSheet::SetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_
   Palette[index].Blue = blue;
 }
 
-void TVitrelSheet::UpdateColors() {
+TVitrelSheet::TColorKey TVitrelSheet::ColorKey() const {
   // The controls may carry any value a file or a script gave; each is taken within its meaningful
   // range (percentages 0 to 200, flash colours 0 to 31, flash levels 0 to 32), so no sum or product
-  // below can overflow.
+  // in the table can overflow.
   const auto percent = [](int object, int screen) {
-    return static_cast<int>(Clamp<int64_t>(int64_t(object) + screen - 100, 0, 200));
+    return static_cast<int16_t>(Clamp<int64_t>(int64_t(object) + screen - 100, 0, 200));
   };
-  const int tr = percent(ObjectColor.Red, ScreenColor.Red);
-  const int tg = percent(ObjectColor.Green, ScreenColor.Green);
-  const int tb = percent(ObjectColor.Blue, ScreenColor.Blue);
-  const int ts = percent(ObjectColor.Saturation, ScreenColor.Saturation);
-  const int p = Clamp(Brightness, 0, 200);
+  TColorKey key;
+  auto& v = key.Values;
+  v[0] = percent(ObjectColor.Red, ScreenColor.Red);
+  v[1] = percent(ObjectColor.Green, ScreenColor.Green);
+  v[2] = percent(ObjectColor.Blue, ScreenColor.Blue);
+  v[3] = percent(ObjectColor.Saturation, ScreenColor.Saturation);
+  v[4] = static_cast<int16_t>(Clamp(Brightness, 0, 200));
+  size_t k = 5;
+  for (const TVitrelColorControl* control : {&ObjectColor, &ScreenColor}) {
+    const int level = Clamp(control->FlashLevel, 0, 32);
+    v[k++] = static_cast<int16_t>(level);
+    v[k++] = static_cast<int16_t>(level > 0 ? Clamp(control->FlashRed, 0, 31) : 0);
+    v[k++] = static_cast<int16_t>(level > 0 ? Clamp(control->FlashGreen, 0, 31) : 0);
+    v[k++] = static_cast<int16_t>(level > 0 ? Clamp(control->FlashBlue, 0, 31) : 0);
+  }
+  return key;
+}
+
+void TVitrelSheet::UpdateColors() {
+  // Every call is a new colour version, as when the table is computed, whether or not it changed.
+  ++ColorVersion_;
+  const TColorKey key = ColorKey();
+  if (!ColorMemo_) ColorMemo_ = std::make_unique<TColorMemo>();
+  TColorMemo& memo = *ColorMemo_;
+  // Four bytes an entry without padding: compared as one block.
+  static_assert(sizeof(TPaletteEntry) == 4);
+  if (memo.Count > 0 && std::memcmp(memo.Palette.data(), Palette.data(), sizeof Palette) == 0) {
+    if (memo.Current >= 0 && memo.Keys[static_cast<size_t>(memo.Current)] == key) return;
+    for (int i = 0; i < memo.Count; ++i)
+      if (memo.Keys[static_cast<size_t>(i)] == key) {
+        Colors_ = memo.Tables[static_cast<size_t>(i)];
+        memo.Current = i;
+        return;
+      }
+  } else {
+    memo.Palette = Palette;
+    memo.Count = memo.Next = 0;
+    memo.Current = -1;
+  }
+  const int tr = key.Values[0], tg = key.Values[1], tb = key.Values[2], ts = key.Values[3];
+  const int p = key.Values[4];
+  // After saturation every step works on one channel alone, so it is worked out once for each of
+  // the 32 or 64 values a channel can have.
+  const auto channel = [&](int k, int m, int tone, int flash) {
+    k = Tone(k, m, tone);
+    const int scale = m == 63 ? 2 : 1;
+    for (size_t c = 5; c < 13; c += 4) {
+      const int level = key.Values[c];
+      if (level > 0)
+        k = (level * scale * key.Values[c + 1 + static_cast<size_t>(flash)] + (32 - level) * k) / 32;
+    }
+    if (p < 100)
+      k = k * p / 100;
+    else if (p > 100)
+      k = k + (p - 100) * (m - k) / 100;
+    // Out-of-range control values must not spill into the neighbouring channel.
+    return Clamp(k, 0, m);
+  };
+  std::array<uint16_t, 32> reds, blues;
+  std::array<uint16_t, 64> greens;
+  for (int k = 0; k < 32; ++k) {
+    reds[static_cast<size_t>(k)] = static_cast<uint16_t>(channel(k, 31, tr, 0) << 11);
+    blues[static_cast<size_t>(k)] = static_cast<uint16_t>(channel(k, 31, tb, 2));
+  }
+  for (int k = 0; k < 64; ++k)
+    greens[static_cast<size_t>(k)] = static_cast<uint16_t>(channel(k, 63, tg, 1) << 5);
   for (int i = 0; i < 256; ++i) {
     int r = Palette[i].Red >> 3, g = Palette[i].Green >> 2, b = Palette[i].Blue >> 3;
-    // Saturation: the gray takes green with its 6-bit value, and green moves by twice the gray.
+    // Saturation: the gray takes green with its 6-bit value, and green moves by twice the gray. The
+    // results stay within each channel's range.
     if (ts != 100) {
       const int gray = (3 * r + 3 * g + b) / 10;
       if (ts < 100) {
@@ -491,30 +555,20 @@ void TVitrelSheet::UpdateColors() {
         b = Clamp(((200 - ts) * b + (ts - 100) * (3 * b - 2 * gray)) / 100, 0, 31);
       }
     }
-    r = Tone(r, 31, tr);
-    g = Tone(g, 63, tg);
-    b = Tone(b, 31, tb);
-    for (const TVitrelColorControl* control : {&ObjectColor, &ScreenColor}) {
-      const int level = Clamp(control->FlashLevel, 0, 32);
-      if (level <= 0) continue;
-      const int fr = Clamp(control->FlashRed, 0, 31), fg = Clamp(control->FlashGreen, 0, 31),
-                fb = Clamp(control->FlashBlue, 0, 31);
-      r = (level * fr + (32 - level) * r) / 32;
-      g = (level * 2 * fg + (32 - level) * g) / 32;
-      b = (level * fb + (32 - level) * b) / 32;
-    }
-    if (p < 100) {
-      r = r * p / 100, g = g * p / 100, b = b * p / 100;
-    } else if (p > 100) {
-      r = r + (p - 100) * (31 - r) / 100;
-      g = g + (p - 100) * (63 - g) / 100;
-      b = b + (p - 100) * (31 - b) / 100;
-    }
-    // Out-of-range control values must not spill into the neighbouring channel.
-    r = Clamp(r, 0, 31), g = Clamp(g, 0, 63), b = Clamp(b, 0, 31);
-    Colors_[i] = static_cast<uint16_t>(r << 11 | g << 5 | b);
+    Colors_[i] = static_cast<uint16_t>(reds[static_cast<size_t>(r)] | greens[static_cast<size_t>(g)] |
+                                       blues[static_cast<size_t>(b)]);
   }
-  ++ColorVersion_;
+  // Kept in the first free place, else in place of the oldest.
+  int slot = memo.Count;
+  if (memo.Count < TColorMemo::Size) {
+    ++memo.Count;
+  } else {
+    slot = memo.Next;
+    memo.Next = (memo.Next + 1) % TColorMemo::Size;
+  }
+  memo.Keys[static_cast<size_t>(slot)] = key;
+  memo.Tables[static_cast<size_t>(slot)] = Colors_;
+  memo.Current = slot;
 }
 
 void TVitrelSheet::RotateHue(int degrees) {
@@ -810,41 +864,57 @@ void TVitrelBoard::Draw(int x, int y, TVitrelSheet& sheet, const TRect& sourceRe
   DrawRows(ScanLine(y) + x, Width_, sheet.ScanLine(s.Top) + s.Left, sheet.Width(), s.Height(), s.Width(), c);
 }
 
+TVitrelDots::TVitrelDots(const TVitrelSheet& sheet, const TRect& sourceRect) : Source_(sourceRect) {
+  const TRect area = Intersect(sourceRect, sheet.BoundsRect());
+  Left_ = area.Right, Top_ = area.Bottom, Right_ = area.Left, Bottom_ = area.Top;
+  if (!sheet.Transparent || area.Width() <= 0 || area.Height() <= 0 || area.Width() * area.Height() > 32 * 32)
+    return;
+  int count = 0;
+  for (int sy = area.Top; sy < area.Bottom; ++sy)
+    for (int sx = area.Left; sx < area.Right; ++sx) {
+      const uint8_t index = sheet.ScanLine(sy)[sx];
+      if (index == 0) continue;
+      if (count == MaxDots) return;
+      Dots_[static_cast<size_t>(count++)] = TDot{static_cast<int16_t>(sx), static_cast<int16_t>(sy), index};
+      Left_ = std::min(Left_, sx), Top_ = std::min(Top_, sy);
+      Right_ = std::max(Right_, sx + 1), Bottom_ = std::max(Bottom_, sy + 1);
+    }
+  Count_ = count;
+}
+
 void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& sheet, const TRect& sourceRect) {
+  DrawAtEach(places, sheet, TVitrelDots(sheet, sourceRect));
+}
+
+void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& sheet,
+                              const TVitrelDots& prepared) {
   SyncBrightness(*this, sheet);
   const TDrawContext c = MakeContext(sheet);
-  // The drawn pixels of the area within the sheet, when they are few enough to plot one by one.
-  struct TDot {
-    int16_t X, Y;
-    uint8_t Index;
-  };
-  constexpr int maxDots = 64;
-  std::array<TDot, maxDots> dots;
-  int dotCount = -1;
-  const TRect area = Intersect(sourceRect, sheet.BoundsRect());
-  if (sheet.Transparent && area.Width() > 0 && area.Height() > 0 && area.Width() * area.Height() <= 32 * 32) {
-    dotCount = 0;
-    for (int sy = area.Top; sy < area.Bottom && dotCount >= 0; ++sy)
-      for (int sx = area.Left; sx < area.Right; ++sx) {
-        const uint8_t index = sheet.ScanLine(sy)[sx];
-        if (index == 0) continue;
-        if (dotCount == maxDots) {
-          dotCount = -1;
-          break;
-        }
-        dots[static_cast<size_t>(dotCount++)] =
-            TDot{static_cast<int16_t>(sx), static_cast<int16_t>(sy), index};
-      }
-  }
-  for (const TPoint& place : places) {
-    int x = place.X, y = place.Y;
-    TRect s = sourceRect;
-    if (!ClipCopy(x, y, s, sheet.Width(), sheet.Height(), Width_, Height_)) continue;
-    if (dotCount < 0) {
+  const TRect& sourceRect = prepared.Source_;
+  const int dotCount = prepared.Count_;
+  const auto& dots = prepared.Dots_;
+  constexpr int maxDots = TVitrelDots::MaxDots;
+  using TDot = TVitrelDots::TDot;
+  if (dotCount < 0) {
+    for (const TPoint& place : places) {
+      int x = place.X, y = place.Y;
+      TRect s = sourceRect;
+      if (!ClipCopy(x, y, s, sheet.Width(), sheet.Height(), Width_, Height_)) continue;
       DrawRows(ScanLine(y) + x, Width_, sheet.ScanLine(s.Top) + s.Left, sheet.Width(), s.Height(), s.Width(),
                c);
-      continue;
     }
+    return;
+  }
+  if (dotCount == 0) return;
+  for (const TPoint& place : places) {
+    // Dot (sx, sy) of the sheet lands on (ox + sx, oy + sy) of the board; places whose dots all
+    // miss the board cost this test only, and places that hold them all need no test per dot.
+    const int64_t ox = int64_t(place.X) - sourceRect.Left, oy = int64_t(place.Y) - sourceRect.Top;
+    if (ox + prepared.Right_ <= 0 || ox + prepared.Left_ >= Width_ || oy + prepared.Bottom_ <= 0 ||
+        oy + prepared.Top_ >= Height_)
+      continue;
+    const bool inside = ox + prepared.Left_ >= 0 && ox + prepared.Right_ <= Width_ &&
+                        oy + prepared.Top_ >= 0 && oy + prepared.Bottom_ <= Height_;
     // The dots on the board, blended eight at a time: they are distinct pixels, so the order of
     // their writes does not matter.
     std::array<uint16_t*, maxDots> targets;
@@ -852,8 +922,10 @@ void TVitrelBoard::DrawAtEach(std::span<const TPoint> places, TVitrelSheet& shee
     int count = 0;
     for (int k = 0; k < dotCount; ++k) {
       const TDot& dot = dots[static_cast<size_t>(k)];
-      if (dot.X < s.Left || dot.X >= s.Right || dot.Y < s.Top || dot.Y >= s.Bottom) continue;
-      uint16_t* d = ScanLine(y + dot.Y - s.Top) + x + dot.X - s.Left;
+      const int64_t bx = ox + dot.X, by = oy + dot.Y;
+      if (!inside && (bx < 0 || bx >= Width_ || by < 0 || by >= Height_)) continue;
+      uint16_t* d =
+          Pixels_.data() + static_cast<size_t>(by) * static_cast<size_t>(Width_) + static_cast<size_t>(bx);
       targets[static_cast<size_t>(count)] = d;
       colours[static_cast<size_t>(count)] = c.Colors[dot.Index];
       under[static_cast<size_t>(count)] = *d;

@@ -71,6 +71,9 @@ public:
   // Writes one palette entry; the colour table is rebuilt only by UpdateColors.
   void SetPaletteEntry(int index, uint8_t red, uint8_t green, uint8_t blue);
   // Rebuilds all 256 colours: saturation, tone, the object's then the screen's flash, brightness.
+  // The last few tables made from the current palette are kept with the settings they were made
+  // for, so that settings seen again (characters sharing a sheet but flashing differently, a
+  // sheet drawn again unchanged) take their table back instead of computing it anew.
   void UpdateColors();
   // Turns the hue of palette entries 1 to 255 by the given degrees, then rebuilds the colours.
   void RotateHue(int degrees);
@@ -120,6 +123,50 @@ private:
   std::vector<uint8_t> Pixels_;
   std::array<uint16_t, 256> Colors_{};
   uint64_t ColorVersion_ = 0;
+
+  // The colour settings as they act on the table: each within its range, a flash of level 0 without
+  // its colour.
+  struct TColorKey {
+    std::array<int16_t, 13> Values{};
+    friend bool operator==(const TColorKey&, const TColorKey&) = default;
+  };
+  TColorKey ColorKey() const;
+  // Tables made from one palette; made on the first UpdateColors and never copied with the sheet.
+  struct TColorMemo {
+    static constexpr int Size = 4;
+    std::array<TPaletteEntry, 256> Palette{};
+    std::array<TColorKey, Size> Keys{};
+    std::array<std::array<uint16_t, 256>, Size> Tables{};
+    int Count = 0, Next = 0;
+    int Current = -1; // the table Colors_ holds, -1 when it holds none of them
+  };
+  std::unique_ptr<TColorMemo> ColorMemo_;
+};
+
+// The drawn pixels of a small area of a transparent sheet (a raindrop, a snowflake), found once so
+// that the area can be drawn at many places, frame after frame, without reading the sheet again. It
+// stands for the sheet's pixels as they were when it was made. An area of an opaque sheet, a large
+// one or one with many drawn pixels is not plotted: it is drawn row by row as Draw would.
+class TVitrelDots {
+public:
+  TVitrelDots() = default;
+  TVitrelDots(const TVitrelSheet& sheet, const TRect& sourceRect);
+  const TRect& Source() const { return Source_; }
+  bool Plotted() const { return Count_ >= 0; }
+
+  static constexpr int MaxDots = 64;
+  struct TDot {
+    int16_t X, Y;
+    uint8_t Index;
+  };
+
+private:
+  friend class TVitrelBoard;
+  TRect Source_{};
+  int Count_ = -1;
+  // The smallest rectangle of the sheet holding every dot.
+  int Left_ = 0, Top_ = 0, Right_ = 0, Bottom_ = 0;
+  std::array<TDot, MaxDots> Dots_{};
 };
 
 // The 16-bit 5-6-5 drawing target (red in bits 15-11, green 10-5, blue 4-0), rows from the top;
@@ -149,6 +196,8 @@ public:
   // cost their test only, and an area of a transparent sheet with few drawn pixels (a raindrop, a
   // snowflake) is drawn pixel by pixel.
   void DrawAtEach(std::span<const TPoint> places, TVitrelSheet& sheet, const TRect& sourceRect);
+  // The same with the area's drawn pixels found beforehand (made from this sheet's pixels as they are).
+  void DrawAtEach(std::span<const TPoint> places, TVitrelSheet& sheet, const TVitrelDots& dots);
   // Draws a sheet area scaled to the destination (nearest neighbour, truncating).
   void StretchDraw(const TRect& dest, TVitrelSheet& sheet, const TRect& sourceRect);
   // Draws centred on (x, y) at a zoom factor; halfWidth and halfHeight give the centre in the source.

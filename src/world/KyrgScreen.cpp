@@ -36,6 +36,8 @@ TKyrgScreen::TKyrgScreen() {
   for (int row = 0; row < 24; ++row) WeatherSheet_.ScanLine(row)[5 - row / 4] = 1;
   WeatherSheet_.FillRect(SnowFlake, 1);
   WeatherSheet_.UpdateColors();
+  RainDots_ = TVitrelDots(WeatherSheet_, RainStreak);
+  SnowDots_ = TVitrelDots(WeatherSheet_, SnowFlake);
   Clear();
 }
 
@@ -268,7 +270,7 @@ void TKyrgScreen::DrawWeather(TVitrelBoard& board) {
   const bool rain = Weather == 1;
   const int maxLife = rain ? RainLife : SnowLife;
   const int64_t perLife = int64_t(WeatherStrength) + (rain ? 5 : 7);
-  const TRect& source = rain ? RainStreak : SnowFlake;
+  const TVitrelDots& dots = rain ? RainDots_ : SnowDots_;
   const int count = DrawnParticleCount();
   for (int i = 0; i < count; ++i) {
     const TKyrgWeatherParticle& p = Particles[static_cast<size_t>(i)];
@@ -280,7 +282,7 @@ void TKyrgScreen::DrawWeather(TVitrelBoard& board) {
     std::array<TPoint, 12> places;
     size_t placed = 0;
     ForEachLayerPlace(p.X, p.Y, [&](int x, int y) { places[placed++] = TPoint{x, y}; });
-    board.DrawAtEach(places, WeatherSheet_, source);
+    board.DrawAtEach(places, WeatherSheet_, dots);
   }
   WeatherSheet_.Opacity = 255;
 }

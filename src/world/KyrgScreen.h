@@ -117,6 +117,8 @@ private:
 
   TKyrAnimationGraphic Animation_;
   TVitrelSheet WeatherSheet_{WeatherSheetWidth, WeatherSheetHeight};
+  // The drawn pixels of the streak and the flake, found once: the sheet never changes.
+  TVitrelDots RainDots_, SnowDots_;
 };
 
 extern TKyrgScreen* KyrgScreen;

@@ -2,11 +2,13 @@
 // screen, the screenshots show its pictures on the virtual clock, the script goes on only after
 // the movie's end, and a damaged or missing movie is left out with one line on stderr.
 #include "data/DataBaseObj.h"
+#include "data/KyrCommandCodes.h"
 #include "host/GameRun.h"
 #include "support/TestMovie.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 namespace {
@@ -25,13 +27,14 @@ protected:
     Game.AddMap(1);
     TKyrCommonEventItem& show = db.CommonEvent->Get(1);
     show.Trigger = TKyrCommonEventItem::TriggerAuto;
-    TGameBuilder::SetScript(show, {
-                                      L(11560, 0, {0, MovieLeft, MovieTop, MovieWidth, MovieHeight}, "intro"),
-                                      L(10110, 0, {}, "After the movie."),
-                                      L(12210, 0),
-                                      L(11410, 1, {10}),
-                                      L(22210, 0),
-                                  });
+    TGameBuilder::SetScript(
+        show, {
+                  L(KyrCmd::PlayMovie, 0, {0, MovieLeft, MovieTop, MovieWidth, MovieHeight}, "intro"),
+                  L(10110, 0, {}, "After the movie."),
+                  L(12210, 0),
+                  L(11410, 1, {10}),
+                  L(22210, 0),
+              });
   }
   TPlayerResult Run(uint64_t frames, bool shots = false) {
     std::vector<uint64_t> taken;
@@ -105,6 +108,36 @@ TEST_F(MovieRun, ADamagedOrMissingMovieIsLeftOutWithOneLineAndTheGameGoesOn) {
     EXPECT_NE(r.Stderr.find("intro"), std::string::npos) << c.What << r.Stderr;
     EXPECT_EQ(r.State["message"], nlohmann::json::parse(R"(["After the movie."])")) << c.What;
   }
+}
+
+// An automatic event that asks for the movie on every frame: a damaged one (refused by the decoder
+// the first time, then known) is skipped on the same frames as a missing one, each time with its
+// line, the same line every time.
+// A damaged movie is refused like a missing one however often a script asks for it, and either is
+// said once: an automatic event asking thousands of times a frame fills no terminal.
+TEST_F(MovieRun, AMovieAskedForOnEveryFrameIsSkippedEveryTimeAndSaidOnceAsAMissingOneIs) {
+  TGameBuilder::SetScript(
+      Game.DataBase().CommonEvent->Get(1),
+      {L(KyrCmd::PlayMovie, 0, {0, MovieLeft, MovieTop, MovieWidth, MovieHeight}, "intro"),
+       L(KyrCmd::SetVariables, 0, {0, 1, 1, 1, 0, 1})});
+  std::vector<uint8_t> damaged = MakeTestMovie(StandardTestMovie(6, 10, 0));
+  damaged.resize(40);
+  std::map<bool, std::vector<std::string>> lines;
+  for (const bool write : {false, true}) {
+    std::filesystem::remove_all(Folder() / "Movie");
+    if (write) Dir.Write("game/Movie/intro.avi", damaged);
+    auto r = Run(180);
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    std::istringstream in(r.Stderr);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) lines[write].push_back(line);
+    ASSERT_EQ(lines[write].size(), 1u) << r.Stderr;
+    EXPECT_NE(lines[write].front().find("movie \"intro\" skipped ("), std::string::npos) << r.Stderr;
+    // The script went on after every skip (its count of asks is variable 1): asked again and again.
+    ASSERT_FALSE(r.State["variables"].empty());
+    EXPECT_GT(r.State["variables"][0].get<int64_t>(), 180);
+  }
+  EXPECT_NE(lines[true].front(), lines[false].front());
 }
 
 } // namespace

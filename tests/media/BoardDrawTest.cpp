@@ -336,9 +336,10 @@ TEST(BoardTest, DrawAtEachEqualsOneDrawAfterAnotherForSparseDenseAndOpaqueAreas)
       {"opaque sheet", 6, 6, 3, false, 128, {0, 0, 6, 6}},
       {"area off the sheet", 8, 8, 3, true, 128, {-3, -2, 6, 12}},
   };
-  // Places wholly on the board, over each edge, off it, and two that overlap.
-  const std::vector<TPoint> places = {{3, 4},  {-4, 2},  {26, 15}, {10, -20},
-                                      {5, 17}, {40, 40}, {4, 5},   {-30, 0}};
+  // Places wholly on the board, over each edge, off it, two that overlap and two at the ends of the
+  // coordinates.
+  const std::vector<TPoint> places = {{3, 4},   {-4, 2}, {26, 15}, {10, -20},          {5, 17},
+                                      {40, 40}, {4, 5},  {-30, 0}, {INT32_MAX - 1, 3}, {2, INT32_MIN}};
   for (const TCase& c : cases) {
     TVitrelSheet sheet = IndexSheet(c.Width, c.Height, 5);
     for (int y = 0; y < c.Height; ++y)
@@ -356,6 +357,16 @@ TEST(BoardTest, DrawAtEachEqualsOneDrawAfterAnotherForSparseDenseAndOpaqueAreas)
     for (const TPoint& place : places) one.Draw(place.X, place.Y, sheet, c.Source);
     each.DrawAtEach(places, sheet, c.Source);
     EXPECT_TRUE(SameBoards(one, each)) << c.Name << "\n" << Dump(one) << "\n" << Dump(each);
+    // The drawn pixels found once serve later drawings of other opacities and brightness: they hold
+    // where to draw, never the colours.
+    const TVitrelDots dots(sheet, c.Source);
+    for (const int opacity : {c.Opacity, 255, 17}) {
+      for (TVitrelBoard* board : {&one, &each}) board->Brightness = opacity == 17 ? 150 : 80;
+      sheet.Opacity = opacity;
+      for (const TPoint& place : places) one.Draw(place.X, place.Y, sheet, c.Source);
+      each.DrawAtEach(places, sheet, dots);
+      EXPECT_TRUE(SameBoards(one, each)) << c.Name << " opacity " << opacity;
+    }
   }
 }
 

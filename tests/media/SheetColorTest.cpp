@@ -2,8 +2,11 @@
 // hue rotation and the blend of translucent drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 #include <random>
+#include <vector>
 
 #include "media/VitrelSheet.h"
 
@@ -315,6 +318,176 @@ TEST(BlendTest, DrawingTakesTheBoardsBrightness) {
   board.Draw(0, 0, sheet, sheet.BoundsRect());
   EXPECT_EQ(board.ScanLine(0)[0], 0xFFFF);
   EXPECT_EQ(board.ScanLine(0)[1], 0xFFFF); // index 0 is black, brightened to white
+}
+
+} // namespace
+
+namespace {
+
+// The colour table worked out entry by entry, one step after another, for comparison with what a
+// sheet keeps and reuses.
+std::array<uint16_t, 256> ReferenceColors(const TVitrelSheet& sheet) {
+  const auto clamp = [](int64_t v, int64_t lo, int64_t hi) {
+    return static_cast<int>(std::clamp(v, lo, hi));
+  };
+  const TVitrelColorControl &o = sheet.ObjectColor, &s = sheet.ScreenColor;
+  const int tr = clamp(int64_t(o.Red) + s.Red - 100, 0, 200),
+            tg = clamp(int64_t(o.Green) + s.Green - 100, 0, 200),
+            tb = clamp(int64_t(o.Blue) + s.Blue - 100, 0, 200),
+            ts = clamp(int64_t(o.Saturation) + s.Saturation - 100, 0, 200),
+            p = clamp(sheet.Brightness, 0, 200);
+  const auto tone = [](int k, int m, int t) {
+    return t > 100 ? k + (m - k) * (t - 100) / 100 : t < 100 ? k * t / 100 : k;
+  };
+  std::array<uint16_t, 256> colors{};
+  for (int i = 0; i < 256; ++i) {
+    int r = sheet.Palette[i].Red >> 3, g = sheet.Palette[i].Green >> 2, b = sheet.Palette[i].Blue >> 3;
+    if (ts != 100) {
+      const int gray = (3 * r + 3 * g + b) / 10;
+      if (ts < 100) {
+        r = ((100 - ts) * gray + ts * r) / 100;
+        g = ((100 - ts) * 2 * gray + ts * g) / 100;
+        b = ((100 - ts) * gray + ts * b) / 100;
+      } else {
+        r = std::clamp(((200 - ts) * r + (ts - 100) * (3 * r - 2 * gray)) / 100, 0, 31);
+        g = std::clamp(((200 - ts) * g + (ts - 100) * (3 * g - 4 * gray)) / 100, 0, 63);
+        b = std::clamp(((200 - ts) * b + (ts - 100) * (3 * b - 2 * gray)) / 100, 0, 31);
+      }
+    }
+    r = tone(r, 31, tr), g = tone(g, 63, tg), b = tone(b, 31, tb);
+    for (const TVitrelColorControl* c : {&o, &s}) {
+      const int level = std::clamp(c->FlashLevel, 0, 32);
+      if (level == 0) continue;
+      r = (level * std::clamp(c->FlashRed, 0, 31) + (32 - level) * r) / 32;
+      g = (level * 2 * std::clamp(c->FlashGreen, 0, 31) + (32 - level) * g) / 32;
+      b = (level * std::clamp(c->FlashBlue, 0, 31) + (32 - level) * b) / 32;
+    }
+    if (p < 100) {
+      r = r * p / 100, g = g * p / 100, b = b * p / 100;
+    } else if (p > 100) {
+      r += (p - 100) * (31 - r) / 100, g += (p - 100) * (63 - g) / 100, b += (p - 100) * (31 - b) / 100;
+    }
+    colors[static_cast<size_t>(i)] =
+        static_cast<uint16_t>(std::clamp(r, 0, 31) << 11 | std::clamp(g, 0, 63) << 5 | std::clamp(b, 0, 31));
+  }
+  return colors;
+}
+
+struct TSettings {
+  int Object[8], Screen[8], Brightness;
+};
+
+void Apply(TVitrelSheet& sheet, const TSettings& s, bool update) {
+  const int *o = s.Object, *c = s.Screen;
+  sheet.Brightness = s.Brightness;
+  sheet.ObjectColor.SetAll(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], false);
+  sheet.ScreenColor.SetAll(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], false);
+  if (update) sheet.UpdateColors();
+}
+
+TSettings RandomSettings(std::mt19937& random) {
+  // Mostly meaningful values, now and then one far out of range as a damaged save may hold.
+  const auto pick = [&](int lo, int hi) {
+    if (random() % 16 == 0) return static_cast<int>(random() % 2 ? 100000 + random() % 1000 : -100000);
+    return lo + static_cast<int>(random() % static_cast<unsigned>(hi - lo + 1));
+  };
+  TSettings s{};
+  for (int* control : {s.Object, s.Screen}) {
+    for (int k = 0; k < 4; ++k) control[k] = pick(0, 200);
+    for (int k = 4; k < 7; ++k) control[k] = pick(0, 31);
+    control[7] = random() % 3 == 0 ? 0 : pick(0, 32);
+  }
+  s.Brightness = pick(0, 200);
+  return s;
+}
+
+void RandomPalette(TVitrelSheet& sheet, std::mt19937& random) {
+  for (int i = 0; i < 256; ++i)
+    sheet.SetPaletteEntry(i, static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                          static_cast<uint8_t>(random()));
+}
+
+// Many settings, each table compared with the one worked out step by step.
+TEST(ColorTableTest, EveryTableEqualsTheStepByStepColours) {
+  std::mt19937 random(11);
+  TVitrelSheet sheet;
+  RandomPalette(sheet, random);
+  for (int round = 0; round < 400; ++round) {
+    const TSettings s = RandomSettings(random);
+    Apply(sheet, s, true);
+    ASSERT_EQ(sheet.Colors(), ReferenceColors(sheet)) << "round " << round;
+  }
+}
+
+// Settings that come back (characters of one sheet flashing differently, more of them than tables
+// are kept), with palette changes, clearing, copying and brightness between them: the table always
+// belongs to the settings and the palette of the moment, and every rebuild is a new colour version.
+TEST(ColorTableTest, SettingsSeenBeforeGiveTheirTableForTheCurrentPalette) {
+  std::mt19937 random(5);
+  TVitrelSheet sheet;
+  RandomPalette(sheet, random);
+  std::vector<TSettings> cast;
+  for (int k = 0; k < 6; ++k) cast.push_back(RandomSettings(random));
+  for (int round = 0; round < 300; ++round) {
+    const size_t who = round % 7 == 6 ? random() % cast.size() : static_cast<size_t>(round) % cast.size();
+    const uint64_t version = sheet.ColorVersion();
+    Apply(sheet, cast[who], true);
+    EXPECT_GT(sheet.ColorVersion(), version);
+    ASSERT_EQ(sheet.Colors(), ReferenceColors(sheet)) << "round " << round;
+    switch (random() % 12) {
+    case 0: // one entry of the palette changed in place
+      sheet.Palette[random() % 256].Green ^= 0x40;
+      break;
+    case 1: // a new picture loaded: cleared, then a palette like the old one
+      sheet.Clear();
+      EXPECT_EQ(sheet.Colors()[5], 0);
+      RandomPalette(sheet, random);
+      break;
+    case 2: { // a copy carries the colours and makes its own tables
+      TVitrelSheet copy = sheet;
+      EXPECT_EQ(copy.Colors(), sheet.Colors());
+      Apply(copy, cast[(who + 1) % cast.size()], true);
+      ASSERT_EQ(copy.Colors(), ReferenceColors(copy));
+      sheet = copy;
+      ASSERT_EQ(sheet.Colors(), ReferenceColors(sheet));
+      break;
+    }
+    case 3: { // drawn on a board of another brightness
+      TVitrelBoard board(1, 1);
+      board.Brightness = static_cast<int>(random() % 201);
+      board.Draw(0, 0, sheet, TRect{0, 0, 0, 0});
+      ASSERT_EQ(sheet.Colors(), ReferenceColors(sheet));
+      break;
+    }
+    default:
+      break;
+    }
+  }
+}
+
+// The setters' rebuild follows each change, and the same settings asked again keep the table.
+TEST(ColorTableTest, TheSettersRebuildForEveryChangeAndOnlyThen) {
+  TVitrelSheet sheet;
+  sheet.SetPaletteEntry(1, 200, 100, 50);
+  sheet.UpdateColors();
+  const uint16_t plain = sheet.Colors()[1];
+  sheet.ObjectColor.SetFlash(31, 0, 0, 16);
+  const uint16_t red = sheet.Colors()[1];
+  EXPECT_NE(red, plain);
+  sheet.ObjectColor.SetFlash(0, 0, 31, 16);
+  EXPECT_NE(sheet.Colors()[1], red);
+  EXPECT_EQ(sheet.Colors(), ReferenceColors(sheet));
+  sheet.ObjectColor.SetFlash(31, 0, 0, 16);
+  EXPECT_EQ(sheet.Colors()[1], red);
+  // A flash of level 0 is no flash whatever its colour.
+  sheet.ObjectColor.SetFlash(31, 31, 0, 0);
+  EXPECT_EQ(sheet.Colors()[1], plain);
+  sheet.ObjectColor.SetFlash(0, 31, 31, 0);
+  EXPECT_EQ(sheet.Colors()[1], plain);
+  // A palette written directly shows after the next rebuild, though the settings are the same.
+  sheet.SetPaletteEntry(1, 0, 0, 0);
+  sheet.UpdateColors();
+  EXPECT_EQ(sheet.Colors()[1], 0);
 }
 
 } // namespace

@@ -200,6 +200,48 @@ TEST_F(KyrgScreenTest, WeatherTilesTheScreenWithTheLayerScrollAndTheShake) {
   EXPECT_LT(board.ScanLine(23)[22] >> 11, 31);
 }
 
+// Rain and snow over several frames in a tone, a flash, a dimmed board and a scrolled, shaken
+// layer, against the particles drawn one Draw at a time at each of their twelve places.
+TEST_F(KyrgScreenTest, RainAndSnowDrawWhatOneDrawPerPlaceWould) {
+  SeedRandom(3);
+  for (const int32_t kind : {1, 2})
+    for (const int32_t strength : {0, 2, 9}) {
+      Screen->SetWeather(kind, strength);
+      Screen->Tone = {110, 70, 100, 60};
+      Screen->ToneTarget = {110, 70, 100, 60};
+      Screen->FlashRed = 31, Screen->FlashGreen = 10, Screen->FlashBlue = 0, Screen->FlashLevel = 12;
+      Screen->LayerX = 16 * 7 + 5, Screen->LayerY = -16 * 3, Screen->ShakeX = -3;
+      for (int frame = 0; frame < 40; ++frame) {
+        Screen->Update();
+        if (frame % 8 != 7) continue;
+        TVitrelBoard drawn(320, 240), expected(320, 240);
+        for (TVitrelBoard* board : {&drawn, &expected}) {
+          board->Brightness = 70;
+          for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) board->ScanLine(y)[x] = static_cast<uint16_t>(x * 211 + y * 4099);
+        }
+        Screen->DrawWeather(drawn);
+        // The weather sheet in the colours the screen gave it.
+        TVitrelSheet sheet = Screen->WeatherSheet();
+        const TRect source = kind == 1 ? TRect{0, 0, 6, 24} : TRect{0, 24, 2, 26};
+        const int life = kind == 1 ? 12 : 30, perLife = std::max(strength, 0) + (kind == 1 ? 5 : 7);
+        for (int i = 0; i < Screen->DrawnParticleCount(); ++i) {
+          const TKyrgWeatherParticle& p = Screen->Particles[static_cast<size_t>(i)];
+          if (p.Life < 1 || p.Life > life) continue;
+          sheet.Opacity = std::min(p.Life * perLife, 255);
+          for (int k = -1; k <= 1; ++k)
+            for (int j = -1; j <= 2; ++j)
+              expected.Draw(Screen->LayerX / 16 + p.X + Screen->ShakeX + 320 * k,
+                            Screen->LayerY / 16 + p.Y + Screen->ShakeY + 160 * j, sheet, source);
+        }
+        int differ = 0;
+        for (int y = 0; y < 240; ++y)
+          for (int x = 0; x < 320; ++x) differ += drawn.ScanLine(y)[x] != expected.ScanLine(y)[x];
+        EXPECT_EQ(differ, 0) << "weather " << kind << " strength " << strength << " frame " << frame;
+      }
+    }
+}
+
 TEST_F(KyrgScreenTest, TheWeatherSheetHoldsTheStreakAndTheFlake) {
   const TVitrelSheet& sheet = Screen->WeatherSheet();
   ASSERT_EQ(sheet.Width(), 6);

@@ -8,6 +8,7 @@
 #include "media/platform/sdl/PlatformModule.h"
 
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,8 +47,8 @@ private:
   std::string Name_;
 };
 
-std::unique_ptr<IVitrelMovie> Open(TMovieModuleOpen open, int fd, uint64_t size, const uint8_t* data,
-                                   const std::string& name) {
+std::unique_ptr<IVitrelMovie> OpenThroughModule(TMovieModuleOpen open, int fd, uint64_t size,
+                                                const uint8_t* data, const std::string& name) {
   char error[ModuleErrorSize] = {};
   IVitrelMovie* movie = open(PlatformModuleVersion, fd, size, data, name.c_str(), error, sizeof error);
   if (!movie) throw EVitrelMovieError(name, error[0] ? error : "it cannot be played");
@@ -73,7 +74,7 @@ std::unique_ptr<IVitrelMovie> OpenFfmpegMovie(const std::string& path, const cha
     throw;
   }
   // From here the module owns the descriptor.
-  return Open(open, fd, size, nullptr, path);
+  return OpenThroughModule(open, fd, size, nullptr, path);
 }
 
 std::unique_ptr<IVitrelMovie> OpenFfmpegMovie(const std::string& path) {
@@ -81,5 +82,54 @@ std::unique_ptr<IVitrelMovie> OpenFfmpegMovie(const std::string& path) {
 }
 
 std::unique_ptr<IVitrelMovie> OpenFfmpegMovie(const uint8_t* data, size_t size, const std::string& name) {
-  return Open(MovieModule(MovieModuleFile, name), -1, size, data, name);
+  return OpenThroughModule(MovieModule(MovieModuleFile, name), -1, size, data, name);
+}
+
+TFfmpegMovieOpener::TFfmpegMovieOpener(const char* moduleFile)
+    : ModuleFile_(moduleFile ? moduleFile : MovieModuleFile) {}
+
+std::unique_ptr<IVitrelMovie> TFfmpegMovieOpener::Open(const std::string& path) {
+  if (path.empty()) throw EVitrelMovieError("(no name)", "no movie file is named");
+  uint64_t size = 0;
+  int fd = -1;
+  try {
+    fd = OpenRegularFile(GameFilePath(path), MovieFileLimit, size);
+  } catch (const EZanError& error) {
+    throw EVitrelMovieError(path, error.what());
+  }
+  // The file as it is now, told by the descriptor that would be read.
+  TRefused now;
+  struct stat status {};
+  const bool known = ::fstat(fd, &status) == 0;
+  if (known) {
+    now.Device = static_cast<uint64_t>(status.st_dev);
+    now.Inode = static_cast<uint64_t>(status.st_ino);
+    now.Size = size;
+    now.ModifiedSeconds = static_cast<int64_t>(status.st_mtim.tv_sec);
+    now.ModifiedNanoseconds = static_cast<int64_t>(status.st_mtim.tv_nsec);
+    const auto found = Refused_.find(path);
+    if (found != Refused_.end() && found->second.SameFile(now)) {
+      ::close(fd);
+      throw EVitrelMovieError(path, found->second.Reason);
+    }
+  }
+  TMovieModuleOpen open = nullptr;
+  try {
+    open = MovieModule(ModuleFile_, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ++DecoderOpens_;
+  try {
+    // From here the module owns the descriptor.
+    return OpenThroughModule(open, fd, size, nullptr, path);
+  } catch (const EVitrelMovieError& error) {
+    if (known) {
+      if (Refused_.size() >= RefusedLimit) Refused_.clear();
+      now.Reason = error.Reason();
+      Refused_[path] = std::move(now);
+    }
+    throw;
+  }
 }
