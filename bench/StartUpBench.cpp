@@ -25,7 +25,8 @@ extern char** environ;
 namespace {
 
 // Starts the player with its output thrown away and `extraEnvironment` added; -1 when it could not.
-pid_t SpawnPlayer(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {}) {
+pid_t SpawnPlayer(const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& extraEnvironment = {}) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -80,8 +81,8 @@ public:
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return;
     const std::string fd = std::to_string(pipeEnds[1]);
-    const std::vector<std::string> arguments = {"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0",
-                                                "1280x1024x24", "-nolisten", "tcp"};
+    const std::vector<std::string> arguments = {"/usr/bin/Xvfb", "-displayfd", fd,   "-screen", "0",
+                                                "1280x1024x24",  "-nolisten",  "tcp"};
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -176,10 +177,10 @@ void BM_WindowStartUp(benchmark::State& state) {
   XSetErrorHandler(&IgnoreXErrors);
   const std::string build = ZAN_BINARY_DIR;
   // The run is ended by the benchmark once its picture is seen, or by its frame limit (a minute).
-  const std::vector<std::string> arguments = {build + "/zanplayer", "--game",   build + "/sample-game",
-                                              "--frames",           "3600",     "--config",
-                                              "/dev/null"};
-  const std::vector<std::string> environment = {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  const std::vector<std::string> arguments = {
+      build + "/zanplayer", "--game", build + "/sample-game", "--frames", "3600", "--config", "/dev/null"};
+  const std::vector<std::string> environment = {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11",
+                                                "SDL_AUDIODRIVER=dummy"};
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     const auto start = Clock::now();

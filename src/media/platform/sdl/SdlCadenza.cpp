@@ -152,7 +152,8 @@ void TSdlCadenza::CloseOutput() {
 std::unique_ptr<TFluidSynth> TSdlCadenza::MakeSynth(const std::string& soundFont) {
   std::string error;
   auto synth = SynthMaker_ ? SynthMaker_(soundFont, error) : TFluidSynth::Create(soundFont, error);
-  if (!synth) std::fprintf(stderr, "zanplayer: warning: MIDI music is off: %s\n", TerminalText(error).c_str());
+  if (!synth)
+    std::fprintf(stderr, "zanplayer: warning: MIDI music is off: %s\n", TerminalText(error).c_str());
   return synth;
 }
 

@@ -92,7 +92,8 @@ public:
   // Waits until a synthesiser being made in the background is ready or has failed.
   void WaitForMidi();
   // What makes the synthesiser, for tests (by default the MIDI module's, with the given SoundFont).
-  using TSynthMaker = std::function<std::unique_ptr<TFluidSynth>(const std::string& soundFont, std::string& error)>;
+  using TSynthMaker =
+      std::function<std::unique_ptr<TFluidSynth>(const std::string& soundFont, std::string& error)>;
   void SetSynthMaker(TSynthMaker maker) { SynthMaker_ = std::move(maker); }
 
   // For tests and diagnostics.
