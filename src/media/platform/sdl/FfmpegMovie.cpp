@@ -55,17 +55,22 @@ std::unique_ptr<IVitrelMovie> OpenThroughModule(TMovieModuleOpen open, int fd, u
   return std::make_unique<TModuleMovie>(std::unique_ptr<IVitrelMovie>(movie), name);
 }
 
-} // namespace
-
-std::unique_ptr<IVitrelMovie> OpenFfmpegMovie(const std::string& path, const char* moduleFile) {
+// The movie file opened for reading (a regular file within the size limit), its size in `size`;
+// failures are movie errors naming it.
+int OpenMovieFile(const std::string& path, uint64_t& size) {
   if (path.empty()) throw EVitrelMovieError("(no name)", "no movie file is named");
-  uint64_t size = 0;
-  int fd = -1;
   try {
-    fd = OpenRegularFile(GameFilePath(path), MovieFileLimit, size);
+    return OpenRegularFile(GameFilePath(path), MovieFileLimit, size);
   } catch (const EZanError& error) {
     throw EVitrelMovieError(path, error.what());
   }
+}
+
+} // namespace
+
+std::unique_ptr<IVitrelMovie> OpenFfmpegMovie(const std::string& path, const char* moduleFile) {
+  uint64_t size = 0;
+  const int fd = OpenMovieFile(path, size);
   TMovieModuleOpen open = nullptr;
   try {
     open = MovieModule(moduleFile, path);
@@ -89,14 +94,8 @@ TFfmpegMovieOpener::TFfmpegMovieOpener(const char* moduleFile)
     : ModuleFile_(moduleFile ? moduleFile : MovieModuleFile) {}
 
 std::unique_ptr<IVitrelMovie> TFfmpegMovieOpener::Open(const std::string& path) {
-  if (path.empty()) throw EVitrelMovieError("(no name)", "no movie file is named");
   uint64_t size = 0;
-  int fd = -1;
-  try {
-    fd = OpenRegularFile(GameFilePath(path), MovieFileLimit, size);
-  } catch (const EZanError& error) {
-    throw EVitrelMovieError(path, error.what());
-  }
+  const int fd = OpenMovieFile(path, size);
   // The file as it is now, told by the descriptor that would be read.
   TRefused now;
   struct stat status {};
