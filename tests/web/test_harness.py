@@ -19,6 +19,8 @@ import unittest
 import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
+# The modules beside it are imported without writing bytecode into the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(HERE))
 import pngpixels  # noqa: E402
 
@@ -157,7 +159,7 @@ class Harness(unittest.TestCase):
         tmp = cls.scratch / f"tmp-{fault}"
         tmp.mkdir(exist_ok=True)
         done = subprocess.run(
-            [sys.executable, str(HERE / "web_page_test.py"), "--web-dir", str(site), "--player", str(PLAYER),
+            [sys.executable, "-B", str(HERE / "web_page_test.py"), "--web-dir", str(site), "--player", str(PLAYER),
              "--game", str(GAME), "--timeout", str(timeout), "--artifacts", str(cls.scratch / f"review-{fault}")],
             env=dict(os.environ, TMPDIR=str(tmp)), capture_output=True, text=True, timeout=300)
         output = done.stdout + done.stderr
@@ -194,7 +196,7 @@ class Harness(unittest.TestCase):
 
     def test_a_missing_web_build_is_a_skip_that_says_what_to_run(self):
         done = subprocess.run(
-            [sys.executable, str(HERE / "web_page_test.py"), "--web-dir", str(self.scratch / "nothing"),
+            [sys.executable, "-B", str(HERE / "web_page_test.py"), "--web-dir", str(self.scratch / "nothing"),
              "--player", str(PLAYER), "--game", str(GAME)], capture_output=True, text=True)
         self.assertEqual(done.returncode, 77)
         self.assertIn("the web build is not there: run bash scripts/web.sh", done.stdout)

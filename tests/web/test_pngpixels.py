@@ -9,6 +9,8 @@ import tempfile
 import unittest
 import zlib
 
+# The modules beside it are imported without writing bytecode into the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import pngpixels  # noqa: E402
 

@@ -23,6 +23,8 @@ import time
 import urllib.parse
 import urllib.request
 
+# The modules beside it are imported without writing bytecode into the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import pngpixels  # noqa: E402
 
