@@ -121,7 +121,10 @@ double NanosecondsPerFrame(TFieldRig& rig, int frames) {
   return spent.count() / frames;
 }
 
-void BM_FieldFrameEffects(benchmark::State& state) {
+// Frames of the field with effects, against a plain field frame of the same game: `setUp` starts the
+// effects on the rig, `eachFrame` keeps them going before every frame.
+template <class TSetUp, class TEachFrame>
+void MeasureAgainstPlainField(benchmark::State& state, TSetUp setUp, TEachFrame eachFrame) {
   const fs::path folder = WriteGame();
   ResetGameEnvironment();
   {
@@ -131,16 +134,11 @@ void BM_FieldFrameEffects(benchmark::State& state) {
       plainNanoseconds = NanosecondsPerFrame(plain, 300);
     }
     TFieldRig rig(folder);
-    KyrgScreen->SetWeather(1, 2);
-    for (int32_t id = 1; id <= 10; ++id) {
-      const bool rotating = id <= 5;
-      KyrgPicture->Picture(id).Show("Card", 30.0 * id, 60 + 12.0 * id, false, 100 + 10 * (id % 3),
-                                    10 * (id % 4), true, 100, 100, 100, 100, rotating ? 1 : 2,
-                                    rotating ? 3 + id : id);
-    }
+    setUp();
+    int64_t frame = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-      if (!KyrgScreen->AnimationPlaying) KyrgScreen->PlayAnimation(1, 10001, false);
+      eachFrame(frame++);
       rig.Frame();
     }
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
@@ -153,43 +151,37 @@ void BM_FieldFrameEffects(benchmark::State& state) {
   ResetGameEnvironment();
   fs::remove_all(folder);
 }
+
+void BM_FieldFrameEffects(benchmark::State& state) {
+  MeasureAgainstPlainField(
+      state,
+      [] {
+        KyrgScreen->SetWeather(1, 2);
+        for (int32_t id = 1; id <= 10; ++id) {
+          const bool rotating = id <= 5;
+          KyrgPicture->Picture(id).Show("Card", 30.0 * id, 60 + 12.0 * id, false, 100 + 10 * (id % 3),
+                                        10 * (id % 4), true, 100, 100, 100, 100, rotating ? 1 : 2,
+                                        rotating ? 3 + id : id);
+        }
+      },
+      [](int64_t) {
+        if (!KyrgScreen->AnimationPlaying) KyrgScreen->PlayAnimation(1, 10001, false);
+      });
+}
 BENCHMARK(BM_FieldFrameEffects)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-namespace {
-
 void BM_FieldFade(benchmark::State& state) {
-  const fs::path folder = WriteGame();
-  ResetGameEnvironment();
-  {
-    double plainNanoseconds = 0;
-    {
-      TFieldRig plain(folder);
-      plainNanoseconds = NanosecondsPerFrame(plain, 300);
-    }
-    TFieldRig rig(folder);
-    int64_t frame = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-      // Towards dusk and back, a second each way; the flashes are kept up as they fade.
-      if (frame % 60 == 0)
-        frame % 120 == 0 ? KyrgScreen->SetTone(60, 50, 110, 70, 60)
-                         : KyrgScreen->SetTone(100, 100, 100, 100, 60);
-      if (frame % 30 == 0)
-        for (int32_t i = 0; i < KyrgMap->Events.Count(); i += 3)
-          KyrgMap->Events.Items(i)->Flash(31 * (i % 2), 31 * (i / 3 % 2), 31, 20, 40);
-      rig.Frame();
-      ++frame;
-    }
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    const double frameNanoseconds =
-        spent.count() / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-    state.counters["frames_per_second"] = 1e9 / frameNanoseconds;
-    state.counters["x_plain_field_frame"] = frameNanoseconds / plainNanoseconds;
-  }
-  ResetGameEnvironment();
-  fs::remove_all(folder);
+  MeasureAgainstPlainField(
+      state, [] {},
+      [](int64_t frame) {
+        // Towards dusk and back, a second each way; the flashes are kept up as they fade.
+        if (frame % 60 == 0)
+          frame % 120 == 0 ? KyrgScreen->SetTone(60, 50, 110, 70, 60)
+                           : KyrgScreen->SetTone(100, 100, 100, 100, 60);
+        if (frame % 30 == 0)
+          for (int32_t i = 0; i < KyrgMap->Events.Count(); i += 3)
+            KyrgMap->Events.Items(i)->Flash(31 * (i % 2), 31 * (i / 3 % 2), 31, 20, 40);
+      });
 }
 BENCHMARK(BM_FieldFade)->Unit(benchmark::kMicrosecond);
 

@@ -53,6 +53,20 @@ void DrawPoints(TKyrWindow& window, const TKyrgPlayerItem& hero, const TKyrVocab
   window.DrawTextAt(x + 30, row + 40, Formatted("/%3d", hero.MaxMp()), NormalTextColor, true);
 }
 
+// Each member's row of a status window: the name and level, what `drawMiddle` adds, and the points
+// from `pointsX`.
+template <class TDrawMiddle> void DrawMemberRows(TKyrWindow& window, int pointsX, TDrawMiddle drawMiddle) {
+  const TKyrVocabulary& words = SceneVocabulary();
+  for (int m = 0; m < PartySize(); ++m) {
+    const TKyrgPlayerItem* hero = PartyMember(m);
+    if (!hero) continue;
+    const int row = MenuMemberRowHeight * m;
+    DrawNameAndLevel(window, *hero, words, row);
+    drawMiddle(*hero, words, row);
+    DrawPoints(window, *hero, words, pointsX, row);
+  }
+}
+
 } // namespace
 
 void TKyrMenuCommandWindow::DrawItem(int x, int y, int item) {
@@ -87,22 +101,16 @@ void TKyrMenuStatusWindow1::Setup() {
 void TKyrMenuStatusWindow1::Refresh() {
   TKyrWindow::Refresh();
   if (!HasSheet()) return;
-  const TKyrVocabulary& words = SceneVocabulary();
-  for (int m = 0; m < PartySize(); ++m) {
-    const TKyrgPlayerItem* hero = PartyMember(m);
-    if (!hero) continue;
-    const int row = MenuMemberRowHeight * m;
-    DrawNameAndLevel(*this, *hero, words, row);
-    DrawTextAt(152, row + 8, hero->GetTitle(), NormalTextColor, true);
-    DrawTextAt(106, row + 24, hero->ConditionName(), hero->ConditionColour(), true);
+  DrawMemberRows(*this, 170, [this](const TKyrgPlayerItem& hero, const TKyrVocabulary& words, int row) {
+    DrawTextAt(152, row + 8, hero.GetTitle(), NormalTextColor, true);
+    DrawTextAt(106, row + 24, hero.ConditionName(), hero.ConditionColour(), true);
     DrawTextAt(64, row + 40, words.ExpShort, LabelTextColor, true);
-    if (hero->Level >= hero->MaxLevel())
+    if (hero.Level >= hero.MaxLevel())
       DrawTextAt(76, row + 40, "------/------", NormalTextColor, true);
     else
-      DrawTextAt(76, row + 40, Formatted("%6d/%6d", hero->Experience, hero->ExpForLevel(hero->Level + 1)),
+      DrawTextAt(76, row + 40, Formatted("%6d/%6d", hero.Experience, hero.ExpForLevel(hero.Level + 1)),
                  NormalTextColor, true);
-    DrawPoints(*this, *hero, words, 170, row);
-  }
+  });
 }
 
 void TKyrMenuStatusWindow1::Draw(TVitrelBoard& board) {
@@ -132,15 +140,9 @@ void TKyrMenuStatusWindow2::FixOnMember(int member) {
 void TKyrMenuStatusWindow2::Refresh() {
   TKyrWindow::Refresh();
   if (!HasSheet()) return;
-  const TKyrVocabulary& words = SceneVocabulary();
-  for (int m = 0; m < PartySize(); ++m) {
-    const TKyrgPlayerItem* hero = PartyMember(m);
-    if (!hero) continue;
-    const int row = MenuMemberRowHeight * m;
-    DrawNameAndLevel(*this, *hero, words, row);
-    DrawTextAt(64, row + 40, hero->ConditionName(), hero->ConditionColour(), true);
-    DrawPoints(*this, *hero, words, 122, row);
-  }
+  DrawMemberRows(*this, 122, [this](const TKyrgPlayerItem& hero, const TKyrVocabulary&, int row) {
+    DrawTextAt(64, row + 40, hero.ConditionName(), hero.ConditionColour(), true);
+  });
 }
 
 void TKyrMenuStatusWindow2::Draw(TVitrelBoard& board) {
