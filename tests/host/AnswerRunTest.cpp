@@ -30,18 +30,7 @@ class AnswerRun : public TBattleRunGame {
 protected:
   void SetUp() override {
     TBattleRunGame::SetUp();
-    TKyrVocabulary& words = *Game.DataBase().Vocabulary;
-    words.Currency = "G";
-    TKyrVocabularyInn& inn = words.Inns[0];
-    inn.GreetingBeforePrice = "A night is ";
-    inn.GreetingAfterPrice = ".";
-    inn.StayChoice = "Stay";
-    inn.CancelChoice = "No";
-    TKyrVocabularyShop& shop = words.Shops[0];
-    shop.Greeting = "Welcome!";
-    shop.BuyChoice = "Buy";
-    shop.SellChoice = "Sell";
-    shop.LeaveChoice = "Leave";
+    Game.WithShopAndInnWords();
   }
 
   void AskingEvent(std::vector<TKyrEventScriptLine> lines) {

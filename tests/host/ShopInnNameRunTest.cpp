@@ -49,27 +49,18 @@ class ShopInnNameRun : public TGameRun {
 protected:
   void SetUp() override {
     TKyrDataBase& db = Game.DataBase();
+    Game.WithShopAndInnWords();
     TKyrVocabulary& words = *db.Vocabulary;
-    words.Currency = "G";
     words.PossessedLabel = "Held";
     words.EquippedLabel = "Worn";
     TKyrVocabularyShop& shop = words.Shops[0];
-    shop.Greeting = "Welcome!";
     shop.GreetingAgain = "Anything else?";
-    shop.BuyChoice = "Buy";
-    shop.SellChoice = "Sell";
-    shop.LeaveChoice = "Leave";
     shop.BuyPrompt = "What would you like?";
     shop.BuyQuantityPrompt = "How many?";
     shop.Bought = "Thank you!";
     shop.SellPrompt = "What will you sell?";
     shop.SellQuantityPrompt = "How many?";
     shop.Sold = "A fine piece.";
-    TKyrVocabularyInn& inn = words.Inns[0];
-    inn.GreetingBeforePrice = "A night is ";
-    inn.GreetingAfterPrice = ".";
-    inn.StayChoice = "Stay";
-    inn.CancelChoice = "No";
     db.System->BuzzerSound.Name = "Buzzer";
     db.System->DecisionSound.Name = "Decide";
     Game.WithHeroSprite().WithSoundFile("Buzzer").WithSoundFile("Decide");

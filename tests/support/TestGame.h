@@ -130,6 +130,24 @@ public:
     return *this;
   }
 
+  // The words of the first shop and inn message sets and the currency ("G"), as the shop and inn
+  // tests read them.
+  TTestGame& WithShopAndInnWords() {
+    TKyrVocabulary& words = *DataBase().Vocabulary;
+    words.Currency = "G";
+    TKyrVocabularyShop& shop = words.Shops[0];
+    shop.Greeting = "Welcome!";
+    shop.BuyChoice = "Buy";
+    shop.SellChoice = "Sell";
+    shop.LeaveChoice = "Leave";
+    TKyrVocabularyInn& inn = words.Inns[0];
+    inn.GreetingBeforePrice = "A night is ";
+    inn.GreetingAfterPrice = ".";
+    inn.StayChoice = "Stay";
+    inn.CancelChoice = "No";
+    return *this;
+  }
+
   // Files written into the game folder with the game, by their path in it ("System/Frame.bmp").
   std::map<std::string, std::vector<uint8_t>> Files;
 
