@@ -1,6 +1,7 @@
 // Closing the player's window ends its process promptly: the sample game runs in a window on a
 // virtual X server with its title music playing, and each kind of close request (the window
 // manager's close message, the quit a terminal's signal becomes, Alt+F4) must end it within 0.3 s.
+#include "support/PlayerProcess.h"
 #include "support/TempDir.h"
 #include "support/VirtualXServer.h"
 
@@ -11,12 +12,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -161,19 +160,8 @@ protected:
     // In a sanitizer build, what the X libraries keep after SDL has unloaded them at the end shows as
     // a leak that is not the player's; every other finding still ends the run.
     variables.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!spawned) return run;
+    const pid_t pid = SpawnProcess(args, variables, "", err);
+    if (!pid) return run;
     Display* x = XOpenDisplay(server.Name().c_str());
     ::Window window = 0;
     int status = 0;

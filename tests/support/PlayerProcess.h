@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -25,3 +27,9 @@ TPlayerResult RunPlayerAt(const std::string& executable, const std::vector<std::
                           const std::vector<std::string>& launcher = {});
 // The path of an executable at the top of the build directory.
 std::string BuildExecutable(const std::string& name);
+// Starts `arguments` (the program first, looked for on PATH when it names no folder) with exactly
+// `variables` as its environment, standard input from /dev/null and standard output and error into
+// the files named (an empty name keeps the test's own). The child's process id, or 0 when it could
+// not be started.
+pid_t SpawnProcess(std::vector<std::string> arguments, std::vector<std::string> variables,
+                   const std::string& out, const std::string& err);
