@@ -212,14 +212,29 @@ def become_subreaper():
         pass
 
 
-def reap_orphans():
-    while True:
+def reap_orphans(keep):
+    """Reaps this process's ended children but `keep`, which stays unreaped."""
+    me = str(os.getpid())
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit() or int(entry.name) == keep:
+            continue
         try:
-            pid, _ = os.waitpid(-1, os.WNOHANG)
-        except ChildProcessError:
-            return
-        if pid == 0:
-            return
+            fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if fields[1] == me and fields[0] == "Z":
+            try:
+                os.waitpid(int(entry.name), os.WNOHANG)
+            except ChildProcessError:
+                pass
+
+
+def leader_ended(pid):
+    """Whether the child `pid` has ended, without reaping it."""
+    try:
+        return os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+    except ChildProcessError:
+        return True
 
 
 class Browser:
@@ -273,7 +288,16 @@ class Browser:
             output.close()
 
     def alive(self):
-        return self.process is not None and self.process.poll() is None
+        # Asked without reaping: the leader stays unreaped until stop() (see there).
+        return self.process is not None and self.process.returncode is None and not leader_ended(self.process.pid)
+
+    def exit_status(self):
+        """How the ended browser ended, read without reaping it."""
+        try:
+            info = os.waitid(os.P_PID, self.process.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT)
+        except ChildProcessError:
+            return self.process.returncode
+        return None if info is None else info.si_status
 
     def devtools_port(self):
         try:
@@ -300,38 +324,41 @@ class Browser:
         """Closes the browser (its profile written out), then kills whatever of it is left."""
         if self.process is None:
             return
-        if self.process.poll() is None:
-            self.process.terminate()
+        leader = self.process.pid
+        # The leader is reaped last: while it is unreaped its process ID, which is also its group's and
+        # its session's, cannot be given to another process, so the signals below reach only its own.
+        if self.process.returncode is None:
+            if not leader_ended(leader):
+                self.process.terminate()
+            deadline = time.monotonic() + 15
+            while not leader_ended(leader) and time.monotonic() < deadline:
+                time.sleep(0.05)
             try:
-                self.process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
+                os.killpg(leader, signal.SIGKILL)
+            except ProcessLookupError:
                 pass
-        try:
-            os.killpg(self.process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+            # Whatever chromium started stays in its session or names the profile on its command line;
+            # the helpers it orphaned are this process's children (it is their subreaper) and are reaped.
+            for _ in range(100):
+                reap_orphans(leader)
+                left = [(pid, ended) for pid, ended in processes_of(leader, str(self.profile)) if pid != leader]
+                if not left:
+                    break
+                for pid, ended in left:
+                    if not ended:
+                        try:
+                            os.kill(pid, signal.SIGKILL)
+                        except ProcessLookupError:
+                            pass
+                time.sleep(0.05)
+            else:
+                running = [pid for pid, ended in left if not ended]
+                if running:
+                    raise Failure(f"chromium processes {running} are still running")
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
-            raise Failure(f"chromium (process {self.process.pid}) does not end")
-        # Whatever chromium started stays in its session or names the profile on its command line;
-        # the helpers it orphaned are this process's children (it is their subreaper) and are reaped.
-        for _ in range(100):
-            reap_orphans()
-            left = processes_of(self.process.pid, str(self.profile))
-            if not left:
-                break
-            for pid, ended in left:
-                if not ended:
-                    try:
-                        os.kill(pid, signal.SIGKILL)
-                    except ProcessLookupError:
-                        pass
-            time.sleep(0.05)
-        else:
-            running = [pid for pid, ended in left if not ended]
-            if running:
-                raise Failure(f"chromium processes {running} are still running")
+            raise Failure(f"chromium (process {leader}) does not end")
         self.process = None
 
     def log_tail(self, lines=40):
@@ -433,7 +460,7 @@ class Harness:
                     break
             elapsed = time.monotonic() - started
             if not self.browser.alive():
-                raise Failure(f"chromium ended during the {name} load (status {self.browser.process.returncode}):\n"
+                raise Failure(f"chromium ended during the {name} load (status {self.browser.exit_status()}):\n"
                               + self.browser.log_tail())
             with self.outbox.condition:
                 received = dict(self.outbox.received)
